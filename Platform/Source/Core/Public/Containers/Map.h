@@ -1,0 +1,227 @@
+#pragma once
+
+#include "Containers/Set.h"
+#include "Templates/Tuple.h"
+
+// Insertion-ordered map: iteration follows the order keys were first added, so every run of the
+// game (and every saved file) sees the same order.
+template <typename InKeyType, typename InValueType>
+class TMap
+{
+public:
+	typedef InKeyType KeyType;
+	typedef InValueType ValueType;
+	typedef TPair<InKeyType, InValueType> ElementType;
+
+	TMap() = default;
+	TMap(std::initializer_list<ElementType> Init)
+	{
+		for (const ElementType& Pair : Init)
+		{
+			Add(Pair.Key, Pair.Value);
+		}
+	}
+
+	int32 Num() const { return Pairs.Num(); }
+	bool IsEmpty() const { return Pairs.IsEmpty(); }
+
+	InValueType& Add(const InKeyType& Key, const InValueType& Value) { return Emplace(Key, Value); }
+	InValueType& Add(const InKeyType& Key, InValueType&& Value) { return Emplace(Key, std::move(Value)); }
+	InValueType& Add(const InKeyType& Key) { return Emplace(Key, InValueType()); }
+	template <typename V>
+	InValueType& Emplace(const InKeyType& Key, V&& Value)
+	{
+		const uint32 Hash = GetTypeHash(Key);
+		const int32 Found = FindIndex(Hash, Key);
+		if (Found != INDEX_NONE)
+		{
+			Pairs[Found].Value = std::forward<V>(Value);
+			return Pairs[Found].Value;
+		}
+		Index.Add(Hash, Pairs.Emplace(Key, std::forward<V>(Value)));
+		return Pairs.Last().Value;
+	}
+	InValueType& Emplace(const InKeyType& Key) { return FindOrAdd(Key); }
+	InValueType& FindOrAdd(const InKeyType& Key)
+	{
+		const uint32 Hash = GetTypeHash(Key);
+		const int32 Found = FindIndex(Hash, Key);
+		if (Found != INDEX_NONE)
+		{
+			return Pairs[Found].Value;
+		}
+		Index.Add(Hash, Pairs.Emplace(Key, InValueType()));
+		return Pairs.Last().Value;
+	}
+	InValueType& FindOrAdd(const InKeyType& Key, const InValueType& Default)
+	{
+		const uint32 Hash = GetTypeHash(Key);
+		const int32 Found = FindIndex(Hash, Key);
+		if (Found != INDEX_NONE)
+		{
+			return Pairs[Found].Value;
+		}
+		Index.Add(Hash, Pairs.Emplace(Key, Default));
+		return Pairs.Last().Value;
+	}
+	InValueType* Find(const InKeyType& Key)
+	{
+		const int32 Found = FindIndex(GetTypeHash(Key), Key);
+		return Found == INDEX_NONE ? nullptr : &Pairs[Found].Value;
+	}
+	const InValueType* Find(const InKeyType& Key) const
+	{
+		const int32 Found = FindIndex(GetTypeHash(Key), Key);
+		return Found == INDEX_NONE ? nullptr : &Pairs[Found].Value;
+	}
+	InValueType FindRef(const InKeyType& Key) const
+	{
+		const InValueType* Found = Find(Key);
+		return Found ? *Found : InValueType();
+	}
+	InValueType& FindChecked(const InKeyType& Key)
+	{
+		InValueType* Found = Find(Key);
+		check(Found);
+		return *Found;
+	}
+	const InValueType& FindChecked(const InKeyType& Key) const
+	{
+		const InValueType* Found = Find(Key);
+		check(Found);
+		return *Found;
+	}
+	const InKeyType* FindKey(const InValueType& Value) const
+	{
+		for (const ElementType& Pair : Pairs)
+		{
+			if (Pair.Value == Value)
+			{
+				return &Pair.Key;
+			}
+		}
+		return nullptr;
+	}
+	bool Contains(const InKeyType& Key) const { return FindIndex(GetTypeHash(Key), Key) != INDEX_NONE; }
+	int32 Remove(const InKeyType& Key)
+	{
+		const uint32 Hash = GetTypeHash(Key);
+		const int32 Found = FindIndex(Hash, Key);
+		if (Found == INDEX_NONE)
+		{
+			return 0;
+		}
+		Index.RemoveAndShift(Hash, Found);
+		Pairs.RemoveAt(Found);
+		return 1;
+	}
+	bool RemoveAndCopyValue(const InKeyType& Key, InValueType& OutValue)
+	{
+		InValueType* Found = Find(Key);
+		if (!Found)
+		{
+			return false;
+		}
+		OutValue = std::move(*Found);
+		Remove(Key);
+		return true;
+	}
+	InValueType FindAndRemoveChecked(const InKeyType& Key)
+	{
+		InValueType Value{};
+		RemoveAndCopyValue(Key, Value);
+		return Value;
+	}
+	void Empty(int32 Slack = 0)
+	{
+		Pairs.Empty(Slack);
+		Index.Reset();
+	}
+	void Reset()
+	{
+		Pairs.Reset();
+		Index.Reset();
+	}
+	void Reserve(int32 Count)
+	{
+		Pairs.Reserve(Count);
+		Index.Reserve(Count);
+	}
+	void Append(const TMap& Other)
+	{
+		for (const ElementType& Pair : Other)
+		{
+			Add(Pair.Key, Pair.Value);
+		}
+	}
+	int32 GetKeys(TArray<InKeyType>& OutKeys) const
+	{
+		OutKeys.Reset();
+		for (const ElementType& Pair : Pairs)
+		{
+			OutKeys.Add(Pair.Key);
+		}
+		return OutKeys.Num();
+	}
+	void GenerateKeyArray(TArray<InKeyType>& OutKeys) const { GetKeys(OutKeys); }
+	void GenerateValueArray(TArray<InValueType>& OutValues) const
+	{
+		OutValues.Reset();
+		for (const ElementType& Pair : Pairs)
+		{
+			OutValues.Add(Pair.Value);
+		}
+	}
+	template <typename PredicateType>
+	void KeySort(PredicateType Predicate)
+	{
+		Pairs.StableSort([&](const ElementType& A, const ElementType& B) { return Predicate(A.Key, B.Key); });
+		Reindex();
+	}
+	template <typename PredicateType>
+	void ValueSort(PredicateType Predicate)
+	{
+		Pairs.StableSort([&](const ElementType& A, const ElementType& B) { return Predicate(A.Value, B.Value); });
+		Reindex();
+	}
+	bool operator==(const TMap& Other) const
+	{
+		if (Num() != Other.Num())
+		{
+			return false;
+		}
+		for (const ElementType& Pair : Pairs)
+		{
+			const InValueType* OtherValue = Other.Find(Pair.Key);
+			if (!OtherValue || !(*OtherValue == Pair.Value))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+	bool operator!=(const TMap& Other) const { return !(*this == Other); }
+
+	// Keys must not be changed through iteration.
+	typename TArray<ElementType>::iterator begin() { return Pairs.begin(); }
+	typename TArray<ElementType>::iterator end() { return Pairs.end(); }
+	typename TArray<ElementType>::const_iterator begin() const { return Pairs.begin(); }
+	typename TArray<ElementType>::const_iterator end() const { return Pairs.end(); }
+
+private:
+	int32 FindIndex(uint32 Hash, const InKeyType& Key) const
+	{
+		return Index.Find(Hash, Key, [this](int32 I) -> const InKeyType& { return Pairs[I].Key; });
+	}
+	void Reindex()
+	{
+		Index.Reset();
+		for (int32 I = 0; I < Pairs.Num(); ++I)
+		{
+			Index.Add(GetTypeHash(Pairs[I].Key), I);
+		}
+	}
+
+	TArray<ElementType> Pairs;
+	FOrderedHashIndex Index;
+};

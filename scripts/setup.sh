@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the demo need, when any is missing.
+# Idempotent: a machine that has them all is left alone. As root it runs apt-get itself;
+# otherwise it prints the command to run.
+set -euo pipefail
+
+PACKAGES=(
+	build-essential
+	cmake
+	ninja-build
+	python3
+	clang
+	libclang-rt-14-dev
+	clang-format
+	googletest
+	libgtest-dev
+	libgmock-dev
+	libbenchmark-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+	if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+		missing+=("$p")
+	fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+	exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+	export DEBIAN_FRONTEND=noninteractive
+	apt-get update -qq
+	apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+	echo "Missing packages: ${missing[*]}" >&2
+	echo "Run: sudo apt-get install -y ${missing[*]}" >&2
+	exit 1
+fi
