@@ -16,6 +16,14 @@ PACKAGES=(
 	libgtest-dev
 	libgmock-dev
 	libbenchmark-dev
+	pkg-config
+	libpng-dev
+	libfreetype-dev
+	libharfbuzz-dev
+	fonts-roboto
+	fonts-roboto-unhinted
+	fonts-dejavu-core
+	libcairo2-dev
 )
 
 missing=()

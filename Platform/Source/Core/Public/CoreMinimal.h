@@ -8,6 +8,7 @@
 #include "Containers/Set.h"
 #include "Containers/UnrealString.h"
 #include "Templates/Function.h"
+#include "Templates/UnrealTemplate.h"
 #include "Templates/SharedPointer.h"
 #include "Templates/Tuple.h"
 #include "Misc/Optional.h"

@@ -133,7 +133,11 @@ public:
 	void Push(InElementType&& Item) { Add(std::move(Item)); }
 	InElementType Pop(bool bAllowShrinking = true)
 	{
-		check(!IsEmpty());
+		if (IsEmpty())
+		{
+			check(false);
+			return InElementType();
+		}
 		InElementType Result = std::move(Data.back());
 		Data.pop_back();
 		return Result;
@@ -141,6 +145,16 @@ public:
 	template <typename OtherRange>
 	void Append(const OtherRange& Source)
 	{
+		if constexpr (std::is_same_v<OtherRange, TArray>)
+		{
+			if (&Source == this)
+			{
+				// Appending to itself would read elements that growing has moved.
+				const StorageType Copy = Data;
+				Data.insert(Data.end(), Copy.begin(), Copy.end());
+				return;
+			}
+		}
 		for (const auto& Item : Source)
 		{
 			Data.push_back(Item);
@@ -189,7 +203,9 @@ public:
 	int32 Insert(const TArray& Items, int32 Index)
 	{
 		Index = Index < 0 ? 0 : (Index > Num() ? Num() : Index);
-		Data.insert(Data.begin() + Index, Items.Data.begin(), Items.Data.end());
+		const StorageType Copy = &Items == this ? Data : StorageType();
+		const StorageType& Source = &Items == this ? Copy : Items.Data;
+		Data.insert(Data.begin() + Index, Source.begin(), Source.end());
 		return Index;
 	}
 	void InsertDefaulted(int32 Index, int32 Count = 1)
@@ -213,18 +229,26 @@ public:
 		}
 		Data.erase(Data.begin() + Index, Data.begin() + Index + Count);
 	}
+	// Removes [Index, Index + Count) and fills the gap from the end (order is not kept).
 	void RemoveAtSwap(int32 Index, int32 Count = 1, bool bAllowShrinking = true)
 	{
-		for (int32 I = 0; I < Count; ++I)
+		if (Count <= 0)
 		{
-			if (!IsValidIndex(Index))
-			{
-				check(false);
-				return;
-			}
-			std::swap(Data[(SIZE_T)Index], Data.back());
-			Data.pop_back();
+			return;
 		}
+		if (!IsValidIndex(Index) || Index + Count > Num())
+		{
+			check(false);
+			return;
+		}
+		// Move the last elements that lie beyond the removed range into it, then cut the tail.
+		const int32 NumAfter = Num() - (Index + Count);
+		const int32 NumToMove = NumAfter < Count ? NumAfter : Count;
+		for (int32 I = 0; I < NumToMove; ++I)
+		{
+			Data[(SIZE_T)(Index + I)] = std::move(Data[(SIZE_T)(Num() - NumToMove + I)]);
+		}
+		Data.resize(Data.size() - (SIZE_T)Count);
 	}
 	int32 Remove(const InElementType& Item)
 	{

@@ -7,23 +7,31 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // The engine's string: UTF-16 code units. Lengths, indices and cuts count code units; cuts never
-// split a surrogate pair (a cut that would is moved to keep the pair whole, on the side that
-// keeps the result within the requested length). Equality and hashing ignore case, as in the
-// engine; Equals and Compare take the case rule explicitly.
+// split a surrogate pair: a pair that a cut would split is left out of the result (the end of the
+// cut moves left, its start moves right), so a result never exceeds the length asked for. Equality
+// and hashing ignore case, as in the engine; Equals and Compare take the case rule explicitly.
+// Case folding covers ASCII, Latin-1 and Latin Extended-A (ä/Ä, é/É, ç/Ç, ñ/Ñ, œ/Œ; ß has none).
 class FString
 {
 public:
 	typedef TCHAR ElementType;
 
 	FString() = default;
-	FString(const TCHAR* In) : Data(In ? In : u"") {}
-	FString(int32 Len, const TCHAR* In) : Data(In ? std::u16string(In, Len > 0 ? (SIZE_T)Len : 0) : std::u16string()) {}
-	explicit FString(const char* Utf8) : Data(StringConv::Utf8ToUtf16(Utf8 ? Utf8 : "")) {}
-	explicit FString(const std::string& Utf8) : Data(StringConv::Utf8ToUtf16(Utf8)) {}
-	explicit FString(std::u16string In) : Data(std::move(In)) {}
-	explicit FString(std::u16string_view In) : Data(In) {}
+	FString(const TCHAR* In)
+		: Data(In ? In : u"") {}
+	FString(int32 Len, const TCHAR* In)
+		: Data(In ? std::u16string(In, Len > 0 ? (SIZE_T)Len : 0) : std::u16string()) {}
+	explicit FString(const char* Utf8)
+		: Data(StringConv::Utf8ToUtf16(Utf8 ? Utf8 : "")) {}
+	explicit FString(const std::string& Utf8)
+		: Data(StringConv::Utf8ToUtf16(Utf8)) {}
+	explicit FString(std::u16string In)
+		: Data(std::move(In)) {}
+	explicit FString(std::u16string_view In)
+		: Data(In) {}
 
 	// Access
 	FORCEINLINE int32 Len() const { return (int32)Data.size(); }
@@ -115,6 +123,17 @@ public:
 		return std::move(A);
 	}
 	friend FString operator+(const TCHAR* A, const FString& B) { return FString(A) + B; }
+	friend FString operator+(const FString& A, TCHAR B)
+	{
+		FString Result = A;
+		Result.Data += B;
+		return Result;
+	}
+	friend FString operator+(FString&& A, TCHAR B)
+	{
+		A.Data += B;
+		return std::move(A);
+	}
 
 	// Comparison
 	bool Equals(const FString& Other, ESearchCase::Type SearchCase = ESearchCase::CaseSensitive) const;
@@ -128,7 +147,8 @@ public:
 	friend bool operator<=(const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) <= 0; }
 	friend bool operator>=(const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) >= 0; }
 
-	// Searching
+	// Searching. An empty SubStr is never found. FromStart looks from StartPosition on; FromEnd
+	// finds the last match that ends at or before StartPosition (INDEX_NONE: the whole string).
 	int32 Find(const FString& SubStr, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase, ESearchDir::Type SearchDir = ESearchDir::FromStart, int32 StartPosition = INDEX_NONE) const;
 	int32 Find(const TCHAR* SubStr, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase, ESearchDir::Type SearchDir = ESearchDir::FromStart, int32 StartPosition = INDEX_NONE) const
 	{
@@ -144,13 +164,16 @@ public:
 	}
 	bool FindChar(TCHAR Char, int32& OutIndex) const;
 	bool FindLastChar(TCHAR Char, int32& OutIndex) const;
+	// An empty prefix or suffix does not count as a match.
 	bool StartsWith(const FString& Prefix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const;
 	bool EndsWith(const FString& Suffix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const;
 	bool StartsWith(const TCHAR* Prefix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const { return StartsWith(FString(Prefix), SearchCase); }
 	bool EndsWith(const TCHAR* Suffix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const { return EndsWith(FString(Suffix), SearchCase); }
+	// '*' matches any run of units, '?' exactly one.
 	bool MatchesWildcard(const FString& Wildcard, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) const;
 
-	// Cutting (surrogate-safe)
+	// Cutting (surrogate-safe). Counts are clamped to the string; Mid takes the range
+	// [Start, Start + Count) clipped to the string, so a negative Start shortens the result.
 	FString Left(int32 Count) const;
 	FString LeftChop(int32 Count) const;
 	FString Right(int32 Count) const;
@@ -162,7 +185,9 @@ public:
 	void RightChopInline(int32 Count) { *this = RightChop(Count); }
 	void MidInline(int32 Start, int32 Count = 0x7fffffff) { *this = Mid(Start, Count); }
 	bool Split(const FString& InS, FString* LeftS, FString* RightS, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase, ESearchDir::Type SearchDir = ESearchDir::FromStart) const;
-	// Keeps empty parts when bCullEmpty is false (the engine's default culls them).
+	// Splits on the whole Delim (case-sensitive); keeps empty parts when bCullEmpty is false (the
+	// engine's default culls them). An empty string gives no parts; an empty Delim gives the
+	// string as one part. OutArray is replaced. Lines split on \r\n, \r and \n alike.
 	int32 ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delim, bool bCullEmpty = true) const;
 	int32 ParseIntoArrayLines(TArray<FString>& OutArray, bool bCullEmpty = true) const;
 	int32 ParseIntoArrayWS(TArray<FString>& OutArray, const TCHAR* ExtraDelim = nullptr, bool bCullEmpty = true) const;
@@ -196,17 +221,35 @@ public:
 	bool RemoveFromStart(const TCHAR* Prefix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) { return RemoveFromStart(FString(Prefix), SearchCase); }
 	bool RemoveFromEnd(const TCHAR* Suffix, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase) { return RemoveFromEnd(FString(Suffix), SearchCase); }
 
-	// Numbers
+	// Numbers. IsNumeric: optional leading + or -, ASCII digits (at least one), at most one '.',
+	// nothing else (no spaces, no exponent).
 	bool IsNumeric() const;
 	static FString FromInt(int32 Num);
+	// As the engine prints floats: six decimals, trailing zeros dropped down to
+	// InMinFractionalDigits (1.0 -> "1.0", 0.8f -> "0.8", 1/3 -> "0.333333"). A value that rounds to
+	// zero prints without a minus sign; infinities and NaN print as "inf", "-inf" and "nan".
 	static FString SanitizeFloat(double InFloat, int32 InMinFractionalDigits = 1);
 	static FString Chr(TCHAR Ch) { return FString(std::u16string(1, Ch)); }
 	static FString ChrN(int32 NumCharacters, TCHAR Char) { return FString(std::u16string((SIZE_T)(NumCharacters > 0 ? NumCharacters : 0), Char)); }
 	static FString Join(const TArray<FString>& Parts, const TCHAR* Separator);
 
-	// The engine's printf: %s takes a const TCHAR*, %d %i %u %x %X %c %f %g %e %p with flags,
-	// width, precision, and l/ll/z length modifiers; %% is a percent sign.
+	// The engine's printf: %s takes a const TCHAR* (pass *MyString, never an FString), %c a TCHAR,
+	// %d %i %u %x %X %o %f %e %g %p with flags, width, precision (and *), and hh/h/l/ll/z/j/t/L
+	// length modifiers; %% is a percent sign. An unknown specifier is copied as written; %n writes
+	// nothing. Format replaces {N} with OrderedArgs[N] verbatim.
 	static FString Printf(const TCHAR* Format, ...);
+	// Calls with arguments come here first, so an object or a narrow string passed where a TCHAR
+	// pointer belongs fails to compile instead of being read as garbage.
+	template <typename... ArgTypes>
+	static FString Printf(const TCHAR* Format, ArgTypes... Args)
+	{
+		static_assert(((std::is_arithmetic_v<ArgTypes> || std::is_enum_v<ArgTypes> || std::is_pointer_v<ArgTypes> || std::is_null_pointer_v<ArgTypes>)&&...),
+					  "FString::Printf takes numbers and pointers only: pass *MyString (a const TCHAR*) for %s");
+		static_assert((!std::is_same_v<std::remove_cv_t<std::remove_pointer_t<ArgTypes>>, char> && ...),
+					  "FString::Printf reads %s as const TCHAR*: convert narrow text with UTF8_TO_TCHAR");
+		return PrintfUnchecked(Format, Args...);
+	}
+	static FString PrintfUnchecked(const TCHAR* Format, ...);
 	static FString Format(const TCHAR* Format, const TArray<FString>& OrderedArgs);
 
 	// Console/UTF-8 view for logs and the file system.
@@ -225,9 +268,15 @@ FORCEINLINE FString LexToString(const FString& S)
 FString LexToString(int32 Value);
 FString LexToString(int64 Value);
 FString LexToString(uint32 Value);
+FString LexToString(uint64 Value);
 FString LexToString(float Value);
 FString LexToString(double Value);
 FString LexToString(bool Value);
+// Without this a string literal would pick the bool overload and print "true".
+FORCEINLINE FString LexToString(const TCHAR* Value)
+{
+	return FString(Value);
+}
 
 // Character classes for TCHAR.
 struct FChar
@@ -247,6 +296,9 @@ struct FChar
 };
 
 // Number parsing that saturates at the type's range instead of overflowing; junk reads as 0.
+// Leading whitespace and a sign are accepted and parsing stops at the first other character.
+// Atod reads the C locale's format whatever the process locale; a value beyond the double range
+// saturates at DBL_MAX, one below it reads as 0, and "inf"/"nan" read as themselves.
 struct FCString
 {
 	static int32 Atoi(const TCHAR* Str);
@@ -263,9 +315,12 @@ struct FCString
 };
 typedef FCString FCStringWide;
 
-// Lexical conversion in the engine's style.
+// Lexical conversion in the engine's style. bool reads true/yes/on and false/no/off in any case,
+// otherwise a non-zero number; uint8 clamps to 0..255.
 void LexFromString(int32& Out, const TCHAR* Str);
 void LexFromString(int64& Out, const TCHAR* Str);
+void LexFromString(uint32& Out, const TCHAR* Str);
+void LexFromString(uint64& Out, const TCHAR* Str);
 void LexFromString(uint8& Out, const TCHAR* Str);
 void LexFromString(float& Out, const TCHAR* Str);
 void LexFromString(double& Out, const TCHAR* Str);

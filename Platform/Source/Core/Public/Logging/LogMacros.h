@@ -21,12 +21,14 @@ namespace ELogVerbosity
 
 struct FLogCategoryBase
 {
-	explicit FLogCategoryBase(const TCHAR* InName, ELogVerbosity::Type InDefault) : Name(InName), Verbosity(InDefault) {}
+	explicit FLogCategoryBase(const TCHAR* InName, ELogVerbosity::Type InDefault)
+		: Name(InName), Verbosity(InDefault) {}
 	const TCHAR* Name;
 	ELogVerbosity::Type Verbosity;
 };
 
-// Log sink: messages go to stderr (Warning and worse) and to an in-memory capture tests can read.
+// Log sink: messages go to stderr (Warning and worse, unless echo is off) and to an in-memory
+// capture tests can read. Thread-safe; Fatal is logged like an error and never aborts.
 namespace FLogSink
 {
 	void Write(const FLogCategoryBase& Category, ELogVerbosity::Type Verbosity, const FString& Message);
@@ -41,13 +43,14 @@ namespace FLogSink
 #define DEFINE_LOG_CATEGORY(CategoryName) FLogCategoryBase CategoryName(TEXT(#CategoryName), ELogVerbosity::Log);
 #define DEFINE_LOG_CATEGORY_STATIC(CategoryName, DefaultVerbosity, CompileTimeVerbosity) static FLogCategoryBase CategoryName(TEXT(#CategoryName), ELogVerbosity::DefaultVerbosity);
 
-#define UE_LOG(CategoryName, Verbosity, Format, ...)                                                                  \
-	do                                                                                                                \
-	{                                                                                                                 \
-		if (ELogVerbosity::Verbosity <= CategoryName.Verbosity)                                                       \
-		{                                                                                                             \
-			FLogSink::Write(CategoryName, ELogVerbosity::Verbosity, FString::Printf(Format __VA_OPT__(, ) __VA_ARGS__)); \
-		}                                                                                                             \
+// The macro parameter must not be called Verbosity: it would also replace the member name.
+#define UE_LOG(CategoryName, VerbosityLevel, Format, ...)                                                                     \
+	do                                                                                                                        \
+	{                                                                                                                         \
+		if (ELogVerbosity::VerbosityLevel <= (CategoryName).Verbosity)                                                        \
+		{                                                                                                                     \
+			FLogSink::Write(CategoryName, ELogVerbosity::VerbosityLevel, FString::Printf(Format __VA_OPT__(, ) __VA_ARGS__)); \
+		}                                                                                                                     \
 	} while (0)
 
 DECLARE_LOG_CATEGORY_EXTERN(LogTemp, Log, All);

@@ -19,6 +19,8 @@ enum EFindName
 
 // Case-insensitive interned name. Two names are equal when they differ only in case; the text
 // shown is the spelling first added. Comparisons are by index (fast); LexicalLess orders by text.
+// "" and "None" (any case) are NAME_None; a name of NAME_SIZE units or more becomes None with a
+// warning. The table is process-wide and thread-safe; GetPlainNameString stays valid for good.
 class FName
 {
 public:
@@ -47,14 +49,17 @@ public:
 	bool LexicalLess(const FName& Other) const { return Compare(Other) < 0; }
 	int32 Compare(const FName& Other) const;
 	bool operator<(const FName& Other) const { return LexicalLess(Other); }
+	// Each name keeps one spelling, so both case rules give the same answer.
 	bool IsEqual(const FName& Other, ESearchCase::Type Case = ESearchCase::IgnoreCase) const;
 
-	// "Talmer_Gameplay" -> "Talmer Gameplay", "OpenMap" -> "Open Map", "bShowWarning" -> "Show Warning".
+	// "Talmer_Gameplay" -> "Talmer Gameplay", "OpenMap" -> "Open Map", "bShowWarning" -> "Show Warning"
+	// (with bIsBool), "HUDScale" -> "HUD Scale", "Texture2D" -> "Texture 2D". Underscores become
+	// single spaces and the first letter is capitalised.
 	static FString NameToDisplayString(const FString& InDisplayName, bool bIsBool);
 
 private:
 	uint32 ComparisonIndex = 0; // same for names that differ only in case
-	uint32 DisplayIndex = 0; // the spelling first seen
+	uint32 DisplayIndex = 0;    // the spelling first seen
 };
 
 FORCEINLINE uint32 GetTypeHash(const FName& Name)
@@ -65,6 +70,11 @@ FORCEINLINE uint32 GetTypeHash(const FName& Name)
 FORCEINLINE FString LexToString(const FName& Name)
 {
 	return Name.ToString();
+}
+
+FORCEINLINE void LexFromString(FName& Out, const TCHAR* Str)
+{
+	Out = FName(Str);
 }
 
 struct FNameLexicalLess

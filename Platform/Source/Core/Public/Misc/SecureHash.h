@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Containers/UnrealString.h"
+#include "CoreTypes.h"
+
+// MD5 message digest, for content checksums (not for security).
+class FMD5
+{
+public:
+	FMD5();
+
+	void Update(const uint8* Input, uint64 InputLen);
+	// Writes the 16-byte digest and resets the hasher for a new message.
+	void Final(uint8* Digest);
+
+	// Hex digest of a string's bytes: ASCII as is, anything else as UTF-8.
+	static FString HashAnsiString(const TCHAR* String);
+	// 32 lower-case hex digits.
+	static FString HashBytes(const uint8* Input, uint64 InputLen);
+
+private:
+	void Transform(const uint8* Block);
+
+	uint32 State[4];
+	uint64 BitCount;
+	uint8 Buffer[64];
+};

@@ -1,0 +1,267 @@
+#include "ObjectInternals.h"
+#include "Templates/Casts.h"
+#include "UObject/GCObject.h"
+#include "UObject/Package.h"
+#include "UObject/UnrealType.h"
+
+#include <unordered_map>
+
+namespace
+{
+	std::vector<FGCObject*>& GCObjects()
+	{
+		static std::vector<FGCObject*>* Value = new std::vector<FGCObject*>();
+		return *Value;
+	}
+
+	bool GIsCollecting = false;
+
+	// Marks what it is handed and queues it for a visit of its own references.
+	class FMarkingCollector final : public FReferenceCollector
+	{
+	public:
+		explicit FMarkingCollector(std::vector<uint8>& InReachable)
+			: Reachable(InReachable) {}
+
+		void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override { Visit(Object); }
+
+		void Visit(UObject*& Object)
+		{
+			if (Object == nullptr)
+			{
+				return;
+			}
+			if (!FUObjectInternals::IsLive(Object))
+			{
+				// A reflected pointer to memory that is no object: never follow it.
+				Object = nullptr;
+				return;
+			}
+			if (Object->IsPendingKill() && !Object->IsRooted())
+			{
+				Object = nullptr;
+				return;
+			}
+			Mark(Object);
+		}
+
+		void Mark(UObject* Object)
+		{
+			const int32 Index = FUObjectInternals::GetIndex(Object);
+			if (Index == INDEX_NONE || Reachable[(size_t)Index])
+			{
+				return;
+			}
+			Reachable[(size_t)Index] = 1;
+			Pending.push_back(Object);
+		}
+
+		std::vector<uint8>& Reachable;
+		std::vector<UObject*> Pending;
+	};
+
+	UClass::FAddReferencedObjectsFn FindAddReferencedObjects(const UClass* Class)
+	{
+		for (; Class; Class = Class->GetSuperClass())
+		{
+			if (Class->ClassAddReferencedObjects)
+			{
+				return Class->ClassAddReferencedObjects;
+			}
+		}
+		return nullptr;
+	}
+}
+
+FGCObject::FGCObject()
+{
+	GCObjects().push_back(this);
+}
+
+FGCObject::FGCObject(const FGCObject& Other)
+{
+	GCObjects().push_back(this);
+}
+
+FGCObject::~FGCObject()
+{
+	std::vector<FGCObject*>& All = GCObjects();
+	for (size_t I = 0; I < All.size(); ++I)
+	{
+		if (All[I] == this)
+		{
+			All.erase(All.begin() + (std::ptrdiff_t)I);
+			break;
+		}
+	}
+}
+
+bool IsGarbageCollecting()
+{
+	return GIsCollecting;
+}
+
+void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
+{
+	if (GIsCollecting)
+	{
+		return;
+	}
+	TalmerObjects::EnsureInitialized();
+	GIsCollecting = true;
+
+	std::vector<FUObjectItem>& Items = FUObjectInternals::Items();
+	std::vector<uint8> Reachable(Items.size(), 0);
+	FMarkingCollector Collector(Reachable);
+
+	// Default subobjects live as long as their owner, even when only native code points at them.
+	std::unordered_multimap<const UObject*, UObject*> DefaultSubobjects;
+	for (const FUObjectItem& Item : Items)
+	{
+		UObject* Object = Item.Object;
+		if (Object == nullptr)
+		{
+			continue;
+		}
+		if (Object->HasAnyFlags(RF_DefaultSubObject) && Object->GetOuter())
+		{
+			DefaultSubobjects.emplace(Object->GetOuter(), Object);
+		}
+		const bool bKeep = Object->IsRooted() || (!Object->IsPendingKill() && (Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)));
+		if (bKeep)
+		{
+			Collector.Mark(Object);
+		}
+	}
+	for (FGCObject* Referencer : std::vector<FGCObject*>(GCObjects()))
+	{
+		Referencer->AddReferencedObjects(Collector);
+	}
+
+	const FObjectReferenceVisitor Visitor = [&Collector](UObject*& Reference)
+	{ Collector.Visit(Reference); };
+	while (!Collector.Pending.empty())
+	{
+		UObject* Object = Collector.Pending.back();
+		Collector.Pending.pop_back();
+		if (UObject* Outer = Object->GetOuter())
+		{
+			Collector.Visit(Outer);
+		}
+		UClass* Class = Object->GetClass();
+		if (Class == nullptr)
+		{
+			continue;
+		}
+		Collector.Mark(Class);
+		for (FProperty* Property : Class->GetAllProperties())
+		{
+			if (Property->ContainsObjectReference())
+			{
+				Property->VisitObjectReferences(Property->ContainerPtrToValuePtr<void>(Object), Visitor);
+			}
+		}
+		if (UClass::FAddReferencedObjectsFn AddReferences = FindAddReferencedObjects(Class))
+		{
+			AddReferences(Object, Collector);
+		}
+		if (UClass* AsClass = Cast<UClass>(Object))
+		{
+			if (UObject* Default = AsClass->GetDefaultObject(false))
+			{
+				Collector.Mark(Default);
+			}
+			if (UClass* Super = AsClass->GetSuperClass())
+			{
+				Collector.Mark(Super);
+			}
+			for (const UClass::FImplementedInterface& Interface : AsClass->Interfaces)
+			{
+				if (Interface.Class)
+				{
+					Collector.Mark(Interface.Class);
+				}
+			}
+		}
+		auto Range = DefaultSubobjects.equal_range(Object);
+		for (auto It = Range.first; It != Range.second; ++It)
+		{
+			if (!It->second->IsPendingKill())
+			{
+				Collector.Mark(It->second);
+			}
+		}
+	}
+
+	std::vector<UObject*> Unreachable;
+	for (size_t I = 0; I < Items.size(); ++I)
+	{
+		if (Items[I].Object && !Reachable[I])
+		{
+			Unreachable.push_back(Items[I].Object);
+			FUObjectInternals::SetInternalFlags(Items[I].Object, EInternalObjectFlags::Unreachable);
+		}
+	}
+	for (UObject* Object : Unreachable)
+	{
+		Object->ConditionalBeginDestroy();
+	}
+	for (UObject* Object : Unreachable)
+	{
+		Object->ConditionalFinishDestroy();
+	}
+	for (UObject* Object : Unreachable)
+	{
+		if (Object->IsA(UField::StaticClass()))
+		{
+			TalmerObjects::ForgetType(Object);
+		}
+		if (UClass* Class = Object->GetClass(); Class && Object->HasAnyFlags(RF_ClassDefaultObject) && FUObjectInternals::IsLive(Class))
+		{
+			FUObjectInternals::ClassDefaultObjectOf(Class) = nullptr;
+		}
+	}
+	for (UObject* Object : Unreachable)
+	{
+		delete Object;
+	}
+	GIsCollecting = false;
+}
+
+void ResetObjectSystemForTests()
+{
+	TalmerObjects::EnsureInitialized();
+	UPackage* Transient = GetTransientPackage();
+	for (const FUObjectItem& Item : std::vector<FUObjectItem>(FUObjectInternals::Items()))
+	{
+		UObject* Object = Item.Object;
+		if (Object == nullptr || Object == Transient)
+		{
+			continue;
+		}
+		const bool bCompiledInType = Object->HasAnyFlags(RF_MarkAsNative);
+		const bool bScriptPackage = Object->GetClass() == UPackage::StaticClass() && Object->GetName().StartsWith(TEXT("/Script/"));
+		bool bNativeDefault = false;
+		for (const UObject* Owner = Object; Owner; Owner = Owner->GetOuter())
+		{
+			if (Owner->HasAnyFlags(RF_ClassDefaultObject))
+			{
+				bNativeDefault = Owner->GetClass() && Owner->GetClass()->IsNative();
+				break;
+			}
+		}
+		if (bCompiledInType || bScriptPackage || bNativeDefault)
+		{
+			continue;
+		}
+		Object->RemoveFromRoot();
+		Object->ClearFlags(RF_Standalone);
+		Object->MarkAsGarbage();
+	}
+	for (UClass* Class : GetAllClasses())
+	{
+		Class->ClearScriptOverrides();
+	}
+	CollectGarbage(RF_NoFlags);
+	TalmerObjects::ResetHooks();
+}

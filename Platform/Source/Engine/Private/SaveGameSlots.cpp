@@ -1,0 +1,101 @@
+#include "SaveGameSlots.h"
+
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+
+namespace SaveGameSlots
+{
+	bool IsValidSlotName(const FString& SlotName)
+	{
+		const int32 Length = SlotName.Len();
+		if (Length == 0 || Length > MaxSlotNameLength)
+		{
+			return false;
+		}
+		bool bOnlyDots = true;
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			const TCHAR Char = SlotName[Index];
+			if (Char < 0x20 || Char == 0x7F)
+			{
+				return false;
+			}
+			switch (Char)
+			{
+			case '/':
+			case '\\':
+			case ':':
+			case '*':
+			case '?':
+			case '"':
+			case '<':
+			case '>':
+			case '|':
+				return false;
+			default:
+				break;
+			}
+			bOnlyDots &= Char == '.';
+		}
+		// Trailing dots and spaces vanish from names on some file systems, so two slots could meet.
+		const TCHAR Last = SlotName[Length - 1];
+		return !bOnlyDots && Last != '.' && Last != ' ';
+	}
+
+	FString GetSlotPath(const FString& SlotName)
+	{
+		if (!IsValidSlotName(SlotName))
+		{
+			return FString();
+		}
+		return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"), SlotName + TEXT(".sav"));
+	}
+
+	bool DoesSlotExist(const FString& SlotName)
+	{
+		const FString Path = GetSlotPath(SlotName);
+		return !Path.IsEmpty() && IFileManager::Get().FileExists(*Path);
+	}
+
+	bool SaveBytes(const TArray<uint8>& Bytes, const FString& SlotName)
+	{
+		const FString Path = GetSlotPath(SlotName);
+		if (Path.IsEmpty())
+		{
+			return false;
+		}
+		return FFileHelper::SaveArrayToFile(Bytes, *Path);
+	}
+
+	bool LoadBytes(const FString& SlotName, TArray<uint8>& OutBytes)
+	{
+		OutBytes.Empty();
+		const FString Path = GetSlotPath(SlotName);
+		if (Path.IsEmpty())
+		{
+			return false;
+		}
+		const int64 Size = IFileManager::Get().FileSize(*Path);
+		if (Size < 0 || Size > MaxSlotFileSize)
+		{
+			return false;
+		}
+		if (!FFileHelper::LoadFileToArray(OutBytes, *Path, FILEREAD_Silent))
+		{
+			OutBytes.Empty();
+			return false;
+		}
+		return true;
+	}
+
+	bool DeleteSlot(const FString& SlotName)
+	{
+		const FString Path = GetSlotPath(SlotName);
+		if (Path.IsEmpty() || !IFileManager::Get().FileExists(*Path))
+		{
+			return false;
+		}
+		return IFileManager::Get().Delete(*Path, true, false, true);
+	}
+}

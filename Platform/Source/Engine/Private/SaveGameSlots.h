@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+// Save slots on disk: Saved/SaveGames/<SlotName>.sav, one file per slot, written atomically.
+// A slot name must be a plain file name, so no slot can reach outside that folder.
+namespace SaveGameSlots
+{
+	constexpr int32 MaxSlotNameLength = 128;
+
+	// False for "", names of only dots, names with a path separator, a drive or stream colon,
+	// wildcard or quote characters or control characters, names ending in a dot or a space, and
+	// names over MaxSlotNameLength.
+	bool IsValidSlotName(const FString& SlotName);
+
+	// Empty for an invalid name.
+	FString GetSlotPath(const FString& SlotName);
+
+	bool DoesSlotExist(const FString& SlotName);
+	bool SaveBytes(const TArray<uint8>& Bytes, const FString& SlotName);
+	// Slot files larger than this are not read (no save game comes near it).
+	constexpr int64 MaxSlotFileSize = 256ll * 1024 * 1024;
+	bool LoadBytes(const FString& SlotName, TArray<uint8>& OutBytes);
+	bool DeleteSlot(const FString& SlotName);
+}

@@ -1,0 +1,7 @@
+#include "SubtitleManager.h"
+
+FSubtitleManager* FSubtitleManager::GetSubtitleManager()
+{
+	static FSubtitleManager Manager;
+	return &Manager;
+}

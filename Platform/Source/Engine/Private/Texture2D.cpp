@@ -1,0 +1,157 @@
+#include "Engine/Texture2D.h"
+
+#include "ImageUtils.h"
+#include "PngCodec.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <cstring>
+
+namespace
+{
+	constexpr int32 MaxTextureDimension = 16384;
+}
+
+int32 GetPixelFormatBytes(EPixelFormat Format)
+{
+	switch (Format)
+	{
+	case PF_B8G8R8A8:
+	case PF_R8G8B8A8:
+		return 4;
+	default:
+		return 0;
+	}
+}
+
+void* FByteBulkData::Lock(uint32 LockFlags)
+{
+	if (LockState != 0)
+	{
+		return nullptr;
+	}
+	LockState = LockFlags;
+	return Bytes.GetData();
+}
+
+const void* FByteBulkData::LockReadOnly() const
+{
+	if (LockState != 0)
+	{
+		return nullptr;
+	}
+	LockState = LOCK_READ_ONLY;
+	return Bytes.GetData();
+}
+
+void FByteBulkData::Unlock() const
+{
+	LockState = 0;
+}
+
+void* FByteBulkData::Realloc(int64 NumBytes)
+{
+	if (LockState != LOCK_READ_WRITE || NumBytes < 0 || NumBytes > (int64)0x7fffffff)
+	{
+		return nullptr;
+	}
+	Bytes.SetNumZeroed((int32)NumBytes);
+	return Bytes.GetData();
+}
+
+UTexture2D::~UTexture2D()
+{
+	delete PlatformData;
+	PlatformData = nullptr;
+}
+
+UTexture2D* UTexture2D::CreateTransient(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, const FName InName)
+{
+	const int32 BytesPerPixel = GetPixelFormatBytes(InFormat);
+	if (InSizeX < 1 || InSizeY < 1 || InSizeX > MaxTextureDimension || InSizeY > MaxTextureDimension || BytesPerPixel == 0)
+	{
+		return nullptr;
+	}
+	UTexture2D* Texture = NewObject<UTexture2D>(GetTransientPackage(), UTexture2D::StaticClass(), InName, RF_Transient);
+	Texture->PlatformData = new FTexturePlatformData();
+	Texture->PlatformData->SizeX = InSizeX;
+	Texture->PlatformData->SizeY = InSizeY;
+	Texture->PlatformData->PixelFormat = InFormat;
+	FTexture2DMipMap& Mip = Texture->PlatformData->Mips.AddDefaulted_GetRef();
+	Mip.SizeX = InSizeX;
+	Mip.SizeY = InSizeY;
+	Mip.BulkData.Lock(LOCK_READ_WRITE);
+	Mip.BulkData.Realloc((int64)InSizeX * InSizeY * BytesPerPixel);
+	Mip.BulkData.Unlock();
+	return Texture;
+}
+
+int32 UTexture2D::GetSizeX() const
+{
+	return PlatformData ? PlatformData->SizeX : 0;
+}
+
+int32 UTexture2D::GetSizeY() const
+{
+	return PlatformData ? PlatformData->SizeY : 0;
+}
+
+void UTexture2D::UpdateResource()
+{
+	if (PlatformData == nullptr || PlatformData->Mips.Num() == 0)
+	{
+		ResourceData = FTexture2DResourceData{0, 0, PF_Unknown, {}, ResourceData.Revision + 1};
+		return;
+	}
+	const FTexture2DMipMap& Mip = PlatformData->Mips[0];
+	// A mip still locked for writing is mid-edit; the renderer keeps its old copy.
+	const void* Source = Mip.BulkData.LockReadOnly();
+	if (Source == nullptr && Mip.BulkData.GetBulkDataSize() > 0)
+	{
+		return;
+	}
+	ResourceData.SizeX = Mip.SizeX;
+	ResourceData.SizeY = Mip.SizeY;
+	ResourceData.PixelFormat = PlatformData->PixelFormat;
+	ResourceData.Pixels.SetNumUninitialized((int32)Mip.BulkData.GetBulkDataSize());
+	if (ResourceData.Pixels.Num() > 0)
+	{
+		std::memcpy(ResourceData.Pixels.GetData(), Source, ResourceData.Pixels.Num());
+	}
+	Mip.BulkData.Unlock();
+	++ResourceData.Revision;
+}
+
+UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer)
+{
+	return ImportBufferAsTexture2D(Buffer, nullptr, NAME_None);
+}
+
+UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer, UObject* Outer, FName Name)
+{
+	TArray<uint8> Pixels;
+	int32 Width = 0;
+	int32 Height = 0;
+	if (!FPngCodec::Decode(Buffer.GetData(), Buffer.Num(), ERGBFormat::BGRA, Pixels, Width, Height))
+	{
+		return nullptr;
+	}
+	UTexture2D* Texture = UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, Outer ? NAME_None : Name);
+	if (Texture == nullptr)
+	{
+		return nullptr;
+	}
+	if (Outer)
+	{
+		Texture->Rename(*Name.ToString(), Outer);
+		Texture->ClearFlags(RF_Transient);
+	}
+	FTexture2DMipMap& Mip = Texture->PlatformData->Mips[0];
+	void* Data = Mip.BulkData.Lock(LOCK_READ_WRITE);
+	if (Data && Mip.BulkData.GetBulkDataSize() == Pixels.Num())
+	{
+		std::memcpy(Data, Pixels.GetData(), Pixels.Num());
+	}
+	Mip.BulkData.Unlock();
+	Texture->UpdateResource();
+	return Texture;
+}

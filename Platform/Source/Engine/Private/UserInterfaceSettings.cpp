@@ -1,0 +1,7 @@
+#include "Engine/UserInterfaceSettings.h"
+
+UUserInterfaceSettings::UUserInterfaceSettings()
+{
+	CategoryName = TEXT("Engine");
+	SectionName = TEXT("UI");
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+#include "Engine/EngineBaseTypes.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/Object.h"
+#include "Engine.generated.h"
+
+class UGameInstance;
+class UGameUserSettings;
+class UWorld;
+
+// A world and the game instance it belongs to, plus that game's travel state.
+struct ENGINE_API FWorldContext
+{
+	UWorld* World() const { return ThisCurrentWorld; }
+	void SetCurrentWorld(UWorld* World) { ThisCurrentWorld = World; }
+
+	EWorldType::Type WorldType = EWorldType::Game;
+	FName ContextHandle;
+	UGameInstance* OwningGameInstance = nullptr;
+	// The URL of the map that is loaded now.
+	FURL LastURL;
+	// A travel requested with SetClientTravel, carried out at the end of a later frame.
+	FString TravelURL;
+	ETravelType TravelType = TRAVEL_Absolute;
+	// Frame in which the travel was asked for; it runs in no earlier than the next one.
+	uint64 TravelRequestFrame = 0;
+	FString LastError;
+
+private:
+	UWorld* ThisCurrentWorld = nullptr;
+};
+
+// Stages of the frame filled in by modules above the engine (the UI, a windowed host). The
+// process has one widget application, so these are process-wide like GEngine itself.
+struct ENGINE_API FEngineFrameHooks
+{
+	DECLARE_MULTICAST_DELEGATE_OneParam(FFrameStage, float /*DeltaSeconds*/);
+
+	// After the core ticker: input pre-processors, then widgets or the game.
+	static FFrameStage ProcessInput;
+	// After the worlds: widget tick, layout and paint.
+	static FFrameStage TickWidgets;
+	// At the end of the frame, before deferred travel: screenshots.
+	static FFrameStage EndOfFrame;
+
+	static void ResetForTests();
+};
+
+enum class EGetWorldErrorMode
+{
+	ReturnNull,
+	LogAndReturnNull,
+	Assert,
+};
+
+// The engine: its world contexts and the frame. GEngine is the one instance in the process; each
+// game instance (a server and clients in one process) has its own world context.
+//
+// One frame (Tick), in this order:
+//   1. the core ticker (FTSTicker::GetCoreTicker), paused or not;
+//   2. FEngineFrameHooks::ProcessInput: input pre-processors, then widgets or the game;
+//   3. every game world's Tick: time, timers (not while paused), actors and components by tick
+//      group, player controllers, cameras; then each game instance's own timers;
+//   4. FEngineFrameHooks::TickWidgets: widget tick, layout and paint;
+//   5. end of frame: FEngineFrameHooks::EndOfFrame (screenshots), deferred travel (LoadMap),
+//      and garbage collection at the steady interval (LoadMap collects at every transition).
+// FEngineLoop (Engine/EngineLoop.h) advances the clock, FApp's times and GFrameCounter around it.
+UCLASS(config = Engine, transient)
+class ENGINE_API UEngine : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UEngine();
+
+	virtual void Init();
+	// Shuts every game instance down (EndPlay with Quit, players removed, subsystems gone).
+	virtual void PreExit();
+	virtual void Tick(float DeltaSeconds, bool bIdleMode);
+
+	// World contexts
+	FWorldContext& CreateNewWorldContext(EWorldType::Type WorldType);
+	void DestroyWorldContext(UWorld* InWorld);
+	FWorldContext* GetWorldContextFromWorld(const UWorld* InWorld);
+	FWorldContext* GetWorldContextFromGameInstance(const UGameInstance* GameInstance);
+	const TArray<TUniquePtr<FWorldContext>>& GetWorldContexts() const { return WorldContexts; }
+	UWorld* GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode = EGetWorldErrorMode::ReturnNull) const;
+	UWorld* GetWorldFromContextObjectChecked(const UObject* Object) const { return GetWorldFromContextObject(Object, EGetWorldErrorMode::LogAndReturnNull); }
+
+	// Travel
+	// Asks for a map change: it happens at the end of a later frame.
+	void SetClientTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType);
+	// Loads the map of the URL now, in place of the context's world: PreLoadMap, the old world's
+	// cleanup (EndPlay, OnWorldCleanup) and destruction, garbage collection, then the new world
+	// with its actors and game mode, BeginPlay, PostLoadMapWithWorld. False with Error when the
+	// map does not exist (the old world stays).
+	virtual bool LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error);
+	// Carries out pending travel of every context.
+	void TickWorldTravel(FWorldContext& Context, float DeltaSeconds);
+	bool IsLoadingMap() const { return bLoadingMap; }
+
+	// Game instance class and the default map, read from [/Script/EngineSettings.GameMapsSettings].
+	static FString GetGameDefaultMap();
+	static UClass* GetGameInstanceClass();
+
+	// Settings of the machine (implemented with the game user settings).
+	UGameUserSettings* GetGameUserSettings();
+	const UGameUserSettings* GetGameUserSettings() const;
+
+	// Seconds of game-world time between steady garbage collections.
+	UPROPERTY(Config)
+	float TimeBetweenPurgingPendingKillObjects = 61.1f;
+
+	UPROPERTY(Config)
+	float DisplayGamma = 2.2f;
+
+	// The game user settings object (a UGameUserSettings), made on first access by
+	// GetGameUserSettings.
+	UPROPERTY(Transient)
+	TObjectPtr<UObject> GameUserSettings;
+
+	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+private:
+	TArray<TUniquePtr<FWorldContext>> WorldContexts;
+	double TimeSinceLastPurge = 0.0;
+	bool bLoadingMap = false;
+	bool bInTick = false;
+	int32 NextContextHandle = 0;
+};
+
+// The process's engine, null before the engine loop is initialised.
+extern ENGINE_API UEngine* GEngine;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GameFramework/Info.h"
+#include "PlayerState.generated.h"
+
+class APawn;
+class AController;
+class APlayerController;
+
+// A player's unique id: on one machine, a number made when the player logs in (the online
+// subsystem issue brings real ids).
+struct ENGINE_API FUniqueNetIdRepl
+{
+	FUniqueNetIdRepl() = default;
+	explicit FUniqueNetIdRepl(const FString& InId) : Id(InId) {}
+
+	bool IsValid() const { return !Id.IsEmpty(); }
+	FString ToString() const { return Id; }
+	bool operator==(const FUniqueNetIdRepl& Other) const { return Id == Other.Id; }
+	bool operator!=(const FUniqueNetIdRepl& Other) const { return !(*this == Other); }
+
+	FString Id;
+};
+
+// What everybody may know about a player: name, score, ping, id. Made by the game mode for each
+// controller at login and listed in the game state's PlayerArray.
+UCLASS(notplaceable)
+class ENGINE_API APlayerState : public AInfo
+{
+	GENERATED_BODY()
+
+public:
+	APlayerState();
+
+	virtual FString GetPlayerName() const { return PlayerNamePrivate; }
+	virtual void SetPlayerName(const FString& S);
+	virtual FString GetOldPlayerName() const { return OldNamePrivate; }
+	virtual void OnRep_PlayerName() {}
+
+	float GetScore() const { return Score; }
+	void SetScore(float NewScore) { Score = NewScore; }
+	// Ping in milliseconds; zero on one machine.
+	float GetPingInMilliseconds() const { return (float)CompressedPing * 4.f; }
+	uint8 GetCompressedPing() const { return CompressedPing; }
+	void SetCompressedPing(uint8 NewPing) { CompressedPing = NewPing; }
+	int32 GetPlayerId() const { return PlayerId; }
+	void SetPlayerId(int32 NewId) { PlayerId = NewId; }
+	const FUniqueNetIdRepl& GetUniqueId() const { return UniqueId; }
+	void SetUniqueId(const FUniqueNetIdRepl& NewUniqueId) { UniqueId = NewUniqueId; }
+	bool IsABot() const { return bIsABot; }
+	bool IsSpectator() const { return bIsSpectator; }
+	void SetIsSpectator(bool bNewSpectator) { bIsSpectator = bNewSpectator; }
+	bool IsOnlyASpectator() const { return bOnlyASpectator; }
+
+	// The controller owning this state (its owner actor), and its pawn.
+	AController* GetOwningController() const;
+	APlayerController* GetPlayerController() const;
+	APawn* GetPawn() const { return PawnPrivate; }
+	void SetPawnPrivate(APawn* InPawn) { PawnPrivate = InPawn; }
+
+	// AActor
+	void PostInitializeComponents() override;
+	void Destroyed() override;
+
+	UPROPERTY(Transient)
+	float Score = 0.f;
+
+	UPROPERTY(Transient)
+	bool bIsABot = false;
+
+	UPROPERTY(Transient)
+	bool bIsSpectator = false;
+
+	UPROPERTY(Transient)
+	bool bOnlyASpectator = false;
+
+private:
+	UPROPERTY(Transient)
+	FString PlayerNamePrivate;
+	UPROPERTY(Transient)
+	FString OldNamePrivate;
+	UPROPERTY(Transient)
+	uint8 CompressedPing = 0;
+	UPROPERTY(Transient)
+	int32 PlayerId = 0;
+	FUniqueNetIdRepl UniqueId;
+	APawn* PawnPrivate = nullptr;
+};

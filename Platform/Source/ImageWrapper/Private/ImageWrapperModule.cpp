@@ -1,0 +1,143 @@
+#include "IImageWrapperModule.h"
+#include "Modules/ModuleManager.h"
+#include "PngCodec.h"
+
+#include <cstring>
+
+namespace
+{
+	class FPngImageWrapper : public IImageWrapper
+	{
+	public:
+		// IImageWrapper
+		bool SetRaw(const void* InRawData, int64 InRawSize, int32 InWidth, int32 InHeight, ERGBFormat InFormat, int32 InBitDepth) override
+		{
+			Reset();
+			if (!InRawData || InWidth <= 0 || InHeight <= 0 || InBitDepth != 8 || (InFormat != ERGBFormat::RGBA && InFormat != ERGBFormat::BGRA))
+			{
+				return false;
+			}
+			const FPngDecodeLimits Limits;
+			if (InWidth > Limits.MaxDimension || InHeight > Limits.MaxDimension || InRawSize != (int64)InWidth * InHeight * 4)
+			{
+				return false;
+			}
+			Raw.SetNumUninitialized((int32)InRawSize);
+			std::memcpy(Raw.GetData(), InRawData, (size_t)InRawSize);
+			Width = InWidth;
+			Height = InHeight;
+			RawFormat = InFormat;
+			return true;
+		}
+
+		bool SetCompressed(const void* InCompressedData, int64 InCompressedSize) override
+		{
+			Reset();
+			FPngInfo Info;
+			if (!FPngCodec::ReadInfo(static_cast<const uint8*>(InCompressedData), InCompressedSize, Info))
+			{
+				return false;
+			}
+			Compressed.SetNumUninitialized((int32)InCompressedSize);
+			std::memcpy(Compressed.GetData(), InCompressedData, (size_t)InCompressedSize);
+			Width = Info.Width;
+			Height = Info.Height;
+			return true;
+		}
+
+		TArray<uint8> GetCompressed(int32 Quality) override
+		{
+			if (Compressed.IsEmpty() && !Raw.IsEmpty())
+			{
+				FPngCodec::Encode(Raw.GetData(), Width, Height, RawFormat, Compressed);
+			}
+			return Compressed;
+		}
+
+		bool GetRaw(ERGBFormat InFormat, int32 InBitDepth, TArray<uint8>& OutRawData) override
+		{
+			OutRawData.Reset();
+			if (InBitDepth != 8 || (InFormat != ERGBFormat::RGBA && InFormat != ERGBFormat::BGRA))
+			{
+				return false;
+			}
+			if (Raw.IsEmpty() && !Compressed.IsEmpty())
+			{
+				int32 W = 0;
+				int32 H = 0;
+				if (!FPngCodec::Decode(Compressed.GetData(), Compressed.Num(), ERGBFormat::BGRA, Raw, W, H))
+				{
+					return false;
+				}
+				RawFormat = ERGBFormat::BGRA;
+			}
+			if (Raw.IsEmpty())
+			{
+				return false;
+			}
+			OutRawData = Raw;
+			if (InFormat != RawFormat)
+			{
+				uint8* P = OutRawData.GetData();
+				for (int32 I = 0; I + 3 < OutRawData.Num(); I += 4)
+				{
+					const uint8 T = P[I];
+					P[I] = P[I + 2];
+					P[I + 2] = T;
+				}
+			}
+			return true;
+		}
+
+		int32 GetWidth() const override { return Width; }
+		int32 GetHeight() const override { return Height; }
+		int32 GetBitDepth() const override { return (Width > 0) ? 8 : 0; }
+		ERGBFormat GetFormat() const override { return (Width > 0) ? RawFormat : ERGBFormat::Invalid; }
+
+	private:
+		void Reset()
+		{
+			Raw.Reset();
+			Compressed.Reset();
+			Width = 0;
+			Height = 0;
+			RawFormat = ERGBFormat::BGRA;
+		}
+
+		TArray<uint8> Raw;
+		TArray<uint8> Compressed;
+		int32 Width = 0;
+		int32 Height = 0;
+		ERGBFormat RawFormat = ERGBFormat::BGRA;
+	};
+
+	class FImageWrapperModule : public IImageWrapperModule
+	{
+	public:
+		// IImageWrapperModule
+		TSharedPtr<IImageWrapper> CreateImageWrapper(EImageFormat InFormat) override
+		{
+			if (InFormat == EImageFormat::PNG)
+			{
+				return MakeShared<FPngImageWrapper>();
+			}
+			return nullptr;
+		}
+
+		EImageFormat DetectImageFormat(const void* InCompressedData, int64 InCompressedSize) override
+		{
+			const uint8* Bytes = static_cast<const uint8*>(InCompressedData);
+			if (FPngCodec::IsPng(Bytes, InCompressedSize))
+			{
+				return EImageFormat::PNG;
+			}
+			if (Bytes && InCompressedSize >= 3 && Bytes[0] == 0xFF && Bytes[1] == 0xD8 && Bytes[2] == 0xFF)
+			{
+				return EImageFormat::JPEG;
+			}
+			return EImageFormat::Invalid;
+		}
+	};
+}
+
+IMPLEMENT_MODULE(FImageWrapperModule, ImageWrapper)

@@ -1,0 +1,82 @@
+#include "Rendering/SlateFrameBuffer.h"
+
+#include "Math/UnrealMathUtility.h"
+#include "Misc/FileHelper.h"
+#include "PngCodec.h"
+#include "Rendering/SlateRasterizer.h"
+
+#include <algorithm>
+#include <cstring>
+
+void FSlateFrameBuffer::Resize(int32 InWidth, int32 InHeight)
+{
+	Width = FMath::Max(InWidth, 0);
+	Height = FMath::Max(InHeight, 0);
+	const int32 Count = Width * Height;
+	if (Pixels.Num() != Count)
+	{
+		Pixels.SetNumUninitialized(Count);
+	}
+}
+
+void FSlateFrameBuffer::Clear(const FLinearColor& Color)
+{
+	SlateColorTables::FillPixels(Pixels.GetData(), Pixels.Num(), Color.ToFColor(true));
+}
+
+bool FSlateFrameBuffer::EncodePng(TArray<uint8>& OutPng) const
+{
+	return FPngCodec::Encode(reinterpret_cast<const uint8*>(Pixels.GetData()), Width, Height, ERGBFormat::BGRA, OutPng);
+}
+
+bool FSlateFrameBuffer::SavePng(const FString& Filename) const
+{
+	TArray<uint8> Png;
+	return EncodePng(Png) && FFileHelper::SaveArrayToFile(Png, *Filename);
+}
+
+bool FSlateFrameBuffer::DecodePng(const uint8* Data, int64 Size)
+{
+	TArray<uint8> Raw;
+	int32 W = 0;
+	int32 H = 0;
+	if (!FPngCodec::Decode(Data, Size, ERGBFormat::BGRA, Raw, W, H))
+	{
+		return false;
+	}
+	Resize(W, H);
+	std::memcpy(Pixels.GetData(), Raw.GetData(), (size_t)Raw.Num());
+	return true;
+}
+
+bool FSlateFrameBuffer::LoadPng(const FString& Filename)
+{
+	TArray<uint8> Png;
+	return FFileHelper::LoadFileToArray(Png, *Filename) && DecodePng(Png.GetData(), Png.Num());
+}
+
+FSlateImageDifference CompareFrames(const FSlateFrameBuffer& A, const FSlateFrameBuffer& B, int32 ChannelTolerance)
+{
+	FSlateImageDifference Result;
+	Result.bSameSize = A.GetWidth() == B.GetWidth() && A.GetHeight() == B.GetHeight();
+	if (!Result.bSameSize)
+	{
+		Result.FractionOverTolerance = 1.0;
+		return Result;
+	}
+	const int64 Count = (int64)A.GetWidth() * A.GetHeight();
+	const FColor* PA = A.GetData();
+	const FColor* PB = B.GetData();
+	for (int64 I = 0; I < Count; ++I)
+	{
+		const int32 Delta = FMath::Max(FMath::Max(FMath::Abs((int32)PA[I].R - (int32)PB[I].R), FMath::Abs((int32)PA[I].G - (int32)PB[I].G)),
+			FMath::Max(FMath::Abs((int32)PA[I].B - (int32)PB[I].B), FMath::Abs((int32)PA[I].A - (int32)PB[I].A)));
+		Result.MaxChannelDelta = FMath::Max(Result.MaxChannelDelta, Delta);
+		if (Delta > ChannelTolerance)
+		{
+			++Result.PixelsOverTolerance;
+		}
+	}
+	Result.FractionOverTolerance = Count > 0 ? (double)Result.PixelsOverTolerance / (double)Count : 0.0;
+	return Result;
+}

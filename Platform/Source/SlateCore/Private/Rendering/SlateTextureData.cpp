@@ -1,0 +1,73 @@
+#include "Textures/SlateTextureData.h"
+
+#include "PngCodec.h"
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+	FSlateTextureData::FResourceResolver& Resolver()
+	{
+		static FSlateTextureData::FResourceResolver Instance;
+		return Instance;
+	}
+}
+
+FSlateTextureData::FSlateTextureData(int32 InWidth, int32 InHeight, TArray<FColor> InPixels)
+{
+	if (InWidth > 0 && InHeight > 0 && (int64)InWidth * InHeight == (int64)InPixels.Num())
+	{
+		Width = InWidth;
+		Height = InHeight;
+		Pixels = std::move(InPixels);
+	}
+}
+
+TSharedPtr<FSlateTextureData> FSlateTextureData::FromPng(const uint8* Data, int64 Size)
+{
+	TArray<uint8> Raw;
+	int32 W = 0;
+	int32 H = 0;
+	if (!FPngCodec::Decode(Data, Size, ERGBFormat::BGRA, Raw, W, H))
+	{
+		return nullptr;
+	}
+	TArray<FColor> Colors;
+	Colors.SetNumUninitialized(W * H);
+	std::memcpy(Colors.GetData(), Raw.GetData(), (size_t)Raw.Num());
+	return MakeShared<FSlateTextureData>(W, H, std::move(Colors));
+}
+
+const float* FSlateTextureData::GetLinearPremultiplied() const
+{
+	if (!IsValid())
+	{
+		return nullptr;
+	}
+	if (LinearRevision != Revision)
+	{
+		LinearPremultiplied.SetNumUninitialized(Width * Height * 4);
+		float* Out = LinearPremultiplied.GetData();
+		for (const FColor& C : Pixels)
+		{
+			const float A = (float)C.A / 255.f;
+			*Out++ = FLinearColor::GetSRGBChannel(C.R) * A;
+			*Out++ = FLinearColor::GetSRGBChannel(C.G) * A;
+			*Out++ = FLinearColor::GetSRGBChannel(C.B) * A;
+			*Out++ = A;
+		}
+		LinearRevision = Revision;
+	}
+	return LinearPremultiplied.GetData();
+}
+
+void FSlateTextureData::SetResourceResolver(FResourceResolver InResolver)
+{
+	Resolver() = InResolver;
+}
+
+const FSlateTextureData* FSlateTextureData::ResolveResource(const UObject* ResourceObject)
+{
+	return (ResourceObject && Resolver()) ? Resolver()(ResourceObject) : nullptr;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "Containers/Array.h"
+#include "Containers/UnrealString.h"
+#include "CoreTypes.h"
+#include "Layout/Clipping.h"
+#include "Layout/PaintGeometry.h"
+#include "Layout/SlateRect.h"
+#include "Math/Color.h"
+#include "Math/Margin.h"
+#include "Math/Vector2D.h"
+#include "Rendering/RenderingCommon.h"
+#include "Rendering/SlateRenderTransform.h"
+
+struct FSlateBrush;
+struct FSlateFontInfo;
+class FSlateTextureData;
+class FSlateWindowElementList;
+
+enum class ESlateDrawElementType : uint8
+{
+	Box,
+	Text,
+	Lines,
+	Gradient,
+	Blur,
+};
+
+// One thing to draw, made by the Make* functions, drawn by the renderer in layer order (elements of
+// one layer in the order they were made). The colour passed in is final: painting code multiplies
+// the brush tint, its own colour and the opacity handed down the tree before making the element.
+class FSlateDrawElement
+{
+public:
+	// A brush over the geometry: whole (Image), nine-slice (Box), frame (Border), or nothing.
+	static void MakeBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush,
+		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+	// One line of text (line breaks start new lines), its line box's top left at the geometry's origin.
+	static void MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText,
+		const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+	// Units [StartIndex, EndIndex) of the text.
+	static void MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText, int32 StartIndex,
+		int32 EndIndex, const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None,
+		const FLinearColor& InTint = FLinearColor::White);
+	// A polyline through Points (local space); Thickness in local units.
+	static void MakeLines(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const TArray<FVector2D>& Points,
+		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true,
+		float Thickness = 1.f);
+	// Colours interpolated (in linear space) between stops. Orient_Vertical: stripes are vertical, so the
+	// colour changes along X and stops are placed by Position.X; Orient_Horizontal changes along Y.
+	static void MakeGradient(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry,
+		const TArray<FSlateGradientStop>& InGradientStops, EOrientation InGradientType, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
+	// Blurs what is already drawn beneath the geometry's bounds. Strength is the Gaussian's standard
+	// deviation in local units (so it grows with the scale the widget is drawn at); 0 draws nothing.
+	static void MakeBlur(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, float Strength);
+
+	ESlateDrawElementType GetElementType() const { return Type; }
+	int32 GetLayer() const { return Layer; }
+	ESlateDrawEffect GetDrawEffects() const { return Effects; }
+	int32 GetClippingIndex() const { return ClipIndex; }
+	const FSlateRenderTransform& GetRenderTransform() const { return Transform; }
+	const FVector2D& GetLocalSize() const { return LocalSize; }
+	const FLinearColor& GetTint() const { return Tint; }
+
+private:
+	friend class FSlateWindowElementList;
+	friend class FSlateSoftwareRenderer;
+	friend class FSlateRasterizer;
+
+	static FSlateDrawElement& Add(FSlateWindowElementList& ElementList, ESlateDrawElementType InType, int32 InLayer, const FPaintGeometry& PaintGeometry,
+		ESlateDrawEffect InDrawEffects, const FLinearColor& InTint);
+
+	FSlateRenderTransform Transform;
+	FVector2D LocalSize;
+	FLinearColor Tint;
+	int32 Layer = 0;
+	int32 ClipIndex = INDEX_NONE;
+	ESlateDrawElementType Type = ESlateDrawElementType::Box;
+	ESlateDrawEffect Effects = ESlateDrawEffect::None;
+
+	// Box
+	uint8 DrawAs = 0;
+	uint8 Tiling = 0;
+	const FSlateTextureData* Texture = nullptr;
+	FMargin Margin;
+	FVector2D ImageSize;
+
+	// Text: units in the list's text pool, and the font as the font cache knows it.
+	int32 TextStart = 0;
+	int32 TextLength = 0;
+	int32 FontChain = INDEX_NONE;
+	float FontPixelSize = 0.f;
+	int32 LetterSpacing = 0;
+	int32 OutlineSize = 0;
+	FLinearColor OutlineColor;
+
+	// Lines and gradients: entries in the list's point or stop pool.
+	int32 DataStart = 0;
+	int32 DataCount = 0;
+	float Thickness = 1.f;
+	bool bAntialias = true;
+	EOrientation GradientOrientation = Orient_Vertical;
+
+	// Blur
+	float BlurStrength = 0.f;
+};
+
+// A resolved clip: the upright scissor every zone on the stack narrows to, and the quads (from
+// rotated or sheared zones) a pixel must also fall inside.
+struct FSlateClippingState
+{
+	FSlateRect ScissorRect;
+	int32 FirstStencilZone = 0;
+	int32 NumStencilZones = 0;
+};
+
+// Everything one window draws in one frame. Reset it each frame: the storage is kept, so a steady
+// frame allocates nothing.
+class FSlateWindowElementList
+{
+public:
+	FSlateWindowElementList() = default;
+
+	void ResetElementList();
+
+	// Narrows the clip for the elements made until the matching PopClip. A zone that does not
+	// intersect its parent (SetShouldIntersectParent(false)) replaces the clip instead.
+	int32 PushClip(const FSlateClippingZone& InClipZone);
+	void PopClip();
+	int32 GetClippingIndex() const { return ClipStack.Num() > 0 ? ClipStack.Last() : INDEX_NONE; }
+	int32 GetClipStackDepth() const { return ClipStack.Num(); }
+
+	const TArray<FSlateDrawElement>& GetDrawElements() const { return Elements; }
+	const TArray<FSlateClippingState>& GetClippingStates() const { return ClipStates; }
+	const TArray<FSlateClippingZone>& GetStencilZones() const { return StencilZones; }
+	const TArray<TCHAR>& GetTextPool() const { return TextPool; }
+	const TArray<FVector2D>& GetPointPool() const { return PointPool; }
+	const TArray<FSlateGradientStop>& GetGradientStopPool() const { return GradientStopPool; }
+
+private:
+	friend class FSlateDrawElement;
+
+	TArray<FSlateDrawElement> Elements;
+	TArray<FSlateClippingState> ClipStates;
+	TArray<FSlateClippingZone> StencilZones;
+	TArray<int32> ClipStack;
+	TArray<TCHAR> TextPool;
+	TArray<FVector2D> PointPool;
+	TArray<FSlateGradientStop> GradientStopPool;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "CoreTypes.h"
+#include "Fonts/FontMeasure.h"
+#include "Rendering/DrawElements.h"
+#include "Rendering/RenderingCommon.h"
+#include "Rendering/SlateFrameBuffer.h"
+#include "Templates/SharedPointer.h"
+
+class FSlateRasterizer;
+
+// Paints element lists into frames on the CPU. Colours are blended in linear space and stored as
+// sRGB; then two post passes run over the whole frame:
+//
+// - Colour-vision deficiency: in linear RGB, the simulation matrix of the chosen deficiency (the
+//   full-strength protanopia, deuteranopia and tritanopia matrices of Machado, Oliveira and Fernandes,
+//   2009) is blended with the identity by Severity / 10. Simulate shows what the viewer with that
+//   deficiency sees. Correct adds the colour difference that viewer loses back into the channels they
+//   do see (daltonisation: the lost part, original - simulated, is moved by a fixed shift matrix), and
+//   with bShowCorrectionWithDeficiency the corrected image is shown as that viewer sees it.
+// - Display gamma: each sRGB-encoded channel c in 0..1 becomes c ^ (2.2 / DisplayGamma), so the
+//   default 2.2 changes nothing, a larger gamma brightens and a smaller one darkens.
+//
+// Work per frame is proportional to the pixels drawn; once warm, drawing allocates nothing.
+class FSlateSoftwareRenderer
+{
+public:
+	FSlateSoftwareRenderer();
+	~FSlateSoftwareRenderer();
+	FSlateSoftwareRenderer(const FSlateSoftwareRenderer&) = delete;
+	FSlateSoftwareRenderer& operator=(const FSlateSoftwareRenderer&) = delete;
+
+	// Draws the elements over what the frame holds, then applies the post passes.
+	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
+	// The two steps on their own.
+	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
+	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
+
+	// Clamped to [0.5, 5].
+	void SetDisplayGamma(float InGamma);
+	float GetDisplayGamma() const { return DisplayGamma; }
+	// Severity 0..10 (clamped); NormalVision or severity 0 turns the pass off.
+	void SetColorVisionDeficiencyType(EColorVisionDeficiency InType, int32 InSeverity, bool bInCorrectDeficiency, bool bInShowCorrectionWithDeficiency);
+	EColorVisionDeficiency GetColorVisionDeficiencyType() const { return DeficiencyType; }
+	int32 GetColorVisionDeficiencySeverity() const { return DeficiencySeverity; }
+	bool GetCorrectDeficiency() const { return bCorrectDeficiency; }
+	bool GetShowCorrectionWithDeficiency() const { return bShowCorrectionWithDeficiency; }
+
+	TSharedRef<FSlateFontMeasure> GetFontMeasureService() const { return FontMeasure; }
+
+private:
+	void RebuildPostProcess();
+
+	FSlateRasterizer* Rasterizer;
+	TSharedRef<FSlateFontMeasure> FontMeasure;
+	float DisplayGamma = 2.2f;
+	EColorVisionDeficiency DeficiencyType = EColorVisionDeficiency::NormalVision;
+	int32 DeficiencySeverity = 0;
+	bool bCorrectDeficiency = false;
+	bool bShowCorrectionWithDeficiency = false;
+
+	// The passes as lookup tables and one matrix, rebuilt when a setting changes.
+	uint8 GammaTable[256];
+	bool bGammaIdentity = true;
+	float ColorMatrix[9];
+	bool bColorMatrixIdentity = true;
+};

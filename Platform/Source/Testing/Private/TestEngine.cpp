@@ -1,0 +1,192 @@
+#include "TestEngine.h"
+
+#include "Containers/Ticker.h"
+#include "CoreGlobals.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Internationalization/Internationalization.h"
+#include "Internationalization/StringTableRegistry.h"
+#include "Internationalization/TextLocalizationManager.h"
+#include "Misc/App.h"
+#include "Misc/CoreTestReset.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+	TArray<FTestEngine::FBootStage>& GetBootStages()
+	{
+		static TArray<FTestEngine::FBootStage> Stages;
+		return Stages;
+	}
+
+	FString MakeTempProjectDir()
+	{
+		std::error_code Error;
+		const std::filesystem::path Base = std::filesystem::temp_directory_path(Error);
+		std::string Pattern = (Base / "talmer-test-XXXXXX").string();
+		if (!mkdtemp(Pattern.data()))
+		{
+			return FString();
+		}
+		return FString(Pattern) + TEXT("/");
+	}
+}
+
+FTestEngine& FTestEngine::Get()
+{
+	static FTestEngine Instance;
+	return Instance;
+}
+
+void FTestEngine::RegisterBootStage(const FBootStage& Stage)
+{
+	TArray<FBootStage>& Stages = GetBootStages();
+	Stages.Add(Stage);
+	Stages.StableSort([](const FBootStage& A, const FBootStage& B) { return A.Order < B.Order; });
+}
+
+bool FTestEngine::Boot(const FTestEngineOptions& InOptions)
+{
+	if (bBooted)
+	{
+		Shutdown();
+	}
+	Options = InOptions;
+
+	ResetCoreServicesForTests();
+
+	ProjectDir = MakeTempProjectDir();
+	if (ProjectDir.IsEmpty())
+	{
+		return false;
+	}
+	FPaths::SetProjectDir(ProjectDir);
+	FApp::SetProjectName(*Options.ProjectName);
+	FPlatformTime::SetVirtualClock(Options.bVirtualClock);
+	FPlatformMisc::SetDefaultLocaleOverride(Options.SystemLanguage);
+	FInternationalization::Get().ResetForTests();
+	FTextLocalizationManager::Get().ResetForTests();
+	FStringTableRegistry::Get().ResetForTests();
+	FCommandLine::Set(*Options.CommandLine);
+	// Nothing a test does may start a real program or open a browser.
+	FPlatformProcess::SetLaunchRecording(true);
+
+	if (!LayProjectFiles())
+	{
+		return false;
+	}
+
+	FConfigCacheIni::InitializeConfigSystem(FConfigCacheIni::MakeDirsForProject(ProjectDir));
+	FInternationalization::Get().InitializeCultureFromConfig();
+
+	for (const FBootStage& Stage : GetBootStages())
+	{
+		Stage.Startup();
+	}
+	bBooted = true;
+	return true;
+}
+
+bool FTestEngine::LayProjectFiles()
+{
+	bool bAllWritten = true;
+	for (const auto& Pair : Options.ProjectIni)
+	{
+		bAllWritten &= WriteProjectFile(FString(TEXT("Config/Default")) + Pair.Key + TEXT(".ini"), Pair.Value);
+	}
+	for (const auto& Pair : Options.UserIni)
+	{
+		bAllWritten &= WriteProjectFile(FString(TEXT("Saved/Config/Linux/")) + Pair.Key + TEXT(".ini"), Pair.Value);
+	}
+	for (const auto& Pair : Options.ProjectFiles)
+	{
+		bAllWritten &= WriteProjectFile(Pair.Key, Pair.Value);
+	}
+	return bAllWritten;
+}
+
+bool FTestEngine::WriteProjectFile(const FString& RelativePath, const FString& Contents) const
+{
+	if (ProjectDir.IsEmpty() || RelativePath.Contains(TEXT("..")))
+	{
+		return false;
+	}
+	return FFileHelper::SaveStringToFile(Contents, *(ProjectDir + RelativePath), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+}
+
+void FTestEngine::Shutdown()
+{
+	if (!bBooted && ProjectDir.IsEmpty())
+	{
+		return;
+	}
+	const TArray<FBootStage>& Stages = GetBootStages();
+	for (int32 Index = Stages.Num() - 1; Index >= 0; --Index)
+	{
+		Stages[Index].Shutdown();
+	}
+	FTicker::GetCoreTicker().Reset();
+	FConfigCacheIni::TearDownConfigSystem();
+	if (!ProjectDir.IsEmpty())
+	{
+		std::error_code Error;
+		std::filesystem::remove_all(std::filesystem::path(ProjectDir.ToUtf8()), Error);
+	}
+	ProjectDir.Empty();
+	bBooted = false;
+}
+
+void FTestEngine::TickOnce(double DeltaSeconds)
+{
+	if (DeltaSeconds < 0.0)
+	{
+		DeltaSeconds = 0.0;
+	}
+	if (FPlatformTime::IsVirtualClock())
+	{
+		FPlatformTime::AdvanceVirtualTime(DeltaSeconds);
+	}
+	FApp::UpdateLastTime();
+	FApp::SetCurrentTime(FPlatformTime::Seconds());
+	FApp::SetDeltaTime(DeltaSeconds);
+	FTicker::GetCoreTicker().Tick((float)DeltaSeconds);
+	++GFrameCounter;
+}
+
+void FTestEngine::TickFrames(int32 Frames)
+{
+	for (int32 Frame = 0; Frame < Frames; ++Frame)
+	{
+		TickOnce(Options.FixedStep);
+	}
+}
+
+void FTestEngine::TickSeconds(double Seconds)
+{
+	if (Seconds <= 0.0)
+	{
+		return;
+	}
+	const int32 Frames = std::max(1, (int32)(Seconds / Options.FixedStep + 0.5));
+	TickFrames(Frames);
+}
+
+void FTestEngine::CollectGarbage()
+{
+	for (const FBootStage& Stage : GetBootStages())
+	{
+		if (Stage.CollectGarbage)
+		{
+			Stage.CollectGarbage();
+		}
+	}
+}

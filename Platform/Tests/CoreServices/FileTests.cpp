@@ -1,0 +1,263 @@
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "ServicesTestFixture.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+	typedef FFileHelper::EEncodingOptions EEncoding;
+
+	struct FEncodingCase
+	{
+		const char* Label;
+		const TCHAR* Text;
+		EEncoding Encoding;
+		std::string Bytes;
+	};
+
+	struct FDecodeCase
+	{
+		const char* Label;
+		std::string Bytes;
+		const TCHAR* Expected;
+	};
+
+	std::string U(const FString& S)
+	{
+		return S.ToUtf8();
+	}
+
+	std::string Bytes(std::initializer_list<int> Values)
+	{
+		std::string Result;
+		for (int Value : Values)
+		{
+			Result += (char)Value;
+		}
+		return Result;
+	}
+}
+
+TEST_F(FServicesTest, SaveStringWritesTheChosenEncoding)
+{
+	// "é" is U+00E9, "€" U+20AC.
+	const FEncodingCase Cases[] = {
+		{"ascii auto", TEXT("Hi\n"), EEncoding::AutoDetect, "Hi\n"},
+		{"non-ascii auto", TEXT("é"), EEncoding::AutoDetect, Bytes({0xFF, 0xFE, 0xE9, 0x00})},
+		{"ansi", TEXT("é€"), EEncoding::ForceAnsi, Bytes({0xE9, '?'})},
+		{"unicode", TEXT("A"), EEncoding::ForceUnicode, Bytes({0xFF, 0xFE, 'A', 0x00})},
+		{"utf8", TEXT("€"), EEncoding::ForceUTF8, Bytes({0xEF, 0xBB, 0xBF, 0xE2, 0x82, 0xAC})},
+		{"utf8 no bom", TEXT("€"), EEncoding::ForceUTF8WithoutBOM, Bytes({0xE2, 0x82, 0xAC})},
+	};
+	for (const FEncodingCase& Case : Cases)
+	{
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(Case.Text), *TempPath("out.txt"), Case.Encoding)) << Case.Label;
+		EXPECT_EQ(ReadBytes("out.txt"), Case.Bytes) << Case.Label;
+		FString Back;
+		ASSERT_TRUE(FFileHelper::LoadFileToString(Back, *TempPath("out.txt"))) << Case.Label;
+		if (Case.Encoding != EEncoding::ForceAnsi)
+		{
+			EXPECT_EQ(Back.GetStd(), std::u16string(Case.Text)) << Case.Label;
+		}
+	}
+}
+
+TEST_F(FServicesTest, LoadStringAcceptsEveryMarkAndEncoding)
+{
+	const FDecodeCase Cases[] = {
+		{"utf8", "gr\xC3\xBC\xC3\x9F", TEXT("grüß")},
+		{"utf8 bom", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F", TEXT("grüß")},
+		{"utf16 le", Bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 'a', 0}), TEXT("\U0001F600a")},
+		{"utf16 be", Bytes({0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00, 0, 'a'}), TEXT("\U0001F600a")},
+		{"utf16 odd byte", Bytes({0xFF, 0xFE, 'a', 0, 'b'}), TEXT("a")},
+		{"latin-1", Bytes({'c', 'a', 'f', 0xE9}), TEXT("café")},
+		{"truncated utf8", Bytes({'a', 0xE2, 0x82}), TEXT("a\u00E2\u0082")},
+		{"empty", "", TEXT("")},
+		{"line endings kept", "a\r\nb\rc\n", TEXT("a\r\nb\rc\n")},
+	};
+	for (const FDecodeCase& Case : Cases)
+	{
+		WriteBytes("in.txt", Case.Bytes);
+		FString Text(TEXT("stale"));
+		ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *TempPath("in.txt"))) << Case.Label;
+		EXPECT_EQ(Text.GetStd(), std::u16string(Case.Expected)) << Case.Label;
+	}
+	FString Missing(TEXT("kept"));
+	EXPECT_FALSE(FFileHelper::LoadFileToString(Missing, *TempPath("missing.txt")));
+	EXPECT_FALSE(FFileHelper::LoadFileToString(Missing, *FString(TempDir)));
+}
+
+TEST_F(FServicesTest, StringArraysSplitAtAnyLineEnding)
+{
+	WriteBytes("lines.txt", "\xEF\xBB\xBF"
+							"a\r\nb\nc\rd\r\n\r\ne");
+	TArray<FString> Lines;
+	ASSERT_TRUE(FFileHelper::LoadFileToStringArray(Lines, *TempPath("lines.txt")));
+	TArray<std::string> Got;
+	for (const FString& Line : Lines)
+	{
+		Got.Add(U(Line));
+	}
+	EXPECT_EQ(Got, (TArray<std::string>{"a", "b", "c", "d", "", "e"}));
+
+	WriteBytes("trailing.txt", "x\n");
+	ASSERT_TRUE(FFileHelper::LoadFileToStringArray(Lines, *TempPath("trailing.txt")));
+	EXPECT_EQ(Lines.Num(), 1);
+}
+
+TEST_F(FServicesTest, SettingsFileIsCrLfWithoutMark)
+{
+	const TArray<FString> Lines = {FString(TEXT("[Section]")), FString(TEXT("Name=Zoë")), FString()};
+	ASSERT_TRUE(FFileHelper::SaveStringArrayToFile(Lines, *TempPath("Settings.ini"), EEncoding::ForceUTF8WithoutBOM, &IFileManager::Get(), FILEWRITE_None, LINE_TERMINATOR_CRLF));
+	EXPECT_EQ(ReadBytes("Settings.ini"), "[Section]\r\nName=Zo\xC3\xAB\r\n\r\n");
+
+	TArray<FString> Back;
+	ASSERT_TRUE(FFileHelper::LoadFileToStringArray(Back, *TempPath("Settings.ini")));
+	ASSERT_EQ(Back.Num(), 3);
+	EXPECT_EQ(Back[1].GetStd(), std::u16string(u"Name=Zoë"));
+}
+
+TEST_F(FServicesTest, WritesCreateFoldersAndBytesRoundTrip)
+{
+	TArray<uint8> Data;
+	for (int32 Index = 0; Index < 256; ++Index)
+	{
+		Data.Add((uint8)Index);
+	}
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *TempPath("Saved/SaveGames/Slot1.sav")));
+	TArray<uint8> Back;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Back, *TempPath("Saved/SaveGames/Slot1.sav")));
+	EXPECT_EQ(Back, Data);
+	EXPECT_EQ(IFileManager::Get().FileSize(*TempPath("Saved/SaveGames/Slot1.sav")), 256);
+	EXPECT_EQ(CountEntries("Saved/SaveGames"), 1);
+
+	EXPECT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("more")), *TempPath("Saved/SaveGames/Slot1.sav"), EEncoding::ForceAnsi, &IFileManager::Get(), FILEWRITE_Append));
+	EXPECT_EQ(IFileManager::Get().FileSize(*TempPath("Saved/SaveGames/Slot1.sav")), 260);
+	EXPECT_FALSE(FFileHelper::SaveStringToFile(FString(TEXT("x")), *TempPath("Saved/SaveGames/Slot1.sav"), EEncoding::ForceAnsi, &IFileManager::Get(), FILEWRITE_NoReplaceExisting));
+	EXPECT_FALSE(FFileHelper::SaveStringToFile(FString(TEXT("x")), *TempPath("Saved")));
+}
+
+TEST_F(FServicesTest, FailedWriteLeavesTheOldFileAndNoTemporary)
+{
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("old contents")), *TempPath("Saved/User.ini")));
+
+	FFileHelper::InjectWriteFailures(2);
+	EXPECT_FALSE(FFileHelper::SaveStringToFile(FString(TEXT("new contents that are longer")), *TempPath("Saved/User.ini")));
+	EXPECT_FALSE(FFileHelper::SaveStringArrayToFile({FString(TEXT("x"))}, *TempPath("Saved/Other.ini")));
+	EXPECT_EQ(IFileManager::GetPendingWriteFailures(), 0);
+
+	EXPECT_EQ(ReadBytes("Saved/User.ini"), "old contents");
+	EXPECT_FALSE(IFileManager::Get().FileExists(*TempPath("Saved/Other.ini")));
+	EXPECT_EQ(CountEntries("Saved"), 1);
+
+	EXPECT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("new")), *TempPath("Saved/User.ini")));
+	EXPECT_EQ(ReadBytes("Saved/User.ini"), "new");
+	EXPECT_EQ(CountEntries("Saved"), 1);
+}
+
+TEST_F(FServicesTest, WriteKeepsTheFileMode)
+{
+	WriteBytes("mode.txt", "x");
+	::chmod(NativePath("mode.txt").c_str(), 0600);
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("y")), *TempPath("mode.txt")));
+	struct stat Info;
+	ASSERT_EQ(::stat(NativePath("mode.txt").c_str(), &Info), 0);
+	EXPECT_EQ(Info.st_mode & 0777, 0600u);
+}
+
+TEST_F(FServicesTest, FindFilesByWildcard)
+{
+	WriteBytes("Saved/SaveGames/b.sav", "1");
+	WriteBytes("Saved/SaveGames/A.SAV", "1");
+	WriteBytes("Saved/SaveGames/a.sav.bak", "1");
+	WriteBytes("Saved/SaveGames/notes.txt", "1");
+	WriteBytes("Saved/SaveGames/Sub/deep.sav", "1");
+	IFileManager& FileManager = IFileManager::Get();
+
+	TArray<FString> Found;
+	FileManager.FindFiles(Found, *TempPath("Saved/SaveGames/*.sav"), true, false);
+	ASSERT_EQ(Found.Num(), 2);
+	EXPECT_EQ(U(Found[0]), "A.SAV");
+	EXPECT_EQ(U(Found[1]), "b.sav");
+
+	TArray<FString> ByExtension;
+	FileManager.FindFiles(ByExtension, *TempPath("Saved/SaveGames"), TEXT(".txt"));
+	ASSERT_EQ(ByExtension.Num(), 1);
+	EXPECT_EQ(U(ByExtension[0]), "notes.txt");
+
+	TArray<FString> Folders;
+	FileManager.FindFiles(Folders, *TempPath("Saved/SaveGames/"), false, true);
+	ASSERT_EQ(Folders.Num(), 1);
+	EXPECT_EQ(U(Folders[0]), "Sub");
+
+	TArray<FString> Single;
+	FileManager.FindFiles(Single, *TempPath("Saved/SaveGames/?.sav"), true, false);
+	EXPECT_EQ(Single.Num(), 2);
+
+	TArray<FString> Recursive;
+	FileManager.FindFilesRecursive(Recursive, *TempPath("Saved"), TEXT("*.sav"), true, false);
+	ASSERT_EQ(Recursive.Num(), 3);
+	EXPECT_EQ(U(Recursive[2]), NativePath("Saved/SaveGames/b.sav"));
+	EXPECT_EQ(U(Recursive[0]), NativePath("Saved/SaveGames/A.SAV"));
+
+	TArray<FString> None;
+	FileManager.FindFiles(None, *TempPath("Missing/*.sav"), true, false);
+	EXPECT_EQ(None.Num(), 0);
+
+	int32 Visited = 0;
+	EXPECT_FALSE(FileManager.IterateDirectory(*TempPath("Saved/SaveGames"), [&Visited](const TCHAR*, bool)
+											  { return ++Visited < 2; }));
+	EXPECT_EQ(Visited, 2);
+}
+
+TEST_F(FServicesTest, TimeStampsOfFiles)
+{
+	IFileManager& FileManager = IFileManager::Get();
+	EXPECT_EQ(FileManager.GetTimeStamp(*TempPath("missing.sav")), FDateTime::MinValue());
+	EXPECT_EQ(FileManager.FileSize(*TempPath("missing.sav")), -1);
+
+	WriteBytes("slot.sav", "x");
+	const FDateTime Stamp(2025, 6, 30, 18, 45, 12, 250);
+	ASSERT_TRUE(FileManager.SetTimeStamp(*TempPath("slot.sav"), Stamp));
+	EXPECT_EQ(FileManager.GetTimeStamp(*TempPath("slot.sav")), Stamp);
+	EXPECT_FALSE(FileManager.SetTimeStamp(*TempPath("missing.sav"), Stamp));
+
+	const FDateTime Before = FDateTime::UtcNow() - FTimespan::FromMinutes(1);
+	WriteBytes("fresh.sav", "x");
+	EXPECT_GT(FileManager.GetTimeStamp(*TempPath("fresh.sav")), Before);
+}
+
+TEST_F(FServicesTest, DeleteMoveAndCopy)
+{
+	IFileManager& FileManager = IFileManager::Get();
+	WriteBytes("a/one.txt", "1");
+	WriteBytes("a/b/two.txt", "2");
+
+	EXPECT_EQ(FileManager.Copy(*TempPath("c/copy.txt"), *TempPath("a/one.txt")), (uint32)COPY_OK);
+	EXPECT_EQ(ReadBytes("c/copy.txt"), "1");
+	EXPECT_EQ(FileManager.Copy(*TempPath("c/copy.txt"), *TempPath("a/b/two.txt"), false), (uint32)COPY_Fail);
+	EXPECT_EQ(FileManager.Copy(*TempPath("c/x.txt"), *TempPath("a/none.txt")), (uint32)COPY_Fail);
+
+	EXPECT_TRUE(FileManager.Move(*TempPath("d/moved.txt"), *TempPath("a/one.txt")));
+	EXPECT_FALSE(FileManager.FileExists(*TempPath("a/one.txt")));
+	EXPECT_EQ(ReadBytes("d/moved.txt"), "1");
+	EXPECT_FALSE(FileManager.Move(*TempPath("d/moved.txt"), *TempPath("c/copy.txt"), false));
+
+	EXPECT_TRUE(FileManager.Delete(*TempPath("d/moved.txt")));
+	EXPECT_TRUE(FileManager.Delete(*TempPath("d/moved.txt")));
+	EXPECT_FALSE(FileManager.Delete(*TempPath("d/moved.txt"), true));
+	EXPECT_FALSE(FileManager.Delete(*TempPath("a")));
+
+	EXPECT_FALSE(FileManager.DeleteDirectory(*TempPath("a"), false, false));
+	EXPECT_TRUE(FileManager.DirectoryExists(*TempPath("a/b")));
+	EXPECT_TRUE(FileManager.DeleteDirectory(*TempPath("a"), true, true));
+	EXPECT_FALSE(FileManager.DirectoryExists(*TempPath("a")));
+	EXPECT_FALSE(FileManager.DeleteDirectory(*TempPath("a"), true, true));
+	EXPECT_TRUE(FileManager.DeleteDirectory(*TempPath("a"), false, true));
+
+	EXPECT_TRUE(FileManager.MakeDirectory(*TempPath("x/y/z"), true));
+	EXPECT_FALSE(FileManager.MakeDirectory(*TempPath("p/q"), false));
+	EXPECT_TRUE(FPaths::DirectoryExists(TempPath("x/y/z")));
+}

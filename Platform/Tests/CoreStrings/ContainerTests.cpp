@@ -1,0 +1,161 @@
+#include "Containers/Array.h"
+#include "Containers/Map.h"
+#include "Containers/Set.h"
+#include "Containers/UnrealString.h"
+#include "Logging/LogMacros.h"
+#include "StringTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+TEST(Containers, MapKeepsInsertionOrderAfterRemove)
+{
+	TMap<FString, int32> Map;
+	for (const TCHAR* Key : {TEXT("d"), TEXT("b"), TEXT("e"), TEXT("a"), TEXT("c")})
+	{
+		Map.Add(Key, (int32)Map.Num());
+	}
+	EXPECT_EQ(Map.Remove(TEXT("e")), 1);
+	EXPECT_EQ(Map.Remove(TEXT("missing")), 0);
+	Map.Add(TEXT("f"), 9);
+	Map.Add(TEXT("b"), 7); // replacing keeps the old position
+
+	TArray<FString> Keys;
+	Map.GetKeys(Keys);
+	EXPECT_EQ(Keys, (TArray<FString>{TEXT("d"), TEXT("b"), TEXT("a"), TEXT("c"), TEXT("f")}));
+	// Every key is still found at its shifted position.
+	EXPECT_EQ(Map.FindRef(TEXT("d")), 0);
+	EXPECT_EQ(Map.FindRef(TEXT("b")), 7);
+	EXPECT_EQ(Map.FindRef(TEXT("a")), 3);
+	EXPECT_EQ(Map.FindRef(TEXT("c")), 4);
+	EXPECT_EQ(Map.FindRef(TEXT("f")), 9);
+	EXPECT_EQ(Map.Find(TEXT("e")), nullptr);
+}
+
+TEST(Containers, MapWithStringKeysIgnoresCase)
+{
+	TMap<FString, int32> Map;
+	Map.Add(TEXT("MasterVolume"), 1);
+	Map.Add(TEXT("MASTERVOLUME"), 2);
+	EXPECT_EQ(Map.Num(), 1);
+	ASSERT_NE(Map.Find(TEXT("mastervolume")), nullptr);
+	EXPECT_EQ(*Map.Find(TEXT("mastervolume")), 2);
+	EXPECT_TRUE(Map.Contains(TEXT("MasterVOLUME")));
+	EXPECT_EQ(Map.Remove(TEXT("mastervolume")), 1);
+	EXPECT_TRUE(Map.IsEmpty());
+}
+
+TEST(Containers, SetKeepsOrderAndIgnoresCaseForStrings)
+{
+	TSet<FString> Set;
+	bool bAlready = false;
+	Set.Add(TEXT("One"));
+	Set.Add(TEXT("Two"));
+	Set.Add(TEXT("Three"));
+	Set.Add(TEXT("ONE"), &bAlready);
+	EXPECT_TRUE(bAlready);
+	EXPECT_EQ(Set.Num(), 3);
+	Set.Remove(TEXT("two"));
+	Set.Add(TEXT("Four"));
+	EXPECT_EQ(Set.Array(), (TArray<FString>{TEXT("One"), TEXT("Three"), TEXT("Four")}));
+	EXPECT_TRUE(Set.Contains(TEXT("three")));
+	EXPECT_TRUE(Set.Contains(TEXT("Four")));
+}
+
+TEST(Containers, StableSortKeepsEqualElementsInOrder)
+{
+	struct FEntry
+	{
+		int32 Priority;
+		int32 Order;
+	};
+	TArray<FEntry> Entries;
+	for (int32 I = 0; I < 64; ++I)
+	{
+		Entries.Add({I % 3, I});
+	}
+	Entries.StableSort([](const FEntry& A, const FEntry& B)
+					   { return A.Priority < B.Priority; });
+	for (int32 I = 1; I < Entries.Num(); ++I)
+	{
+		ASSERT_LE(Entries[I - 1].Priority, Entries[I].Priority);
+		if (Entries[I - 1].Priority == Entries[I].Priority)
+		{
+			EXPECT_LT(Entries[I - 1].Order, Entries[I].Order);
+		}
+	}
+}
+
+TEST(Containers, ArrayRemoveKeepsOrderAndBadIndicesAreReported)
+{
+	TArray<int32> Array = {1, 2, 3, 2, 4};
+	EXPECT_EQ(Array.Remove(2), 2);
+	EXPECT_EQ(Array, (TArray<int32>{1, 3, 4}));
+	Array.Insert(9, 1);
+	EXPECT_EQ(Array, (TArray<int32>{1, 9, 3, 4}));
+
+	const int32 FailuresBefore = TalmerAssert::GetFailureCount();
+	FLogSink::SetEchoToConsole(false);
+	Array.RemoveAt(10);
+	Array.RemoveAt(2, 5);
+	EXPECT_EQ(Array.Num(), 4);
+	EXPECT_EQ(TalmerAssert::GetFailureCount(), FailuresBefore + 2);
+}
+
+TEST(Containers, MapKeySortReindexes)
+{
+	TMap<FString, int32> Map;
+	Map.Add(TEXT("c"), 3);
+	Map.Add(TEXT("a"), 1);
+	Map.Add(TEXT("b"), 2);
+	Map.KeySort([](const FString& A, const FString& B)
+				{ return A < B; });
+	TArray<FString> Keys;
+	Map.GetKeys(Keys);
+	EXPECT_EQ(Keys, (TArray<FString>{TEXT("a"), TEXT("b"), TEXT("c")}));
+	EXPECT_EQ(Map.FindRef(TEXT("c")), 3);
+	EXPECT_EQ(Map.FindRef(TEXT("a")), 1);
+}
+
+TEST(Containers, RemoveAtSwapRemovesTheWholeRange)
+{
+	struct FCase
+	{
+		int32 Index;
+		int32 Count;
+		TArray<int32> Expected;
+	};
+	const FCase Cases[] = {
+		{1, 2, {0, 4, 5, 3}}, // the gap is filled from the end
+		{3, 2, {0, 1, 2, 5}},
+		{4, 2, {0, 1, 2, 3}},
+		{0, 6, {}},
+		{2, 1, {0, 1, 5, 3, 4}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TArray<int32> Array = {0, 1, 2, 3, 4, 5};
+		Array.RemoveAtSwap(Case.Index, Case.Count);
+		EXPECT_EQ(Array, Case.Expected) << Case.Index << "," << Case.Count;
+	}
+}
+
+TEST(Containers, ArrayAppendAndInsertOfItself)
+{
+	TArray<FString> Array = {TEXT("a"), TEXT("b")};
+	Array.Append(Array);
+	EXPECT_EQ(Array, (TArray<FString>{TEXT("a"), TEXT("b"), TEXT("a"), TEXT("b")}));
+	TArray<int32> Numbers = {1, 2};
+	Numbers.Insert(Numbers, 1);
+	EXPECT_EQ(Numbers, (TArray<int32>{1, 1, 2, 2}));
+	Numbers += Numbers;
+	EXPECT_EQ(Numbers.Num(), 8);
+}
+
+TEST(Containers, PopOnEmptyIsReportedNotACrash)
+{
+	FLogSink::SetEchoToConsole(false);
+	const int32 FailuresBefore = TalmerAssert::GetFailureCount();
+	TArray<FString> Empty;
+	EXPECT_TRUE(Empty.Pop().IsEmpty());
+	EXPECT_EQ(TalmerAssert::GetFailureCount(), FailuresBefore + 1);
+}

@@ -1,0 +1,526 @@
+#include "CoreUObject.h"
+#include "Delegates/DelegateObjectSeam.h"
+#include "TestTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	UTestBase* MakeBase(UObject* Outer = nullptr, const TCHAR* Name = nullptr)
+	{
+		return NewObject<UTestBase>(Outer, UTestBase::StaticClass(), Name ? FName(Name) : FName());
+	}
+}
+
+TEST(ObjectRegistry, ClassesAreFoundByPathShortNameAndCppName)
+{
+	UClass* Base = UTestBase::StaticClass();
+	ASSERT_NE(Base, nullptr);
+	EXPECT_EQ(Base->GetPathName(), TEXT("/Script/CoreUObjectTests.TestBase"));
+	EXPECT_EQ(FindClassByPath(TEXT("/Script/CoreUObjectTests.TestBase")), Base);
+	EXPECT_EQ(FindClassByPath(TEXT("TestDerived")), UTestDerived::StaticClass());
+	EXPECT_EQ(FindClassByPath(TEXT("UTestDerived")), UTestDerived::StaticClass());
+	EXPECT_EQ(FindObject<UClass>(nullptr, TEXT("/Script/CoreUObjectTests.TestDerived")), UTestDerived::StaticClass());
+	EXPECT_EQ(FindClassByPath(TEXT("/Script/CoreUObjectTests.NoSuchClass")), nullptr);
+	EXPECT_EQ(FindClassByPath(TEXT("")), nullptr);
+	EXPECT_EQ(FindClassByPath(TEXT("/Script/CoreUObject.Object")), UObject::StaticClass());
+
+	TArray<UClass*> Derived;
+	GetDerivedClasses(Base, Derived);
+	EXPECT_TRUE(Derived.Contains(UTestDerived::StaticClass()));
+	EXPECT_FALSE(Derived.Contains(Base));
+}
+
+TEST(ObjectRegistry, ClassFlagsAndHierarchy)
+{
+	UClass* Base = UTestBase::StaticClass();
+	UClass* Derived = UTestDerived::StaticClass();
+	EXPECT_EQ(Derived->GetSuperClass(), Base);
+	EXPECT_EQ(Base->GetSuperClass(), UObject::StaticClass());
+	EXPECT_TRUE(Derived->IsChildOf(Base));
+	EXPECT_TRUE(Derived->IsChildOf<UObject>());
+	EXPECT_FALSE(Base->IsChildOf(Derived));
+	EXPECT_TRUE(Base->HasAnyClassFlags(CLASS_Config));
+	EXPECT_EQ(Base->ClassConfigName, FName(TEXT("Game")));
+	// Config is inherited with its file.
+	EXPECT_TRUE(Derived->HasAnyClassFlags(CLASS_Config));
+	EXPECT_EQ(Derived->ClassConfigName, FName(TEXT("Game")));
+	EXPECT_TRUE(UTestAbstract::StaticClass()->HasAnyClassFlags(CLASS_Abstract));
+	EXPECT_FALSE(Derived->HasAnyClassFlags(CLASS_Abstract));
+	EXPECT_TRUE(UTestGreeter::StaticClass()->HasAnyClassFlags(CLASS_Interface));
+	EXPECT_TRUE(Base->ImplementsInterface(UTestGreeter::StaticClass()));
+	EXPECT_TRUE(Derived->ImplementsInterface(UTestGreeter::StaticClass()));
+	EXPECT_FALSE(UTestOther::StaticClass()->ImplementsInterface(UTestGreeter::StaticClass()));
+	EXPECT_NE(Base->FindFunctionByName(TEXT("Compute")), nullptr);
+	EXPECT_TRUE(Base->FindFunctionByName(TEXT("Compute"))->HasAnyFunctionFlags(FUNC_BlueprintEvent));
+	EXPECT_NE(Derived->FindFunctionByName(TEXT("OnRep_Health")), nullptr);
+}
+
+TEST(ObjectRegistry, AbstractAndInterfaceClassesMakeNoObjects)
+{
+	EXPECT_EQ(NewObject<UObject>(nullptr, UTestAbstract::StaticClass()), nullptr);
+	EXPECT_EQ(NewObject<UObject>(nullptr, UTestGreeter::StaticClass()), nullptr);
+	// A class that is not a child of the requested type gives null too.
+	EXPECT_EQ(NewObject<UTestBase>(nullptr, UTestOther::StaticClass()), nullptr);
+	TalmerAssert::ResetFailureCount();
+	// The abstract class still has a default object.
+	EXPECT_NE(UTestAbstract::StaticClass()->GetDefaultObject(), nullptr);
+}
+
+TEST(ObjectCasts, IsAAndCastFollowTheClassChain)
+{
+	UTestDerived* Derived = NewObject<UTestDerived>();
+	UTestBase* Base = MakeBase();
+	UTestOther* Other = NewObject<UTestOther>();
+	struct FCase
+	{
+		UObject* Object;
+		bool bIsBase;
+		bool bIsDerived;
+	};
+	const FCase Cases[] = {{Derived, true, true}, {Base, true, false}, {Other, false, false}};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Case.Object->IsA<UTestBase>(), Case.bIsBase) << Case.Object->GetName().ToUtf8();
+		EXPECT_EQ(Cast<UTestBase>(Case.Object) != nullptr, Case.bIsBase);
+		EXPECT_EQ(Cast<UTestDerived>(Case.Object) != nullptr, Case.bIsDerived);
+		EXPECT_EQ(Cast<ITestGreeter>(Case.Object) != nullptr, Case.bIsBase);
+		EXPECT_EQ(Case.Object->Implements<UTestGreeter>(), Case.bIsBase);
+	}
+	EXPECT_EQ(Cast<UTestBase>((UObject*)nullptr), nullptr);
+	EXPECT_EQ(ExactCast<UTestBase>(Derived), nullptr);
+
+	TalmerAssert::ResetFailureCount();
+	EXPECT_EQ(CastChecked<UTestDerived>(Base), nullptr);
+	EXPECT_EQ(TalmerAssert::GetFailureCount(), 1);
+	EXPECT_EQ(CastChecked<UTestBase>(Derived), Derived);
+	TalmerAssert::ResetFailureCount();
+}
+
+TEST(ObjectNames, NamesAreUniqueWithinTheirOuterAndFormPaths)
+{
+	UPackage* Package = CreatePackage(TEXT("/Game/Tests/Pkg"));
+	ASSERT_NE(Package, nullptr);
+	EXPECT_EQ(CreatePackage(TEXT("/Game/Tests/Pkg")), Package);
+	EXPECT_EQ(CreatePackage(TEXT("NotALongName")), nullptr);
+
+	UTestBase* First = NewObject<UTestBase>(Package);
+	UTestBase* Second = NewObject<UTestBase>(Package);
+	EXPECT_TRUE(First->GetName().StartsWith(TEXT("TestBase_")));
+	EXPECT_NE(First->GetFName(), Second->GetFName());
+
+	UTestBase* Asset = MakeBase(Package, TEXT("Asset"));
+	EXPECT_EQ(Asset->GetPathName(), TEXT("/Game/Tests/Pkg.Asset"));
+	UTestOther* Sub = NewObject<UTestOther>(Asset, UTestOther::StaticClass(), TEXT("Sub"));
+	UTestOther* SubSub = NewObject<UTestOther>(Sub, UTestOther::StaticClass(), TEXT("Deeper"));
+	EXPECT_EQ(Sub->GetPathName(), TEXT("/Game/Tests/Pkg.Asset:Sub"));
+	EXPECT_EQ(SubSub->GetPathName(), TEXT("/Game/Tests/Pkg.Asset:Sub.Deeper"));
+	EXPECT_EQ(SubSub->GetTypedOuter<UTestBase>(), Asset);
+	EXPECT_EQ(SubSub->GetPackage(), Package);
+	EXPECT_EQ(StaticFindObject(nullptr, nullptr, TEXT("/Game/Tests/Pkg.Asset:Sub.Deeper")), SubSub);
+	EXPECT_EQ(FindObject<UTestOther>(Asset, TEXT("Sub")), Sub);
+	EXPECT_EQ(FindObject<UTestBase>(Asset, TEXT("Sub")), nullptr);
+
+	// A taken name is not reused: the old object stays where it is.
+	UTestBase* Clash = MakeBase(Package, TEXT("Asset"));
+	ASSERT_NE(Clash, nullptr);
+	EXPECT_NE(Clash, Asset);
+	EXPECT_NE(Clash->GetFName(), Asset->GetFName());
+	EXPECT_EQ(StaticFindObject(nullptr, nullptr, TEXT("/Game/Tests/Pkg.Asset")), Asset);
+
+	EXPECT_TRUE(Sub->Rename(TEXT("Renamed")));
+	EXPECT_EQ(FindObject<UTestOther>(Asset, TEXT("Renamed")), Sub);
+	EXPECT_FALSE(SubSub->Rename(TEXT("Renamed"), Asset));
+
+	// Objects made without an outer live in the transient package.
+	EXPECT_EQ(NewObject<UTestOther>()->GetOuter(), GetTransientPackage());
+}
+
+TEST(ClassDefaults, ConstructorsSetDefaultsAndConfigHookFillsThem)
+{
+	int32 HookCalls = 0;
+	SetClassDefaultObjectCreatedHook([&HookCalls](UObject* Default)
+									 {
+		++HookCalls;
+		if (UTestBase* Base = Cast<UTestBase>(Default); Base && Default->GetClass()->HasAnyClassFlags(CLASS_Config))
+		{
+			Base->IntValue += 1000;
+			Base->StringValue = TEXT("from config, not copied");
+		} });
+	const UTestBase* BaseDefault = GetDefault<UTestBase>();
+	const UTestDerived* DerivedDefault = GetDefault<UTestDerived>();
+	ASSERT_NE(BaseDefault, nullptr);
+	ASSERT_NE(DerivedDefault, nullptr);
+	EXPECT_TRUE(BaseDefault->HasAnyFlags(RF_ClassDefaultObject));
+	EXPECT_TRUE(BaseDefault->IsTemplate());
+	EXPECT_EQ(BaseDefault->IntValue, 1001);
+	EXPECT_EQ(DerivedDefault->IntValue, 1010);
+	EXPECT_EQ(DerivedDefault->DerivedOnly, 7);
+	EXPECT_EQ(GetDefault<UTestDerived>(), DerivedDefault);
+	EXPECT_GE(HookCalls, 2);
+	EXPECT_EQ(BaseDefault->GetFName(), FName(TEXT("Default__TestBase")));
+	EXPECT_EQ(GetDefault<UTestDerived>(UTestBase::StaticClass()), nullptr);
+
+	// New objects take the config values of their class default, and nothing else.
+	UTestDerived* Fresh = NewObject<UTestDerived>();
+	EXPECT_EQ(Fresh->IntValue, 1010);
+	EXPECT_EQ(Fresh->StringValue, TEXT("Derived"));
+	EXPECT_FALSE(Fresh->IsTemplate());
+	// Each object gets its own default subobject.
+	ASSERT_NE(Fresh->Child, nullptr);
+	EXPECT_NE(Fresh->Child.Get(), DerivedDefault->Child.Get());
+	EXPECT_EQ(Fresh->Child->GetOuter(), Fresh);
+}
+
+TEST(ClassDefaults, TemplateValuesAreCopiedIntoNewObjects)
+{
+	UTestBase* Template = MakeBase();
+	Template->StringValue = TEXT("Templated");
+	Template->Numbers = {1, 2, 3};
+	UTestBase* Copy = NewObject<UTestBase>(nullptr, UTestBase::StaticClass(), NAME_None, RF_NoFlags, Template);
+	EXPECT_EQ(Copy->StringValue, TEXT("Templated"));
+	EXPECT_EQ(Copy->Numbers.Num(), 3);
+	// The template's own subobject is not shared.
+	EXPECT_NE(Copy->Child.Get(), Template->Child.Get());
+}
+
+TEST(SubclassOf, OnlyAcceptsChildClasses)
+{
+	TSubclassOf<UTestBase> Subclass = UTestDerived::StaticClass();
+	EXPECT_EQ(Subclass.Get(), UTestDerived::StaticClass());
+	EXPECT_EQ(Subclass.GetDefaultObject(), GetDefault<UTestDerived>());
+	Subclass = UTestOther::StaticClass();
+	EXPECT_EQ(Subclass.Get(), nullptr);
+	Subclass = UTestBase::StaticClass();
+	EXPECT_EQ(Subclass->GetName(), TEXT("TestBase"));
+}
+
+TEST(ScriptClasses, OverrideWinsForEveryCaller)
+{
+	UClass* ScriptClass = NewScriptClass(UTestBase::StaticClass(), TEXT("BP_TestBase_C"));
+	ASSERT_NE(ScriptClass, nullptr);
+	EXPECT_EQ(NewScriptClass(UTestBase::StaticClass(), TEXT("BP_TestBase_C")), nullptr);
+	EXPECT_FALSE(ScriptClass->IsNative());
+	EXPECT_EQ(ScriptClass->GetNativeClass(), UTestBase::StaticClass());
+	EXPECT_EQ(FindClassByPath(TEXT("BP_TestBase_C")), ScriptClass);
+
+	SetScriptOverride(ScriptClass, TEXT("Compute"), &UTestBase::Compute, [](UTestBase* Self, int32 In)
+					  { return In * 100 + Self->IntValue; });
+	SetScriptOverride(ScriptClass, TEXT("Greet"), &ITestGreeter::Greet, [](UObject* Self, const FString& Who)
+					  { return TEXT("Script greets ") + Who; });
+	FString Pinged;
+	SetScriptOverride(ScriptClass, TEXT("OnPinged"), &UTestBase::OnPinged, [&Pinged](UObject* Self, const FString& From)
+					  { Pinged = From; });
+
+	UTestBase* Scripted = NewObject<UTestBase>(nullptr, ScriptClass);
+	ASSERT_NE(Scripted, nullptr);
+	EXPECT_EQ(Scripted->GetClass(), ScriptClass);
+	EXPECT_TRUE(Scripted->IsA<UTestBase>());
+	EXPECT_EQ(Cast<UTestBase>(Scripted), Scripted);
+	EXPECT_EQ(Scripted->IntValue, 1);
+
+	EXPECT_EQ(Scripted->Compute(2), 201);
+	EXPECT_EQ(Scripted->CallCompute(3), 301);
+	EXPECT_EQ(ITestGreeter::Execute_Greet(Scripted, TEXT("Ann")), TEXT("Script greets Ann"));
+	EXPECT_EQ(Cast<ITestGreeter>(Scripted)->Greet(TEXT("Bob")), TEXT("Script greets Bob"));
+	Scripted->OnPinged(TEXT("server"));
+	EXPECT_EQ(Pinged, TEXT("server"));
+
+	// Native objects keep their native behaviour.
+	UTestBase* Native = MakeBase();
+	UTestDerived* Derived = NewObject<UTestDerived>();
+	EXPECT_EQ(Native->Compute(2), 3);
+	EXPECT_EQ(Derived->CallCompute(2), 20);
+	EXPECT_EQ(ITestGreeter::Execute_Greet(Native, TEXT("Ann")), TEXT("Hello Ann"));
+	Pinged.Empty();
+	Native->OnPinged(TEXT("ignored"));
+	EXPECT_TRUE(Pinged.IsEmpty());
+
+	// A script class of a script class inherits the override.
+	UClass* Grandchild = NewScriptClass(ScriptClass, TEXT("BP_Grandchild_C"));
+	EXPECT_EQ(NewObject<UTestBase>(nullptr, Grandchild)->Compute(1), 101);
+}
+
+TEST(ScriptClasses, ScriptOnlyInterfaceDispatchesThroughExecute)
+{
+	UClass* ScriptClass = NewScriptClass(UTestOther::StaticClass(), TEXT("BP_Greeter_C"));
+	ScriptClass->AddInterface(UTestGreeter::StaticClass());
+	SetScriptOverride(ScriptClass, TEXT("Greet"), &ITestGreeter::Greet, [](UObject* Self, const FString& Who)
+					  { return Self->GetName() + TEXT(" to ") + Who; });
+	UObject* Object = NewObject<UObject>(nullptr, ScriptClass, TEXT("Greeter"));
+	EXPECT_TRUE(Object->Implements<UTestGreeter>());
+	EXPECT_EQ(Cast<ITestGreeter>(Object), nullptr);
+	EXPECT_EQ(ITestGreeter::Execute_Greet(Object, TEXT("you")), TEXT("Greeter to you"));
+	EXPECT_EQ(ITestGreeter::Execute_Greet(nullptr, TEXT("you")), TEXT(""));
+
+	TScriptInterface<ITestGreeter> Interface = Object;
+	EXPECT_EQ(Interface.GetObject(), Object);
+	EXPECT_EQ(Interface.GetInterface(), nullptr);
+	UTestBase* Native = MakeBase();
+	Interface = Native;
+	EXPECT_EQ(Interface.GetInterface(), static_cast<ITestGreeter*>(Native));
+}
+
+TEST(GarbageCollection, UnreferencedObjectsGoAndWeakPointersFollow)
+{
+	int32 Destroyed = 0;
+	UTestOther* Loose = NewObject<UTestOther>();
+	Loose->DestroyCounter = &Destroyed;
+	UTestOther* Rooted = NewObject<UTestOther>();
+	Rooted->AddToRoot();
+	UTestBase* Holder = MakeBase();
+	Holder->AddToRoot();
+	UTestOther* ByProperty = NewObject<UTestOther>();
+	UTestOther* ByArray = NewObject<UTestOther>();
+	UTestOther* ByMap = NewObject<UTestOther>();
+	UTestOther* ByStruct = NewObject<UTestOther>();
+	UTestOther* ByNative = NewObject<UTestOther>();
+	UTestOther* OuterOfKept = NewObject<UTestOther>();
+	UTestOther* KeptInner = NewObject<UTestOther>(OuterOfKept);
+	Holder->ObjectRef = ByProperty;
+	Holder->ObjectArray.Add(ByArray);
+	Holder->ObjectMap.Add(TEXT("Key"), ByMap);
+	Holder->Structs.AddDefaulted_GetRef().Ref = ByStruct;
+	Holder->NativeOnlyRef = ByNative;
+	Holder->ObjectArray.Add(KeptInner);
+	Holder->WeakRef = Loose;
+
+	TWeakObjectPtr<UTestOther> WeakLoose = Loose;
+	TArray<TWeakObjectPtr<UObject>> Kept = {Rooted, ByProperty, ByArray, ByMap, ByStruct, ByNative, OuterOfKept, KeptInner, Holder->Child.Get()};
+	const FDelegateObjectRef DelegateRef = DelegateObjectSeam::MakeRef(Loose);
+	EXPECT_TRUE(DelegateObjectSeam::IsAlive(DelegateRef));
+
+	CollectGarbage();
+
+	EXPECT_EQ(Destroyed, 1);
+	EXPECT_FALSE(WeakLoose.IsValid());
+	EXPECT_EQ(WeakLoose.Get(), nullptr);
+	EXPECT_TRUE(WeakLoose.IsStale());
+	EXPECT_FALSE(Holder->WeakRef.IsValid());
+	EXPECT_FALSE(DelegateObjectSeam::IsAlive(DelegateRef));
+	for (const TWeakObjectPtr<UObject>& Weak : Kept)
+	{
+		EXPECT_TRUE(Weak.IsValid());
+	}
+
+	// A slot reused by a new object never resolves through the old pointer.
+	for (int32 I = 0; I < 4; ++I)
+	{
+		NewObject<UTestOther>();
+	}
+	EXPECT_EQ(WeakLoose.Get(), nullptr);
+
+	Rooted->RemoveFromRoot();
+	Holder->ObjectMap.Empty();
+	CollectGarbage();
+	EXPECT_FALSE(Kept[0].IsValid());
+	EXPECT_FALSE(Kept[3].IsValid());
+	EXPECT_TRUE(Kept[1].IsValid());
+}
+
+TEST(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
+{
+	UTestBase* Holder = MakeBase();
+	Holder->AddToRoot();
+	UTestOther* Doomed = NewObject<UTestOther>();
+	Holder->ObjectRef = Doomed;
+	Holder->ObjectArray.Add(Doomed);
+	TWeakObjectPtr<UTestOther> Weak = Doomed;
+	Doomed->MarkAsGarbage();
+	EXPECT_FALSE(IsValid(Doomed));
+	EXPECT_EQ(Weak.Get(), nullptr);
+	EXPECT_EQ(Weak.Get(true), Doomed);
+
+	CollectGarbage();
+	EXPECT_EQ(Holder->ObjectRef, nullptr);
+	ASSERT_EQ(Holder->ObjectArray.Num(), 1);
+	EXPECT_EQ(Holder->ObjectArray[0], nullptr);
+	EXPECT_EQ(Weak.Get(true), nullptr);
+}
+
+namespace
+{
+	class FTestReferencer : public FGCObject
+	{
+	public:
+		void AddReferencedObjects(FReferenceCollector& Collector) override { Collector.AddReferencedObjects(Objects); }
+		TArray<UObject*> Objects;
+	};
+}
+
+TEST(GarbageCollection, GCObjectsAndStandaloneFlagKeepObjects)
+{
+	FTestReferencer Referencer;
+	Referencer.Objects.Add(NewObject<UTestOther>());
+	TWeakObjectPtr<UObject> ByReferencer = Referencer.Objects[0];
+	TWeakObjectPtr<UObject> Standalone = NewObject<UTestOther>(nullptr, UTestOther::StaticClass(), NAME_None, RF_Standalone);
+	CollectGarbage();
+	EXPECT_TRUE(ByReferencer.IsValid());
+	EXPECT_TRUE(Standalone.IsValid());
+	CollectGarbage(RF_NoFlags);
+	EXPECT_FALSE(Standalone.IsValid());
+	Referencer.Objects.Empty();
+	CollectGarbage();
+	EXPECT_FALSE(ByReferencer.IsValid());
+}
+
+TEST(ObjectIteration, IteratesLiveObjectsOfAClass)
+{
+	UTestBase* A = MakeBase();
+	UTestDerived* B = NewObject<UTestDerived>();
+	NewObject<UTestOther>();
+	TArray<UTestBase*> Seen;
+	for (TObjectIterator<UTestBase> It; It; ++It)
+	{
+		Seen.Add(*It);
+	}
+	EXPECT_TRUE(Seen.Contains(A));
+	EXPECT_TRUE(Seen.Contains(B));
+	EXPECT_FALSE(Seen.Contains(GetMutableDefault<UTestBase>()));
+	B->MarkAsGarbage();
+	TArray<UObject*> Objects;
+	GetObjectsOfClass(UTestDerived::StaticClass(), Objects);
+	EXPECT_FALSE(Objects.Contains(B));
+}
+
+TEST(Duplication, DeepCopiesValuesAndOwnedSubobjects)
+{
+	UTestBase* External = MakeBase();
+	UTestBase* Source = MakeBase(nullptr, TEXT("Source"));
+	Source->StringValue = TEXT("Copied");
+	Source->Mode = ETestMode::Done;
+	Source->Numbers = {4, 5};
+	FTestStruct& First = Source->Structs.AddDefaulted_GetRef();
+	First.Inners.Add(FTestInner{3, TEXT("Inner")});
+	First.Ref = Source->Child;
+	Source->Scores.Add(TEXT("A"), 1);
+	Source->ObjectRef = External;
+	Source->Child->X = 77;
+	UTestOther* Extra = NewObject<UTestOther>(Source, UTestOther::StaticClass(), TEXT("Extra"));
+	Extra->X = 5;
+	Source->ObjectArray.Add(Extra);
+
+	UTestBase* Copy = DuplicateObject(Source, GetTransientPackage(), TEXT("Copy"));
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->GetFName(), FName(TEXT("Copy")));
+	EXPECT_EQ(Copy->StringValue, TEXT("Copied"));
+	EXPECT_EQ(Copy->Mode, ETestMode::Done);
+	EXPECT_EQ(Copy->Numbers, Source->Numbers);
+	ASSERT_EQ(Copy->Structs.Num(), 1);
+	EXPECT_EQ(Copy->Structs[0].Inners[0].Label, TEXT("Inner"));
+	EXPECT_EQ(*Copy->Scores.Find(TEXT("A")), 1);
+	// The copy is deep: changing it leaves the source alone.
+	Copy->Structs[0].Inners[0].Value = 9;
+	EXPECT_EQ(Source->Structs[0].Inners[0].Value, 3);
+
+	// Owned subobjects are copied and references follow them; other references are kept.
+	EXPECT_EQ(Copy->ObjectRef, External);
+	ASSERT_NE(Copy->Child, nullptr);
+	EXPECT_NE(Copy->Child.Get(), Source->Child.Get());
+	EXPECT_EQ(Copy->Child->GetOuter(), Copy);
+	EXPECT_EQ(Copy->Child->X, 77);
+	EXPECT_EQ(Copy->Structs[0].Ref, Copy->Child.Get());
+	ASSERT_EQ(Copy->ObjectArray.Num(), 1);
+	UTestOther* ExtraCopy = Cast<UTestOther>(Copy->ObjectArray[0]);
+	ASSERT_NE(ExtraCopy, nullptr);
+	EXPECT_NE(ExtraCopy, Extra);
+	EXPECT_EQ(ExtraCopy->GetOuter(), Copy);
+	EXPECT_EQ(ExtraCopy->X, 5);
+
+	EXPECT_EQ(DuplicateObject<UTestBase>(nullptr, nullptr), nullptr);
+}
+
+namespace
+{
+	// Stands in for the content system: "loads" assets by making them on request.
+	UObject* FakeLoad(const FSoftObjectPath& Path)
+	{
+		UPackage* Package = CreatePackage(*Path.GetLongPackageName());
+		if (Package == nullptr)
+		{
+			return nullptr;
+		}
+		UClass* Class = Path.GetAssetName().StartsWith(TEXT("Other")) ? UTestOther::StaticClass() : UTestBase::StaticClass();
+		return NewObject<UObject>(Package, Class, Path.GetAssetFName());
+	}
+}
+
+TEST(SoftReferences, LoadThroughTheLoaderAndCheckTheType)
+{
+	TSoftObjectPtr<UTestBase> Soft(FSoftObjectPath(TEXT("/Game/Data/DA_Thing.DA_Thing")));
+	EXPECT_FALSE(Soft.IsNull());
+	EXPECT_TRUE(Soft.IsPending());
+	EXPECT_EQ(Soft.LoadSynchronous(), nullptr); // no loader yet
+	SetSoftObjectLoader(&FakeLoad);
+	UTestBase* Loaded = Soft.LoadSynchronous();
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_EQ(Loaded->GetPathName(), TEXT("/Game/Data/DA_Thing.DA_Thing"));
+	EXPECT_EQ(Soft.Get(), Loaded);
+	EXPECT_FALSE(Soft.IsPending());
+	EXPECT_EQ(Soft.GetAssetName(), TEXT("DA_Thing"));
+	EXPECT_EQ(Soft.GetLongPackageName(), TEXT("/Game/Data/DA_Thing"));
+	// Already in memory: found without loading again.
+	EXPECT_EQ(TSoftObjectPtr<UTestBase>(FSoftObjectPath(TEXT("/Game/Data/DA_Thing"))).LoadSynchronous(), Loaded);
+
+	// A path that names an object of another class gives null.
+	TSoftObjectPtr<UTestBase> Wrong(FSoftObjectPath(TEXT("/Game/Data/OtherThing.OtherThing")));
+	EXPECT_EQ(Wrong.LoadSynchronous(), nullptr);
+	EXPECT_NE(Wrong.ToSoftObjectPath().ResolveObject(), nullptr);
+
+	TSoftClassPtr<UTestBase> SoftClass(FSoftObjectPath(TEXT("/Script/CoreUObjectTests.TestDerived")));
+	EXPECT_EQ(SoftClass.LoadSynchronous(), UTestDerived::StaticClass());
+	TSoftClassPtr<UTestBase> WrongClass(FSoftObjectPath(TEXT("/Script/CoreUObjectTests.TestOther")));
+	EXPECT_EQ(WrongClass.Get(), nullptr);
+
+	TSoftObjectPtr<UTestBase> FromObject(Loaded);
+	EXPECT_EQ(FromObject.ToString(), TEXT("/Game/Data/DA_Thing.DA_Thing"));
+	EXPECT_EQ(LoadObject<UTestBase>(nullptr, TEXT("/Game/Data/Other2.Other2")), nullptr);
+}
+
+TEST(SoftReferences, PathsAreNormalised)
+{
+	struct FCase
+	{
+		const TCHAR* Input;
+		const TCHAR* Expected;
+		const TCHAR* Package;
+		const TCHAR* Asset;
+	};
+	const FCase Cases[] = {
+		{TEXT("/Talmer/Style/DA_Talmer_Style.DA_Talmer_Style"), TEXT("/Talmer/Style/DA_Talmer_Style.DA_Talmer_Style"), TEXT("/Talmer/Style/DA_Talmer_Style"), TEXT("DA_Talmer_Style")},
+		{TEXT("/Game/Maps/Menu"), TEXT("/Game/Maps/Menu.Menu"), TEXT("/Game/Maps/Menu"), TEXT("Menu")},
+		{TEXT("  DataAsset'/Game/A.A'  "), TEXT("/Game/A.A"), TEXT("/Game/A"), TEXT("A")},
+		{TEXT("\"/Game/B.B\""), TEXT("/Game/B.B"), TEXT("/Game/B"), TEXT("B")},
+		{TEXT("/Game/Map.Map:PersistentLevel.Door"), TEXT("/Game/Map.Map:PersistentLevel.Door"), TEXT("/Game/Map"), TEXT("Map")},
+		{TEXT("None"), TEXT(""), TEXT(""), TEXT("")},
+		{TEXT(""), TEXT(""), TEXT(""), TEXT("")},
+		{TEXT("NotAPath"), TEXT(""), TEXT(""), TEXT("")},
+		{TEXT("/Game/With Space.X"), TEXT(""), TEXT(""), TEXT("")},
+		{TEXT("/Game/Trailing/"), TEXT(""), TEXT(""), TEXT("")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FSoftObjectPath Path(Case.Input);
+		EXPECT_EQ(Path.ToString(), Case.Expected) << FString(Case.Input).ToUtf8();
+		EXPECT_EQ(Path.GetLongPackageName(), Case.Package) << FString(Case.Input).ToUtf8();
+		EXPECT_EQ(Path.GetAssetName(), Case.Asset) << FString(Case.Input).ToUtf8();
+		EXPECT_EQ(Path.IsNull(), FString(Case.Expected).IsEmpty());
+	}
+}
+
+TEST(ObjectSystemReset, DestroysTestObjectsButKeepsTypes)
+{
+	UTestBase* Object = MakeBase();
+	Object->AddToRoot();
+	UClass* ScriptClass = NewScriptClass(UTestBase::StaticClass(), TEXT("BP_Reset_C"));
+	TWeakObjectPtr<UObject> WeakObject = Object;
+	TWeakObjectPtr<UObject> WeakScript = ScriptClass;
+	const UTestBase* Default = GetDefault<UTestBase>();
+	ResetObjectSystemForTests();
+	EXPECT_FALSE(WeakObject.IsValid());
+	EXPECT_FALSE(WeakScript.IsValid());
+	EXPECT_EQ(FindClassByPath(TEXT("BP_Reset_C")), nullptr);
+	EXPECT_EQ(GetDefault<UTestBase>(), Default);
+	EXPECT_EQ(FindClassByPath(TEXT("TestBase")), UTestBase::StaticClass());
+	EXPECT_NE(NewObject<UTestBase>(), nullptr);
+}

@@ -1,0 +1,336 @@
+#include "Brushes/SlateColorBrush.h"
+#include "Brushes/SlateImageBrush.h"
+#include "Fonts/FontMeasure.h"
+#include "Misc/Paths.h"
+#include "Rendering/DrawElements.h"
+#include "Rendering/SlateFrameBuffer.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+#include "Styling/CoreStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+	const FLinearColor Backdrop(0.02f, 0.02f, 0.03f, 1.f);
+
+	struct FRenderFixture : public ::testing::Test
+	{
+		FSlateWindowElementList List;
+		FSlateSoftwareRenderer Renderer;
+		FSlateFrameBuffer Frame;
+
+		void Render(int32 Width, int32 Height, const FLinearColor& Clear = Backdrop)
+		{
+			Frame.Resize(Width, Height);
+			Frame.Clear(Clear);
+			Renderer.DrawWindow(List, Frame);
+		}
+
+		static FPaintGeometry Box(float X, float Y, float W, float H) { return FPaintGeometry(FVector2D(X, Y), FVector2D(W, H), 1.f); }
+
+		static FPaintGeometry Transformed(const FSlateRenderTransform& Transform, float W, float H)
+		{
+			return FPaintGeometry(FSlateLayoutTransform(), Transform, FVector2D(W, H), true);
+		}
+	};
+
+	bool Near(const FColor& A, const FColor& B, int32 Tolerance = 2)
+	{
+		return FMath::Abs(A.R - B.R) <= Tolerance && FMath::Abs(A.G - B.G) <= Tolerance && FMath::Abs(A.B - B.B) <= Tolerance;
+	}
+
+	// 16x16: red 4-pixel corners, green edges, blue middle.
+	TSharedPtr<FSlateTextureData> MakeNineSliceTexture()
+	{
+		TArray<FColor> Pixels;
+		for (int32 Y = 0; Y < 16; ++Y)
+		{
+			for (int32 X = 0; X < 16; ++X)
+			{
+				const bool bEdgeX = X < 4 || X >= 12;
+				const bool bEdgeY = Y < 4 || Y >= 12;
+				Pixels.Add(bEdgeX && bEdgeY ? FColor::Red : (bEdgeX || bEdgeY ? FColor::Green : FColor::Blue));
+			}
+		}
+		return MakeShared<FSlateTextureData>(16, 16, Pixels);
+	}
+
+	const FSlateColorBrush White(FLinearColor::White);
+}
+
+TEST_F(FRenderFixture, UprightBoxesCoverPixelsByTheirCentres)
+{
+	FSlateDrawElement::MakeBox(List, 0, Box(10.f, 10.f, 20.f, 10.f), &White, ESlateDrawEffect::None, FLinearColor::Red);
+	// Ends half-way across pixel 44: that pixel's centre is outside.
+	FSlateDrawElement::MakeBox(List, 0, Box(40.4f, 10.f, 4.4f, 10.f), &White, ESlateDrawEffect::None, FLinearColor::Green);
+	Render(64, 32);
+	EXPECT_EQ(Frame.GetPixel(10, 10), FColor::Red);
+	EXPECT_EQ(Frame.GetPixel(29, 19), FColor::Red);
+	EXPECT_NE(Frame.GetPixel(30, 10), FColor::Red);
+	EXPECT_NE(Frame.GetPixel(9, 10), FColor::Red);
+	EXPECT_NE(Frame.GetPixel(10, 20), FColor::Red);
+	EXPECT_EQ(Frame.GetPixel(40, 12), FColor::Green);
+	EXPECT_EQ(Frame.GetPixel(44, 12), FColor::Green);
+	EXPECT_NE(Frame.GetPixel(45, 12), FColor::Green);
+}
+
+TEST_F(FRenderFixture, BlendingHappensInLinearSpaceAndOpacityMultiplies)
+{
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 8.f, 8.f), &White, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.5f));
+	// Opacity handed down the tree multiplies into the tint: 0.5 * 0.5.
+	FSlateDrawElement::MakeBox(List, 0, Box(8.f, 0.f, 8.f, 8.f), &White, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.5f * 0.5f));
+	Render(16, 8, FLinearColor::Black);
+	// Half of linear white over black is 0.5 linear, which is 188 in sRGB (not 128).
+	EXPECT_TRUE(Near(Frame.GetPixel(2, 2), FColor(188, 188, 188), 1)) << Frame.GetPixel(2, 2).ToString().ToUtf8();
+	EXPECT_TRUE(Near(Frame.GetPixel(10, 2), FColor(137, 137, 137), 1)) << Frame.GetPixel(10, 2).ToString().ToUtf8();
+}
+
+TEST_F(FRenderFixture, HigherLayersDrawOverLowerWhateverTheOrderOfMaking)
+{
+	FSlateDrawElement::MakeBox(List, 5, Box(0.f, 0.f, 10.f, 10.f), &White, ESlateDrawEffect::None, FLinearColor::Blue);
+	FSlateDrawElement::MakeBox(List, 1, Box(0.f, 0.f, 10.f, 10.f), &White, ESlateDrawEffect::None, FLinearColor::Red);
+	FSlateDrawElement::MakeBox(List, 5, Box(5.f, 0.f, 5.f, 10.f), &White, ESlateDrawEffect::None, FLinearColor::Green);
+	Render(10, 10);
+	EXPECT_EQ(Frame.GetPixel(2, 2), FColor::Blue);
+	EXPECT_EQ(Frame.GetPixel(7, 2), FColor::Green);
+}
+
+TEST_F(FRenderFixture, ClipsNestUprightAndTransformed)
+{
+	List.PushClip(FSlateClippingZone(FSlateRect(10.f, 10.f, 50.f, 50.f)));
+	List.PushClip(FSlateClippingZone(FSlateRect(30.f, 0.f, 100.f, 100.f)));
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 64.f, 64.f), &White, ESlateDrawEffect::None, FLinearColor::Red);
+	List.PopClip();
+	List.PopClip();
+	// A diamond: the 20x20 square turned 45 degrees about its centre (42, 42).
+	const FSlateRenderTransform Diamond = MakeRenderTransformAboutPivot(FSlateRenderTransform::MakeRotation(45.f), FVector2D(20.f, 20.f), FVector2D(0.5f, 0.5f))
+											  .Concatenate(FSlateRenderTransform(FVector2D(32.f, 32.f)));
+	List.PushClip(FSlateClippingZone(Transformed(Diamond, 20.f, 20.f)));
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 64.f, 64.f), &White, ESlateDrawEffect::None, FLinearColor::Green);
+	List.PopClip();
+	EXPECT_EQ(List.GetClipStackDepth(), 0);
+	Render(64, 64);
+
+	EXPECT_EQ(Frame.GetPixel(35, 15), FColor::Red);
+	EXPECT_NE(Frame.GetPixel(25, 15), FColor::Red);
+	EXPECT_NE(Frame.GetPixel(35, 55), FColor::Red);
+	EXPECT_EQ(Frame.GetPixel(42, 42), FColor::Green);
+	EXPECT_EQ(Frame.GetPixel(42, 30), FColor::Green);
+	// Inside the diamond's bounding box but outside the diamond.
+	EXPECT_NE(Frame.GetPixel(34, 34), FColor::Green);
+	EXPECT_NE(Frame.GetPixel(51, 51), FColor::Green);
+}
+
+TEST_F(FRenderFixture, RotatedQuadFollowsItsTransformWithSoftEdges)
+{
+	const FSlateRenderTransform Rotation = MakeRenderTransformAboutPivot(FSlateRenderTransform::MakeRotation(30.f), FVector2D(40.f, 10.f), FVector2D(0.5f, 0.5f))
+											   .Concatenate(FSlateRenderTransform(FVector2D(12.f, 27.f)));
+	FSlateDrawElement::MakeBox(List, 0, Transformed(Rotation, 40.f, 10.f), &White, ESlateDrawEffect::None, FLinearColor::White);
+	Render(64, 64, FLinearColor::Black);
+	const FVector2D Centre = Rotation.TransformPoint(FVector2D(20.f, 5.f));
+	EXPECT_EQ(Frame.GetPixel((int32)Centre.X, (int32)Centre.Y), FColor::White);
+	const FVector2D AlongAxis = Rotation.TransformPoint(FVector2D(36.f, 5.f));
+	EXPECT_EQ(Frame.GetPixel((int32)AlongAxis.X, (int32)AlongAxis.Y), FColor::White);
+	// The upright box's corner is not covered once it turns.
+	const FVector2D UprightCorner(13.f, 28.f);
+	EXPECT_EQ(Frame.GetPixel((int32)UprightCorner.X, (int32)UprightCorner.Y), FColor::Black);
+	int32 Partial = 0;
+	for (const FColor& P : Frame.GetPixels())
+	{
+		Partial += (P.R > 10 && P.R < 245) ? 1 : 0;
+	}
+	EXPECT_GT(Partial, 40);
+}
+
+TEST_F(FRenderFixture, NineSliceKeepsCornersAndStretchesTheMiddle)
+{
+	const FSlateBoxBrush BoxBrush(MakeNineSliceTexture(), FMargin(0.25f));
+	const FSlateBorderBrush BorderBrush(MakeNineSliceTexture(), FMargin(0.25f));
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 64.f, 32.f), &BoxBrush);
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 40.f, 64.f, 32.f), &BorderBrush);
+	Render(64, 80, FLinearColor::Black);
+	// Corners stay 4 pixels (the image is drawn at its 16 pixel size).
+	EXPECT_TRUE(Near(Frame.GetPixel(1, 1), FColor::Red));
+	EXPECT_TRUE(Near(Frame.GetPixel(62, 30), FColor::Red));
+	EXPECT_TRUE(Near(Frame.GetPixel(32, 1), FColor::Green));
+	EXPECT_TRUE(Near(Frame.GetPixel(1, 16), FColor::Green));
+	EXPECT_TRUE(Near(Frame.GetPixel(32, 16), FColor::Blue));
+	EXPECT_TRUE(Near(Frame.GetPixel(8, 8), FColor::Blue));
+	// The border brush leaves its middle alone.
+	EXPECT_TRUE(Near(Frame.GetPixel(1, 41), FColor::Red));
+	EXPECT_EQ(Frame.GetPixel(32, 56), FColor::Black);
+}
+
+TEST_F(FRenderFixture, ImageBrushesStretchOrTile)
+{
+	FSlateImageBrush Stretched(MakeNineSliceTexture(), FVector2D(16.f, 16.f));
+	FSlateImageBrush Tiled = Stretched;
+	Tiled.Tiling = ESlateBrushTileType::Horizontal;
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 64.f, 16.f), &Stretched);
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 20.f, 64.f, 16.f), &Tiled);
+	Render(64, 40, FLinearColor::Black);
+	// Stretched four times: the 4-pixel corner becomes 16 pixels wide.
+	EXPECT_TRUE(Near(Frame.GetPixel(10, 1), FColor::Red));
+	EXPECT_TRUE(Near(Frame.GetPixel(32, 8), FColor::Blue));
+	// Tiled: every 16 pixels the corner comes round again.
+	EXPECT_TRUE(Near(Frame.GetPixel(10, 21), FColor::Green));
+	EXPECT_TRUE(Near(Frame.GetPixel(17, 21), FColor::Red));
+	EXPECT_TRUE(Near(Frame.GetPixel(49, 21), FColor::Red));
+}
+
+TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);
+	const FVector2D Size = Renderer.GetFontMeasureService()->Measure(TEXT("Hello"), Font);
+	FSlateDrawElement::MakeText(List, 0, Box(10.f, 10.f, Size.X, Size.Y), FString(TEXT("Hello")), Font, ESlateDrawEffect::None, FLinearColor::White);
+	Render(128, 64, FLinearColor::Black);
+	int32 Inked = 0;
+	int32 Outside = 0;
+	for (int32 Y = 0; Y < 64; ++Y)
+	{
+		for (int32 X = 0; X < 128; ++X)
+		{
+			if (Frame.GetPixel(X, Y).R > 0)
+			{
+				const bool bInside = X >= 9 && X <= 10 + Size.X + 1 && Y >= 9 && Y <= 10 + Size.Y;
+				(bInside ? Inked : Outside)++;
+			}
+		}
+	}
+	EXPECT_GT(Inked, 150);
+	EXPECT_EQ(Outside, 0);
+}
+
+TEST_F(FRenderFixture, BackgroundBlurSoftensOnlyWhatIsBelowItsRect)
+{
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 64.f), &White, ESlateDrawEffect::None, FLinearColor::White);
+	FSlateDrawElement::MakeBlur(List, 1, Box(16.f, 16.f, 32.f, 32.f), 4.f);
+	Render(64, 64, FLinearColor::Black);
+	// Outside the blur the edge stays sharp.
+	EXPECT_EQ(Frame.GetPixel(31, 8), FColor::White);
+	EXPECT_EQ(Frame.GetPixel(32, 8), FColor::Black);
+	// Inside it the edge becomes a ramp.
+	const FColor Left = Frame.GetPixel(29, 32);
+	const FColor Right = Frame.GetPixel(34, 32);
+	EXPECT_LT(Left.R, 255);
+	EXPECT_GT(Left.R, Right.R);
+	EXPECT_GT(Right.R, 0);
+}
+
+TEST_F(FRenderFixture, ThickLinesAreDrawnAlongTheirPath)
+{
+	TArray<FVector2D> Points = {FVector2D(4.f, 4.f), FVector2D(60.f, 4.f), FVector2D(60.f, 60.f)};
+	FSlateDrawElement::MakeLines(List, 0, Box(0.f, 0.f, 64.f, 64.f), Points, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.5f), true, 3.f);
+	Render(64, 64, FLinearColor::Black);
+	EXPECT_TRUE(Near(Frame.GetPixel(30, 4), FColor(188, 188, 188), 2));
+	EXPECT_TRUE(Near(Frame.GetPixel(60, 30), FColor(188, 188, 188), 2));
+	// The joint is not drawn twice.
+	EXPECT_TRUE(Near(Frame.GetPixel(60, 4), FColor(188, 188, 188), 2)) << Frame.GetPixel(60, 4).ToString().ToUtf8();
+	EXPECT_EQ(Frame.GetPixel(30, 10), FColor::Black);
+}
+
+TEST_F(FRenderFixture, GammaAndColourVisionPassesChangePixelsAsSet)
+{
+	const FLinearColor Red(1.f, 0.f, 0.f);
+	const FLinearColor Green(0.f, 1.f, 0.f);
+	const FLinearColor Grey(0.2f, 0.2f, 0.2f);
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 1.f, 1.f), &White, ESlateDrawEffect::None, Red);
+	FSlateDrawElement::MakeBox(List, 0, Box(1.f, 0.f, 1.f, 1.f), &White, ESlateDrawEffect::None, Green);
+	FSlateDrawElement::MakeBox(List, 0, Box(2.f, 0.f, 1.f, 1.f), &White, ESlateDrawEffect::None, Grey);
+	Render(3, 1);
+	const FSlateFrameBuffer Plain = Frame;
+
+	auto RenderWith = [this](float Gamma, EColorVisionDeficiency Type, int32 Severity, bool bCorrect) {
+		Renderer.SetDisplayGamma(Gamma);
+		Renderer.SetColorVisionDeficiencyType(Type, Severity, bCorrect, false);
+		Render(3, 1);
+		return Frame;
+	};
+
+	// The defaults and severity 0 change nothing.
+	EXPECT_EQ(RenderWith(2.2f, EColorVisionDeficiency::NormalVision, 10, true).GetPixels(), Plain.GetPixels());
+	EXPECT_EQ(RenderWith(2.2f, EColorVisionDeficiency::Deuteranope, 0, true).GetPixels(), Plain.GetPixels());
+
+	// Gamma: c ^ (2.2 / gamma) on the encoded value; 1.0 darkens, 3.0 brightens.
+	const uint8 GreyByte = Plain.GetPixel(2, 0).R;
+	const FSlateFrameBuffer Dark = RenderWith(1.f, EColorVisionDeficiency::NormalVision, 0, false);
+	EXPECT_NEAR(Dark.GetPixel(2, 0).R, FMath::RoundToInt(std::pow(GreyByte / 255.f, 2.2f) * 255.f), 1);
+	EXPECT_GT(RenderWith(3.f, EColorVisionDeficiency::NormalVision, 0, false).GetPixel(2, 0).R, GreyByte);
+	EXPECT_EQ(Dark.GetPixel(0, 0), Plain.GetPixel(0, 0));
+
+	auto Distance = [](const FColor& A, const FColor& B) { return FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B); };
+	const int32 PlainDistance = Distance(Plain.GetPixel(0, 0), Plain.GetPixel(1, 0));
+
+	// Simulated deuteranopia brings red and green together, more so at full severity; greys stay grey.
+	const FSlateFrameBuffer Half = RenderWith(2.2f, EColorVisionDeficiency::Deuteranope, 5, false);
+	const FSlateFrameBuffer Full = RenderWith(2.2f, EColorVisionDeficiency::Deuteranope, 10, false);
+	EXPECT_LT(Distance(Half.GetPixel(0, 0), Half.GetPixel(1, 0)), PlainDistance);
+	EXPECT_LT(Distance(Full.GetPixel(0, 0), Full.GetPixel(1, 0)), Distance(Half.GetPixel(0, 0), Half.GetPixel(1, 0)));
+	EXPECT_TRUE(Near(Full.GetPixel(2, 0), Plain.GetPixel(2, 0), 1));
+
+	// Correction for a deuteranope changes the red/green pair (not the grey), and seen through
+	// the deficiency the corrected pair is further apart than the plain pair is.
+	const FSlateFrameBuffer Corrected = RenderWith(2.2f, EColorVisionDeficiency::Deuteranope, 10, true);
+	EXPECT_NE(Corrected.GetPixel(0, 0), Plain.GetPixel(0, 0));
+	EXPECT_TRUE(Near(Corrected.GetPixel(2, 0), Plain.GetPixel(2, 0), 1));
+	Renderer.SetColorVisionDeficiencyType(EColorVisionDeficiency::Deuteranope, 10, true, true);
+	Render(3, 1);
+	EXPECT_GT(Distance(Frame.GetPixel(0, 0), Frame.GetPixel(1, 0)), Distance(Full.GetPixel(0, 0), Full.GetPixel(1, 0)));
+
+	// Protanopia and tritanopia are different filters.
+	EXPECT_NE(RenderWith(2.2f, EColorVisionDeficiency::Protanope, 10, false).GetPixels(), Full.GetPixels());
+	EXPECT_NE(RenderWith(2.2f, EColorVisionDeficiency::Tritanope, 10, false).GetPixels(), Full.GetPixels());
+}
+
+// The whole pipeline against a checked-in image. After an intended change to the renderer,
+// regenerate with: TALMER_UPDATE_REFERENCES=1 ./RendererTests --gtest_filter='*Reference*'
+TEST_F(FRenderFixture, SmallSceneMatchesTheReferenceImage)
+{
+	const FSlateColorBrush Panel(FLinearColor(0.1f, 0.12f, 0.2f, 1.f));
+	const FSlateBoxBrush Frame9(MakeNineSliceTexture(), FMargin(0.25f));
+	const FSlateFontInfo Title = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 14.f);
+	FSlateFontInfo Body = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
+	Body.OutlineSettings = FFontOutlineSettings(1, FLinearColor::Black);
+
+	// Stripes under the blur so the blur has something to soften.
+	for (int32 I = 0; I < 8; ++I)
+	{
+		FSlateDrawElement::MakeBox(List, 0, Box(100.f + I * 8.f, 70.f, 4.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(1.f, 0.6f, 0.1f, 1.f));
+	}
+	FSlateDrawElement::MakeBox(List, 1, Box(4.f, 4.f, 90.f, 60.f), &Panel);
+	FSlateDrawElement::MakeBox(List, 2, Box(8.f, 8.f, 82.f, 24.f), &Frame9, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.8f));
+	FSlateDrawElement::MakeText(List, 3, Box(12.f, 10.f, 80.f, 20.f), FString(TEXT("Options")), Title, ESlateDrawEffect::None, FLinearColor::White);
+	FSlateDrawElement::MakeText(List, 3, Box(8.f, 40.f, 80.f, 20.f), FString(reinterpret_cast<const char*>(u8"Größe › ▲ ✕")), Body,
+		ESlateDrawEffect::None, FLinearColor(0.9f, 0.9f, 0.2f, 1.f));
+	List.PushClip(FSlateClippingZone(FSlateRect(100.f, 8.f, 150.f, 40.f)));
+	FSlateDrawElement::MakeBox(List, 2, Box(90.f, 0.f, 80.f, 30.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.8f, 0.3f, 0.7f));
+	List.PopClip();
+	const FSlateRenderTransform Spin = MakeRenderTransformAboutPivot(FSlateRenderTransform::MakeRotation(20.f), FVector2D(30.f, 14.f), FVector2D(0.5f, 0.5f))
+										   .Concatenate(FSlateRenderTransform(FVector2D(20.f, 80.f)));
+	FSlateDrawElement::MakeBox(List, 2, Transformed(Spin, 30.f, 14.f), &White, ESlateDrawEffect::None, FLinearColor(0.8f, 0.2f, 0.6f, 1.f));
+	FSlateDrawElement::MakeText(List, 3, Transformed(Spin, 30.f, 14.f), FString(TEXT("Go")), Body, ESlateDrawEffect::None, FLinearColor::White);
+	FSlateDrawElement::MakeBlur(List, 4, Box(110.f, 76.f, 36.f, 28.f), 3.f);
+	TArray<FVector2D> Points = {FVector2D(0.f, 0.f), FVector2D(40.f, 20.f), FVector2D(70.f, 5.f)};
+	FSlateDrawElement::MakeLines(List, 5, Box(60.f, 90.f, 70.f, 25.f), Points, ESlateDrawEffect::None, FLinearColor(0.3f, 0.7f, 1.f, 1.f), true, 2.f);
+	Render(160, 120);
+
+	const FString Reference = FString(TALMER_RENDERER_REFERENCE_DIR) / TEXT("SmallScene.png");
+	const char* Update = std::getenv("TALMER_UPDATE_REFERENCES");
+	if (Update && std::string(Update) == "1")
+	{
+		ASSERT_TRUE(Frame.SavePng(Reference));
+		GTEST_SKIP() << "reference rewritten: " << Reference.ToUtf8();
+	}
+	FSlateFrameBuffer Expected;
+	ASSERT_TRUE(Expected.LoadPng(Reference)) << "missing " << Reference.ToUtf8() << "; run with TALMER_UPDATE_REFERENCES=1";
+	const FSlateImageDifference Difference = CompareFrames(Frame, Expected, 8);
+	EXPECT_TRUE(Difference.IsWithin(0.002)) << "max delta " << Difference.MaxChannelDelta << ", pixels over " << Difference.PixelsOverTolerance;
+
+	// The comparison itself notices a real change.
+	FSlateDrawElement::MakeBox(List, 9, Box(60.f, 20.f, 20.f, 20.f), &White, ESlateDrawEffect::None, FLinearColor::Red);
+	Render(160, 120);
+	EXPECT_FALSE(CompareFrames(Frame, Expected, 8).IsWithin(0.002));
+}

@@ -1,0 +1,69 @@
+# Reflection: runs the code generator (TalmerHeaderTool.py) over a module's headers at build
+# time. Every header gets <Name>.generated.h in the target's generated include directory, and
+# the module gets one registration unit, <Module>.gen.cpp, compiled into the target. The
+# generator rewrites only files whose content changed, so editing one header recompiles only
+# what includes its generated header (plus the registration unit).
+#
+# Static libraries drop object files nobody references, and the registration unit is only
+# referenced by the types it registers. Each reflected library therefore tells every program
+# that links it to pull in the symbol TalmerReflectionLink_<Module> (defined by the unit), so all
+# its classes are registered even when a program finds them only by name.
+
+set(TALMER_HEADER_TOOL ${CMAKE_CURRENT_LIST_DIR}/TalmerHeaderTool.py CACHE INTERNAL "")
+
+function(_talmer_reflect_impl TARGET MODULE VISIBILITY)
+	set(_headers ${ARGN})
+	set(_gen_dir ${CMAKE_BINARY_DIR}/Generated/${TARGET})
+	set(_inc_dir ${_gen_dir}/Inc)
+	set(_cpp ${_gen_dir}/${MODULE}.gen.cpp)
+	set(_list ${_gen_dir}/Headers.txt)
+	file(MAKE_DIRECTORY ${_inc_dir})
+
+	set(_outputs ${_cpp})
+	set(_seen "")
+	set(_inputs "")
+	foreach(_h ${_headers})
+		get_filename_component(_abs ${_h} ABSOLUTE)
+		get_filename_component(_base ${_abs} NAME_WE)
+		if(_base IN_LIST _seen)
+			message(WARNING "${TARGET}: ${_abs} is not reflected, another header is also named ${_base}.h")
+			continue()
+		endif()
+		list(APPEND _seen ${_base})
+		list(APPEND _inputs ${_abs})
+		list(APPEND _outputs ${_inc_dir}/${_base}.generated.h)
+	endforeach()
+	string(JOIN "\n" _content ${_inputs})
+	file(CONFIGURE OUTPUT ${_list} CONTENT "${_content}\n" @ONLY)
+
+	add_custom_command(
+		OUTPUT ${_outputs}
+		COMMAND Python3::Interpreter ${TALMER_HEADER_TOOL}
+			--module ${MODULE} --package /Script/${MODULE}
+			--include-dir ${_inc_dir} --cpp ${_cpp} --headers ${_list}
+		DEPENDS ${_inputs} ${TALMER_HEADER_TOOL} ${_list}
+		COMMENT "Reflecting ${TARGET}"
+		VERBATIM)
+	target_sources(${TARGET} PRIVATE ${_cpp})
+	target_include_directories(${TARGET} ${VISIBILITY} ${_inc_dir})
+endfunction()
+
+# Called by talmer_module() for every engine module. Core sits below the object system and
+# cannot hold reflected types.
+function(talmer_reflect TARGET MODULE_DIR)
+	if("${TARGET}" STREQUAL "Core")
+		return()
+	endif()
+	_talmer_reflect_impl(${TARGET} ${TARGET} PUBLIC ${ARGN})
+	get_target_property(_type ${TARGET} TYPE)
+	if(_type STREQUAL "STATIC_LIBRARY")
+		target_link_options(${TARGET} INTERFACE "LINKER:--undefined=TalmerReflectionLink_${TARGET}")
+	endif()
+endfunction()
+
+# For programs (tests, tools) with reflected headers of their own:
+#   talmer_reflect_sources(<target> <headers>...)
+# The types land in the package /Script/<target>.
+function(talmer_reflect_sources TARGET)
+	_talmer_reflect_impl(${TARGET} ${TARGET} PRIVATE ${ARGN})
+endfunction()
