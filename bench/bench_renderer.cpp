@@ -84,7 +84,7 @@ namespace
 		for (const FSceneText& Text : Scene.Texts)
 		{
 			FSlateDrawElement::MakeText(List, 1, FPaintGeometry(FVector2D(Text.X, Text.Y), FVector2D(200.f, 30.f), 1.f), Text.Text, Font, ESlateDrawEffect::None,
-				Text.Color);
+										Text.Color);
 		}
 	}
 

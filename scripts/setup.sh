@@ -24,6 +24,9 @@ PACKAGES=(
 	fonts-roboto-unhinted
 	fonts-dejavu-core
 	libcairo2-dev
+	libsdl2-dev
+	xvfb
+	xdotool
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Save records come from disk, where anything can happen to them: whatever the bytes, reading
 // must not crash, and a record that does load must save and load again to the same bytes.
 // The record classes are those of the save-game tests, so their checked-in records are the seeds.
+//   FuzzSaveGameReader -max_total_time=60 Platform/Fuzz/corpus/SaveGameReader
 #include "SaveGameTestTypes.h"
 
 #include "Logging/LogMacros.h"
@@ -9,17 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
 {
-	InitCoreUObject();
+	// Starts the object system and registers the record classes before the first input.
 	USaveTestRecordBase::StaticClass();
 	// Refused records are logged; keep the fuzzer's output readable.
 	FLogSink::SetEchoToConsole(false);
-	// Records read since the last collection are garbage; free them before the object system's
-	// own statics go, or the leak checker counts them at exit.
-	std::atexit([] { CollectGarbage(); });
 	return 0;
 }
 
@@ -48,11 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 		Reloaded->MarkAsGarbage();
 	}
 	FLogSink::ResetCaptured();
-
-	static int32 Runs = 0;
-	if (++Runs % 1024 == 0)
-	{
-		CollectGarbage();
-	}
+	// Every object an input made is garbage now. Freeing it before the next input keeps the
+	// allocations of each input balanced, so the leak checker only runs when one really leaks.
+	CollectGarbage();
 	return 0;
 }

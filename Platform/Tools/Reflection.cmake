@@ -12,7 +12,11 @@
 set(TALMER_HEADER_TOOL ${CMAKE_CURRENT_LIST_DIR}/TalmerHeaderTool.py CACHE INTERNAL "")
 
 function(_talmer_reflect_impl TARGET MODULE VISIBILITY)
-	set(_headers ${ARGN})
+	cmake_parse_arguments(ARG "" "PACKAGE" "" ${ARGN})
+	set(_headers ${ARG_UNPARSED_ARGUMENTS})
+	if(NOT ARG_PACKAGE)
+		set(ARG_PACKAGE /Script/${MODULE})
+	endif()
 	set(_gen_dir ${CMAKE_BINARY_DIR}/Generated/${TARGET})
 	set(_inc_dir ${_gen_dir}/Inc)
 	set(_cpp ${_gen_dir}/${MODULE}.gen.cpp)
@@ -39,7 +43,7 @@ function(_talmer_reflect_impl TARGET MODULE VISIBILITY)
 	add_custom_command(
 		OUTPUT ${_outputs}
 		COMMAND Python3::Interpreter ${TALMER_HEADER_TOOL}
-			--module ${MODULE} --package /Script/${MODULE}
+			--module ${MODULE} --package ${ARG_PACKAGE}
 			--include-dir ${_inc_dir} --cpp ${_cpp} --headers ${_list}
 		DEPENDS ${_inputs} ${TALMER_HEADER_TOOL} ${_list}
 		COMMENT "Reflecting ${TARGET}"
@@ -62,8 +66,9 @@ function(talmer_reflect TARGET MODULE_DIR)
 endfunction()
 
 # For programs (tests, tools) with reflected headers of their own:
-#   talmer_reflect_sources(<target> <headers>...)
-# The types land in the package /Script/<target>.
+#   talmer_reflect_sources(<target> [PACKAGE /Script/<Name>] <headers>...)
+# The types land in the package /Script/<target>, or in PACKAGE when given (a fuzzer built from
+# a test's headers keeps the test's package, so the records that test writes name its classes).
 function(talmer_reflect_sources TARGET)
 	_talmer_reflect_impl(${TARGET} ${TARGET} PRIVATE ${ARGN})
 endfunction()

@@ -95,6 +95,24 @@ TEST(Properties, IterationIsInDeclarationOrderBaseFirstWithFlags)
 	EXPECT_TRUE(Prop(TEXT("Child"))->HasAnyPropertyFlags(CPF_InstancedReference));
 }
 
+// Lookups are by a per-struct table, which must follow properties added after the first lookup.
+TEST(Properties, LookupByNameSeesBaseOwnAndLaterProperties)
+{
+	UClass* Derived = UTestDerived::StaticClass();
+	EXPECT_EQ(Derived->FindPropertyByName(TEXT("IntValue")), Prop(TEXT("IntValue")));
+	EXPECT_EQ(Derived->FindPropertyByName(TEXT("derivedonly")), Derived->GetOwnProperties()[0]);
+	EXPECT_EQ(Derived->FindPropertyByName(TEXT("Missing")), nullptr);
+	EXPECT_EQ(Derived->FindPropertyByName(NAME_None), nullptr);
+
+	UClass* Script = NewScriptClass(Derived, TEXT("BP_Lookup_C"));
+	ASSERT_NE(Script, nullptr);
+	EXPECT_EQ(Script->FindPropertyByName(TEXT("ScriptOnly")), nullptr);
+	FIntProperty* Added = new FIntProperty(FName(TEXT("ScriptOnly")));
+	Script->AddProperty(Added);
+	EXPECT_EQ(Script->FindPropertyByName(TEXT("ScriptOnly")), Added);
+	EXPECT_EQ(Script->FindPropertyByName(TEXT("DerivedOnly")), Derived->GetOwnProperties()[0]);
+}
+
 TEST(Properties, ValuesAreReachedThroughTheContainer)
 {
 	UTestBase* Object = NewObject<UTestBase>();

@@ -60,11 +60,12 @@ TEST(RendererAllocations, WarmFramesAndRepeatedMeasuresAllocateNothing)
 	FSlateFrameBuffer Frame(200, 100);
 	TSharedRef<FSlateFontMeasure> Measure = Renderer.GetFontMeasureService();
 
-	auto Frame1 = [&]() {
+	auto Frame1 = [&]()
+	{
 		List.ResetElementList();
 		List.PushClip(FSlateClippingZone(FSlateRect(0.f, 0.f, 150.f, 90.f)));
 		FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(4.f, 4.f), FVector2D(100.f, 40.f), 1.f), &White, ESlateDrawEffect::None,
-			FLinearColor(0.2f, 0.3f, 0.4f, 0.7f));
+								   FLinearColor(0.2f, 0.3f, 0.4f, 0.7f));
 		FSlateDrawElement::MakeText(List, 1, FPaintGeometry(FVector2D(8.f, 8.f), FVector2D(100.f, 20.f), 1.f), Label, Font);
 		FSlateDrawElement::MakeLines(List, 1, FPaintGeometry(FVector2D(8.f, 50.f), FVector2D(40.f, 20.f), 1.f), Points);
 		FSlateDrawElement::MakeBlur(List, 2, FPaintGeometry(FVector2D(20.f, 20.f), FVector2D(40.f, 40.f), 1.f), 2.f);

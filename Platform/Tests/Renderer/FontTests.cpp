@@ -70,6 +70,9 @@ TEST(FontMeasure, LinesAndEmptyText)
 	EXPECT_EQ(Two.Y, 2.f * Line);
 	EXPECT_NEAR(Two.X, Measure->Measure(TEXT("a longer line"), Font).X, 1e-3f);
 	EXPECT_EQ(Measure->Measure(TEXT("ends with a break\n"), Font).Y, 2.f * Line);
+	// Controls take no room (and are not drawn as missing-glyph boxes).
+	EXPECT_NEAR(Measure->Measure(TEXT("a\tb\r"), Font).X, Measure->Measure(TEXT("ab"), Font).X, 0.5f);
+	EXPECT_TRUE(Measure->HasAllGlyphs(TEXT("a\tb\r\n"), Font));
 }
 
 TEST(FontMeasure, WrappedHeightComesFromLinesOfRealMetrics)
@@ -169,9 +172,8 @@ TEST(FontRegistry, FamiliesAreDataAndFontObjectsResolveThroughTheHook)
 	TSharedPtr<FCompositeFont> Mono = MakeShared<FCompositeFont>(FName(TEXT("Regular")), FString(TEXT("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")));
 	Registry.RegisterFont(TEXT("/Game/Fonts/Mono.Mono"), Mono);
 	const UObject* FakeFontObject = reinterpret_cast<const UObject*>(&Registry);
-	Registry.SetFontObjectResolver([FakeFontObject](const UObject* Object) {
-		return Object == FakeFontObject ? FSlateFontRegistry::Get().FindFont(TEXT("/Game/Fonts/Mono.Mono")) : nullptr;
-	});
+	Registry.SetFontObjectResolver([FakeFontObject](const UObject* Object)
+								   { return Object == FakeFontObject ? FSlateFontRegistry::Get().FindFont(TEXT("/Game/Fonts/Mono.Mono")) : nullptr; });
 	TSharedRef<FSlateFontMeasure> Measure = FSlateFontMeasure::Create();
 	const FSlateFontInfo MonoFont(FakeFontObject, 20.f);
 	EXPECT_NEAR(Measure->Measure(TEXT("iiii"), MonoFont).X, Measure->Measure(TEXT("MMMM"), MonoFont).X, 0.01f);

@@ -82,10 +82,17 @@ TEST_F(FRenderFixture, BlendingHappensInLinearSpaceAndOpacityMultiplies)
 	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 8.f, 8.f), &White, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.5f));
 	// Opacity handed down the tree multiplies into the tint: 0.5 * 0.5.
 	FSlateDrawElement::MakeBox(List, 0, Box(8.f, 0.f, 8.f, 8.f), &White, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.5f * 0.5f));
-	Render(16, 8, FLinearColor::Black);
+	// A vertical-stripe gradient runs along X, interpolated in linear space too.
+	const TArray<FSlateGradientStop> Stops = {FSlateGradientStop(FVector2D(0.f, 0.f), FLinearColor::Black), FSlateGradientStop(FVector2D(16.f, 0.f), FLinearColor::White)};
+	FSlateDrawElement::MakeGradient(List, 0, Box(0.f, 8.f, 16.f, 4.f), Stops, Orient_Vertical);
+	Render(16, 12, FLinearColor::Black);
 	// Half of linear white over black is 0.5 linear, which is 188 in sRGB (not 128).
 	EXPECT_TRUE(Near(Frame.GetPixel(2, 2), FColor(188, 188, 188), 1)) << Frame.GetPixel(2, 2).ToString().ToUtf8();
 	EXPECT_TRUE(Near(Frame.GetPixel(10, 2), FColor(137, 137, 137), 1)) << Frame.GetPixel(10, 2).ToString().ToUtf8();
+	// Pixel 7's centre is at 7.5 of 16: linear 0.469, which is 182 in sRGB.
+	EXPECT_TRUE(Near(Frame.GetPixel(7, 9), FColor(182, 182, 182), 1)) << Frame.GetPixel(7, 9).ToString().ToUtf8();
+	EXPECT_LT(Frame.GetPixel(1, 9).R, Frame.GetPixel(14, 9).R);
+	EXPECT_EQ(Frame.GetPixel(7, 8), Frame.GetPixel(7, 11));
 }
 
 TEST_F(FRenderFixture, HigherLayersDrawOverLowerWhateverTheOrderOfMaking)
@@ -243,7 +250,8 @@ TEST_F(FRenderFixture, GammaAndColourVisionPassesChangePixelsAsSet)
 	Render(3, 1);
 	const FSlateFrameBuffer Plain = Frame;
 
-	auto RenderWith = [this](float Gamma, EColorVisionDeficiency Type, int32 Severity, bool bCorrect) {
+	auto RenderWith = [this](float Gamma, EColorVisionDeficiency Type, int32 Severity, bool bCorrect)
+	{
 		Renderer.SetDisplayGamma(Gamma);
 		Renderer.SetColorVisionDeficiencyType(Type, Severity, bCorrect, false);
 		Render(3, 1);
@@ -261,7 +269,8 @@ TEST_F(FRenderFixture, GammaAndColourVisionPassesChangePixelsAsSet)
 	EXPECT_GT(RenderWith(3.f, EColorVisionDeficiency::NormalVision, 0, false).GetPixel(2, 0).R, GreyByte);
 	EXPECT_EQ(Dark.GetPixel(0, 0), Plain.GetPixel(0, 0));
 
-	auto Distance = [](const FColor& A, const FColor& B) { return FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B); };
+	auto Distance = [](const FColor& A, const FColor& B)
+	{ return FMath::Abs(A.R - B.R) + FMath::Abs(A.G - B.G) + FMath::Abs(A.B - B.B); };
 	const int32 PlainDistance = Distance(Plain.GetPixel(0, 0), Plain.GetPixel(1, 0));
 
 	// Simulated deuteranopia brings red and green together, more so at full severity; greys stay grey.
@@ -304,7 +313,7 @@ TEST_F(FRenderFixture, SmallSceneMatchesTheReferenceImage)
 	FSlateDrawElement::MakeBox(List, 2, Box(8.f, 8.f, 82.f, 24.f), &Frame9, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.8f));
 	FSlateDrawElement::MakeText(List, 3, Box(12.f, 10.f, 80.f, 20.f), FString(TEXT("Options")), Title, ESlateDrawEffect::None, FLinearColor::White);
 	FSlateDrawElement::MakeText(List, 3, Box(8.f, 40.f, 80.f, 20.f), FString(reinterpret_cast<const char*>(u8"Größe › ▲ ✕")), Body,
-		ESlateDrawEffect::None, FLinearColor(0.9f, 0.9f, 0.2f, 1.f));
+								ESlateDrawEffect::None, FLinearColor(0.9f, 0.9f, 0.2f, 1.f));
 	List.PushClip(FSlateClippingZone(FSlateRect(100.f, 8.f, 150.f, 40.f)));
 	FSlateDrawElement::MakeBox(List, 2, Box(90.f, 0.f, 80.f, 30.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.8f, 0.3f, 0.7f));
 	List.PopClip();

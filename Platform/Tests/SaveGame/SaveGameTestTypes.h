@@ -2,10 +2,8 @@
 
 #include "Containers/EnumAsByte.h"
 #include "CoreMinimal.h"
-// Class.h before SubclassOf.h: it pulls in the property header, which needs TSubclassOf whole.
-#include "UObject/Class.h"
-
 #include "Templates/SubclassOf.h"
+#include "UObject/Class.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/SoftObjectPtr.h"
@@ -224,4 +222,32 @@ class USaveTestNotARecord : public UObject
 public:
 	UPROPERTY()
 	int32 Level = 1;
+};
+
+// A tree: the struct holds an array of itself, so anything that walks the type (rather than the
+// values) would never end.
+USTRUCT()
+struct FSaveTestNode
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	int32 Id = 0;
+
+	// Before Item: a walk over the type reaches the loop before it finds any reference.
+	UPROPERTY()
+	TArray<FSaveTestNode> Children;
+
+	UPROPERTY()
+	TObjectPtr<UObject> Item;
+};
+
+UCLASS()
+class USaveTestTree : public USaveTestRecordBase
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY()
+	FSaveTestNode Root;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -118,8 +119,6 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			// The object system starts before anything asks for a class, as it does in a game.
-			InitCoreUObject();
 			// Refused records are logged; the loops below would print thousands of lines.
 			FLogSink::SetEchoToConsole(false);
 		}
@@ -440,6 +439,62 @@ TEST_F(SaveGameTest, LyingSizesAndCountsFailTheLoad)
 	}
 }
 
+namespace
+{
+	const TCHAR* const TreePath = TEXT("/Script/SaveGameTests.SaveTestTree");
+
+	// A chain of Levels nodes below Node, each the second of two children of the one above; the
+	// last one holds Item. Returns that last node.
+	FSaveTestNode& GrowChain(FSaveTestNode& Node, int32 Levels, UObject* Item)
+	{
+		FSaveTestNode* Current = &Node;
+		for (int32 Level = 0; Level < Levels; ++Level)
+		{
+			Current->Children.SetNum(2);
+			Current->Children[0].Id = Current->Id * 10 + 1;
+			Current->Children[1].Id = Current->Id * 10 + 2;
+			Current = &Current->Children[1];
+		}
+		Current->Item = Item;
+		return *Current;
+	}
+
+	// The tag list of a chain of Levels nodes, each the only child of the one above, written by
+	// hand as the serializer writes it (Id, Children, Item).
+	TArray<uint8> ChainTags(int32 Levels)
+	{
+		TArray<uint8> Out;
+		FMemoryWriter Writer(Out);
+		FString IdName(TEXT("Id")), IntKind(TEXT("IntProperty"));
+		int64 IdSize = 4;
+		int32 ArrayIndex = 0;
+		int32 Id = Levels;
+		Writer << IdName << IntKind << IdSize << ArrayIndex << Id;
+		const TArray<uint8> Child = Levels > 1 ? ChainTags(Levels - 1) : TArray<uint8>();
+		FString ChildrenName(TEXT("Children")), ArrayKind(TEXT("ArrayProperty")), StructKind(TEXT("StructProperty")), NodeName(TEXT("SaveTestNode"));
+		int32 Count = Levels > 1 ? 1 : 0;
+		int64 ChildrenSize = 4 + Child.Num();
+		Writer << ChildrenName << ArrayKind << StructKind << NodeName << ChildrenSize << ArrayIndex << Count;
+		Writer.Serialize(const_cast<uint8*>(Child.GetData()), Child.Num());
+		FString ItemName(TEXT("Item")), ObjectKind(TEXT("ObjectProperty")), NoPath;
+		int64 ItemSize = 4;
+		Writer << ItemName << ObjectKind << ItemSize << ArrayIndex << NoPath;
+		FString None(TEXT("None"));
+		Writer << None;
+		return Out;
+	}
+
+	int32 ChainDepth(const FSaveTestNode& Node)
+	{
+		int32 Depth = 1;
+		for (const FSaveTestNode* Current = &Node; !Current->Children.IsEmpty(); Current = &Current->Children[0])
+		{
+			++Depth;
+		}
+		return Depth;
+	}
+}
+
 // The fuzzer's seed records are checked in; they must keep loading as the format evolves.
 // Run with TALMER_WRITE_SAVEGAME_CORPUS=1 to write them afresh.
 TEST_F(SaveGameTest, FuzzCorpusRecordsLoad)
@@ -465,6 +520,14 @@ TEST_F(SaveGameTest, FuzzCorpusRecordsLoad)
 			 Record->StatsByName.Add(FName(TEXT("Speed")), {TEXT("km/h"), 88.0f, 7});
 			 return Save(Record);
 		 }},
+		{TEXT("tree_record.sav"), []
+		 {
+			 USaveTestTree* Tree = NewObject<USaveTestTree>();
+			 Tree->Root.Id = 1;
+			 GrowChain(Tree->Root, 4, nullptr);
+			 GrowChain(Tree->Root.Children[0], 2, nullptr);
+			 return Save(Tree);
+		 }},
 		{TEXT("older_version.sav"), []
 		 {
 			 return FRecordBuilder(SmallPath)
@@ -487,5 +550,132 @@ TEST_F(SaveGameTest, FuzzCorpusRecordsLoad)
 		TArray<uint8> Bytes;
 		ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Path)) << Path.ToUtf8();
 		EXPECT_NE(FSaveGameSerializer::LoadFromMemory(Bytes, USaveTestRecordBase::StaticClass()), nullptr) << Path.ToUtf8();
+	}
+}
+
+// Whatever type is asked for first, before anything started the object system, every type
+// lands in the one package of this program, so lookups by path find them all.
+class SaveGameFirstUse : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(SaveGameFirstUse, EveryTypeIsFoundByPath)
+{
+	switch (GetParam())
+	{
+		case 0:
+			USaveTestRecordBase::StaticClass();
+			break;
+		case 1:
+			USaveTestRecord::StaticClass();
+			break;
+		case 2:
+			FSaveTestLoadout::StaticStruct();
+			break;
+		case 3:
+			StaticEnum<ESaveTestDifficulty>();
+			break;
+		case 4:
+			NewObject<USaveTestSmall>();
+			break;
+	}
+	EXPECT_EQ(FindClassByPath(TEXT("/Script/SaveGameTests.SaveTestRecordBase")), USaveTestRecordBase::StaticClass());
+	EXPECT_EQ(FindClassByPath(RecordPath), USaveTestRecord::StaticClass());
+	EXPECT_EQ(FindClassByPath(SmallPath), USaveTestSmall::StaticClass());
+	EXPECT_EQ(FindStructByPath(TEXT("/Script/SaveGameTests.SaveTestLoadout")), FSaveTestLoadout::StaticStruct());
+	EXPECT_EQ(FindEnumByPath(TEXT("/Script/SaveGameTests.ESaveTestDifficulty")), StaticEnum<ESaveTestDifficulty>());
+	EXPECT_TRUE(SameText(USaveTestRecord::StaticClass()->GetPathName(), RecordPath));
+	EXPECT_EQ(FindPackage(nullptr, TEXT("/Script/SaveGameTests_0")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstCall, SaveGameFirstUse, testing::Values(0, 1, 2, 3, 4));
+
+// A struct holding an array of itself: the collector follows references however deep the values
+// go, and finishes.
+TEST_F(SaveGameTest, TreeReferencesKeepAndReleaseObjects)
+{
+	USaveTestTree* Tree = NewObject<USaveTestTree>();
+	Tree->AddToRoot();
+	USaveTestNotARecord* Deep = NewObject<USaveTestNotARecord>();
+	USaveTestNotARecord* Doomed = NewObject<USaveTestNotARecord>();
+	USaveTestNotARecord* Loose = NewObject<USaveTestNotARecord>();
+	Tree->Root.Id = 1;
+	FSaveTestNode& DeepLeaf = GrowChain(Tree->Root, 6, Deep);
+	FSaveTestNode& DoomedLeaf = GrowChain(Tree->Root.Children[0], 3, Doomed);
+	const TWeakObjectPtr<UObject> WeakDeep = Deep, WeakLoose = Loose;
+
+	Doomed->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_TRUE(WeakDeep.IsValid());
+	EXPECT_FALSE(WeakLoose.IsValid());
+	EXPECT_EQ(DoomedLeaf.Item, nullptr) << "a reference to garbage deep in the tree is cleared";
+
+	DeepLeaf.Item = nullptr;
+	CollectGarbage();
+	EXPECT_FALSE(WeakDeep.IsValid());
+}
+
+TEST_F(SaveGameTest, TreeIsDuplicatedAndRoundTrips)
+{
+	USaveTestTree* Tree = NewObject<USaveTestTree>();
+	USaveTestNotARecord* Shared = NewObject<USaveTestNotARecord>(GetTransientPackage(), TEXT("SharedTreeItem"));
+	USaveTestNotARecord* Owned = NewObject<USaveTestNotARecord>(Tree, TEXT("OwnedTreeItem"));
+	Tree->Root.Id = 1;
+	GrowChain(Tree->Root, 5, Shared);
+	GrowChain(Tree->Root.Children[0], 4, Owned);
+
+	USaveTestTree* Copy = DuplicateObject(Tree, nullptr);
+	ASSERT_NE(Copy, nullptr);
+	const FSaveTestNode& CopiedShared = Copy->Root.Children[1].Children[1].Children[1].Children[1].Children[1];
+	const FSaveTestNode& CopiedOwned = Copy->Root.Children[0].Children[1].Children[1].Children[1].Children[1];
+	EXPECT_EQ(CopiedShared.Id, 122222);
+	EXPECT_EQ(CopiedShared.Item, Shared);
+	ASSERT_NE(CopiedOwned.Item, nullptr);
+	EXPECT_NE(CopiedOwned.Item, Owned) << "the copy points at its own copy of the subobject";
+	EXPECT_EQ(CopiedOwned.Item->GetOuter(), Copy);
+
+	// Saved references are paths, so only the one outside the record resolves on load.
+	Tree->Root.Children[0].Children[1].Children[1].Children[1].Children[1].Item = nullptr;
+	USaveTestTree* Loaded = Cast<USaveTestTree>(FSaveGameSerializer::LoadFromMemory(Save(Tree), USaveTestRecordBase::StaticClass()));
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_TRUE(FSaveTestNode::StaticStruct()->CompareScriptStruct(&Tree->Root, &Loaded->Root));
+	EXPECT_EQ(Loaded->Root.Children[1].Children[1].Children[1].Children[1].Children[1].Item, Shared);
+}
+
+// Struct values nest their own tag lists; nesting is bounded so garbled or hostile records cannot
+// exhaust the stack. The record's struct member is level 1.
+TEST_F(SaveGameTest, NestingDeeperThanThirtyTwoIsRefused)
+{
+	for (const int32 Levels : {32, 33, 200})
+	{
+		USaveTestTree* Tree = NewObject<USaveTestTree>();
+		FSaveTestNode* Node = &Tree->Root;
+		for (int32 Level = Levels; Level > 1; --Level)
+		{
+			Node->Id = Level;
+			Node = &Node->Children.AddDefaulted_GetRef();
+		}
+		Node->Id = 1;
+		const bool bFits = Levels <= 32;
+		TArray<uint8> Saved;
+		EXPECT_EQ(FSaveGameSerializer::SaveToMemory(Tree, Saved), bFits) << Levels;
+		EXPECT_EQ(Saved.IsEmpty(), !bFits) << Levels;
+
+		const TArray<uint8> Crafted = FRecordBuilder(TreePath).Tag(TEXT("Root"), {TEXT("StructProperty"), TEXT("SaveTestNode")}, ChainTags(Levels)).Finish();
+		if (bFits)
+		{
+			// The headers differ (branch names); the tags must not.
+			const int32 HeaderAndEnd = FRecordBuilder(TreePath).Finish().Num();
+			const int32 TagBytes = Crafted.Num() - HeaderAndEnd + 9;
+			ASSERT_GE(Saved.Num(), TagBytes);
+			EXPECT_TRUE(std::equal(Crafted.GetData() + Crafted.Num() - TagBytes, Crafted.GetData() + Crafted.Num(), Saved.GetData() + Saved.Num() - TagBytes)) << "the hand-written tags are the ones the serializer writes";
+		}
+		USaveTestTree* Loaded = Cast<USaveTestTree>(FSaveGameSerializer::LoadFromMemory(Crafted, USaveTestRecordBase::StaticClass()));
+		EXPECT_EQ(Loaded != nullptr, bFits) << Levels;
+		if (Loaded)
+		{
+			EXPECT_EQ(ChainDepth(Loaded->Root), Levels);
+			EXPECT_EQ(Loaded->Root.Id, Levels);
+		}
 	}
 }

@@ -1,6 +1,16 @@
 // The demo's program: boots the engine headless on the demo project and reports what it loaded.
-#include "CoreMinimal.h"
+#include "Components/ActorComponent.h"
 #include "CoreGlobals.h"
+#include "CoreMinimal.h"
+#include "Engine/Engine.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
@@ -33,6 +43,78 @@ namespace
 	}
 }
 
+namespace
+{
+	void PrintWorld(UWorld* World)
+	{
+		PrintLine(FString::Printf(TEXT("World: %s (net mode %d, %s)"), *World->GetMapName(), (int32)World->GetNetMode(), World->HasBegunPlay() ? TEXT("playing") : TEXT("not playing")));
+		TArray<AActor*> Actors;
+		World->GetActors(Actors);
+		PrintLine(FString::Printf(TEXT("Actors: %d"), Actors.Num()));
+		for (AActor* Actor : Actors)
+		{
+			const FVector Location = Actor->GetActorLocation();
+			FString Components;
+			for (UActorComponent* Component : Actor->GetComponents())
+			{
+				Components += FString::Printf(TEXT(" %s(%s)"), *Component->GetName(), *Component->GetClass()->GetName());
+			}
+			PrintLine(FString::Printf(TEXT("  %s [%s] at (%.0f, %.0f, %.0f)%s"), *Actor->GetName(), *Actor->GetClass()->GetPathName(), Location.X, Location.Y, Location.Z, *Components));
+		}
+	}
+
+	void PrintPlayers(UGameInstance* GameInstance, UWorld* World)
+	{
+		PrintLine(FString::Printf(TEXT("Local players: %d"), GameInstance->GetNumLocalPlayers()));
+		for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+		{
+			APlayerController* Controller = Player->GetPlayerController(World);
+			const FString ControllerName = Controller ? Controller->GetClass()->GetName() : FString(TEXT("none"));
+			const FString PlayerName = (Controller && Controller->PlayerState) ? Controller->PlayerState->GetPlayerName() : FString();
+			const FString PawnName = (Controller && Controller->GetPawn()) ? Controller->GetPawn()->GetClass()->GetName() : FString(TEXT("none"));
+			PrintLine(FString::Printf(TEXT("  player %d \"%s\": controller %s, player name \"%s\", pawn %s"), Player->GetControllerId(), *Player->GetNickname(), *ControllerName, *PlayerName, *PawnName));
+		}
+	}
+
+	// Boots the engine into the default map, runs it for a couple of seconds of real time and
+	// reports what is there.
+	bool RunEngine()
+	{
+		FEngineLoopParams Params;
+		Params.NumLocalPlayers = 1;
+		Params.bFixedStep = false;
+		if (!FEngineLoop::Get().Init(Params))
+		{
+			PrintLine(TEXT("The engine did not start"));
+			return false;
+		}
+		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
+		UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+		if (World == nullptr)
+		{
+			PrintLine(FString::Printf(TEXT("No world: GameDefaultMap %s did not load"), *UEngine::GetGameDefaultMap()));
+			FEngineLoop::Get().Exit();
+			return false;
+		}
+		const double RunSeconds = 2.0;
+		const double Start = FPlatformTime::Seconds();
+		const uint64 FirstFrame = GFrameCounter;
+		while (FPlatformTime::Seconds() - Start < RunSeconds && FEngineLoop::Get().Tick())
+		{
+			FPlatformProcess::Sleep(1.f / 60.f);
+		}
+		World = GameInstance->GetWorld();
+		PrintLine(FString::Printf(TEXT("Ran %llu frames in %.2f s (game time %.2f s)"), (unsigned long long)(GFrameCounter - FirstFrame), FPlatformTime::Seconds() - Start, World ? World->GetTimeSeconds() : 0.f));
+		if (World)
+		{
+			PrintWorld(World);
+			PrintPlayers(GameInstance, World);
+		}
+		FEngineLoop::Get().Exit();
+		return World != nullptr;
+	}
+}
+
 int main(int ArgC, char** ArgV)
 {
 	FCommandLine::Set(*FCommandLine::BuildFromArgV(nullptr, ArgC, ArgV, nullptr));
@@ -50,7 +132,9 @@ int main(int ArgC, char** ArgV)
 		PrintBranch(*Filename);
 	}
 
+	const bool bEngineUp = RunEngine();
+
 	FModuleManager::Get().ShutdownAll();
 	FConfigCacheIni::TearDownConfigSystem();
-	return 0;
+	return bEngineUp ? 0 : 1;
 }

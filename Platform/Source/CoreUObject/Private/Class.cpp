@@ -634,6 +634,14 @@ const TArray<FProperty*>& UStruct::GetAllProperties() const
 			AllProperties.Append(SuperStruct->GetAllProperties());
 		}
 		AllProperties.Append(OwnProperties);
+		AllPropertiesByName.Reset();
+		for (FProperty* Property : AllProperties)
+		{
+			if (AllPropertiesByName.Find(Property->GetFName()) == nullptr)
+			{
+				AllPropertiesByName.Add(Property->GetFName(), Property);
+			}
+		}
 		bAllPropertiesValid = true;
 	}
 	return AllProperties;
@@ -641,14 +649,9 @@ const TArray<FProperty*>& UStruct::GetAllProperties() const
 
 FProperty* UStruct::FindPropertyByName(FName InName) const
 {
-	for (FProperty* Property : GetAllProperties())
-	{
-		if (Property->GetFName() == InName)
-		{
-			return Property;
-		}
-	}
-	return nullptr;
+	GetAllProperties();
+	FProperty* const* Found = AllPropertiesByName.Find(InName);
+	return Found ? *Found : nullptr;
 }
 
 void UStruct::AddProperty(FProperty* Property)

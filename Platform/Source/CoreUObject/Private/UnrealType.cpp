@@ -224,20 +224,66 @@ bool FStructProperty::Identical(const void* A, const void* B, uint32 PortFlags) 
 	return Ops.Identical ? Ops.Identical(A, B) : false;
 }
 
-bool FStructProperty::ContainsObjectReference() const
+namespace
 {
-	if (Struct == nullptr)
+	bool StructReachesObjectReference(const UScriptStruct* Struct, TSet<const UScriptStruct*>& Visited);
+
+	// Containers and structs are followed here, by kind, rather than through their own
+	// ContainsObjectReference, which would ask the struct again and never end on a cycle.
+	bool PropertyReachesObjectReference(const FProperty* Property, TSet<const UScriptStruct*>& Visited)
 	{
+		if (const FStructProperty* StructProp = CastField<FStructProperty>(Property))
+		{
+			return StructProp->Struct && StructReachesObjectReference(StructProp->Struct, Visited);
+		}
+		if (const FArrayProperty* ArrayProp = CastField<FArrayProperty>(Property))
+		{
+			return PropertyReachesObjectReference(ArrayProp->Inner, Visited);
+		}
+		if (const FSetProperty* SetProp = CastField<FSetProperty>(Property))
+		{
+			return PropertyReachesObjectReference(SetProp->ElementProp, Visited);
+		}
+		if (const FMapProperty* MapProp = CastField<FMapProperty>(Property))
+		{
+			return PropertyReachesObjectReference(MapProp->KeyProp, Visited) || PropertyReachesObjectReference(MapProp->ValueProp, Visited);
+		}
+		return Property->ContainsObjectReference();
+	}
+
+	// A struct already visited is either still being searched further up (its other members get
+	// their turn there) or was searched without finding any, so it adds nothing a second time.
+	bool StructReachesObjectReference(const UScriptStruct* Struct, TSet<const UScriptStruct*>& Visited)
+	{
+		if (Visited.Contains(Struct))
+		{
+			return false;
+		}
+		Visited.Add(Struct);
+		for (const FProperty* Property : Struct->GetAllProperties())
+		{
+			if (PropertyReachesObjectReference(Property, Visited))
+			{
+				return true;
+			}
+		}
 		return false;
 	}
-	for (FProperty* Property : Struct->GetAllProperties())
+}
+
+bool UScriptStruct::ContainsObjectReference() const
+{
+	if (ObjectReferenceState < 0)
 	{
-		if (Property->ContainsObjectReference())
-		{
-			return true;
-		}
+		TSet<const UScriptStruct*> Visited;
+		ObjectReferenceState = StructReachesObjectReference(this, Visited) ? 1 : 0;
 	}
-	return false;
+	return ObjectReferenceState == 1;
+}
+
+bool FStructProperty::ContainsObjectReference() const
+{
+	return Struct != nullptr && Struct->ContainsObjectReference();
 }
 
 void FStructProperty::VisitObjectReferences(void* Value, const FObjectReferenceVisitor& Visitor) const

@@ -26,7 +26,8 @@ namespace
 
 	void SortAndUnique(TArray<FIntPoint>& Resolutions)
 	{
-		Resolutions.Sort([](const FIntPoint& A, const FIntPoint& B) { return A.X != B.X ? A.X < B.X : A.Y < B.Y; });
+		Resolutions.Sort([](const FIntPoint& A, const FIntPoint& B)
+						 { return A.X != B.X ? A.X < B.X : A.Y < B.Y; });
 		for (int32 Index = Resolutions.Num() - 1; Index > 0; --Index)
 		{
 			if (Resolutions[Index] == Resolutions[Index - 1])

@@ -1,30 +1,40 @@
 #include "GameFramework/GameUserSettings.h"
 
+#include "AudioDevice.h"
 #include "Engine/DisplayModel.h"
+#include "Engine/Engine.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Parse.h"
 #include "Sound/AudioSettings.h"
+#include "Templates/Casts.h"
 #include "UObject/ObjectConfig.h"
+#include "UObject/PropertyText.h"
 #include "UObject/UObjectGlobals.h"
-
-namespace
-{
-	UGameUserSettings*& EngineSettingsSlot()
-	{
-		static UGameUserSettings* Settings = nullptr;
-		return Settings;
-	}
-}
+#include "UObject/UnrealType.h"
 
 UGameUserSettings::UGameUserSettings()
 {
 	SetToDefaults();
 }
 
+UGameUserSettings* UEngine::GetGameUserSettings()
+{
+	if (GameUserSettings == nullptr)
+	{
+		GameUserSettings = UGameUserSettings::CreateForEngine(this);
+	}
+	return Cast<UGameUserSettings>(GameUserSettings);
+}
+
+const UGameUserSettings* UEngine::GetGameUserSettings() const
+{
+	return const_cast<UEngine*>(this)->GetGameUserSettings();
+}
+
 UGameUserSettings* UGameUserSettings::GetGameUserSettings()
 {
-	return EngineSettingsSlot();
+	return GEngine ? GEngine->GetGameUserSettings() : nullptr;
 }
 
 UGameUserSettings* UGameUserSettings::CreateForEngine(UObject* Outer)
@@ -34,7 +44,6 @@ UGameUserSettings* UGameUserSettings::CreateForEngine(UObject* Outer)
 	// A starting game shows what was stored; only an explicit apply writes the file.
 	Settings->ApplyResolutionSettings(true);
 	Settings->ApplyNonResolutionSettings();
-	EngineSettingsSlot() = Settings;
 	return Settings;
 }
 
@@ -99,7 +108,16 @@ void UGameUserSettings::SaveSettings()
 {
 	Version = CurrentVersion;
 	Scalability::SaveState(GGameUserSettingsIni, ScalabilityQuality);
-	SaveConfig();
+	// Every value is written, defaults too: the file is the player's whole choice, and a value
+	// left out would follow whatever the defaults become.
+	const FString Section = FObjectConfig::GetConfigSectionName(GetClass());
+	for (const FProperty* Property : GetClass()->GetAllProperties())
+	{
+		if (Property->HasAnyPropertyFlags(CPF_Config))
+		{
+			GConfig->SetString(*Section, *Property->GetName(), FPropertyText::ExportText_InContainer(Property, this), GGameUserSettingsIni);
+		}
+	}
 	GConfig->Flush(false, GGameUserSettingsIni);
 }
 
@@ -199,8 +217,7 @@ bool UGameUserSettings::IsVSyncDirty() const
 
 bool UGameUserSettings::IsDirty() const
 {
-	return IsScreenResolutionDirty() || IsFullscreenModeDirty() || IsVSyncDirty() || FrameRateLimit != FDisplayModel::Get().GetFrameRateLimit()
-		|| ScalabilityQuality != Scalability::GetQualityLevels();
+	return IsScreenResolutionDirty() || IsFullscreenModeDirty() || IsVSyncDirty() || FrameRateLimit != FDisplayModel::Get().GetFrameRateLimit() || ScalabilityQuality != Scalability::GetQualityLevels();
 }
 
 void UGameUserSettings::SetScreenResolution(FIntPoint Resolution)
@@ -299,22 +316,70 @@ void UGameUserSettings::SetGroupQuality(int32 GroupIndex, int32 Value)
 	ScalabilityQuality.GroupLevel(GroupIndex) = FMath::Clamp(Value, 0, Scalability::NumQualityLevels - 1);
 }
 
-void UGameUserSettings::SetViewDistanceQuality(int32 Value) { SetGroupQuality(0, Value); }
-int32 UGameUserSettings::GetViewDistanceQuality() const { return ScalabilityQuality.ViewDistanceQuality; }
-void UGameUserSettings::SetAntiAliasingQuality(int32 Value) { SetGroupQuality(1, Value); }
-int32 UGameUserSettings::GetAntiAliasingQuality() const { return ScalabilityQuality.AntiAliasingQuality; }
-void UGameUserSettings::SetShadowQuality(int32 Value) { SetGroupQuality(2, Value); }
-int32 UGameUserSettings::GetShadowQuality() const { return ScalabilityQuality.ShadowQuality; }
-void UGameUserSettings::SetPostProcessingQuality(int32 Value) { SetGroupQuality(3, Value); }
-int32 UGameUserSettings::GetPostProcessingQuality() const { return ScalabilityQuality.PostProcessQuality; }
-void UGameUserSettings::SetTextureQuality(int32 Value) { SetGroupQuality(4, Value); }
-int32 UGameUserSettings::GetTextureQuality() const { return ScalabilityQuality.TextureQuality; }
-void UGameUserSettings::SetVisualEffectQuality(int32 Value) { SetGroupQuality(5, Value); }
-int32 UGameUserSettings::GetVisualEffectQuality() const { return ScalabilityQuality.EffectsQuality; }
-void UGameUserSettings::SetFoliageQuality(int32 Value) { SetGroupQuality(6, Value); }
-int32 UGameUserSettings::GetFoliageQuality() const { return ScalabilityQuality.FoliageQuality; }
-void UGameUserSettings::SetShadingQuality(int32 Value) { SetGroupQuality(7, Value); }
-int32 UGameUserSettings::GetShadingQuality() const { return ScalabilityQuality.ShadingQuality; }
+void UGameUserSettings::SetViewDistanceQuality(int32 Value)
+{
+	SetGroupQuality(0, Value);
+}
+int32 UGameUserSettings::GetViewDistanceQuality() const
+{
+	return ScalabilityQuality.ViewDistanceQuality;
+}
+void UGameUserSettings::SetAntiAliasingQuality(int32 Value)
+{
+	SetGroupQuality(1, Value);
+}
+int32 UGameUserSettings::GetAntiAliasingQuality() const
+{
+	return ScalabilityQuality.AntiAliasingQuality;
+}
+void UGameUserSettings::SetShadowQuality(int32 Value)
+{
+	SetGroupQuality(2, Value);
+}
+int32 UGameUserSettings::GetShadowQuality() const
+{
+	return ScalabilityQuality.ShadowQuality;
+}
+void UGameUserSettings::SetPostProcessingQuality(int32 Value)
+{
+	SetGroupQuality(3, Value);
+}
+int32 UGameUserSettings::GetPostProcessingQuality() const
+{
+	return ScalabilityQuality.PostProcessQuality;
+}
+void UGameUserSettings::SetTextureQuality(int32 Value)
+{
+	SetGroupQuality(4, Value);
+}
+int32 UGameUserSettings::GetTextureQuality() const
+{
+	return ScalabilityQuality.TextureQuality;
+}
+void UGameUserSettings::SetVisualEffectQuality(int32 Value)
+{
+	SetGroupQuality(5, Value);
+}
+int32 UGameUserSettings::GetVisualEffectQuality() const
+{
+	return ScalabilityQuality.EffectsQuality;
+}
+void UGameUserSettings::SetFoliageQuality(int32 Value)
+{
+	SetGroupQuality(6, Value);
+}
+int32 UGameUserSettings::GetFoliageQuality() const
+{
+	return ScalabilityQuality.FoliageQuality;
+}
+void UGameUserSettings::SetShadingQuality(int32 Value)
+{
+	SetGroupQuality(7, Value);
+}
+int32 UGameUserSettings::GetShadingQuality() const
+{
+	return ScalabilityQuality.ShadingQuality;
+}
 
 void UGameUserSettings::RunHardwareBenchmark(int32 WorkScale, float CPUMultiplier, float GPUMultiplier)
 {
@@ -354,6 +419,7 @@ int32 UGameUserSettings::GetCurrentHDRDisplayNits() const
 
 void UGameUserSettings::SetAudioQualityLevel(int32 QualityLevel)
 {
-	const int32 NumLevels = GetDefault<UAudioSettings>()->QualityLevels.Num();
-	AudioQualityLevel = FMath::Clamp(QualityLevel, 0, FMath::Max(0, NumLevels - 1));
+	const UAudioSettings* AudioSettings = GetDefault<UAudioSettings>();
+	AudioQualityLevel = FMath::Clamp(QualityLevel, 0, FMath::Max(0, AudioSettings->QualityLevels.Num() - 1));
+	FAudioDeviceManager::Get().GetMainAudioDevice()->SetMaxChannels(AudioSettings->GetQualityLevelSettings(AudioQualityLevel).MaxChannels);
 }

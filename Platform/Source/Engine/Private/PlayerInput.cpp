@@ -2,8 +2,9 @@
 
 #include "Components/InputComponent.h"
 #include "GameFramework/InputSettings.h"
-#include "GameFramework/PlayerController.h"
 #include "Math/UnrealMathUtility.h"
+#include "Templates/Casts.h"
+#include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectIterator.h"
 
 namespace
@@ -80,11 +81,6 @@ void UPlayerInput::PostInitProperties()
 	}
 }
 
-APlayerController* UPlayerInput::GetOuterAPlayerController() const
-{
-	return Cast<APlayerController>(GetOuter());
-}
-
 bool UPlayerInput::InputKey(FKey Key, EInputEvent Event, float AmountDepressed, bool bGamepad)
 {
 	FInputKeyParams Params(Key, Event, AmountDepressed, bGamepad);
@@ -104,17 +100,17 @@ bool UPlayerInput::InputKey(const FInputKeyParams& Params)
 	FKeyState& State = KeyStateMap.FindOrAdd(Params.Key);
 	switch (Params.Event)
 	{
-	case IE_Pressed:
-	case IE_Repeat:
-		State.RawValue = FVector(Params.Delta.X != 0.f ? Params.Delta.X : 1.f, 0.f, 0.f);
-		State.bDown = true;
-		break;
-	case IE_Released:
-		State.RawValue = FVector::ZeroVector;
-		State.bDown = false;
-		break;
-	default:
-		break;
+		case IE_Pressed:
+		case IE_Repeat:
+			State.RawValue = FVector(Params.Delta.X != 0.f ? Params.Delta.X : 1.f, 0.f, 0.f);
+			State.bDown = true;
+			break;
+		case IE_Released:
+			State.RawValue = FVector::ZeroVector;
+			State.bDown = false;
+			break;
+		default:
+			break;
 	}
 	++State.EventAccumulator[Params.Event];
 	return true;
@@ -150,7 +146,8 @@ void UPlayerInput::UpdateStickDirection(const FKey AxisKey, float Value, bool bG
 	}
 	const bool bPositive = Value > StickDirectionThreshold;
 	const bool bNegative = Value < -StickDirectionThreshold;
-	const auto Update = [this, bGamepad](const FKey& DirectionKey, bool bWanted) {
+	const auto Update = [this, bGamepad](const FKey& DirectionKey, bool bWanted)
+	{
 		if (IsPressed(DirectionKey) != bWanted)
 		{
 			InputKey(DirectionKey, bWanted ? IE_Pressed : IE_Released, bWanted ? 1.f : 0.f, bGamepad);

@@ -23,18 +23,18 @@ namespace SaveGameSlots
 			}
 			switch (Char)
 			{
-			case '/':
-			case '\\':
-			case ':':
-			case '*':
-			case '?':
-			case '"':
-			case '<':
-			case '>':
-			case '|':
-				return false;
-			default:
-				break;
+				case '/':
+				case '\\':
+				case ':':
+				case '*':
+				case '?':
+				case '"':
+				case '<':
+				case '>':
+				case '|':
+					return false;
+				default:
+					break;
 			}
 			bOnlyDots &= Char == '.';
 		}

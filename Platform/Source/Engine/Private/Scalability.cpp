@@ -100,14 +100,22 @@ namespace Scalability
 	{
 		switch (GroupIndex)
 		{
-		case 0: return ViewDistanceQuality;
-		case 1: return AntiAliasingQuality;
-		case 2: return ShadowQuality;
-		case 3: return PostProcessQuality;
-		case 4: return TextureQuality;
-		case 5: return EffectsQuality;
-		case 6: return FoliageQuality;
-		default: return ShadingQuality;
+			case 0:
+				return ViewDistanceQuality;
+			case 1:
+				return AntiAliasingQuality;
+			case 2:
+				return ShadowQuality;
+			case 3:
+				return PostProcessQuality;
+			case 4:
+				return TextureQuality;
+			case 5:
+				return EffectsQuality;
+			case 6:
+				return FoliageQuality;
+			default:
+				return ShadingQuality;
 		}
 	}
 

@@ -34,6 +34,28 @@ bool USoundClass::IsChildOfClass(const USoundClass* Ancestor) const
 	return false;
 }
 
+void USoundClass::PostLoad()
+{
+	Super::PostLoad();
+	if (USoundClass* Parent = ParentClass)
+	{
+		if (!Parent->IsChildOfClass(this))
+		{
+			Parent->ChildClasses.AddUnique(this);
+		}
+		else
+		{
+			ParentClass = nullptr;
+		}
+	}
+	TArray<TObjectPtr<USoundClass>> Children = ChildClasses;
+	ChildClasses.Empty();
+	for (USoundClass* Child : Children)
+	{
+		AddChildClass(Child);
+	}
+}
+
 float USoundClass::GetHierarchicalVolume() const
 {
 	float Result = 1.0f;

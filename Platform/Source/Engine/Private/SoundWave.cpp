@@ -1,5 +1,9 @@
 #include "Sound/SoundWave.h"
 
+#include "Engine/AssetLoader.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstring>
@@ -28,6 +32,27 @@ namespace
 	constexpr uint16 WaveFormatPcm = 1;
 	constexpr uint16 WaveFormatFloat = 3;
 	constexpr uint16 WaveFormatExtensible = 0xFFFE;
+	// Larger sound files are not read at all (about an hour of CD-quality stereo).
+	constexpr int64 MaxWaveFileSize = 1024ll * 1024 * 1024;
+
+	UObject* LoadWaveAsset(const FString& Filename, UPackage* Package, FName AssetName)
+	{
+		const int64 Size = IFileManager::Get().FileSize(*Filename);
+		TArray<uint8> Bytes;
+		if (Size < 0 || Size > MaxWaveFileSize || !FFileHelper::LoadFileToArray(Bytes, *Filename))
+		{
+			return nullptr;
+		}
+		return USoundWave::CreateFromWaveData(Bytes, (UObject*)Package, AssetName);
+	}
+
+	// Sounds are content files like any other asset; this file is always linked (the class's
+	// code lives here), so the loader is always there.
+	const bool bWaveLoaderRegistered = []
+	{
+		FAssetLoader::Get().RegisterFileLoader(TEXT("wav"), &LoadWaveAsset);
+		return true;
+	}();
 }
 
 bool FWaveModInfo::ReadWaveInfo(const uint8* WaveData, int64 WaveDataSize, FString* OutErrorReason)

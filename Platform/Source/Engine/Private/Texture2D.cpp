@@ -1,7 +1,11 @@
 #include "Engine/Texture2D.h"
 
+#include "Engine/AssetLoader.h"
+#include "HAL/FileManager.h"
 #include "ImageUtils.h"
+#include "Misc/FileHelper.h"
 #include "PngCodec.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstring>
@@ -9,17 +13,59 @@
 namespace
 {
 	constexpr int32 MaxTextureDimension = 16384;
+	// Larger image files are not read at all; no interface picture comes near this.
+	constexpr int64 MaxImageFileSize = 256ll * 1024 * 1024;
+
+	UTexture2D* MakeTexture(UObject* Outer, FName Name, EObjectFlags Flags, int32 InSizeX, int32 InSizeY, EPixelFormat InFormat)
+	{
+		const int32 BytesPerPixel = GetPixelFormatBytes(InFormat);
+		if (InSizeX < 1 || InSizeY < 1 || InSizeX > MaxTextureDimension || InSizeY > MaxTextureDimension || BytesPerPixel == 0)
+		{
+			return nullptr;
+		}
+		UTexture2D* Texture = NewObject<UTexture2D>(Outer, UTexture2D::StaticClass(), Name, Flags);
+		Texture->PlatformData = new FTexturePlatformData();
+		Texture->PlatformData->SizeX = InSizeX;
+		Texture->PlatformData->SizeY = InSizeY;
+		Texture->PlatformData->PixelFormat = InFormat;
+		FTexture2DMipMap& Mip = Texture->PlatformData->Mips.AddDefaulted_GetRef();
+		Mip.SizeX = InSizeX;
+		Mip.SizeY = InSizeY;
+		Mip.BulkData.Lock(LOCK_READ_WRITE);
+		Mip.BulkData.Realloc((int64)InSizeX * InSizeY * BytesPerPixel);
+		Mip.BulkData.Unlock();
+		return Texture;
+	}
+
+	UObject* LoadPngAsset(const FString& Filename, UPackage* Package, FName AssetName)
+	{
+		const int64 Size = IFileManager::Get().FileSize(*Filename);
+		TArray<uint8> Bytes;
+		if (Size < 0 || Size > MaxImageFileSize || !FFileHelper::LoadFileToArray(Bytes, *Filename))
+		{
+			return nullptr;
+		}
+		return FImageUtils::ImportBufferAsTexture2D(Bytes, (UObject*)Package, AssetName);
+	}
+
+	// Textures are content files like any other asset; this file is always linked (the class's
+	// code lives here), so the loader is always there.
+	const bool bPngLoaderRegistered = []
+	{
+		FAssetLoader::Get().RegisterFileLoader(TEXT("png"), &LoadPngAsset);
+		return true;
+	}();
 }
 
 int32 GetPixelFormatBytes(EPixelFormat Format)
 {
 	switch (Format)
 	{
-	case PF_B8G8R8A8:
-	case PF_R8G8B8A8:
-		return 4;
-	default:
-		return 0;
+		case PF_B8G8R8A8:
+		case PF_R8G8B8A8:
+			return 4;
+		default:
+			return 0;
 	}
 }
 
@@ -66,23 +112,7 @@ UTexture2D::~UTexture2D()
 
 UTexture2D* UTexture2D::CreateTransient(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, const FName InName)
 {
-	const int32 BytesPerPixel = GetPixelFormatBytes(InFormat);
-	if (InSizeX < 1 || InSizeY < 1 || InSizeX > MaxTextureDimension || InSizeY > MaxTextureDimension || BytesPerPixel == 0)
-	{
-		return nullptr;
-	}
-	UTexture2D* Texture = NewObject<UTexture2D>(GetTransientPackage(), UTexture2D::StaticClass(), InName, RF_Transient);
-	Texture->PlatformData = new FTexturePlatformData();
-	Texture->PlatformData->SizeX = InSizeX;
-	Texture->PlatformData->SizeY = InSizeY;
-	Texture->PlatformData->PixelFormat = InFormat;
-	FTexture2DMipMap& Mip = Texture->PlatformData->Mips.AddDefaulted_GetRef();
-	Mip.SizeX = InSizeX;
-	Mip.SizeY = InSizeY;
-	Mip.BulkData.Lock(LOCK_READ_WRITE);
-	Mip.BulkData.Realloc((int64)InSizeX * InSizeY * BytesPerPixel);
-	Mip.BulkData.Unlock();
-	return Texture;
+	return MakeTexture(GetTransientPackage(), InName, RF_Transient, InSizeX, InSizeY, InFormat);
 }
 
 int32 UTexture2D::GetSizeX() const
@@ -135,15 +165,10 @@ UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer, UO
 	{
 		return nullptr;
 	}
-	UTexture2D* Texture = UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, Outer ? NAME_None : Name);
+	UTexture2D* Texture = Outer ? MakeTexture(Outer, Name, RF_NoFlags, Width, Height, PF_B8G8R8A8) : UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, Name);
 	if (Texture == nullptr)
 	{
 		return nullptr;
-	}
-	if (Outer)
-	{
-		Texture->Rename(*Name.ToString(), Outer);
-		Texture->ClearFlags(RF_Transient);
 	}
 	FTexture2DMipMap& Mip = Texture->PlatformData->Mips[0];
 	void* Data = Mip.BulkData.Lock(LOCK_READ_WRITE);

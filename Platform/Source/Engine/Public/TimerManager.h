@@ -85,6 +85,8 @@ private:
 		bool bLoop = false;
 		bool bPaused = false;
 		bool bRequiresDelegate = false;
+		// Timers set during a Tick that are already due wait for the next one.
+		uint64 AddedInTick = 0;
 	};
 
 	void InternalSetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& InDelegate, float InRate, bool bInLoop, float InFirstDelay);
@@ -95,4 +97,6 @@ private:
 	uint64 LastId = 0;
 	double InternalTime = 0.0;
 	uint64 CurrentlyExecuting = 0;
+	uint64 TickSerial = 0;
+	bool bInTick = false;
 };

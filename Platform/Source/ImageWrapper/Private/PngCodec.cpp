@@ -157,7 +157,7 @@ namespace
 			return false;
 		}
 		png_set_IHDR(Png, Info, (png_uint_32)Width, (png_uint_32)Height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-			PNG_FILTER_TYPE_DEFAULT);
+					 PNG_FILTER_TYPE_DEFAULT);
 		// Screenshots are written often and read rarely: favour speed over the last few percent.
 		png_set_compression_level(Png, 3);
 		png_write_info(Png, Info);
@@ -178,7 +178,8 @@ namespace
 		FAllocState Alloc;
 		FPngDecodeStats* Stats = nullptr;
 
-		FPngReader(const uint8* Data, int64 Size, const FPngDecodeLimits& Limits) : Stats(Limits.Stats)
+		FPngReader(const uint8* Data, int64 Size, const FPngDecodeLimits& Limits)
+			: Stats(Limits.Stats)
 		{
 			Cursor.Data = Data;
 			Cursor.Size = Size;
@@ -224,7 +225,7 @@ bool FPngCodec::ReadInfo(const uint8* Data, int64 Size, FPngInfo& OutInfo, const
 }
 
 bool FPngCodec::Decode(const uint8* Data, int64 Size, ERGBFormat Format, TArray<uint8>& OutPixels, int32& OutWidth, int32& OutHeight,
-	const FPngDecodeLimits& Limits)
+					   const FPngDecodeLimits& Limits)
 {
 	OutPixels.Reset();
 	OutWidth = 0;

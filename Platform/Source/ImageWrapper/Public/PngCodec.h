@@ -41,6 +41,6 @@ namespace FPngCodec
 	// Any PNG colour type and depth to 8-bit four channels in Format. The declared size is checked
 	// against Limits before allocating; corrupt or truncated data gives false and leaves OutPixels empty.
 	bool Decode(const uint8* Data, int64 Size, ERGBFormat Format, TArray<uint8>& OutPixels, int32& OutWidth, int32& OutHeight,
-		const FPngDecodeLimits& Limits = FPngDecodeLimits());
+				const FPngDecodeLimits& Limits = FPngDecodeLimits());
 	bool IsPng(const uint8* Data, int64 Size);
 }

@@ -249,7 +249,7 @@ namespace
 			AddKeyInternal(FKeyDetails(*NumPad[Digit], FText::AsCultureInvariant(TEXT("Num ") + FString::FromInt(Digit)), 0, Cat));
 		}
 		const FKey* Letters[] = {&EKeys::A, &EKeys::B, &EKeys::C, &EKeys::D, &EKeys::E, &EKeys::F, &EKeys::G, &EKeys::H, &EKeys::I, &EKeys::J, &EKeys::K, &EKeys::L, &EKeys::M,
-			&EKeys::N, &EKeys::O, &EKeys::P, &EKeys::Q, &EKeys::R, &EKeys::S, &EKeys::T, &EKeys::U, &EKeys::V, &EKeys::W, &EKeys::X, &EKeys::Y, &EKeys::Z};
+								 &EKeys::N, &EKeys::O, &EKeys::P, &EKeys::Q, &EKeys::R, &EKeys::S, &EKeys::T, &EKeys::U, &EKeys::V, &EKeys::W, &EKeys::X, &EKeys::Y, &EKeys::Z};
 		for (const FKey* Letter : Letters)
 		{
 			AddKeyInternal(FKeyDetails(*Letter, FText::AsCultureInvariant(Letter->GetFName().ToString()), 0, Cat));
@@ -416,15 +416,13 @@ namespace
 	}
 
 	// Config lines name keys bare ("Key=SpaceBar"), not in the struct form of other structs.
-	int GKeyTextFormRegistration = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Struct, +[] { FKey::StaticStruct()->SetNativeTextForm(&ExportKeyText, &ImportKeyText); });
+	int GKeyTextFormRegistration = TalmerRegisterCompiledIn(
+		ETalmerCompiledInKind::Struct, +[]
+									   { FKey::StaticStruct()->SetNativeTextForm(&ExportKeyText, &ImportKeyText); });
 }
 
 FKeyDetails::FKeyDetails(const FKey InKey, const FText& InLongDisplayName, uint32 InKeyFlags, FName InMenuCategory, const FText& InShortDisplayName)
-	: Key(InKey)
-	, MenuCategory(InMenuCategory)
-	, KeyFlags(InKeyFlags)
-	, LongDisplayName(InLongDisplayName)
-	, ShortDisplayName(InShortDisplayName)
+	: Key(InKey), MenuCategory(InMenuCategory), KeyFlags(InKeyFlags), LongDisplayName(InLongDisplayName), ShortDisplayName(InShortDisplayName)
 {
 }
 
@@ -487,11 +485,11 @@ bool FKey::IsValid() const
 	return GetKeyDetails().IsValid();
 }
 
-#define TALMER_KEY_FLAG_QUERY(Name)                  \
-	bool FKey::Name() const                          \
-	{                                                \
+#define TALMER_KEY_FLAG_QUERY(Name)                              \
+	bool FKey::Name() const                                      \
+	{                                                            \
 		const TSharedPtr<FKeyDetails> Details = GetKeyDetails(); \
-		return Details.IsValid() && Details->Name(); \
+		return Details.IsValid() && Details->Name();             \
 	}
 
 TALMER_KEY_FLAG_QUERY(IsModifierKey)

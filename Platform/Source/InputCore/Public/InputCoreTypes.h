@@ -4,6 +4,7 @@
 #include "Internationalization/Text.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
+
 #include "InputCoreTypes.generated.h"
 
 struct FKeyDetails;
@@ -28,9 +29,12 @@ struct INPUTCORE_API FKey
 	GENERATED_BODY()
 
 	FKey() = default;
-	FKey(const FName InName) : KeyName(InName) {}
-	FKey(const TCHAR* InName) : KeyName(InName) {}
-	FKey(const char* InName) : KeyName(InName) {}
+	FKey(const FName InName)
+		: KeyName(InName) {}
+	FKey(const TCHAR* InName)
+		: KeyName(InName) {}
+	FKey(const char* InName)
+		: KeyName(InName) {}
 
 	// A key with a name that some device declares.
 	bool IsValid() const;

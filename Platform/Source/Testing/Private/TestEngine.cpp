@@ -14,6 +14,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,6 +88,7 @@ bool FTestEngine::Boot(const FTestEngineOptions& InOptions)
 
 	FConfigCacheIni::InitializeConfigSystem(FConfigCacheIni::MakeDirsForProject(ProjectDir));
 	FInternationalization::Get().InitializeCultureFromConfig();
+	InitCoreUObject();
 
 	for (const FBootStage& Stage : GetBootStages())
 	{
@@ -135,7 +137,9 @@ void FTestEngine::Shutdown()
 		Stages[Index].Shutdown();
 	}
 	FTicker::GetCoreTicker().Reset();
+	ResetObjectSystemForTests();
 	FConfigCacheIni::TearDownConfigSystem();
+	FConfigCacheIni::ClearIniOverrides();
 	if (!ProjectDir.IsEmpty())
 	{
 		std::error_code Error;
@@ -182,6 +186,7 @@ void FTestEngine::TickSeconds(double Seconds)
 
 void FTestEngine::CollectGarbage()
 {
+	::CollectGarbage();
 	for (const FBootStage& Stage : GetBootStages())
 	{
 		if (Stage.CollectGarbage)

@@ -48,7 +48,7 @@ public:
 	// Writes a file into the project folder (creating folders), for content a test needs.
 	bool WriteProjectFile(const FString& RelativePath, const FString& Contents) const;
 
-	// Runs the object collector now. Does nothing until the object system is part of the boot.
+	// Runs the object collector now, then whatever the stages above the object system collect.
 	void CollectGarbage();
 
 	// Things that are part of booting but live in modules above Core register here, so one boot

@@ -32,7 +32,9 @@ public:
 	TArray() = default;
 	TArray(std::initializer_list<InElementType> Init) : Data(Init) {}
 	TArray(const InElementType* Ptr, int32 Count) : Data(Ptr, Ptr + (Count > 0 ? Count : 0)) {}
-	template <typename OtherType, typename = std::enable_if_t<!std::is_same_v<OtherType, InElementType> && std::is_constructible_v<InElementType, const OtherType&>>>
+	// conjunction stops at the first false, so for a struct holding an array of itself the
+	// copy constructor's own check never asks whether that struct is copyable while answering it.
+	template <typename OtherType, typename = std::enable_if_t<std::conjunction_v<std::negation<std::is_same<OtherType, InElementType>>, std::is_constructible<InElementType, const OtherType&>>>>
 	explicit TArray(const TArray<OtherType>& Other)
 	{
 		Data.reserve(Other.Num());

@@ -6,6 +6,7 @@
 #include "UObject/UnrealType.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 DEFINE_LOG_CATEGORY_STATIC(LogSaveGame, Log, All);
@@ -159,7 +160,7 @@ namespace
 
 	struct FKindInfo
 	{
-		const TCHAR* Name;
+		std::u16string_view Name;
 		ETypeExtra Extra;
 	};
 
@@ -194,7 +195,7 @@ namespace
 	{
 		for (const FKindInfo& Kind : KnownKinds)
 		{
-			if (Name.Equals(FString(Kind.Name), ESearchCase::CaseSensitive))
+			if (Name.View() == Kind.Name)
 			{
 				return &Kind;
 			}
@@ -232,7 +233,18 @@ namespace
 		}
 	}
 
-	FString DescribeType(const FProperty* Property)
+	FString BuildTypeDescription(const FProperty* Property);
+
+	const FString& DescribeType(const FProperty* Property)
+	{
+		if (Property->TagTypeCache.IsEmpty())
+		{
+			Property->TagTypeCache = BuildTypeDescription(Property);
+		}
+		return Property->TagTypeCache;
+	}
+
+	FString BuildTypeDescription(const FProperty* Property)
 	{
 		FString Result(Property->GetClassName());
 		if (const FStructProperty* StructProp = CastField<FStructProperty>(Property))
@@ -714,7 +726,7 @@ namespace
 		{
 			FString Name;
 			Ar << Name;
-			if (Ar.IsError() || Name.Equals(FString(NoneName), ESearchCase::CaseSensitive))
+			if (Ar.IsError() || Name.View() == NoneName)
 			{
 				break;
 			}
@@ -726,7 +738,7 @@ namespace
 				break;
 			}
 			Ar << Size << ArrayIndex;
-			const bool bIsBool = Type.Equals(FString(TEXT("BoolProperty")), ESearchCase::CaseSensitive);
+			const bool bIsBool = Type.View() == TEXT("BoolProperty");
 			uint8 BoolValue = 0;
 			if (bIsBool)
 			{

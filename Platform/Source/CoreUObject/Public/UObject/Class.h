@@ -82,6 +82,8 @@ private:
 	UStruct* SuperStruct = nullptr;
 	TArray<FProperty*> OwnProperties;
 	mutable TArray<FProperty*> AllProperties;
+	// AllProperties by name, the first (base-most) of a name winning; rebuilt with it.
+	mutable TMap<FName, FProperty*> AllPropertiesByName;
 	mutable bool bLinked = false;
 	mutable bool bAllPropertiesValid = false;
 	int32 PropertiesSize = 0;
@@ -155,8 +157,14 @@ public:
 	// "FTestStruct" -> "TestStruct" is the object name; this is the C++ spelling with prefix.
 	FString GetStructCPPName() const { return TEXT("F") + GetName(); }
 
+	// Whether values hold strong object references anywhere inside, nested structs and
+	// containers included. Worked out once over the type graph, which may loop (a struct holding
+	// an array of itself), and then remembered: the collector asks at every value it visits.
+	bool ContainsObjectReference() const;
+
 private:
 	FCppStructOps Ops;
+	mutable int8 ObjectReferenceState = -1; // -1 not known yet, else 0 / 1
 	FExportTextFn ExportTextFn = nullptr;
 	FImportTextFn ImportTextFn = nullptr;
 };

@@ -76,6 +76,9 @@ public:
 	// ReplicatedUsing=OnRep_Foo: the function to call after a replicated change.
 	FName RepNotifyFunc;
 	int32 Offset_Internal = 0;
+	// The save-game tags' spelling of this property's type, built on first use: loading compares
+	// it with every tag, and a linked property's type never changes.
+	mutable FString TagTypeCache;
 
 	int32 GetOffset_ForInternal() const { return Offset_Internal; }
 	int32 GetOffset() const { return Offset_Internal; }

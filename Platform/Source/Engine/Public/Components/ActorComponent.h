@@ -3,7 +3,9 @@
 #include "CoreMinimal.h"
 #include "Engine/EngineBaseTypes.h"
 #include "Engine/EngineTypes.h"
+#include "Templates/Casts.h"
 #include "UObject/Object.h"
+
 #include "ActorComponent.generated.h"
 
 class AActor;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
+#include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Framework/Commands/InputChord.h"
 #include "InputCoreTypes.h"
+
 #include "InputComponent.generated.h"
 
 DECLARE_DELEGATE(FInputActionHandlerSignature);
@@ -21,7 +22,8 @@ struct ENGINE_API FInputBinding
 struct ENGINE_API FInputActionBinding : public FInputBinding
 {
 	FInputActionBinding() = default;
-	FInputActionBinding(const FName InActionName, const EInputEvent InKeyEvent) : ActionName(InActionName), KeyEvent(InKeyEvent) {}
+	FInputActionBinding(const FName InActionName, const EInputEvent InKeyEvent)
+		: ActionName(InActionName), KeyEvent(InKeyEvent) {}
 
 	FName GetActionName() const { return ActionName; }
 
@@ -34,7 +36,8 @@ struct ENGINE_API FInputActionBinding : public FInputBinding
 struct ENGINE_API FInputKeyBinding : public FInputBinding
 {
 	FInputKeyBinding() = default;
-	FInputKeyBinding(const FInputChord InChord, const EInputEvent InKeyEvent) : Chord(InChord), KeyEvent(InKeyEvent) {}
+	FInputKeyBinding(const FInputChord InChord, const EInputEvent InKeyEvent)
+		: Chord(InChord), KeyEvent(InKeyEvent) {}
 
 	FInputChord Chord;
 	EInputEvent KeyEvent = IE_Pressed;
@@ -45,7 +48,8 @@ struct ENGINE_API FInputKeyBinding : public FInputBinding
 struct ENGINE_API FInputAxisBinding : public FInputBinding
 {
 	FInputAxisBinding() = default;
-	explicit FInputAxisBinding(const FName InAxisName) : AxisName(InAxisName) {}
+	explicit FInputAxisBinding(const FName InAxisName)
+		: AxisName(InAxisName) {}
 
 	FName AxisName;
 	FInputAxisHandlerSignature AxisDelegate;

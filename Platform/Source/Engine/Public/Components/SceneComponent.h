@@ -1,10 +1,11 @@
 #pragma once
 
-#include "CoreMinimal.h"
 #include "Components/ActorComponent.h"
+#include "CoreMinimal.h"
 #include "Math/Rotator.h"
 #include "Math/Transform.h"
 #include "Math/Vector.h"
+
 #include "SceneComponent.generated.h"
 
 // A component with a place in the world: a transform relative to its parent (or the world when it

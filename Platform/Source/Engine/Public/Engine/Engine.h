@@ -5,10 +5,13 @@
 #include "Engine/EngineBaseTypes.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
+
 #include "Engine.generated.h"
 
 class UGameInstance;
+class FAudioDeviceHandle;
 class UGameUserSettings;
+class UGameViewportClient;
 class UWorld;
 
 // A world and the game instance it belongs to, plus that game's travel state.
@@ -45,6 +48,9 @@ struct ENGINE_API FEngineFrameHooks
 	static FFrameStage TickWidgets;
 	// At the end of the frame, before deferred travel: screenshots.
 	static FFrameStage EndOfFrame;
+	// When the engine exits, before its game instances shut down: the UI takes its widgets off
+	// the screen while the players and worlds they refer to still exist.
+	static FFrameStage PreExit;
 
 	static void ResetForTests();
 };
@@ -60,7 +66,8 @@ enum class EGetWorldErrorMode
 // game instance (a server and clients in one process) has its own world context.
 //
 // One frame (Tick), in this order:
-//   1. the core ticker (FTSTicker::GetCoreTicker), paused or not;
+//   1. the core ticker (FTSTicker::GetCoreTicker), paused or not, then background package
+//      loads advance (LoadPackageAsync);
 //   2. FEngineFrameHooks::ProcessInput: input pre-processors, then widgets or the game;
 //   3. every game world's Tick: time, timers (not while paused), actors and components by tick
 //      group, player controllers, cameras; then each game instance's own timers;
@@ -106,9 +113,11 @@ public:
 	static FString GetGameDefaultMap();
 	static UClass* GetGameInstanceClass();
 
-	// Settings of the machine (implemented with the game user settings).
+	// Settings of the machine; defined with the game user settings (GameUserSettings.cpp).
 	UGameUserSettings* GetGameUserSettings();
 	const UGameUserSettings* GetGameUserSettings() const;
+	// The audio device every world plays on (implemented with the audio device).
+	FAudioDeviceHandle GetMainAudioDevice();
 
 	// Seconds of game-world time between steady garbage collections.
 	UPROPERTY(Config)
@@ -123,6 +132,10 @@ public:
 	TObjectPtr<UObject> GameUserSettings;
 
 	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+	// The game's viewport, made and kept alive (rooted) by the UI module when it starts for this
+	// engine; null without a UI.
+	UGameViewportClient* GameViewport = nullptr;
 
 private:
 	TArray<TUniquePtr<FWorldContext>> WorldContexts;

@@ -4,8 +4,10 @@
 #include "Delegates/Delegate.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Subsystems/SubsystemCollection.h"
+#include "Templates/Casts.h"
 #include "TimerManager.h"
 #include "UObject/Object.h"
+
 #include "GameInstance.generated.h"
 
 class APlayerController;

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+
 #include "Level.generated.h"
 
 class AActor;

@@ -4,6 +4,7 @@
 #include "Engine/Player.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Subsystems/SubsystemCollection.h"
+
 #include "LocalPlayer.generated.h"
 
 class UGameInstance;

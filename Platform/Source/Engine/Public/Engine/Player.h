@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+
 #include "Player.generated.h"
 
 class APlayerController;
@@ -18,7 +19,7 @@ public:
 	// Called by the game mode when it hands this player its controller.
 	virtual void SetPlayerController(APlayerController* InController);
 
-	// Kept alive by its world (the controller is an actor of it); the world clears this when the
-	// controller is destroyed.
+	// The controller lives in its world; this reference is cleared when it is destroyed.
+	UPROPERTY(Transient)
 	APlayerController* PlayerController = nullptr;
 };

@@ -8,11 +8,13 @@
 #include "Math/Rotator.h"
 #include "Math/Transform.h"
 #include "Math/Vector.h"
+#include "Templates/Casts.h"
 #include "Templates/SubclassOf.h"
 #include "TimerManager.h"
 #include "UObject/CoreUObjectDelegates.h"
 #include "UObject/Object.h"
 #include "UObject/UObjectGlobals.h"
+
 #include "World.generated.h"
 
 class AController;
@@ -24,6 +26,7 @@ class AWorldSettings;
 class UGameInstance;
 class ULevel;
 class ULocalPlayer;
+class FAudioDeviceHandle;
 
 // How SpawnActor makes an actor.
 struct ENGINE_API FActorSpawnParameters
@@ -63,14 +66,18 @@ public:
 
 	struct InitializationValues
 	{
-		bool bInitializeScenes = true;
-		bool bAllowAudioPlayback = true;
-		bool bCreateWorldSubsystems = true;
+		// A constructor rather than member initialisers, so the struct can be a default argument
+		// inside its own enclosing class.
+		InitializationValues()
+			: bInitializeScenes(true), bAllowAudioPlayback(true), bCreateWorldSubsystems(true) {}
+		bool bInitializeScenes;
+		bool bAllowAudioPlayback;
+		bool bCreateWorldSubsystems;
 	};
 
 	// Makes an empty world with its persistent level and world settings. The package is the map's
 	// (null: a transient one named after WorldName).
-	static UWorld* CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWorld, FName WorldName = NAME_None, UPackage* InWorldPackage = nullptr, bool bAddToRoot = true);
+	static UWorld* CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWorld, FName WorldName = NAME_None, UPackage* InWorldPackage = nullptr);
 	void InitWorld(const InitializationValues IVS = InitializationValues());
 	// Spawns the game mode (and through it the game state) for the URL and the world settings.
 	bool SetGameMode(const FURL& InURL);
@@ -78,6 +85,9 @@ public:
 	void InitializeActorsForPlay(const FURL& InURL, bool bResetTime = true);
 	// BeginPlay on every actor, through the game mode's StartPlay.
 	void BeginPlay();
+	// Begins play of every actor that has not yet, then marks the world as playing (the game
+	// state calls this when the match begins).
+	void NotifyBeginPlay();
 	bool HasBegunPlay() const { return bBegunPlay; }
 	// EndPlay of every actor with the reason, world delegates, timers cleared.
 	void CleanupWorld(bool bSessionEnded = true, bool bCleanupResources = true, UWorld* NewWorld = nullptr);
@@ -196,6 +206,8 @@ public:
 
 	bool IsGameWorld() const { return WorldType == EWorldType::Game || WorldType == EWorldType::PIE || WorldType == EWorldType::GamePreview; }
 	bool AllowAudioPlayback() const { return bAllowAudioPlayback; }
+	// Empty when the world plays no audio (implemented with the audio device).
+	FAudioDeviceHandle GetAudioDevice() const;
 	void SetAllowAudioPlayback(bool bAllow) { bAllowAudioPlayback = bAllow; }
 
 	// UObject
@@ -251,6 +263,7 @@ private:
 	bool bInTick = false;
 	bool bAllowAudioPlayback = true;
 	bool bTickFunctionsDirty = false;
+	uint64 TickSerial = 0;
 };
 
 // Events of every world's life.

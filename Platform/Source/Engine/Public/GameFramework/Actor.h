@@ -6,8 +6,10 @@
 #include "Math/Rotator.h"
 #include "Math/Transform.h"
 #include "Math/Vector.h"
+#include "Templates/Casts.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
+
 #include "Actor.generated.h"
 
 class APawn;
@@ -18,10 +20,11 @@ class USceneComponent;
 class UWorld;
 
 // Something placed in or spawned into a world. Life cycle, in order: constructed (with its
-// default components), components registered, PostInitializeComponents, BeginPlay once the world
-// has begun play (immediately for actors spawned later), ticks, then EndPlay (with the reason)
-// when destroyed, when its world is left for another map or at shut-down. Its components begin
-// play after it and end play before its own EndPlay returns.
+// default components), OnConstruction, components registered, PreInitializeComponents,
+// PostInitializeComponents, BeginPlay once the world has begun play (at once for actors spawned
+// later), ticks, then EndPlay (with the reason) when destroyed, when its world is left for
+// another map or at shut-down. AActor::BeginPlay registers the actor's tick and begins play of
+// its components; AActor::EndPlay ends play of its components (so overrides call Super).
 UCLASS()
 class ENGINE_API AActor : public UObject
 {
@@ -39,7 +42,7 @@ public:
 	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason);
 	virtual void Tick(float DeltaSeconds);
 	virtual void TickActor(float DeltaTime, ELevelTick TickType, FActorTickFunction& ThisTickFunction);
-	// Called when the actor is destroyed during play, before EndPlay.
+	// Called when the actor is destroyed, right after its EndPlay.
 	virtual void Destroyed() {}
 
 	// Runs BeginPlay (and its components') once; the world calls this.
@@ -57,6 +60,7 @@ public:
 	// Where it lives
 	UWorld* GetWorld() const override;
 	ULevel* GetLevel() const;
+	class AWorldSettings* GetWorldSettings() const;
 	FTimerManager& GetWorldTimerManager() const;
 	class UGameInstance* GetGameInstance() const;
 	ENetMode GetNetMode() const;

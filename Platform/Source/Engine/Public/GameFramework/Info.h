@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+
 #include "Info.generated.h"
 
 // An actor that holds information rather than being seen: game modes, game states, player

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/PlayerInput.h"
 #include "UObject/Object.h"
+
 #include "InputSettings.generated.h"
 
 // The project's input configuration, read from the [/Script/Engine.InputSettings] section of

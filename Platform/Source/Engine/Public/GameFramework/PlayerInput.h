@@ -5,6 +5,7 @@
 #include "InputCoreTypes.h"
 #include "Math/Vector.h"
 #include "UObject/Object.h"
+
 #include "PlayerInput.generated.h"
 
 class APlayerController;
@@ -57,12 +58,7 @@ struct ENGINE_API FInputActionKeyMapping
 
 	FInputActionKeyMapping() = default;
 	FInputActionKeyMapping(const FName InActionName, const FKey InKey = EKeys::Invalid, bool bInShift = false, bool bInCtrl = false, bool bInAlt = false, bool bInCmd = false)
-		: ActionName(InActionName)
-		, bShift(bInShift)
-		, bCtrl(bInCtrl)
-		, bAlt(bInAlt)
-		, bCmd(bInCmd)
-		, Key(InKey)
+		: ActionName(InActionName), bShift(bInShift), bCtrl(bInCtrl), bAlt(bInAlt), bCmd(bInCmd), Key(InKey)
 	{
 	}
 
@@ -107,9 +103,7 @@ struct ENGINE_API FInputAxisKeyMapping
 
 	FInputAxisKeyMapping() = default;
 	FInputAxisKeyMapping(const FName InAxisName, const FKey InKey = EKeys::Invalid, const float InScale = 1.f)
-		: AxisName(InAxisName)
-		, Scale(InScale)
-		, Key(InKey)
+		: AxisName(InAxisName), Scale(InScale), Key(InKey)
 	{
 	}
 
@@ -145,10 +139,7 @@ struct ENGINE_API FInputKeyParams
 {
 	FInputKeyParams() = default;
 	FInputKeyParams(FKey InKey, EInputEvent InEvent, float InDelta, bool bGamepad = false)
-		: Key(InKey)
-		, Event(InEvent)
-		, Delta(InDelta, 0.f, 0.f)
-		, bIsGamepadOverride(bGamepad)
+		: Key(InKey), Event(InEvent), Delta(InDelta, 0.f, 0.f), bIsGamepadOverride(bGamepad)
 	{
 	}
 

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Info.h"
+
 #include "PlayerState.generated.h"
 
 class APawn;
@@ -13,7 +14,8 @@ class APlayerController;
 struct ENGINE_API FUniqueNetIdRepl
 {
 	FUniqueNetIdRepl() = default;
-	explicit FUniqueNetIdRepl(const FString& InId) : Id(InId) {}
+	explicit FUniqueNetIdRepl(const FString& InId)
+		: Id(InId) {}
 
 	bool IsValid() const { return !Id.IsEmpty(); }
 	FString ToString() const { return Id; }

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Info.h"
 #include "Templates/SubclassOf.h"
+
 #include "WorldSettings.generated.h"
 
 class AGameModeBase;

@@ -44,4 +44,8 @@ public:
 
 	// Properties.Volume of this class times that of every parent.
 	float GetHierarchicalVolume() const;
+
+	// UObject
+	// A class read from content names its parent or its children; both sides are linked here.
+	virtual void PostLoad() override;
 };

@@ -9,13 +9,13 @@
 // against the bytes that are really there. Offsets are into the buffer given to ReadWaveInfo.
 struct ENGINE_API FWaveModInfo
 {
-	uint16 FormatTag = 0;		 // 1 integer PCM, 3 IEEE float
+	uint16 FormatTag = 0; // 1 integer PCM, 3 IEEE float
 	uint16 NumChannels = 0;
 	uint32 SamplesPerSec = 0;
 	uint16 BlockAlign = 0;
 	uint16 BitsPerSample = 0;
 	int64 SampleDataOffset = 0;
-	int64 SampleDataSize = 0;	 // whole frames only
+	int64 SampleDataSize = 0; // whole frames only
 
 	// 8- or 16-bit integer PCM or 32-bit float, 1 to 8 channels. False (with a reason) for
 	// anything else, including truncated or inconsistent files.

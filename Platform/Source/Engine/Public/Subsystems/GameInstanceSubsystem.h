@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Subsystems/Subsystem.h"
+
 #include "GameInstanceSubsystem.generated.h"
 
 class UGameInstance;

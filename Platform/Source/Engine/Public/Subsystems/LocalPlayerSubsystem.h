@@ -2,6 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Subsystems/Subsystem.h"
+#include "Templates/Casts.h"
+
 #include "LocalPlayerSubsystem.generated.h"
 
 class ULocalPlayer;

@@ -62,7 +62,8 @@ namespace
 	uint64 HashShape(const TCHAR* Text, int32 Len, int32 Chain, FT_F26Dot6 Size, int32 LetterSpacing)
 	{
 		uint64 Hash = 1469598103934665603ull;
-		auto Mix = [&Hash](uint64 Value) {
+		auto Mix = [&Hash](uint64 Value)
+		{
 			Hash ^= Value;
 			Hash *= 1099511628211ull;
 		};
@@ -96,13 +97,13 @@ namespace
 	bool IsInvisibleControl(uint32 CodePoint)
 	{
 		return CodePoint < 0x20 || CodePoint == 0x7F || (CodePoint >= 0x200B && CodePoint <= 0x200F) || CodePoint == 0xFEFF ||
-			(CodePoint >= 0x2060 && CodePoint <= 0x2064);
+			   (CodePoint >= 0x2060 && CodePoint <= 0x2064);
 	}
 
 	bool IsCombiningMark(uint32 CodePoint)
 	{
 		return (CodePoint >= 0x0300 && CodePoint <= 0x036F) || (CodePoint >= 0x1AB0 && CodePoint <= 0x1AFF) || (CodePoint >= 0x20D0 && CodePoint <= 0x20FF) ||
-			(CodePoint >= 0xFE20 && CodePoint <= 0xFE2F) || CodePoint == 0xFE0F || CodePoint == 0xFE0E;
+			   (CodePoint >= 0xFE20 && CodePoint <= 0xFE2F) || CodePoint == 0xFE0F || CodePoint == 0xFE0E;
 	}
 }
 
@@ -291,6 +292,15 @@ struct FSlateFontCache::FImpl
 		const float Scale = PixelSize / Face.UnitsPerEm;
 		for (unsigned I = 0; I < Count; ++I)
 		{
+			int32 Units = 1;
+			const uint32 Source = (int32)Infos[I].cluster < Len ? DecodeAt(Text, Len, (int32)Infos[I].cluster, Units) : 0;
+			if (IsInvisibleControl(Source))
+			{
+				// Tabs, breaks and format controls take no room and draw nothing (not a missing-glyph box).
+				FShapedGlyphEntry& Control = Out.Glyphs.AddDefaulted_GetRef();
+				Control.SourceIndex = (int32)Infos[I].cluster;
+				continue;
+			}
 			FShapedGlyphEntry& Glyph = Out.Glyphs.AddDefaulted_GetRef();
 			Glyph.GlyphIndex = Infos[I].codepoint;
 			Glyph.FaceIndex = FaceIndex;
@@ -524,7 +534,8 @@ FSlateFontCache& FSlateFontCache::Get()
 	return Cache;
 }
 
-FSlateFontCache::FSlateFontCache() : Impl(new FImpl())
+FSlateFontCache::FSlateFontCache()
+	: Impl(new FImpl())
 {
 }
 

@@ -146,14 +146,16 @@ FWrappedText FSlateFontMeasure::WrapText(const FString& Text, const FSlateFontIn
 	const TCHAR* Chars = *Text;
 	const int32 Len = Text.Len();
 
-	auto AddLine = [&Result](int32 Start, int32 End, const FShapedGlyphSequence* Shaped, int32 ParagraphStart) {
+	auto AddLine = [&Result](int32 Start, int32 End, const FShapedGlyphSequence* Shaped, int32 ParagraphStart)
+	{
 		FWrappedTextLine& Line = Result.Lines.AddDefaulted_GetRef();
 		Line.StartIndex = Start;
 		Line.EndIndex = End;
 		Line.Width = Shaped ? Shaped->CaretPositions[End - ParagraphStart] - Shaped->CaretPositions[Start - ParagraphStart] : 0.f;
 		Result.Size.X = FMath::Max(Result.Size.X, Line.Width);
 	};
-	auto TrimEnd = [Chars](int32 Start, int32 End) {
+	auto TrimEnd = [Chars](int32 Start, int32 End)
+	{
 		while (End > Start && IsBreakingSpace(Chars[End - 1]))
 		{
 			--End;
@@ -171,7 +173,8 @@ FWrappedText FSlateFontMeasure::WrapText(const FString& Text, const FSlateFontIn
 			Shaped = FSlateFontCache::Get().ShapeText(Resolved.Chain, Resolved.PixelSize, Resolved.LetterSpacing, Chars + ParagraphStart, ParagraphEnd - ParagraphStart);
 		}
 		const FShapedGlyphSequence* Line = Shaped.Get();
-		auto X = [Line, ParagraphStart](int32 Index) { return Line ? Line->CaretPositions[Index - ParagraphStart] : 0.f; };
+		auto X = [Line, ParagraphStart](int32 Index)
+		{ return Line ? Line->CaretPositions[Index - ParagraphStart] : 0.f; };
 
 		if (!Line || WrapWidth <= 0.f)
 		{

@@ -53,7 +53,7 @@ void FSlateWindowElementList::PopClip()
 }
 
 FSlateDrawElement& FSlateDrawElement::Add(FSlateWindowElementList& ElementList, ESlateDrawElementType InType, int32 InLayer, const FPaintGeometry& PaintGeometry,
-	ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
+										  ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
 	FSlateDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
 	Element.Type = InType;
@@ -81,7 +81,7 @@ namespace
 }
 
 void FSlateDrawElement::MakeBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush,
-	ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
+								ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
 	if (!InBrush || InBrush->DrawAs == ESlateBrushDrawType::NoDrawType || IsInvisible(ElementList, InTint, InDrawEffects))
 	{
@@ -96,13 +96,13 @@ void FSlateDrawElement::MakeBox(FSlateWindowElementList& ElementList, int32 InLa
 }
 
 void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText,
-	const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
+								 const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
 	MakeText(ElementList, InLayer, PaintGeometry, InText, 0, InText.Len(), InFontInfo, InDrawEffects, InTint);
 }
 
 void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText, int32 StartIndex,
-	int32 EndIndex, const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
+								 int32 EndIndex, const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
 	StartIndex = FMath::Clamp(StartIndex, 0, InText.Len());
 	EndIndex = FMath::Clamp(EndIndex, StartIndex, InText.Len());
@@ -127,7 +127,7 @@ void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, int32 InL
 }
 
 void FSlateDrawElement::MakeLines(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const TArray<FVector2D>& Points,
-	ESlateDrawEffect InDrawEffects, const FLinearColor& InTint, bool bAntialias, float Thickness)
+								  ESlateDrawEffect InDrawEffects, const FLinearColor& InTint, bool bAntialias, float Thickness)
 {
 	if (Points.Num() < 2 || IsInvisible(ElementList, InTint, InDrawEffects))
 	{
@@ -142,7 +142,7 @@ void FSlateDrawElement::MakeLines(FSlateWindowElementList& ElementList, int32 In
 }
 
 void FSlateDrawElement::MakeGradient(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry,
-	const TArray<FSlateGradientStop>& InGradientStops, EOrientation InGradientType, ESlateDrawEffect InDrawEffects)
+									 const TArray<FSlateGradientStop>& InGradientStops, EOrientation InGradientType, ESlateDrawEffect InDrawEffects)
 {
 	if (InGradientStops.Num() == 0 || IsInvisible(ElementList, FLinearColor::White, InDrawEffects))
 	{

@@ -70,7 +70,7 @@ FSlateImageDifference CompareFrames(const FSlateFrameBuffer& A, const FSlateFram
 	for (int64 I = 0; I < Count; ++I)
 	{
 		const int32 Delta = FMath::Max(FMath::Max(FMath::Abs((int32)PA[I].R - (int32)PB[I].R), FMath::Abs((int32)PA[I].G - (int32)PB[I].G)),
-			FMath::Max(FMath::Abs((int32)PA[I].B - (int32)PB[I].B), FMath::Abs((int32)PA[I].A - (int32)PB[I].A)));
+									   FMath::Max(FMath::Abs((int32)PA[I].B - (int32)PB[I].B), FMath::Abs((int32)PA[I].A - (int32)PB[I].A)));
 		Result.MaxChannelDelta = FMath::Max(Result.MaxChannelDelta, Delta);
 		if (Delta > ChannelTolerance)
 		{

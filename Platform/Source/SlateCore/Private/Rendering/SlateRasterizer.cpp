@@ -12,7 +12,8 @@ namespace SlateColorTables
 {
 	const FTables& Get()
 	{
-		static const FTables Tables = [] {
+		static const FTables Tables = []
+		{
 			FTables T;
 			for (int32 I = 0; I < 256; ++I)
 			{
@@ -235,7 +236,8 @@ namespace
 		const FSliceAxis* AxisU = nullptr;
 		const FSliceAxis* AxisV = nullptr;
 
-		FSolidShader(const FTables& InTables, const FPremul& InColor) : Tables(InTables), Color(InColor), Opaque(EncodeOpaque(InTables, InColor)), bOpaque(InColor.A >= 65535u) {}
+		FSolidShader(const FTables& InTables, const FPremul& InColor)
+			: Tables(InTables), Color(InColor), Opaque(EncodeOpaque(InTables, InColor)), bOpaque(InColor.A >= 65535u) {}
 
 		FORCEINLINE void Shade(float U, float V, float Coverage, FColor& Pixel) const
 		{
@@ -395,7 +397,8 @@ namespace
 		}
 		const float Inv = 1.f / (float)(2 * Radius + 1);
 		float Sum[4] = {0.f, 0.f, 0.f, 0.f};
-		auto At = [In, Count, Stride](int32 I, int32 C) { return In[FMath::Clamp(I, 0, Count - 1) * Stride + C]; };
+		auto At = [In, Count, Stride](int32 I, int32 C)
+		{ return In[FMath::Clamp(I, 0, Count - 1) * Stride + C]; };
 		for (int32 I = -Radius - 1; I < Radius; ++I)
 		{
 			for (int32 C = 0; C < 4; ++C)
@@ -414,7 +417,8 @@ namespace
 	}
 }
 
-FSlateRasterizer::FSlateRasterizer() : Tables(SlateColorTables::Get())
+FSlateRasterizer::FSlateRasterizer()
+	: Tables(SlateColorTables::Get())
 {
 }
 
@@ -498,21 +502,21 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 		}
 		switch (Element.Type)
 		{
-		case ESlateDrawElementType::Box:
-			DrawBox(Element, Clip);
-			break;
-		case ESlateDrawElementType::Text:
-			DrawText(ElementList, Element, Clip);
-			break;
-		case ESlateDrawElementType::Lines:
-			DrawLines(ElementList, Element, Clip);
-			break;
-		case ESlateDrawElementType::Gradient:
-			DrawGradient(ElementList, Element, Clip);
-			break;
-		case ESlateDrawElementType::Blur:
-			DrawBlur(Element, Clip);
-			break;
+			case ESlateDrawElementType::Box:
+				DrawBox(Element, Clip);
+				break;
+			case ESlateDrawElementType::Text:
+				DrawText(ElementList, Element, Clip);
+				break;
+			case ESlateDrawElementType::Lines:
+				DrawLines(ElementList, Element, Clip);
+				break;
+			case ESlateDrawElementType::Gradient:
+				DrawGradient(ElementList, Element, Clip);
+				break;
+			case ESlateDrawElementType::Blur:
+				DrawBlur(Element, Clip);
+				break;
 		}
 	}
 }
@@ -527,7 +531,7 @@ void FSlateRasterizer::RasterQuad(const FSlateRenderTransform& Transform, float 
 	FVector2D Min = Transform.TransformPoint(FVector2D(0.f, 0.f));
 	FVector2D Max = Min;
 	const FVector2D Others[3] = {Transform.TransformPoint(FVector2D(Width, 0.f)), Transform.TransformPoint(FVector2D(0.f, Height)),
-		Transform.TransformPoint(FVector2D(Width, Height))};
+								 Transform.TransformPoint(FVector2D(Width, Height))};
 	for (const FVector2D& P : Others)
 	{
 		Min = FVector2D::Min(Min, P);
@@ -617,7 +621,8 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 		if (bUpright && bSnap && Clip.NumStencils == 0)
 		{
 			// The common case: an upright solid rectangle on whole pixels, filled span by span.
-			auto Fill = [this, &Clip, &Shader](float L, float Tp, float R, float B) {
+			auto Fill = [this, &Clip, &Shader](float L, float Tp, float R, float B)
+			{
 				const int32 X0 = FMath::Max(SnapEdge(L), Clip.X0);
 				const int32 X1 = FMath::Min(SnapEdge(R), Clip.X1);
 				const int32 Y0 = FMath::Max(SnapEdge(Tp), Clip.Y0);
@@ -636,7 +641,8 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 					}
 					// UI backgrounds are flat: a pixel like the last one blends to the same result.
 					SlateColorTables::FPackedPixel* Packed = reinterpret_cast<SlateColorTables::FPackedPixel*>(Row);
-					auto BlendPacked = [this, &Shader](SlateColorTables::FPackedPixel In) {
+					auto BlendPacked = [this, &Shader](SlateColorTables::FPackedPixel In)
+					{
 						FColor Pixel;
 						__builtin_memcpy(&Pixel, &In, sizeof(Pixel));
 						BlendOver(Tables, Pixel, Shader.Color);
@@ -729,7 +735,8 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 	const TCHAR* Text = ElementList.GetTextPool().GetData() + Element.TextStart;
 	const int32 Len = Element.TextLength;
 
-	auto DrawPass = [&](const TSharedPtr<const FShapedGlyphSequence>& Shaped, float LineTop, int32 PassOutline, const FPremul& Color) {
+	auto DrawPass = [&](const TSharedPtr<const FShapedGlyphSequence>& Shaped, float LineTop, int32 PassOutline, const FPremul& Color)
+	{
 		const FColor Opaque = EncodeOpaque(Tables, Color);
 		const bool bOpaque = Color.A >= 65535u;
 		float PenX = 0.f;
@@ -751,7 +758,7 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 					for (int32 SY = SY0; SY < SY1; ++SY)
 					{
 						const uint8* Src = Bitmap->Coverage.GetData() + SY * Bitmap->Width;
-						FColor* Row = Pixels + (int64)(GY + SY) * FrameWidth + GX;
+						FColor* Row = Pixels + (int64)(GY + SY) * FrameWidth;
 						for (int32 SX = SX0; SX < SX1; ++SX)
 						{
 							const uint32 Cov = Src[SX];
@@ -759,13 +766,14 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 							{
 								continue;
 							}
+							FColor& Pixel = Row[GX + SX];
 							if (Cov == 255 && bOpaque)
 							{
-								Row[SX] = Opaque;
+								Pixel = Opaque;
 							}
 							else
 							{
-								BlendOver(Tables, Row[SX], ScaleBy(Color, Cov + (Cov >> 7)));
+								BlendOver(Tables, Pixel, ScaleBy(Color, Cov + (Cov >> 7)));
 							}
 						}
 					}
@@ -822,7 +830,8 @@ void FSlateRasterizer::DrawLines(const FSlateWindowElementList& ElementList, con
 	const bool bAA = Element.bAntialias;
 	const bool bStencil = Clip.NumStencils > 0;
 
-	auto CoverageOf = [Half, bAA](const FVector2D& A, const FVector2D& B, const FVector2D& P) {
+	auto CoverageOf = [Half, bAA](const FVector2D& A, const FVector2D& B, const FVector2D& P)
+	{
 		const FVector2D AB = B - A;
 		const float LenSq = AB.SizeSquared();
 		const float Along = LenSq > 0.f ? FMath::Clamp(((P - A) | AB) / LenSq, 0.f, 1.f) : 0.f;
@@ -868,7 +877,7 @@ void FSlateRasterizer::DrawLines(const FSlateWindowElementList& ElementList, con
 void FSlateRasterizer::DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
 {
 	FGradientShader Shader{Tables, ElementList.GetGradientStopPool().GetData() + Element.DataStart, Element.DataCount,
-		Element.GradientOrientation == Orient_Vertical};
+						   Element.GradientOrientation == Orient_Vertical};
 	const bool bCrisp = Element.Transform.IsAxisAlignedScale() && !HasDrawEffect(Element.Effects, ESlateDrawEffect::NoPixelSnapping);
 	RasterQuad(Element.Transform, Element.LocalSize.X, Element.LocalSize.Y, Clip, !bCrisp, Shader);
 }

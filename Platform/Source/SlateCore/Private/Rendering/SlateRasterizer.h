@@ -60,7 +60,7 @@ public:
 		FORCEINLINE bool Contains(float X, float Y) const
 		{
 			return A[0] * X + B[0] * Y + C[0] >= 0.f && A[1] * X + B[1] * Y + C[1] >= 0.f && A[2] * X + B[2] * Y + C[2] >= 0.f &&
-				A[3] * X + B[3] * Y + C[3] >= 0.f;
+				   A[3] * X + B[3] * Y + C[3] >= 0.f;
 		}
 	};
 

@@ -35,7 +35,8 @@ namespace
 	}
 }
 
-FSlateSoftwareRenderer::FSlateSoftwareRenderer() : Rasterizer(new FSlateRasterizer()), FontMeasure(FSlateFontMeasure::Create())
+FSlateSoftwareRenderer::FSlateSoftwareRenderer()
+	: Rasterizer(new FSlateRasterizer()), FontMeasure(FSlateFontMeasure::Create())
 {
 	RebuildPostProcess();
 }
@@ -85,17 +86,17 @@ void FSlateSoftwareRenderer::RebuildPostProcess()
 	const float* Full = nullptr;
 	switch (DeficiencyType)
 	{
-	case EColorVisionDeficiency::Protanope:
-		Full = ProtanopiaMatrix;
-		break;
-	case EColorVisionDeficiency::Deuteranope:
-		Full = DeuteranopiaMatrix;
-		break;
-	case EColorVisionDeficiency::Tritanope:
-		Full = TritanopiaMatrix;
-		break;
-	default:
-		break;
+		case EColorVisionDeficiency::Protanope:
+			Full = ProtanopiaMatrix;
+			break;
+		case EColorVisionDeficiency::Deuteranope:
+			Full = DeuteranopiaMatrix;
+			break;
+		case EColorVisionDeficiency::Tritanope:
+			Full = TritanopiaMatrix;
+			break;
+		default:
+			break;
 	}
 	if (!Full || DeficiencySeverity == 0)
 	{

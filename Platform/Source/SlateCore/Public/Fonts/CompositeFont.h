@@ -11,7 +11,8 @@ struct FFontData
 	FString FontFilename;
 
 	FFontData() = default;
-	explicit FFontData(const FString& InFontFilename) : FontFilename(InFontFilename) {}
+	explicit FFontData(const FString& InFontFilename)
+		: FontFilename(InFontFilename) {}
 	bool operator==(const FFontData& O) const { return FontFilename.Equals(O.FontFilename, ESearchCase::CaseSensitive); }
 };
 
@@ -22,7 +23,8 @@ struct FTypefaceEntry
 	FFontData Font;
 
 	FTypefaceEntry() = default;
-	FTypefaceEntry(FName InName, const FString& InFilename) : Name(InName), Font(InFilename) {}
+	FTypefaceEntry(FName InName, const FString& InFilename)
+		: Name(InName), Font(InFilename) {}
 };
 
 // The faces of one family by name.
@@ -64,5 +66,6 @@ struct FCompositeFont
 	FCompositeFallbackFont FallbackTypeface;
 
 	FCompositeFont() = default;
-	FCompositeFont(FName InName, const FString& InFilename) : DefaultTypeface(InName, InFilename) {}
+	FCompositeFont(FName InName, const FString& InFilename)
+		: DefaultTypeface(InName, InFilename) {}
 };

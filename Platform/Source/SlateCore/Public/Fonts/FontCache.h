@@ -18,6 +18,7 @@ struct FFontLineMetrics
 struct FShapedGlyphEntry
 {
 	uint32 GlyphIndex = 0;
+	// INDEX_NONE for a character that draws nothing (a control).
 	int32 FaceIndex = INDEX_NONE;
 	// The first UTF-16 unit of the character (cluster) this glyph draws.
 	int32 SourceIndex = 0;

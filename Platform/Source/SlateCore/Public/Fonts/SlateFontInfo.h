@@ -17,7 +17,8 @@ struct FFontOutlineSettings
 	FLinearColor OutlineColor = FLinearColor::Black;
 
 	FFontOutlineSettings() = default;
-	FFontOutlineSettings(int32 InOutlineSize, const FLinearColor& InColor = FLinearColor::Black) : OutlineSize(InOutlineSize), OutlineColor(InColor) {}
+	FFontOutlineSettings(int32 InOutlineSize, const FLinearColor& InColor = FLinearColor::Black)
+		: OutlineSize(InOutlineSize), OutlineColor(InColor) {}
 	bool IsIdenticalToForCaching(const FFontOutlineSettings& O) const { return OutlineSize == O.OutlineSize; }
 	bool operator==(const FFontOutlineSettings& O) const { return OutlineSize == O.OutlineSize && OutlineColor == O.OutlineColor; }
 	bool operator!=(const FFontOutlineSettings& O) const { return !(*this == O); }
@@ -46,7 +47,7 @@ struct FSlateFontInfo
 	{
 	}
 	FSlateFontInfo(TSharedPtr<const FCompositeFont> InCompositeFont, float InSize, FName InTypefaceFontName = NAME_None,
-		const FFontOutlineSettings& InOutline = FFontOutlineSettings())
+				   const FFontOutlineSettings& InOutline = FFontOutlineSettings())
 		: CompositeFont(InCompositeFont), TypefaceFontName(InTypefaceFontName), Size(InSize), OutlineSettings(InOutline)
 	{
 	}
@@ -60,7 +61,7 @@ struct FSlateFontInfo
 	bool IsIdenticalTo(const FSlateFontInfo& O) const
 	{
 		return FontObject == O.FontObject && CompositeFont.Get() == O.CompositeFont.Get() && TypefaceFontName == O.TypefaceFontName &&
-			Size == O.Size && LetterSpacing == O.LetterSpacing && OutlineSettings == O.OutlineSettings;
+			   Size == O.Size && LetterSpacing == O.LetterSpacing && OutlineSettings == O.OutlineSettings;
 	}
 	bool operator==(const FSlateFontInfo& O) const { return IsIdenticalTo(O); }
 	bool operator!=(const FSlateFontInfo& O) const { return !IsIdenticalTo(O); }

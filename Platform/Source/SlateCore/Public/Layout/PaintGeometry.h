@@ -24,7 +24,7 @@ struct FPaintGeometry
 	{
 	}
 	FPaintGeometry(const FSlateLayoutTransform& InLayoutTransform, const FSlateRenderTransform& InRenderTransform, const FVector2D& InLocalSize,
-		bool bInHasRenderTransform)
+				   bool bInHasRenderTransform)
 		: DrawPosition(InLayoutTransform.Translation), DrawSize(InLocalSize * InLayoutTransform.Scale), DrawScale(InLayoutTransform.Scale),
 		  LocalSize(InLocalSize), AccumulatedRenderTransform(InRenderTransform), bHasRenderTransform(bInHasRenderTransform)
 	{

@@ -13,8 +13,10 @@ struct FSlateRect
 	float Bottom = -1.f;
 
 	constexpr FSlateRect() = default;
-	constexpr FSlateRect(float InLeft, float InTop, float InRight, float InBottom) : Left(InLeft), Top(InTop), Right(InRight), Bottom(InBottom) {}
-	constexpr FSlateRect(const FVector2D& InStart, const FVector2D& InEnd) : Left(InStart.X), Top(InStart.Y), Right(InEnd.X), Bottom(InEnd.Y) {}
+	constexpr FSlateRect(float InLeft, float InTop, float InRight, float InBottom)
+		: Left(InLeft), Top(InTop), Right(InRight), Bottom(InBottom) {}
+	constexpr FSlateRect(const FVector2D& InStart, const FVector2D& InEnd)
+		: Left(InStart.X), Top(InStart.Y), Right(InEnd.X), Bottom(InEnd.Y) {}
 
 	static constexpr FSlateRect FromPointAndExtent(const FVector2D& TopLeft, const FVector2D& Size)
 	{

@@ -34,22 +34,22 @@ class FSlateDrawElement
 public:
 	// A brush over the geometry: whole (Image), nine-slice (Box), frame (Border), or nothing.
 	static void MakeBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush,
-		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+						ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
 	// One line of text (line breaks start new lines), its line box's top left at the geometry's origin.
 	static void MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText,
-		const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+						 const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
 	// Units [StartIndex, EndIndex) of the text.
 	static void MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText, int32 StartIndex,
-		int32 EndIndex, const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None,
-		const FLinearColor& InTint = FLinearColor::White);
+						 int32 EndIndex, const FSlateFontInfo& InFontInfo, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None,
+						 const FLinearColor& InTint = FLinearColor::White);
 	// A polyline through Points (local space); Thickness in local units.
 	static void MakeLines(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const TArray<FVector2D>& Points,
-		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true,
-		float Thickness = 1.f);
+						  ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true,
+						  float Thickness = 1.f);
 	// Colours interpolated (in linear space) between stops. Orient_Vertical: stripes are vertical, so the
 	// colour changes along X and stops are placed by Position.X; Orient_Horizontal changes along Y.
 	static void MakeGradient(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry,
-		const TArray<FSlateGradientStop>& InGradientStops, EOrientation InGradientType, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
+							 const TArray<FSlateGradientStop>& InGradientStops, EOrientation InGradientType, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
 	// Blurs what is already drawn beneath the geometry's bounds. Strength is the Gaussian's standard
 	// deviation in local units (so it grows with the scale the widget is drawn at); 0 draws nothing.
 	static void MakeBlur(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, float Strength);
@@ -68,7 +68,7 @@ private:
 	friend class FSlateRasterizer;
 
 	static FSlateDrawElement& Add(FSlateWindowElementList& ElementList, ESlateDrawElementType InType, int32 InLayer, const FPaintGeometry& PaintGeometry,
-		ESlateDrawEffect InDrawEffects, const FLinearColor& InTint);
+								  ESlateDrawEffect InDrawEffects, const FLinearColor& InTint);
 
 	FSlateRenderTransform Transform;
 	FVector2D LocalSize;

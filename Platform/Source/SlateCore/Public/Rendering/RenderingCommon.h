@@ -55,5 +55,6 @@ struct FSlateGradientStop
 	FLinearColor Color = FLinearColor::White;
 
 	FSlateGradientStop() = default;
-	FSlateGradientStop(const FVector2D& InPosition, const FLinearColor& InColor) : Position(InPosition), Color(InColor) {}
+	FSlateGradientStop(const FVector2D& InPosition, const FLinearColor& InColor)
+		: Position(InPosition), Color(InColor) {}
 };

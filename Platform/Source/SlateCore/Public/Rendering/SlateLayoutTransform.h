@@ -10,9 +10,12 @@ struct FSlateLayoutTransform
 	FVector2D Translation = FVector2D::ZeroVector;
 
 	constexpr FSlateLayoutTransform() = default;
-	explicit constexpr FSlateLayoutTransform(float InScale) : Scale(InScale) {}
-	explicit constexpr FSlateLayoutTransform(const FVector2D& InTranslation) : Translation(InTranslation) {}
-	constexpr FSlateLayoutTransform(float InScale, const FVector2D& InTranslation) : Scale(InScale), Translation(InTranslation) {}
+	explicit constexpr FSlateLayoutTransform(float InScale)
+		: Scale(InScale) {}
+	explicit constexpr FSlateLayoutTransform(const FVector2D& InTranslation)
+		: Translation(InTranslation) {}
+	constexpr FSlateLayoutTransform(float InScale, const FVector2D& InTranslation)
+		: Scale(InScale), Translation(InTranslation) {}
 
 	constexpr float GetScale() const { return Scale; }
 	constexpr const FVector2D& GetTranslation() const { return Translation; }

@@ -17,8 +17,10 @@ struct FSlateRenderTransform
 	FVector2D Translation = FVector2D::ZeroVector;
 
 	constexpr FSlateRenderTransform() = default;
-	explicit constexpr FSlateRenderTransform(float UniformScale) : M00(UniformScale), M11(UniformScale) {}
-	explicit constexpr FSlateRenderTransform(const FVector2D& InTranslation) : Translation(InTranslation) {}
+	explicit constexpr FSlateRenderTransform(float UniformScale)
+		: M00(UniformScale), M11(UniformScale) {}
+	explicit constexpr FSlateRenderTransform(const FVector2D& InTranslation)
+		: Translation(InTranslation) {}
 	constexpr FSlateRenderTransform(float InM00, float InM01, float InM10, float InM11, const FVector2D& InTranslation)
 		: M00(InM00), M01(InM01), M10(InM10), M11(InM11), Translation(InTranslation)
 	{
@@ -54,7 +56,7 @@ struct FSlateRenderTransform
 	constexpr FSlateRenderTransform Concatenate(const FSlateRenderTransform& Then) const
 	{
 		return FSlateRenderTransform(M00 * Then.M00 + M01 * Then.M10, M00 * Then.M01 + M01 * Then.M11, M10 * Then.M00 + M11 * Then.M10,
-			M10 * Then.M01 + M11 * Then.M11, Then.TransformPoint(Translation));
+									 M10 * Then.M01 + M11 * Then.M11, Then.TransformPoint(Translation));
 	}
 	// Identity when the matrix is singular, so that a collapsed transform maps nothing rather than everything.
 	FSlateRenderTransform Inverse() const

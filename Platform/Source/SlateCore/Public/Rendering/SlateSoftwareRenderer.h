@@ -5,6 +5,7 @@
 #include "Rendering/DrawElements.h"
 #include "Rendering/RenderingCommon.h"
 #include "Rendering/SlateFrameBuffer.h"
+#include "Rendering/SlateRenderer.h"
 #include "Templates/SharedPointer.h"
 
 class FSlateRasterizer;
@@ -22,11 +23,11 @@ class FSlateRasterizer;
 //   default 2.2 changes nothing, a larger gamma brightens and a smaller one darkens.
 //
 // Work per frame is proportional to the pixels drawn; once warm, drawing allocates nothing.
-class FSlateSoftwareRenderer
+class FSlateSoftwareRenderer : public FSlateRenderer
 {
 public:
 	FSlateSoftwareRenderer();
-	~FSlateSoftwareRenderer();
+	~FSlateSoftwareRenderer() override;
 	FSlateSoftwareRenderer(const FSlateSoftwareRenderer&) = delete;
 	FSlateSoftwareRenderer& operator=(const FSlateSoftwareRenderer&) = delete;
 
@@ -40,13 +41,14 @@ public:
 	void SetDisplayGamma(float InGamma);
 	float GetDisplayGamma() const { return DisplayGamma; }
 	// Severity 0..10 (clamped); NormalVision or severity 0 turns the pass off.
-	void SetColorVisionDeficiencyType(EColorVisionDeficiency InType, int32 InSeverity, bool bInCorrectDeficiency, bool bInShowCorrectionWithDeficiency);
+	// FSlateRenderer
+	void SetColorVisionDeficiencyType(EColorVisionDeficiency InType, int32 InSeverity, bool bInCorrectDeficiency, bool bInShowCorrectionWithDeficiency) override;
+	TSharedRef<FSlateFontMeasure> GetFontMeasureService() const override { return FontMeasure; }
+
 	EColorVisionDeficiency GetColorVisionDeficiencyType() const { return DeficiencyType; }
 	int32 GetColorVisionDeficiencySeverity() const { return DeficiencySeverity; }
 	bool GetCorrectDeficiency() const { return bCorrectDeficiency; }
 	bool GetShowCorrectionWithDeficiency() const { return bShowCorrectionWithDeficiency; }
-
-	TSharedRef<FSlateFontMeasure> GetFontMeasureService() const { return FontMeasure; }
 
 private:
 	void RebuildPostProcess();

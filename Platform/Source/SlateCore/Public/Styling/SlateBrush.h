@@ -80,7 +80,7 @@ struct FSlateBrush
 	bool operator==(const FSlateBrush& O) const
 	{
 		return ImageSize == O.ImageSize && Margin == O.Margin && TintColor == O.TintColor && DrawAs == O.DrawAs && Tiling == O.Tiling &&
-			ResourceName == O.ResourceName && ResourceObject == O.ResourceObject && TextureData.Get() == O.TextureData.Get();
+			   ResourceName == O.ResourceName && ResourceObject == O.ResourceObject && TextureData.Get() == O.TextureData.Get();
 	}
 	bool operator!=(const FSlateBrush& O) const { return !(*this == O); }
 

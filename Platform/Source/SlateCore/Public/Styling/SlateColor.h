@@ -15,8 +15,10 @@ enum class ESlateColorStylingMode : uint8
 struct FSlateColor
 {
 	FSlateColor() = default;
-	FSlateColor(const FLinearColor& InColor) : SpecifiedColor(InColor) {}
-	FSlateColor(const FColor& InColor) : SpecifiedColor(FLinearColor(InColor)) {}
+	FSlateColor(const FLinearColor& InColor)
+		: SpecifiedColor(InColor) {}
+	FSlateColor(const FColor& InColor)
+		: SpecifiedColor(FLinearColor(InColor)) {}
 
 	static FSlateColor UseForeground() { return FSlateColor(ESlateColorStylingMode::UseColor_Foreground); }
 	static FSlateColor UseSubduedForeground() { return FSlateColor(ESlateColorStylingMode::UseColor_Foreground_Subdued); }
@@ -25,12 +27,12 @@ struct FSlateColor
 	{
 		switch (ColorUseRule)
 		{
-		case ESlateColorStylingMode::UseColor_Foreground:
-			return InWidgetStyle.GetForegroundColor();
-		case ESlateColorStylingMode::UseColor_Foreground_Subdued:
-			return InWidgetStyle.GetSubduedForegroundColor();
-		default:
-			return SpecifiedColor;
+			case ESlateColorStylingMode::UseColor_Foreground:
+				return InWidgetStyle.GetForegroundColor();
+			case ESlateColorStylingMode::UseColor_Foreground_Subdued:
+				return InWidgetStyle.GetSubduedForegroundColor();
+			default:
+				return SpecifiedColor;
 		}
 	}
 	const FLinearColor& GetSpecifiedColor() const { return SpecifiedColor; }
@@ -41,7 +43,8 @@ struct FSlateColor
 	bool operator!=(const FSlateColor& O) const { return !(*this == O); }
 
 private:
-	explicit FSlateColor(ESlateColorStylingMode InRule) : ColorUseRule(InRule) {}
+	explicit FSlateColor(ESlateColorStylingMode InRule)
+		: ColorUseRule(InRule) {}
 
 	FLinearColor SpecifiedColor = FLinearColor::White;
 	ESlateColorStylingMode ColorUseRule = ESlateColorStylingMode::UseColor_Specified;

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
+
 #include "InputChord.generated.h"
 
 // A key with the modifier keys that must be held with it (Ctrl+S). Either Shift (left or
@@ -24,13 +25,10 @@ struct INPUTCORE_API FInputChord
 	};
 
 	FInputChord() = default;
-	FInputChord(const FKey InKey) : Key(InKey) {}
+	FInputChord(const FKey InKey)
+		: Key(InKey) {}
 	FInputChord(const FKey InKey, bool bInShift, bool bInCtrl, bool bInAlt, bool bInCmd)
-		: Key(InKey)
-		, bShift(bInShift)
-		, bCtrl(bInCtrl)
-		, bAlt(bInAlt)
-		, bCmd(bInCmd)
+		: Key(InKey), bShift(bInShift), bCtrl(bInCtrl), bAlt(bInAlt), bCmd(bInCmd)
 	{
 	}
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Containers/UnrealString.h"
+#include "CoreTypes.h"
+#include "GenericPlatform/GenericWindowDefinition.h"
+#include "Templates/SharedPointer.h"
+
+// What a window should look like when it is made.
+struct FGenericWindowDefinition
+{
+	FString Title;
+	// Client area in pixels; for windowed fullscreen the desktop's size is used instead.
+	int32 Width = 1280;
+	int32 Height = 720;
+	// A windowed window can also be resized by the player.
+	EWindowMode::Type WindowMode = EWindowMode::Windowed;
+};
+
+// Byte order of one pixel in memory.
+enum class EFramePixelFormat : uint8
+{
+	// The renderer's frame (FColor): blue, green, red, alpha.
+	BGRA8,
+	RGBA8,
+};
+
+// A top-level window of the platform application. The base class keeps the definition and the
+// state asked for, so a headless window still answers what mode and size it has.
+class FGenericWindow : public TSharedFromThis<FGenericWindow>
+{
+public:
+	virtual ~FGenericWindow() = default;
+
+	virtual void Initialize(const FGenericWindowDefinition& InDefinition) { Definition = InDefinition; }
+	const FGenericWindowDefinition& GetDefinition() const { return Definition; }
+
+	// Moves and resizes the client area. Only a windowed window honours the position.
+	virtual void ReshapeWindow(int32 X, int32 Y, int32 Width, int32 Height);
+	virtual void SetWindowMode(EWindowMode::Type InNewWindowMode) { Definition.WindowMode = InNewWindowMode; }
+	EWindowMode::Type GetWindowMode() const { return Definition.WindowMode; }
+	// The client area's size now (the desktop's size in windowed fullscreen).
+	virtual void GetClientSize(int32& OutWidth, int32& OutHeight) const;
+	virtual void SetTitle(const FString& InTitle) { Definition.Title = InTitle; }
+
+	virtual void Show() { bIsVisible = true; }
+	virtual void Hide() { bIsVisible = false; }
+	bool IsVisible() const { return bIsVisible; }
+	// Releases the native window; the object stays valid and does nothing afterwards.
+	virtual void Destroy()
+	{
+		bIsDestroyed = true;
+		bIsVisible = false;
+	}
+	bool IsDestroyed() const { return bIsDestroyed; }
+
+	// Shows one frame: Height rows of Width pixels, StrideBytes apart. A frame of another size than
+	// the window is stretched to it. False (and nothing shown) for missing pixels, a size below 1 or
+	// a stride shorter than a row.
+	virtual bool Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format = EFramePixelFormat::BGRA8);
+
+	// The native handle (an X11 window id on Linux); null for a window that has none.
+	virtual void* GetOSWindowHandle() const { return nullptr; }
+
+	int32 GetPresentedFrameCount() const { return PresentedFrameCount; }
+
+protected:
+	static bool IsPresentable(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes);
+
+	FGenericWindowDefinition Definition;
+	int32 PresentedFrameCount = 0;
+	bool bIsVisible = false;
+	bool bIsDestroyed = false;
+};

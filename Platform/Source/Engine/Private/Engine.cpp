@@ -1,0 +1,362 @@
+#include "Engine/Engine.h"
+
+#include "Containers/Ticker.h"
+#include "CoreGlobals.h"
+#include "Engine/AssetLoader.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "MapLoader.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/PackageName.h"
+#include "UObject/CoreUObjectDelegates.h"
+#include "UObject/PackageLoading.h"
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
+
+UEngine* GEngine = nullptr;
+
+FEngineFrameHooks::FFrameStage FEngineFrameHooks::ProcessInput;
+FEngineFrameHooks::FFrameStage FEngineFrameHooks::TickWidgets;
+FEngineFrameHooks::FFrameStage FEngineFrameHooks::EndOfFrame;
+FEngineFrameHooks::FFrameStage FEngineFrameHooks::PreExit;
+
+void FEngineFrameHooks::ResetForTests()
+{
+	ProcessInput.Clear();
+	TickWidgets.Clear();
+	EndOfFrame.Clear();
+	PreExit.Clear();
+}
+
+FCoreUObjectDelegates::FPreLoadMapDelegate FCoreUObjectDelegates::PreLoadMap;
+FCoreUObjectDelegates::FPostLoadMapDelegate FCoreUObjectDelegates::PostLoadMapWithWorld;
+
+void FCoreUObjectDelegates::ResetForTests()
+{
+	PreLoadMap.Clear();
+	PostLoadMapWithWorld.Clear();
+}
+
+namespace
+{
+	const TCHAR* GameMapsSettingsSection = TEXT("/Script/EngineSettings.GameMapsSettings");
+}
+
+UEngine::UEngine()
+{
+}
+
+void UEngine::Init()
+{
+	FAssetLoader::Get().InstallHooks();
+	// Loading the user's settings here puts their stored display mode in force before the first
+	// frame, as the engine does at start.
+	GetGameUserSettings();
+}
+
+FString UEngine::GetGameDefaultMap()
+{
+	FString Map;
+	GConfig->GetString(GameMapsSettingsSection, TEXT("GameDefaultMap"), Map, GEngineIni);
+	return Map;
+}
+
+UClass* UEngine::GetGameInstanceClass()
+{
+	FString ClassPath;
+	GConfig->GetString(GameMapsSettingsSection, TEXT("GameInstanceClass"), ClassPath, GEngineIni);
+	UClass* Class = ClassPath.IsEmpty() ? nullptr : FindClassByPath(ClassPath);
+	if (Class == nullptr && !ClassPath.IsEmpty())
+	{
+		Class = StaticLoadClass(UGameInstance::StaticClass(), nullptr, *ClassPath);
+	}
+	if (Class == nullptr || !Class->IsChildOf(UGameInstance::StaticClass()))
+	{
+		if (!ClassPath.IsEmpty())
+		{
+			UE_LOG(LogEngine, Warning, TEXT("GameInstanceClass %s is not a game instance class; using GameInstance"), *ClassPath);
+		}
+		Class = UGameInstance::StaticClass();
+	}
+	return Class;
+}
+
+FWorldContext& UEngine::CreateNewWorldContext(EWorldType::Type WorldType)
+{
+	TUniquePtr<FWorldContext> Context = MakeUnique<FWorldContext>();
+	Context->WorldType = WorldType;
+	Context->ContextHandle = FName(*FString::Printf(TEXT("Context_%d"), NextContextHandle++));
+	FWorldContext& Result = *Context;
+	WorldContexts.Add(std::move(Context));
+	return Result;
+}
+
+void UEngine::DestroyWorldContext(UWorld* InWorld)
+{
+	for (int32 Index = WorldContexts.Num() - 1; Index >= 0; --Index)
+	{
+		if (WorldContexts[Index]->World() == InWorld && WorldContexts[Index]->OwningGameInstance == nullptr)
+		{
+			WorldContexts.RemoveAt(Index);
+		}
+	}
+}
+
+FWorldContext* UEngine::GetWorldContextFromWorld(const UWorld* InWorld)
+{
+	for (const TUniquePtr<FWorldContext>& Context : WorldContexts)
+	{
+		if (InWorld && Context->World() == InWorld)
+		{
+			return Context.get();
+		}
+	}
+	return nullptr;
+}
+
+FWorldContext* UEngine::GetWorldContextFromGameInstance(const UGameInstance* GameInstance)
+{
+	for (const TUniquePtr<FWorldContext>& Context : WorldContexts)
+	{
+		if (GameInstance && Context->OwningGameInstance == GameInstance)
+		{
+			return Context.get();
+		}
+	}
+	return nullptr;
+}
+
+UWorld* UEngine::GetWorldFromContextObject(const UObject* Object, EGetWorldErrorMode ErrorMode) const
+{
+	if (Object == nullptr)
+	{
+		if (ErrorMode != EGetWorldErrorMode::ReturnNull)
+		{
+			UE_LOG(LogEngine, Warning, TEXT("GetWorldFromContextObject: no context object"));
+		}
+		return nullptr;
+	}
+	UWorld* World = Object->GetWorld();
+	if (World == nullptr && ErrorMode != EGetWorldErrorMode::ReturnNull)
+	{
+		UE_LOG(LogEngine, Warning, TEXT("GetWorldFromContextObject: %s has no world"), *Object->GetName());
+	}
+	return World;
+}
+
+void UEngine::SetClientTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType InTravelType)
+{
+	FWorldContext* Context = GetWorldContextFromWorld(InWorld);
+	if (Context == nullptr || NextURL == nullptr)
+	{
+		return;
+	}
+	Context->TravelURL = NextURL;
+	Context->TravelType = InTravelType;
+	// Asked for during a frame: carried out at the end of a later one. Asked for between frames:
+	// at the end of the next one.
+	Context->TravelRequestFrame = bInTick ? GFrameCounter : ~(uint64)0;
+}
+
+void UEngine::TickWorldTravel(FWorldContext& Context, float DeltaSeconds)
+{
+	if (Context.TravelURL.IsEmpty())
+	{
+		return;
+	}
+	if (Context.TravelRequestFrame == GFrameCounter)
+	{
+		return;
+	}
+	FURL NewURL(Context.TravelURL);
+	if (Context.TravelType == TRAVEL_Relative)
+	{
+		// Relative travel keeps the options of the map being left unless the new URL sets them.
+		for (const FString& Option : Context.LastURL.Op)
+		{
+			const int32 Equals = Option.Find(TEXT("="));
+			const FString Key = Equals == INDEX_NONE ? Option : Option.Left(Equals);
+			if (!NewURL.HasOption(*Key))
+			{
+				NewURL.Op.Add(Option);
+			}
+		}
+	}
+	Context.TravelURL.Empty();
+	FString Error;
+	if (!LoadMap(Context, NewURL, Error))
+	{
+		Context.LastError = Error;
+		UE_LOG(LogEngine, Warning, TEXT("Travel to %s failed: %s"), *NewURL.ToString(), *Error);
+	}
+}
+
+bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
+{
+	Error.Empty();
+	if (bLoadingMap)
+	{
+		Error = TEXT("A map is already being loaded");
+		return false;
+	}
+	FString MapName = FPackageName::ObjectPathToPackageName(URL.Map);
+	if (FPackageName::IsShortPackageName(MapName))
+	{
+		FString LongName;
+		if (!FPackageName::SearchForPackageOnDisk(MapName, &LongName))
+		{
+			Error = FString::Printf(TEXT("Failed to find map '%s'"), *URL.Map);
+			return false;
+		}
+		MapName = LongName;
+	}
+	FString Filename;
+	if (!FPackageName::IsValidLongPackageName(MapName) || !FPackageName::DoesPackageExist(MapName, &Filename) || !Filename.EndsWith(FPackageName::GetMapPackageExtension()))
+	{
+		Error = FString::Printf(TEXT("Failed to load package '%s'"), *MapName);
+		return false;
+	}
+	FMapContent Map;
+	if (!FMapLoader::ReadMapFile(Filename, Map, Error))
+	{
+		return false;
+	}
+	URL.Map = MapName;
+
+	bLoadingMap = true;
+	FlushAsyncLoading();
+	FCoreUObjectDelegates::PreLoadMap.Broadcast(MapName);
+
+	UGameInstance* GameInstance = WorldContext.OwningGameInstance;
+	if (UWorld* OldWorld = WorldContext.World())
+	{
+		if (GameInstance)
+		{
+			for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+			{
+				if (Player)
+				{
+					Player->PlayerController = nullptr;
+				}
+			}
+		}
+		OldWorld->CleanupWorld(false, true);
+		OldWorld->DestroyWorld(false);
+		WorldContext.SetCurrentWorld(nullptr);
+		CollectGarbage(RF_Standalone, true);
+	}
+
+	UWorld* NewWorld = UWorld::CreateWorld(WorldContext.WorldType, false, FName(*MapName));
+	if (NewWorld == nullptr)
+	{
+		bLoadingMap = false;
+		Error = TEXT("Could not create the world");
+		FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(nullptr);
+		return false;
+	}
+	NewWorld->SetGameInstance(GameInstance);
+	WorldContext.SetCurrentWorld(NewWorld);
+	NewWorld->InitWorld();
+	FMapLoader::PopulateWorld(NewWorld, Map);
+	NewWorld->SetGameMode(URL);
+	NewWorld->InitializeActorsForPlay(URL);
+	if (GameInstance)
+	{
+		for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+		{
+			FString PlayerError;
+			if (Player && !Player->SpawnPlayActor(URL.ToString(), PlayerError, NewWorld))
+			{
+				UE_LOG(LogEngine, Warning, TEXT("Could not spawn a controller for player %d: %s"), Player->GetControllerId(), *PlayerError);
+			}
+		}
+	}
+	NewWorld->BeginPlay();
+	WorldContext.LastURL = URL;
+	bLoadingMap = false;
+	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
+	return true;
+}
+
+void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
+{
+	bInTick = true;
+	// 1. Core ticker, paused or not.
+	FTSTicker::GetCoreTicker().Tick(DeltaSeconds);
+	ProcessAsyncLoading();
+	// 2. Input: pre-processors, then widgets or the game.
+	FEngineFrameHooks::ProcessInput.Broadcast(DeltaSeconds);
+	// 3. Worlds, then each game instance's own timers.
+	for (int32 Index = 0; Index < WorldContexts.Num(); ++Index)
+	{
+		FWorldContext& Context = *WorldContexts[Index];
+		if (UWorld* World = Context.World())
+		{
+			World->Tick(LEVELTICK_All, DeltaSeconds);
+		}
+		if (Context.OwningGameInstance)
+		{
+			Context.OwningGameInstance->GetTimerManager().Tick(DeltaSeconds);
+		}
+	}
+	// 4. Widgets: tick, layout, paint.
+	FEngineFrameHooks::TickWidgets.Broadcast(DeltaSeconds);
+	// 5. End of frame: screenshots, deferred travel, collection.
+	FEngineFrameHooks::EndOfFrame.Broadcast(DeltaSeconds);
+	for (int32 Index = 0; Index < WorldContexts.Num(); ++Index)
+	{
+		TickWorldTravel(*WorldContexts[Index], DeltaSeconds);
+	}
+	TimeSinceLastPurge += DeltaSeconds;
+	if (TimeSinceLastPurge >= TimeBetweenPurgingPendingKillObjects)
+	{
+		TimeSinceLastPurge = 0.0;
+		CollectGarbage(RF_Standalone, true);
+	}
+	bInTick = false;
+}
+
+void UEngine::PreExit()
+{
+	FEngineFrameHooks::PreExit.Broadcast(0.f);
+	for (int32 Index = WorldContexts.Num() - 1; Index >= 0; --Index)
+	{
+		FWorldContext& Context = *WorldContexts[Index];
+		UWorld* World = Context.World();
+		if (World)
+		{
+			World->CleanupWorld(true, true);
+		}
+		if (Context.OwningGameInstance)
+		{
+			Context.OwningGameInstance->Shutdown();
+		}
+		if (World)
+		{
+			World->DestroyWorld(false);
+			Context.SetCurrentWorld(nullptr);
+		}
+	}
+	WorldContexts.Empty();
+}
+
+void UEngine::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+	UEngine* This = static_cast<UEngine*>(InThis);
+	for (const TUniquePtr<FWorldContext>& Context : This->WorldContexts)
+	{
+		UWorld* World = Context->World();
+		if (World)
+		{
+			Collector.AddReferencedObject(World, This);
+			Context->SetCurrentWorld(World);
+		}
+		if (Context->OwningGameInstance)
+		{
+			Collector.AddReferencedObject(Context->OwningGameInstance, This);
+		}
+	}
+	Super::AddReferencedObjects(InThis, Collector);
+}

@@ -1,0 +1,203 @@
+#include "Components/SceneComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Controller.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/Info.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerStart.h"
+#include "GameFramework/PlayerState.h"
+#include "GameFramework/WorldSettings.h"
+#include "Kismet/GameplayStatics.h"
+
+AInfo::AInfo()
+{
+	PrimaryActorTick.bCanEverTick = false;
+}
+
+AWorldSettings::AWorldSettings()
+{
+}
+
+void AWorldSettings::SetPauserPlayerState(APlayerState* NewPauser)
+{
+	PauserPlayerState = NewPauser;
+}
+
+APlayerStart::APlayerStart()
+{
+	USceneComponent* Root = CreateDefaultSubobject<USceneComponent>(FName(TEXT("SceneComponent")));
+	RootComponent = Root;
+}
+
+// APlayerState
+
+APlayerState::APlayerState()
+{
+}
+
+void APlayerState::SetPlayerName(const FString& S)
+{
+	if (S == PlayerNamePrivate && S.Equals(PlayerNamePrivate, ESearchCase::CaseSensitive))
+	{
+		return;
+	}
+	OldNamePrivate = PlayerNamePrivate;
+	PlayerNamePrivate = S;
+	OnRep_PlayerName();
+}
+
+void APlayerState::PostInitializeComponents()
+{
+	Super::PostInitializeComponents();
+	if (UWorld* World = GetWorld())
+	{
+		if (AGameStateBase* GameState = World->GetGameState())
+		{
+			GameState->AddPlayerState(this);
+		}
+	}
+}
+
+void APlayerState::Destroyed()
+{
+	if (UWorld* World = GetWorld())
+	{
+		if (AGameStateBase* GameState = World->GetGameState())
+		{
+			GameState->RemovePlayerState(this);
+		}
+	}
+	Super::Destroyed();
+}
+
+AController* APlayerState::GetOwningController() const
+{
+	return Cast<AController>(GetOwner());
+}
+
+APlayerController* APlayerState::GetPlayerController() const
+{
+	return Cast<APlayerController>(GetOwner());
+}
+
+// AGameStateBase
+
+AGameStateBase::AGameStateBase()
+{
+}
+
+void AGameStateBase::PostInitializeComponents()
+{
+	Super::PostInitializeComponents();
+	if (UWorld* World = GetWorld())
+	{
+		World->SetGameState(this);
+		// Player states made before the game state (none in the normal order) join its list.
+		TArray<AActor*> States;
+		World->GetActors(States, APlayerState::StaticClass());
+		for (AActor* State : States)
+		{
+			AddPlayerState(static_cast<APlayerState*>(State));
+		}
+	}
+}
+
+void AGameStateBase::AddPlayerState(APlayerState* PlayerState)
+{
+	if (PlayerState && !PlayerState->IsActorBeingDestroyed() && !PlayerArray.Contains(PlayerState))
+	{
+		PlayerArray.Add(PlayerState);
+	}
+}
+
+void AGameStateBase::RemovePlayerState(APlayerState* PlayerState)
+{
+	PlayerArray.Remove(PlayerState);
+}
+
+double AGameStateBase::GetServerWorldTimeSeconds() const
+{
+	UWorld* World = GetWorld();
+	return World ? World->GetTimeSecondsDouble() : 0.0;
+}
+
+void AGameStateBase::HandleBeginPlay()
+{
+	bReplicatedHasBegunPlay = true;
+	if (UWorld* World = GetWorld())
+	{
+		World->NotifyBeginPlay();
+	}
+}
+
+bool AGameStateBase::HasBegunPlay() const
+{
+	UWorld* World = GetWorld();
+	return World && World->HasBegunPlay();
+}
+
+const AGameModeBase* AGameStateBase::GetDefaultGameMode() const
+{
+	return GameModeClass ? GameModeClass.GetDefaultObject() : nullptr;
+}
+
+APlayerState* AGameStateBase::GetPlayerStateFromUniqueNetId(const FString& UniqueId) const
+{
+	for (APlayerState* State : PlayerArray)
+	{
+		if (State && State->GetUniqueId().ToString() == UniqueId)
+		{
+			return State;
+		}
+	}
+	return nullptr;
+}
+
+// AGameSession
+
+AGameSession::AGameSession()
+{
+	SessionName = FName(TEXT("GameSession"));
+}
+
+void AGameSession::InitOptions(const FString& Options)
+{
+	const FString MaxPlayersOption = UGameplayStatics::ParseOption(Options, TEXT("MaxPlayers"));
+	if (!MaxPlayersOption.IsEmpty())
+	{
+		MaxPlayers = FMath::Max(0, FCString::Atoi(*MaxPlayersOption));
+	}
+}
+
+FString AGameSession::ApproveLogin(const FString& Options)
+{
+	UWorld* World = GetWorld();
+	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	if (GameMode && GameMode->GetNumPlayers() >= MaxPlayers)
+	{
+		return TEXT("Server full.");
+	}
+	return FString();
+}
+
+bool AGameSession::KickPlayer(APlayerController* KickedPlayer, const FText& KickReason)
+{
+	if (KickedPlayer == nullptr || KickedPlayer->IsActorBeingDestroyed() || KickedPlayer->GetWorld() != GetWorld())
+	{
+		return false;
+	}
+	LastKickReason = KickReason;
+	if (AGameModeBase* GameMode = GetWorld()->GetAuthGameMode())
+	{
+		GameMode->Logout(KickedPlayer);
+	}
+	if (APawn* Pawn = KickedPlayer->GetPawn())
+	{
+		Pawn->Destroy();
+	}
+	KickedPlayer->Destroy();
+	return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+
+class UPackage;
+
+namespace EAsyncLoadingResult
+{
+	enum Type
+	{
+		Failed,
+		Succeeded,
+		Canceled,
+	};
+}
+
+DECLARE_DELEGATE_ThreeParams(FLoadPackageAsyncDelegate, const FName& /*PackageName*/, UPackage* /*LoadedPackage*/, EAsyncLoadingResult::Type /*Result*/);
+
+// Starts loading a package in the background: it completes a few frames later (the engine
+// loop advances it every frame), then the callback runs on the game thread. Maps are read and
+// checked; the world itself is made by LoadMap. Returns a request id (INDEX_NONE on a name that
+// is not a long package name; the callback then reports Failed on the next frame).
+ENGINE_API int32 LoadPackageAsync(const FString& InName, FLoadPackageAsyncDelegate InCompletionDelegate = FLoadPackageAsyncDelegate());
+// Percent done (0..100) of a package being loaded; -1 when it is not being loaded.
+ENGINE_API float GetAsyncLoadPercentage(const FName& PackageName);
+ENGINE_API bool IsAsyncLoading();
+// Completes every pending request now (a blocking load does this).
+ENGINE_API void FlushAsyncLoading(int32 PackageId = INDEX_NONE);
+// Advances the requests by one frame; the engine calls this.
+ENGINE_API void ProcessAsyncLoading();
+// Frames a request takes (tests may change it); at least 1.
+ENGINE_API void SetAsyncLoadingFramesForTests(int32 Frames);
+ENGINE_API void ResetAsyncLoadingForTests();

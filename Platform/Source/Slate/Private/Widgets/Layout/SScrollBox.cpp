@@ -1,0 +1,337 @@
+#include "Widgets/Layout/SScrollBox.h"
+
+#include "Layout/LayoutUtils.h"
+#include "Layout/WidgetPath.h"
+
+namespace
+{
+	// Slate units the view moves per notch of the mouse wheel.
+	constexpr float WheelScrollAmount = 32.f;
+}
+
+SScrollBox::SScrollBox()
+	: Children(this)
+{
+	SetCanTick(false);
+	Clipping = EWidgetClipping::ClipToBounds;
+}
+
+void SScrollBox::Construct(const FArguments& InArgs)
+{
+	Style = InArgs._Style ? *InArgs._Style : FScrollBoxStyle();
+	Orientation = InArgs._Orientation;
+	ScrollBarVisibility = InArgs._ScrollBarVisibility;
+	bScrollBarAlwaysVisible = InArgs._ScrollBarAlwaysVisible;
+	ScrollBarThickness = InArgs._ScrollBarThickness;
+	bConsumeMouseWheel = InArgs._ConsumeMouseWheel;
+	NavigationScrollPadding = InArgs._NavigationScrollPadding;
+	ScrollWhenFocusChanges = InArgs._ScrollWhenFocusChanges;
+	bShowShadows = InArgs._ShowShadows;
+	OnUserScrolled = InArgs._OnUserScrolled;
+	if (InArgs._Clipping == EWidgetClipping::Inherit)
+	{
+		// A scroll box always clips what lies outside its view.
+		Clipping = EWidgetClipping::ClipToBounds;
+	}
+	Children.AddSlots(InArgs.Slots);
+}
+
+SScrollBox::FSlot& SScrollBox::AddSlot()
+{
+	FSlot* Slot = new FSlot();
+	Children.Add(Slot);
+	return *Slot;
+}
+
+void SScrollBox::RemoveSlot(const TSharedRef<SWidget>& WidgetToRemove)
+{
+	Children.Remove(WidgetToRemove);
+}
+
+void SScrollBox::ClearChildren()
+{
+	Children.Empty();
+}
+
+void SScrollBox::SetOrientation(EOrientation InOrientation)
+{
+	if (Orientation != InOrientation)
+	{
+		Orientation = InOrientation;
+		Invalidate(EInvalidateWidgetReason::Layout);
+	}
+}
+
+float SScrollBox::GetContentSize() const
+{
+	const FVector2D Desired = ComputeDesiredSize(1.f);
+	return Orientation == Orient_Vertical ? Desired.Y : Desired.X;
+}
+
+float SScrollBox::GetViewSize() const
+{
+	return LastViewSize;
+}
+
+float SScrollBox::GetScrollOffsetOfEnd() const
+{
+	return FMath::Max(0.f, GetContentSize() - GetViewSize());
+}
+
+float SScrollBox::GetScrollOffset() const
+{
+	return FMath::Clamp(DesiredScrollOffset, 0.f, GetScrollOffsetOfEnd());
+}
+
+float SScrollBox::GetViewFraction() const
+{
+	const float Content = GetContentSize();
+	return Content > 0.f ? FMath::Min(1.f, GetViewSize() / Content) : 1.f;
+}
+
+void SScrollBox::SetScrollOffset(float NewScrollOffset)
+{
+	// Kept as asked; drawing clamps it, so an offset set before the first layout survives it.
+	DesiredScrollOffset = FMath::Max(0.f, NewScrollOffset);
+}
+
+bool SScrollBox::IsScrollBarVisible() const
+{
+	return ScrollBarVisibility.IsVisible() && (bScrollBarAlwaysVisible || GetScrollOffsetOfEnd() > 0.f);
+}
+
+bool SScrollBox::ScrollDescendantIntoView(const TSharedPtr<SWidget>& WidgetToScrollIntoView, bool bInAnimateScroll, EDescendantScrollDestination Destination,
+										  float Padding)
+{
+	if (!WidgetToScrollIntoView || WidgetToScrollIntoView.Get() == this || !WidgetToScrollIntoView->IsDescendantOf(this))
+	{
+		return false;
+	}
+	const FGeometry& MyGeometry = GetCachedGeometry();
+	FGeometry WidgetGeometry;
+	if (!FindChildGeometry(MyGeometry, WidgetToScrollIntoView.Get(), WidgetGeometry))
+	{
+		return false;
+	}
+	// The widget's extent in this box's local space, then in content space (offset added back).
+	const FVector2D Start = MyGeometry.AbsoluteToLocal(WidgetGeometry.LocalToAbsolute(FVector2D::ZeroVector));
+	const FVector2D End = MyGeometry.AbsoluteToLocal(WidgetGeometry.LocalToAbsolute(WidgetGeometry.GetLocalSize()));
+	const bool bVertical = Orientation == Orient_Vertical;
+	const float Offset = GetScrollOffset();
+	const float WidgetStart = (bVertical ? FMath::Min(Start.Y, End.Y) : FMath::Min(Start.X, End.X)) + Offset;
+	const float WidgetEnd = (bVertical ? FMath::Max(Start.Y, End.Y) : FMath::Max(Start.X, End.X)) + Offset;
+	const float View = GetViewSize();
+
+	float NewOffset = Offset;
+	switch (Destination)
+	{
+		case EDescendantScrollDestination::TopOrLeft:
+			NewOffset = WidgetStart - Padding;
+			break;
+		case EDescendantScrollDestination::Center:
+			NewOffset = (WidgetStart + WidgetEnd) * 0.5f - View * 0.5f;
+			break;
+		case EDescendantScrollDestination::BottomOrRight:
+			NewOffset = WidgetEnd + Padding - View;
+			break;
+		default:
+			if (WidgetStart - Padding < Offset)
+			{
+				NewOffset = WidgetStart - Padding;
+			}
+			else if (WidgetEnd + Padding > Offset + View)
+			{
+				NewOffset = WidgetEnd + Padding - View;
+			}
+			break;
+	}
+	SetScrollOffset(FMath::Clamp(NewOffset, 0.f, GetScrollOffsetOfEnd()));
+	return true;
+}
+
+FReply SScrollBox::OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	const float Before = GetScrollOffset();
+	SetScrollOffset(FMath::Clamp(Before - MouseEvent.GetWheelDelta() * WheelScrollAmount, 0.f, GetScrollOffsetOfEnd()));
+	const float After = GetScrollOffset();
+	if (After != Before)
+	{
+		OnUserScrolled.ExecuteIfBound(After);
+		return FReply::Handled();
+	}
+	return bConsumeMouseWheel && GetScrollOffsetOfEnd() > 0.f ? FReply::Handled() : FReply::Unhandled();
+}
+
+TSharedPtr<SWidget> SScrollBox::FindFocusableIn(const TSharedRef<SWidget>& Root, bool bLast)
+{
+	if (!Root->GetVisibility().IsVisible() || !Root->IsEnabled())
+	{
+		return TSharedPtr<SWidget>();
+	}
+	TSharedPtr<SWidget> Found = Root->SupportsKeyboardFocus() ? Root.ToSharedPtr() : TSharedPtr<SWidget>();
+	if (Found && !bLast)
+	{
+		return Found;
+	}
+	FChildren* RootChildren = Root->GetChildren();
+	const int32 Count = RootChildren ? RootChildren->Num() : 0;
+	for (int32 Step = 0; Step < Count; ++Step)
+	{
+		const int32 Index = bLast ? Count - 1 - Step : Step;
+		if (TSharedPtr<SWidget> Inner = FindFocusableIn(RootChildren->GetChildAt(Index), bLast))
+		{
+			return Inner;
+		}
+	}
+	return Found;
+}
+
+FNavigationReply SScrollBox::OnNavigation(const FGeometry& MyGeometry, const FNavigationEvent& InNavigationEvent)
+{
+	const EUINavigation Direction = InNavigationEvent.GetNavigationType();
+	const bool bVertical = Orientation == Orient_Vertical;
+	const bool bForward = bVertical ? Direction == EUINavigation::Down : Direction == EUINavigation::Right;
+	const bool bBackward = bVertical ? Direction == EUINavigation::Up : Direction == EUINavigation::Left;
+	if (!bForward && !bBackward)
+	{
+		return SPanel::OnNavigation(MyGeometry, InNavigationEvent);
+	}
+	// Children scrolled out of view are not drawn, so the spatial search cannot see them: the
+	// next slot along the axis that holds something focusable is the destination.
+	int32 FocusedSlot = INDEX_NONE;
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		if (Children[Index].GetWidget()->HasUserFocusedDescendants(InNavigationEvent.GetUserIndex()) ||
+			Children[Index].GetWidget()->HasUserFocus(InNavigationEvent.GetUserIndex()).IsSet())
+		{
+			FocusedSlot = Index;
+			break;
+		}
+	}
+	if (FocusedSlot == INDEX_NONE)
+	{
+		return SPanel::OnNavigation(MyGeometry, InNavigationEvent);
+	}
+	const int32 Step = bForward ? 1 : -1;
+	for (int32 Index = FocusedSlot + Step; Index >= 0 && Index < Children.Num(); Index += Step)
+	{
+		if (TSharedPtr<SWidget> Next = FindFocusableIn(Children[Index].GetWidget(), false))
+		{
+			return FNavigationReply::Explicit(Next);
+		}
+	}
+	return SPanel::OnNavigation(MyGeometry, InNavigationEvent);
+}
+
+void SScrollBox::OnFocusChanging(const FWeakWidgetPath& PreviousFocusPath, const FWidgetPath& NewWidgetPath, const FFocusEvent& InFocusEvent)
+{
+	if (!NewWidgetPath.IsValid() || !NewWidgetPath.ContainsWidget(this))
+	{
+		return;
+	}
+	const TSharedRef<SWidget> NewFocus = NewWidgetPath.GetLastWidget();
+	const bool bScroll = InFocusEvent.GetCause() == EFocusCause::Navigation || ScrollWhenFocusChanges != EScrollWhenFocusChanges::NoScroll;
+	if (bScroll && &NewFocus.Get() != this)
+	{
+		ScrollDescendantIntoView(NewFocus.ToSharedPtr(), ScrollWhenFocusChanges == EScrollWhenFocusChanges::AnimatedScroll,
+								 EDescendantScrollDestination::IntoView, NavigationScrollPadding);
+	}
+}
+
+FVector2D SScrollBox::ComputeDesiredSize(float LayoutScaleMultiplier) const
+{
+	const bool bVertical = Orientation == Orient_Vertical;
+	float Along = 0.f;
+	float Across = 0.f;
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		const FSlot& Slot = Children[Index];
+		const SWidget& Child = Slot.GetWidget().Get();
+		if (Child.GetVisibility() == EVisibility::Collapsed)
+		{
+			continue;
+		}
+		const FVector2D Desired = Child.GetDesiredSize() + Slot.GetPadding().GetDesiredSize();
+		Along += bVertical ? Desired.Y : Desired.X;
+		Across = FMath::Max(Across, bVertical ? Desired.X : Desired.Y);
+	}
+	return bVertical ? FVector2D(Across, Along) : FVector2D(Along, Across);
+}
+
+void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
+{
+	const bool bVertical = Orientation == Orient_Vertical;
+	const FVector2D Allotted = AllottedGeometry.GetLocalSize();
+	LastViewSize = bVertical ? Allotted.Y : Allotted.X;
+	float Position = -GetScrollOffset();
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		const FSlot& Slot = Children[Index];
+		const TSharedRef<SWidget>& Child = Slot.GetWidget();
+		const EVisibility ChildVisibility = Child->GetVisibility();
+		if (ChildVisibility == EVisibility::Collapsed)
+		{
+			continue;
+		}
+		const FMargin& Padding = Slot.GetPadding();
+		const FVector2D Desired = Child->GetDesiredSize();
+		const float SlotAlong = (bVertical ? Desired.Y : Desired.X) + Padding.GetTotalSpaceAlong(Orientation);
+		if (bVertical)
+		{
+			const FAlignmentArrangeResult X = AlignChild(Orient_Horizontal, Allotted.X, Desired.X, Padding, (uint8)Slot.GetHorizontalAlignment());
+			ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(X.Offset, Position + Padding.Top),
+																									  FVector2D(X.Size, Desired.Y))));
+		}
+		else
+		{
+			const FAlignmentArrangeResult Y = AlignChild(Orient_Vertical, Allotted.Y, Desired.Y, Padding, (uint8)Slot.GetVerticalAlignment());
+			ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(Position + Padding.Left, Y.Offset),
+																									  FVector2D(Desired.X, Y.Size))));
+		}
+		Position += SlotAlong;
+	}
+}
+
+int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
+						  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+{
+	int32 MaxLayer = SPanel::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
+	const bool bVertical = Orientation == Orient_Vertical;
+	const FVector2D Size = AllottedGeometry.GetLocalSize();
+	const float Offset = GetScrollOffset();
+	const float End = GetScrollOffsetOfEnd();
+	const FLinearColor Tint = InWidgetStyle.GetColorAndOpacityTint();
+	const ESlateDrawEffect Effect = GetDrawEffect(bParentEnabled);
+
+	if (bShowShadows)
+	{
+		const float Shadow = Style.ShadowSize;
+		if (Offset > 0.f)
+		{
+			const FSlateBrush& Brush = bVertical ? Style.TopShadowBrush : Style.LeftShadowBrush;
+			FSlateDrawElement::MakeBox(OutDrawElements, MaxLayer + 1, AllottedGeometry.ToPaintGeometry(FVector2D::ZeroVector, bVertical ? FVector2D(Size.X, Shadow) : FVector2D(Shadow, Size.Y)),
+									   &Brush, Effect, Brush.GetTint(InWidgetStyle) * Tint);
+		}
+		if (Offset < End)
+		{
+			const FSlateBrush& Brush = bVertical ? Style.BottomShadowBrush : Style.RightShadowBrush;
+			const FVector2D Position = bVertical ? FVector2D(0.f, Size.Y - Shadow) : FVector2D(Size.X - Shadow, 0.f);
+			FSlateDrawElement::MakeBox(OutDrawElements, MaxLayer + 1, AllottedGeometry.ToPaintGeometry(Position, bVertical ? FVector2D(Size.X, Shadow) : FVector2D(Shadow, Size.Y)),
+									   &Brush, Effect, Brush.GetTint(InWidgetStyle) * Tint);
+		}
+	}
+	if (IsScrollBarVisible())
+	{
+		const float ViewFraction = GetViewFraction();
+		const float Track = bVertical ? Size.Y : Size.X;
+		const float ThumbLength = FMath::Max(Track * ViewFraction, 8.f);
+		const float ThumbStart = End > 0.f ? (Track - ThumbLength) * (Offset / End) : 0.f;
+		const FVector2D Position = bVertical ? FVector2D(Size.X - ScrollBarThickness.X, ThumbStart) : FVector2D(ThumbStart, Size.Y - ScrollBarThickness.Y);
+		const FVector2D ThumbSize = bVertical ? FVector2D(ScrollBarThickness.X, ThumbLength) : FVector2D(ThumbLength, ScrollBarThickness.Y);
+		const FScrollBarStyle& Bar = Style.BarStyle;
+		FSlateDrawElement::MakeBox(OutDrawElements, MaxLayer + 2, AllottedGeometry.ToPaintGeometry(Position, ThumbSize), &Bar.ThumbBrush, Effect,
+								   Bar.ThumbBrush.GetTint(InWidgetStyle) * Bar.ThumbColor * Tint);
+		MaxLayer += 2;
+	}
+	return MaxLayer + 1;
+}

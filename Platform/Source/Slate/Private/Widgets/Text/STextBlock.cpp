@@ -1,0 +1,203 @@
+#include "Widgets/Text/STextBlock.h"
+
+#include "Application/SlateApplicationBase.h"
+#include "Styling/CoreStyle.h"
+
+STextBlock::STextBlock()
+{
+	SetCanTick(false);
+}
+
+void STextBlock::Construct(const FArguments& InArgs)
+{
+	Text = InArgs._Text;
+	Font = InArgs._Font.IsSet() ? InArgs._Font : TAttribute<FSlateFontInfo>(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f));
+	ColorAndOpacity = InArgs._ColorAndOpacity;
+	ShadowOffset = InArgs._ShadowOffset;
+	ShadowColorAndOpacity = InArgs._ShadowColorAndOpacity;
+	Justification = InArgs._Justification;
+	AutoWrapText = InArgs._AutoWrapText;
+	WrapTextAt = InArgs._WrapTextAt;
+	Margin = InArgs._Margin;
+	LineHeightPercentage = InArgs._LineHeightPercentage;
+	MinDesiredWidth = InArgs._MinDesiredWidth;
+	TransformPolicy = InArgs._TransformPolicy;
+	UpdateVolatility();
+	CacheVolatileState();
+}
+
+void STextBlock::UpdateVolatility()
+{
+	// Bound text and fonts are compared every prepass; the others change the size directly.
+	SetVolatile(ShadowOffset.IsBound() || AutoWrapText.IsBound() || WrapTextAt.IsBound() || Margin.IsBound() || LineHeightPercentage.IsBound() ||
+				MinDesiredWidth.IsBound() || TransformPolicy.IsBound());
+}
+
+void STextBlock::SetText(const TAttribute<FText>& InText)
+{
+	Text = InText;
+	CacheVolatileState();
+}
+
+void STextBlock::SetFont(const TAttribute<FSlateFontInfo>& InFont)
+{
+	Font = InFont;
+	CacheVolatileState();
+}
+
+void STextBlock::SetShadowOffset(const TAttribute<FVector2D>& InShadowOffset)
+{
+	ShadowOffset = InShadowOffset;
+	UpdateVolatility();
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void STextBlock::SetAutoWrapText(const TAttribute<bool>& InAutoWrapText)
+{
+	AutoWrapText = InAutoWrapText;
+	UpdateVolatility();
+	bLayoutDirty = true;
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void STextBlock::SetWrapTextAt(const TAttribute<float>& InWrapTextAt)
+{
+	WrapTextAt = InWrapTextAt;
+	UpdateVolatility();
+	bLayoutDirty = true;
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void STextBlock::SetMargin(const TAttribute<FMargin>& InMargin)
+{
+	Margin = InMargin;
+	UpdateVolatility();
+	bLayoutDirty = true;
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void STextBlock::SetLineHeightPercentage(const TAttribute<float>& InLineHeightPercentage)
+{
+	LineHeightPercentage = InLineHeightPercentage;
+	UpdateVolatility();
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void STextBlock::SetMinDesiredWidth(const TAttribute<float>& InMinDesiredWidth)
+{
+	MinDesiredWidth = InMinDesiredWidth;
+	UpdateVolatility();
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void STextBlock::SetTransformPolicy(const TAttribute<ETextTransformPolicy>& InTransformPolicy)
+{
+	TransformPolicy = InTransformPolicy;
+	UpdateVolatility();
+	CacheVolatileState();
+}
+
+float STextBlock::GetWrapWidth() const
+{
+	const float FixedWrap = WrapTextAt.Get();
+	if (FixedWrap > 0.f)
+	{
+		return FixedWrap;
+	}
+	if (AutoWrapText.Get() && PaintedWidth > 0.f)
+	{
+		const FMargin& TextMargin = Margin.Get();
+		return FMath::Max(1.f, PaintedWidth - TextMargin.Left - TextMargin.Right);
+	}
+	return 0.f;
+}
+
+void STextBlock::CacheVolatileState()
+{
+	const FString& Source = Text.Get().ToString();
+	const FSlateFontInfo& CurrentFont = Font.Get();
+	const ETextTransformPolicy Policy = TransformPolicy.Get();
+	const bool bTextChanged = !Source.Equals(SourceString, ESearchCase::CaseSensitive) || Policy != CachedPolicy;
+	if (bTextChanged)
+	{
+		SourceString = Source;
+		CachedPolicy = Policy;
+		DisplayString = Policy == ETextTransformPolicy::ToUpper ? Source.ToUpper() : (Policy == ETextTransformPolicy::ToLower ? Source.ToLower() : Source);
+	}
+	const bool bFontChanged = !(CurrentFont == CachedFont);
+	if (bFontChanged)
+	{
+		CachedFont = CurrentFont;
+	}
+	if (bTextChanged || bFontChanged || GetWrapWidth() != CachedWrapWidth)
+	{
+		bLayoutDirty = true;
+		Invalidate(EInvalidateWidgetReason::Layout);
+	}
+}
+
+float STextBlock::GetLineHeight() const
+{
+	return Wrapped.LineHeight * LineHeightPercentage.Get();
+}
+
+FVector2D STextBlock::ComputeDesiredSize(float LayoutScaleMultiplier) const
+{
+	const float WrapWidth = GetWrapWidth();
+	if (bLayoutDirty || WrapWidth != CachedWrapWidth)
+	{
+		// Layout in slate units: text is measured at scale 1 and drawn scaled with everything else.
+		Wrapped = FSlateApplicationBase::GetFontMeasureService()->WrapText(DisplayString, CachedFont, WrapWidth, 1.f);
+		CachedWrapWidth = WrapWidth;
+		bLayoutDirty = false;
+	}
+	const FMargin& TextMargin = Margin.Get();
+	const FVector2D Shadow = ShadowOffset.Get().GetAbs();
+	const int32 NumLines = FMath::Max(1, Wrapped.Lines.Num());
+	const float Height = NumLines * GetLineHeight();
+	const float Width = FMath::Max(Wrapped.Size.X, MinDesiredWidth.Get(0.f));
+	return FVector2D(Width, Height) + Shadow + TextMargin.GetDesiredSize();
+}
+
+int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
+						  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+{
+	PaintedWidth = AllottedGeometry.GetLocalSize().X;
+	if (DisplayString.IsEmpty())
+	{
+		return LayerId;
+	}
+	const ESlateDrawEffect Effect = GetDrawEffect(bParentEnabled);
+	const FLinearColor Color = ColorAndOpacity.Get().GetColor(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint();
+	const FVector2D Shadow = ShadowOffset.Get();
+	const FLinearColor ShadowColor = ShadowColorAndOpacity.Get() * InWidgetStyle.GetColorAndOpacityTint();
+	const bool bDrawShadow = ShadowColor.A > 0.f && !Shadow.IsZero();
+	const FMargin& TextMargin = Margin.Get();
+	const float LineHeight = GetLineHeight();
+	const float ContentWidth = AllottedGeometry.GetLocalSize().X - TextMargin.Left - TextMargin.Right - FMath::Abs(Shadow.X);
+	const ETextJustify Justify = Justification.Get();
+
+	for (int32 LineIndex = 0; LineIndex < Wrapped.Lines.Num(); ++LineIndex)
+	{
+		const FWrappedTextLine& Line = Wrapped.Lines[LineIndex];
+		float X = TextMargin.Left;
+		if (Justify == ETextJustify::Center)
+		{
+			X += (ContentWidth - Line.Width) * 0.5f;
+		}
+		else if (Justify == ETextJustify::Right)
+		{
+			X += ContentWidth - Line.Width;
+		}
+		const FVector2D Position(X + FMath::Max(0.f, -Shadow.X), TextMargin.Top + LineIndex * LineHeight + FMath::Max(0.f, -Shadow.Y));
+		const FVector2D LineSize(Line.Width, LineHeight);
+		if (bDrawShadow)
+		{
+			FSlateDrawElement::MakeText(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(Position + Shadow, LineSize), DisplayString, Line.StartIndex,
+										Line.EndIndex, CachedFont, Effect, ShadowColor);
+		}
+		FSlateDrawElement::MakeText(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(Position, LineSize), DisplayString, Line.StartIndex,
+									Line.EndIndex, CachedFont, Effect, Color);
+	}
+	return LayerId + 1;
+}

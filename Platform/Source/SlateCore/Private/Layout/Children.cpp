@@ -1,0 +1,129 @@
+#include "Layout/Children.h"
+
+#include "Widgets/SNullWidget.h"
+#include "Widgets/SWidget.h"
+
+FNoChildren FNoChildren::NoChildrenInstance;
+
+TSharedRef<SWidget> FNoChildren::GetChildAt(int32 Index)
+{
+	return SNullWidget::NullWidget;
+}
+
+TSharedRef<const SWidget> FNoChildren::GetChildAt(int32 Index) const
+{
+	return SNullWidget::NullWidget;
+}
+
+FSlotBase::FSlotBase()
+	: Widget(SNullWidget::NullWidget)
+{
+}
+
+FSlotBase::~FSlotBase()
+{
+	if (SlotOwner)
+	{
+		Widget->ConditionallyDetatchParentWidget(SlotOwner);
+	}
+}
+
+namespace
+{
+	// Only an owner already held by a shared pointer can be pointed at weakly; one still being
+	// constructed hands its parent link out when its slot gets an owner or content later.
+	void AssignParentIfShared(SWidget& Child, SWidget* Owner)
+	{
+		if (Owner && !Owner->weak_from_this().expired())
+		{
+			Child.AssignParentWidget(Owner->AsShared().ToSharedPtr());
+		}
+	}
+}
+
+void FSlotBase::AttachWidget(const TSharedRef<SWidget>& InWidget)
+{
+	DetachWidget();
+	Widget = InWidget;
+	if (SlotOwner)
+	{
+		AssignParentIfShared(Widget.Get(), SlotOwner);
+		SlotOwner->Invalidate(EInvalidateWidgetReason::Layout);
+	}
+}
+
+TSharedPtr<SWidget> FSlotBase::DetachWidget()
+{
+	TSharedPtr<SWidget> Old = Widget.ToSharedPtr();
+	if (SlotOwner)
+	{
+		Widget->ConditionallyDetatchParentWidget(SlotOwner);
+	}
+	Widget = SNullWidget::NullWidget;
+	return Old;
+}
+
+void FSlotBase::SetOwner(SWidget* InOwner)
+{
+	SlotOwner = InOwner;
+	AssignParentIfShared(Widget.Get(), SlotOwner);
+}
+
+void FSlotBase::InvalidateOwner() const
+{
+	if (SlotOwner)
+	{
+		SlotOwner->Invalidate(EInvalidateWidgetReason::Layout);
+	}
+}
+
+FSlotlessChildren::~FSlotlessChildren()
+{
+	for (const TSharedRef<SWidget>& Widget : Widgets)
+	{
+		Widget->ConditionallyDetatchParentWidget(OwningWidget);
+	}
+}
+
+void FSlotlessChildren::Add(const TSharedRef<SWidget>& Widget)
+{
+	Widgets.Add(Widget);
+	if (OwningWidget)
+	{
+		AssignParentIfShared(Widget.Get(), OwningWidget);
+		OwningWidget->Invalidate(EInvalidateWidgetReason::Layout);
+	}
+}
+
+int32 FSlotlessChildren::Remove(const TSharedRef<SWidget>& Widget)
+{
+	for (int32 Index = 0; Index < Widgets.Num(); ++Index)
+	{
+		if (&Widgets[Index].Get() == &Widget.Get())
+		{
+			Widget->ConditionallyDetatchParentWidget(OwningWidget);
+			Widgets.RemoveAt(Index);
+			InvalidateWidgetLayout(OwningWidget);
+			return Index;
+		}
+	}
+	return INDEX_NONE;
+}
+
+void FSlotlessChildren::Empty()
+{
+	for (const TSharedRef<SWidget>& Widget : Widgets)
+	{
+		Widget->ConditionallyDetatchParentWidget(OwningWidget);
+	}
+	Widgets.Reset();
+	InvalidateWidgetLayout(OwningWidget);
+}
+
+void InvalidateWidgetLayout(SWidget* Widget)
+{
+	if (Widget)
+	{
+		Widget->Invalidate(EInvalidateWidgetReason::Layout);
+	}
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Containers/Array.h"
+#include "CoreTypes.h"
+#include "Layout/Geometry.h"
+#include "Layout/SlateRect.h"
+#include "Templates/SharedPointer.h"
+#include "Types/SlateEnums.h"
+
+class SWidget;
+
+// Everything painted in one frame, back to front, with where it was drawn: the pointer hits the
+// front-most entry under it, and navigation searches the focusable entries. Rebuilt by every
+// paint into the same storage, so a steady frame allocates nothing.
+class FHittestGrid
+{
+public:
+	struct FEntry
+	{
+		TWeakPtr<SWidget> Widget;
+		const SWidget* WidgetPtr = nullptr;
+		FGeometry Geometry;
+		// What the clipping of the ancestors leaves of the widget, in window space.
+		FSlateRect CullingRect;
+		bool bHitTestable = false;
+		// Supports keyboard focus and is enabled, itself and through its ancestors.
+		bool bFocusable = false;
+	};
+
+	void Clear() { Entries.Reset(); }
+	void AddWidget(const SWidget* Widget, const FGeometry& Geometry, const FSlateRect& CullingRect, bool bHitTestable, bool bFocusable);
+
+	// The front-most hit-testable widget under the window-space point.
+	TSharedPtr<SWidget> FindWidgetAt(const FVector2D& AbsolutePosition) const;
+	const FEntry* FindEntry(const SWidget* Widget) const;
+
+	// The focusable widget a move in Direction from StartRect reaches inside BoundaryRect: the
+	// nearest one lying beyond StartRect in that direction, preferring those that overlap it on
+	// the other axis. With Wrap, a search that finds nothing starts again from the far side of
+	// the boundary. Next and Previous go through the focusable widgets in painting order.
+	TSharedPtr<SWidget> FindNextFocusableWidget(const SWidget* StartWidget, const FSlateRect& StartRect, const FSlateRect& BoundaryRect,
+												EUINavigation Direction, bool bWrap, const SWidget* BoundaryWidget) const;
+
+	const TArray<FEntry>& GetEntries() const { return Entries; }
+
+private:
+	TSharedPtr<SWidget> FindInDirection(const SWidget* StartWidget, const FSlateRect& StartRect, const FSlateRect& BoundaryRect, EUINavigation Direction,
+										const SWidget* BoundaryWidget) const;
+	TSharedPtr<SWidget> FindInOrder(const SWidget* StartWidget, bool bForward, bool bWrap, const SWidget* BoundaryWidget) const;
+	bool IsCandidate(const FEntry& Entry, const SWidget* StartWidget, const SWidget* BoundaryWidget) const;
+
+	TArray<FEntry> Entries;
+};

@@ -1,0 +1,12 @@
+#include "Components/PanelSlot.h"
+
+#include "Components/Widget.h"
+
+void UPanelSlot::ReleaseSlateResources(bool bReleaseChildren)
+{
+	Super::ReleaseSlateResources(bReleaseChildren);
+	if (bReleaseChildren && Content)
+	{
+		Content->ReleaseSlateResources(bReleaseChildren);
+	}
+}

@@ -1,0 +1,82 @@
+#include "Slate/SGameLayerStack.h"
+
+#include "Blueprint/UserWidget.h"
+#include "Engine/LocalPlayer.h"
+#include "Layout/ArrangedChildren.h"
+
+SGameLayerStack::SGameLayerStack()
+	: Children(this)
+{
+	SetCanTick(false);
+}
+
+void SGameLayerStack::AddLayer(const TSharedRef<SWidget>& Content, int32 ZOrder, ULocalPlayer* Player, bool bForPlayer, UUserWidget* UserWidget)
+{
+	FLayerSlot* Slot = new FLayerSlot();
+	Slot->ZOrder = ZOrder;
+	Slot->Sequence = NextSequence++;
+	Slot->Player = Player;
+	Slot->bForPlayer = bForPlayer;
+	Slot->UserWidget = UserWidget;
+	Slot->AttachWidget(Content);
+	Children.Add(Slot);
+	Children.StableSort([](const FLayerSlot& A, const FLayerSlot& B) { return A.ZOrder != B.ZOrder ? A.ZOrder < B.ZOrder : A.Sequence < B.Sequence; });
+}
+
+bool SGameLayerStack::RemoveLayer(const TSharedRef<SWidget>& Content)
+{
+	return Children.Remove(Content) != INDEX_NONE;
+}
+
+void SGameLayerStack::ClearLayers()
+{
+	Children.Empty();
+}
+
+FVector2D SGameLayerStack::ComputeDesiredSize(float) const
+{
+	// The stack takes the viewport it is given.
+	return FVector2D::ZeroVector;
+}
+
+void SGameLayerStack::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
+{
+	const FVector2D FullSize = AllottedGeometry.GetLocalSize();
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		const FLayerSlot& Slot = Children[Index];
+		const TSharedRef<SWidget>& Widget = Slot.GetWidget();
+		const EVisibility Visibility = Widget->GetVisibility();
+		if (!ArrangedChildren.Accepts(Visibility))
+		{
+			continue;
+		}
+		FVector2D AreaOrigin = FVector2D::ZeroVector;
+		FVector2D AreaSize = FullSize;
+		if (Slot.bForPlayer)
+		{
+			FVector2D FractionOrigin(0.f, 0.f);
+			FVector2D FractionSize(1.f, 1.f);
+			const ULocalPlayer* Player = Slot.Player.Get();
+			if (!Player || !GetPlayerArea || !GetPlayerArea(Player, FractionOrigin, FractionSize))
+			{
+				// The player left: its widgets are not shown until they are removed.
+				continue;
+			}
+			AreaOrigin = FullSize * FractionOrigin;
+			AreaSize = FullSize * FractionSize;
+		}
+		FVector2D Offset = AreaOrigin;
+		FVector2D Size = AreaSize;
+		if (const UUserWidget* UserWidget = Slot.UserWidget.Get())
+		{
+			if (UserWidget->HasViewportPosition())
+			{
+				const FVector2D WantedSize = UserWidget->GetDesiredSizeInViewport();
+				Size = FVector2D(WantedSize.X > 0.f ? WantedSize.X : Widget->GetDesiredSize().X, WantedSize.Y > 0.f ? WantedSize.Y : Widget->GetDesiredSize().Y);
+				Offset = AreaOrigin + UserWidget->GetViewportPosition() - Size * UserWidget->GetAlignmentInViewport();
+			}
+		}
+		ArrangedChildren.AddWidget(Visibility, FArrangedWidget(Widget, AllottedGeometry.MakeChild(Widget, Offset, Size)));
+	}
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Layout/Children.h"
+#include "UObject/WeakObjectPtr.h"
+#include "Widgets/DeclarativeSyntaxSupport.h"
+#include "Widgets/SPanel.h"
+
+class ULocalPlayer;
+class UUserWidget;
+
+// The game viewport's widget layers: one list ordered by z-order (equal z-orders in the order
+// they were added, later on top). A slot covers the whole viewport, or its player's split-screen
+// area; a user widget with a position in the viewport sits there at its own size instead.
+class SGameLayerStack : public SPanel
+{
+public:
+	class FLayerSlot : public TSlotBase<FLayerSlot>
+	{
+	public:
+		int32 ZOrder = 0;
+		// Order of adding, to keep equal z-orders stable.
+		uint64 Sequence = 0;
+		// Null: the whole viewport.
+		TWeakObjectPtr<ULocalPlayer> Player;
+		bool bForPlayer = false;
+		// Placement in the viewport, read at every arrange.
+		TWeakObjectPtr<UUserWidget> UserWidget;
+	};
+
+	SLATE_NO_ARGS(SGameLayerStack)
+
+	SGameLayerStack();
+	void Construct(const FArguments& InArgs) {}
+
+	void AddLayer(const TSharedRef<SWidget>& Content, int32 ZOrder, ULocalPlayer* Player, bool bForPlayer, UUserWidget* UserWidget);
+	bool RemoveLayer(const TSharedRef<SWidget>& Content);
+	void ClearLayers();
+	int32 GetNumLayers() const { return Children.Num(); }
+
+	// How the area of the player (0..1 of the viewport) is found; set by the viewport client.
+	TFunction<bool(const ULocalPlayer*, FVector2D&, FVector2D&)> GetPlayerArea;
+
+	// SWidget
+	FChildren* GetChildren() override { return &Children; }
+
+protected:
+	// SWidget
+	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
+
+private:
+	TPanelChildren<FLayerSlot> Children;
+	uint64 NextSequence = 0;
+};

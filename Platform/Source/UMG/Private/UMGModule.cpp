@@ -1,0 +1,220 @@
+#include "UMGModule.h"
+
+#include "Components/Widget.h"
+#include "CoreGlobals.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
+#include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/WeakObjectPtr.h"
+#include "Widgets/SViewport.h"
+#include "UnrealClient.h"
+
+IMPLEMENT_MODULE(FUMGModule, UMG)
+
+namespace
+{
+	TWeakObjectPtr<UEngine> GHookedEngine;
+
+	UGameInstance* FindGameInstance()
+	{
+		if (!GEngine)
+		{
+			return nullptr;
+		}
+		for (const TUniquePtr<FWorldContext>& Context : GEngine->GetWorldContexts())
+		{
+			if (Context->OwningGameInstance)
+			{
+				return Context->OwningGameInstance;
+			}
+		}
+		return nullptr;
+	}
+
+	void ShutdownViewport()
+	{
+		if (!GEngine || !GEngine->GameViewport)
+		{
+			return;
+		}
+		UGameViewportClient* Viewport = GEngine->GameViewport;
+		GEngine->GameViewport = nullptr;
+		Viewport->Shutdown();
+		Viewport->RemoveFromRoot();
+		Viewport->MarkAsGarbage();
+	}
+
+	UGameViewportClient* GetOrCreateViewport()
+	{
+		if (!GEngine)
+		{
+			return nullptr;
+		}
+		if (!GEngine->GameViewport)
+		{
+			UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GEngine, FName(TEXT("GameViewport")));
+			Viewport->AddToRoot();
+			Viewport->Init(FindGameInstance());
+			GEngine->GameViewport = Viewport;
+		}
+		else if (!GEngine->GameViewport->GetGameInstance())
+		{
+			// Made before the game instance existed.
+			GEngine->GameViewport->Init(FindGameInstance());
+		}
+		return GEngine->GameViewport;
+	}
+
+	void ApplyDisplaySettings()
+	{
+		if (FSlateSoftwareRenderer* Renderer = FSlateApplication::Get().GetSoftwareRenderer())
+		{
+			Renderer->SetDisplayGamma(GEngine ? GEngine->DisplayGamma : 2.2f);
+		}
+	}
+
+	void TakeScreenshot()
+	{
+		FSlateApplication& Application = FSlateApplication::Get();
+		FSlateFrameBuffer NoUI;
+		const FSlateFrameBuffer* Frame = nullptr;
+		if (FScreenshotRequest::ShouldShowUI())
+		{
+			Frame = FUMGModule::RenderCurrentFrame();
+		}
+		else
+		{
+			// Without widgets the picture is what the game draws, and this engine draws no world.
+			const FVector2D Size = Application.GetViewportSize();
+			NoUI.Resize(FMath::Max(1, FMath::RoundToInt(Size.X)), FMath::Max(1, FMath::RoundToInt(Size.Y)));
+			NoUI.Clear(FLinearColor::Black);
+			if (FSlateSoftwareRenderer* Renderer = Application.GetSoftwareRenderer())
+			{
+				Renderer->ApplyPostProcess(NoUI);
+			}
+			Frame = &NoUI;
+		}
+		if (!Frame)
+		{
+			FScreenshotRequest::Reset();
+			return;
+		}
+		const FString Filename = FScreenshotRequest::GetFilename();
+		FString Written;
+		if (Frame->SavePng(Filename))
+		{
+			Written = Filename;
+		}
+		FScreenshotRequest::OnScreenshotTaken(Written);
+		UGameViewportClient::OnScreenshotCaptured().Broadcast(Frame->GetWidth(), Frame->GetHeight(), Frame->GetPixels());
+	}
+
+	void HandleProcessInput(float DeltaSeconds)
+	{
+		if (FSlateApplication::IsInitialized())
+		{
+			GetOrCreateViewport();
+			FSlateApplication::Get().PumpMessages();
+		}
+	}
+
+	void HandleTickWidgets(float DeltaSeconds)
+	{
+		if (FSlateApplication::IsInitialized())
+		{
+			ApplyDisplaySettings();
+			FSlateApplication::Get().Tick(DeltaSeconds);
+		}
+	}
+
+	void HandleEndOfFrame(float DeltaSeconds)
+	{
+		// A request made during a frame is served at the end of a later one, once that frame's
+		// widgets have been painted with whatever the request's caller changed.
+		if (FSlateApplication::IsInitialized() && FScreenshotRequest::IsScreenshotRequested() && GFrameCounter > FScreenshotRequest::GetRequestFrame())
+		{
+			TakeScreenshot();
+		}
+	}
+
+	void HandlePreExit(float DeltaSeconds)
+	{
+		ShutdownViewport();
+		GHookedEngine.Reset();
+	}
+
+	void HandleInputModeApplied(APlayerController* PlayerController)
+	{
+		if (!PlayerController || !FSlateApplication::IsInitialized())
+		{
+			return;
+		}
+		const FAppliedInputMode& Mode = PlayerController->GetAppliedInputMode();
+		const int32 UserIndex = UWidget::GetUserIndexForPlayer(PlayerController);
+		FSlateApplication& Application = FSlateApplication::Get();
+		if (Mode.WidgetToFocus.IsValid())
+		{
+			Application.SetUserFocus(UserIndex, Mode.WidgetToFocus, EFocusCause::SetDirectly);
+		}
+		else if (Mode.Kind == EInputModeKind::GameOnly)
+		{
+			if (TSharedPtr<SViewport> Viewport = Application.GetGameViewport())
+			{
+				Application.SetUserFocus(UserIndex, StaticCastSharedPtr<SWidget>(Viewport), EFocusCause::SetDirectly);
+			}
+		}
+	}
+}
+
+void FUMGModule::StartupModule()
+{
+	EnsureEngineHooks();
+}
+
+void FUMGModule::ShutdownModule()
+{
+	ShutdownViewport();
+	GHookedEngine.Reset();
+}
+
+void FUMGModule::EnsureEngineHooks()
+{
+	static bool bProcessHooksAdded = false;
+	if (!bProcessHooksAdded)
+	{
+		bProcessHooksAdded = true;
+		APlayerController::OnInputModeApplied().AddStatic(&HandleInputModeApplied);
+	}
+	if (!GEngine || GHookedEngine.Get() == GEngine)
+	{
+		return;
+	}
+	GHookedEngine = GEngine;
+	if (!FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Create();
+	}
+	FEngineFrameHooks::ProcessInput.AddStatic(&HandleProcessInput);
+	FEngineFrameHooks::TickWidgets.AddStatic(&HandleTickWidgets);
+	FEngineFrameHooks::EndOfFrame.AddStatic(&HandleEndOfFrame);
+	FEngineFrameHooks::PreExit.AddStatic(&HandlePreExit);
+	FScreenshotRequest::Reset();
+	GetOrCreateViewport();
+}
+
+const FSlateFrameBuffer* FUMGModule::RenderCurrentFrame()
+{
+	if (!FSlateApplication::IsInitialized())
+	{
+		return nullptr;
+	}
+	ApplyDisplaySettings();
+	FSlateApplication::Get().RenderFrame();
+	return &FSlateApplication::Get().GetFrameBuffer();
+}

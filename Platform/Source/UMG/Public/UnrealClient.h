@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+// Asks for a screenshot of the game's viewport: it is taken at the end of a later frame, written
+// under Saved/Screenshots/, and handed to UGameViewportClient::OnScreenshotCaptured.
+class UMG_API FScreenshotRequest
+{
+public:
+	// bShowUI false: the game's picture without any widget. bAddFilenameSuffix: a numbered name
+	// (ScreenShot00000.png, ...) that does not overwrite earlier shots.
+	static void RequestScreenshot(bool bInShowUI, bool bAddFilenameSuffix = true);
+	// A relative name is under Saved/Screenshots/; ".png" is added when missing.
+	static void RequestScreenshot(const FString& InFilename, bool bInShowUI, bool bAddFilenameSuffix);
+
+	static bool IsScreenshotRequested() { return bIsScreenshotRequested; }
+	static bool ShouldShowUI() { return bShowUI; }
+	static const FString& GetFilename() { return Filename; }
+	// The file the last screenshot was written to.
+	static const FString& GetLastScreenshotFilename() { return LastFilename; }
+	static uint64 GetRequestFrame() { return RequestFrame; }
+
+	static void Reset();
+	// Called by the frame when the shot has been taken.
+	static void OnScreenshotTaken(const FString& WrittenFilename);
+
+private:
+	static FString MakeNumberedFilename(const FString& Base);
+
+	static bool bIsScreenshotRequested;
+	static bool bShowUI;
+	static FString Filename;
+	static FString LastFilename;
+	static uint64 RequestFrame;
+};

@@ -1,0 +1,385 @@
+#include "GenericPlatform/InputKeyManager.h"
+#include "HAL/PlatformApplication.h"
+#include "HAL/PlatformAudioOutput.h"
+#include "HostTestHandler.h"
+#include "InputCoreTypes.h"
+#include "XlibProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// The windowed host on a real (virtual) X server: a frame reaches the screen, a key typed by
+// another program reaches the message handler, and a close request from outside reaches it too.
+// Skipped where the X server or the typing tool is not installed.
+namespace
+{
+	using FClock = std::chrono::steady_clock;
+
+	std::string FindProgram(const char* Name)
+	{
+		const char* Path = std::getenv("PATH");
+		std::string Dirs = Path ? Path : "/usr/local/bin:/usr/bin:/bin";
+		size_t Start = 0;
+		while (Start <= Dirs.size())
+		{
+			const size_t End = Dirs.find(':', Start);
+			const std::string Dir = Dirs.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+			const std::string Candidate = (Dir.empty() ? std::string(".") : Dir) + "/" + Name;
+			if (access(Candidate.c_str(), X_OK) == 0)
+			{
+				return Candidate;
+			}
+			if (End == std::string::npos)
+			{
+				break;
+			}
+			Start = End + 1;
+		}
+		return std::string();
+	}
+
+	// Starts a program with an argument vector (no shell), its output thrown away. PassFd, when
+	// given, reaches the program as descriptor 3.
+	pid_t Spawn(const std::vector<std::string>& Arguments, int PassFd = -1)
+	{
+		std::vector<char*> Argv;
+		for (const std::string& Argument : Arguments)
+		{
+			Argv.push_back(const_cast<char*>(Argument.c_str()));
+		}
+		Argv.push_back(nullptr);
+		posix_spawn_file_actions_t Actions;
+		posix_spawn_file_actions_init(&Actions);
+		posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+		posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+		if (PassFd >= 0)
+		{
+			posix_spawn_file_actions_adddup2(&Actions, PassFd, 3);
+		}
+		pid_t Pid = -1;
+		const int Result = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
+		posix_spawn_file_actions_destroy(&Actions);
+		return Result == 0 ? Pid : -1;
+	}
+
+	// The exit code, or -1 when the program was still running after the timeout (it is killed).
+	int WaitForExit(pid_t Pid, double TimeoutSeconds)
+	{
+		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
+		int Status = 0;
+		while (FClock::now() < Deadline)
+		{
+			const pid_t Done = waitpid(Pid, &Status, WNOHANG);
+			if (Done == Pid)
+			{
+				return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128;
+			}
+			if (Done < 0)
+			{
+				return -1;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		kill(Pid, SIGKILL);
+		waitpid(Pid, &Status, 0);
+		return -1;
+	}
+
+	// ":N" from the number a server writes (followed by a newline), empty on timeout.
+	std::string ReadDisplayNumber(int Fd, double TimeoutSeconds)
+	{
+		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
+		fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
+		std::string Number;
+		while (FClock::now() < Deadline)
+		{
+			char Buffer[16];
+			const ssize_t Read = read(Fd, Buffer, sizeof(Buffer));
+			if (Read > 0)
+			{
+				Number.append(Buffer, (size_t)Read);
+				if (Number.find('\n') != std::string::npos)
+				{
+					Number.resize(Number.find('\n'));
+					return Number.empty() ? Number : ":" + Number;
+				}
+				continue;
+			}
+			if (Read == 0)
+			{
+				break;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return std::string();
+	}
+
+	int RunTool(const std::vector<std::string>& Arguments)
+	{
+		const pid_t Pid = Spawn(Arguments);
+		return Pid > 0 ? WaitForExit(Pid, 5.0) : -1;
+	}
+
+	// Pumps the application until Done says so or the time is up.
+	template <typename PredicateType>
+	bool PumpUntil(GenericApplication& App, double TimeoutSeconds, PredicateType Done)
+	{
+		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
+		while (FClock::now() < Deadline)
+		{
+			App.PumpMessages(1.0f / 60.0f);
+			App.Tick(1.0f / 60.0f);
+			if (Done())
+			{
+				return true;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(15));
+		}
+		return false;
+	}
+
+	// A steady tone, counting what was pulled.
+	class FToneSource : public IAudioOutputSource
+	{
+	public:
+		virtual void GenerateFrames(float* OutSamples, int32 NumFrames) override
+		{
+			for (int32 Index = 0; Index < NumFrames * NumChannels; ++Index)
+			{
+				OutSamples[Index] = (Index / NumChannels) % 100 < 50 ? 0.25f : -0.25f;
+			}
+			FramesPulled += NumFrames;
+			++Pulls;
+		}
+		int64 FramesPulled = 0;
+		int32 Pulls = 0;
+	};
+
+	class XvfbHost : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			XvfbPath = FindProgram("Xvfb");
+			XdotoolPath = FindProgram("xdotool");
+			if (XvfbPath.empty() || XdotoolPath.empty())
+			{
+				GTEST_SKIP() << "needs Xvfb and xdotool";
+			}
+			// The server picks a free display number itself and writes it to descriptor 3, so two
+			// runs at once never race for one number.
+			int Pipe[2] = {-1, -1};
+			ASSERT_EQ(pipe2(Pipe, O_CLOEXEC), 0);
+			XvfbPid = Spawn({XvfbPath, "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, Pipe[1]);
+			close(Pipe[1]);
+			ASSERT_GT(XvfbPid, 0);
+			DisplayName = ReadDisplayNumber(Pipe[0], 5.0);
+			close(Pipe[0]);
+			ASSERT_FALSE(DisplayName.empty()) << "the X server did not say which display it took";
+
+			const FClock::time_point Deadline = FClock::now() + std::chrono::seconds(5);
+			while (!Probe && FClock::now() < Deadline)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(50));
+				Probe = XlibProbe::OpenDisplay(DisplayName.c_str());
+			}
+			ASSERT_NE(Probe, nullptr) << "the X server did not come up on " << DisplayName;
+
+			setenv("DISPLAY", DisplayName.c_str(), 1);
+			unsetenv("WAYLAND_DISPLAY");
+			setenv("SDL_VIDEODRIVER", "x11", 1);
+		}
+
+		void TearDown() override
+		{
+			XlibProbe::CloseDisplay(Probe);
+			Probe = nullptr;
+			if (XvfbPid > 0)
+			{
+				kill(XvfbPid, SIGTERM);
+				WaitForExit(XvfbPid, 5.0);
+				XvfbPid = -1;
+			}
+		}
+
+		std::string XvfbPath;
+		std::string XdotoolPath;
+		std::string DisplayName;
+		pid_t XvfbPid = -1;
+		void* Probe = nullptr;
+	};
+}
+
+TEST_F(XvfbHost, ShowsAFrameTakesATypedKeyAndHearsTheCloseRequest)
+{
+	TSharedPtr<GenericApplication> App = FPlatformApplication::Create(true).ToSharedPtr();
+	const TSharedRef<FRecordingMessageHandler> Handler = MakeShared<FRecordingMessageHandler>();
+	App->SetMessageHandler(Handler);
+
+	FGenericWindowDefinition Definition;
+	Definition.Title = TEXT("Host test");
+	Definition.Width = 320;
+	Definition.Height = 240;
+	Definition.WindowMode = EWindowMode::Windowed;
+	TSharedRef<FGenericWindow> Window = App->MakeWindow();
+	App->InitializeWindow(Window, Definition, nullptr, true);
+	const uint64_t WindowId = (uint64_t)(uintptr_t)Window->GetOSWindowHandle();
+	ASSERT_NE(WindowId, 0u) << "the windowed host was not chosen although a display is there";
+
+	int32 Width = 0;
+	int32 Height = 0;
+	Window->GetClientSize(Width, Height);
+	EXPECT_EQ(Width, 320);
+	EXPECT_EQ(Height, 240);
+
+	// A solid frame in the renderer's byte order (B, G, R, A).
+	const uint8 Frame[4] = {0x20, 0x80, 0xE0, 0xFF};
+	std::vector<uint8> Pixels(320 * 240 * 4);
+	for (size_t Index = 0; Index < Pixels.size(); ++Index)
+	{
+		Pixels[Index] = Frame[Index % 4];
+	}
+	uint32_t Centre = 0;
+	uint32_t Corner = 0;
+	const bool bShown = PumpUntil(*App, 5.0, [&]
+								  {
+		Window->Present(Pixels.data(), 320, 240, 320 * 4);
+		return XlibProbe::ReadWindowPixel(Probe, WindowId, 160, 120, Centre) && Centre == 0xE08020u
+			&& XlibProbe::ReadWindowPixel(Probe, WindowId, 1, 238, Corner) && Corner == 0xE08020u; });
+	EXPECT_TRUE(bShown) << std::hex << "centre " << Centre << " corner " << Corner;
+
+	// The same colour in the other byte order.
+	const uint8 RgbaFrame[4] = {0xE0, 0x80, 0x20, 0xFF};
+	for (size_t Index = 0; Index < Pixels.size(); ++Index)
+	{
+		Pixels[Index] = RgbaFrame[Index % 4];
+	}
+	EXPECT_TRUE(Window->Present(Pixels.data(), 320, 240, 320 * 4, EFramePixelFormat::RGBA8));
+	const bool bShownRgba = PumpUntil(*App, 5.0, [&]
+									  { return XlibProbe::ReadWindowPixel(Probe, WindowId, 160, 120, Centre) && Centre == 0xE08020u; });
+	EXPECT_TRUE(bShownRgba) << std::hex << "centre " << Centre;
+	EXPECT_GE(Window->GetPresentedFrameCount(), 2);
+
+	// Typed by another program, as a player would.
+	const std::string WindowArg = std::to_string(WindowId);
+	RunTool({XdotoolPath, "windowfocus", WindowArg});
+	const bool bTyped = PumpUntil(*App, 5.0, [&]
+								  {
+		if (Handler->KeyDowns.Num() == 0)
+		{
+			RunTool({XdotoolPath, "key", "--window", WindowArg, "a"});
+		}
+		return Handler->KeyDowns.Num() > 0 && Handler->Chars.Num() > 0; });
+	ASSERT_TRUE(bTyped) << "key downs " << Handler->KeyDowns.Num() << ", characters " << Handler->Chars.Num();
+	const FRecordingMessageHandler::FKeyMessage& Down = Handler->KeyDowns[0];
+	EXPECT_EQ(FInputKeyManager::Get().GetKeyFromCodes((uint32)Down.KeyCode, Down.CharacterCode), EKeys::A);
+	EXPECT_EQ(Down.CharacterCode, (uint32)'A');
+	EXPECT_FALSE(Down.bIsRepeat);
+	EXPECT_EQ(Handler->Chars[0], TEXT('a'));
+
+	// A click and a wheel notch at a place in the window.
+	RunTool({XdotoolPath, "mousemove", "--window", WindowArg, "40", "30", "click", "1", "click", "4"});
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return Handler->MouseUps.Num() > 0 && Handler->WheelDeltas.Num() > 0; }));
+	ASSERT_EQ(Handler->MouseDowns.Num(), 1);
+	EXPECT_EQ(Handler->MouseDowns[0].Button, EMouseButtons::Left);
+	EXPECT_EQ(Handler->MouseDowns[0].CursorPos, FVector2D(40.f, 30.f));
+	EXPECT_EQ(Handler->MouseDowns[0].Window, &Window.Get());
+	ASSERT_EQ(Handler->MouseUps.Num(), 1);
+	EXPECT_EQ(Handler->MouseUps[0].Button, EMouseButtons::Left);
+	ASSERT_GE(Handler->WheelDeltas.Num(), 1);
+	EXPECT_GT(Handler->WheelDeltas[0], 0.0f);
+	EXPECT_EQ(App->Cursor->GetPosition(), FVector2D(40.f, 30.f));
+
+	// The window manager's close button.
+	ASSERT_TRUE(XlibProbe::RequestClose(Probe, WindowId));
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return Handler->WindowCloses > 0; }));
+
+	Window->Destroy();
+	EXPECT_EQ(Window->GetOSWindowHandle(), nullptr);
+	App.Reset();
+}
+
+TEST_F(XvfbHost, HonoursWindowModeAndResolution)
+{
+	TSharedPtr<GenericApplication> App = FPlatformApplication::Create(true).ToSharedPtr();
+	const TSharedRef<FRecordingMessageHandler> Handler = MakeShared<FRecordingMessageHandler>();
+	App->SetMessageHandler(Handler);
+
+	FGenericWindowDefinition Definition;
+	Definition.Title = TEXT("Host test");
+	Definition.Width = 640;
+	Definition.Height = 480;
+	Definition.WindowMode = EWindowMode::WindowedFullscreen;
+	TSharedRef<FGenericWindow> Window = App->MakeWindow();
+	App->InitializeWindow(Window, Definition, nullptr, true);
+	ASSERT_NE(Window->GetOSWindowHandle(), nullptr);
+
+	auto ClientSizeIs = [&](int32 Width, int32 Height)
+	{
+		int32 W = 0;
+		int32 H = 0;
+		Window->GetClientSize(W, H);
+		return W == Width && H == Height;
+	};
+	// Windowed fullscreen covers the desktop whatever size was asked for.
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return ClientSizeIs(1280, 720); }));
+
+	Window->SetWindowMode(EWindowMode::Windowed);
+	Window->ReshapeWindow(0, 0, 800, 600);
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return ClientSizeIs(800, 600) && Handler->SizeChanges > 0; }));
+	EXPECT_EQ(Window->GetWindowMode(), EWindowMode::Windowed);
+
+	// The display offers one mode only, so fullscreen takes the nearest: the whole screen.
+	Window->SetWindowMode(EWindowMode::Fullscreen);
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return ClientSizeIs(1280, 720); }));
+
+	Window->Destroy();
+	App.Reset();
+}
+
+TEST_F(XvfbHost, PullsSoundOnlyWhileASourceIsSet)
+{
+	// A sound device that plays into nothing, so the test needs no sound hardware.
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	TSharedPtr<GenericApplication> App = FPlatformApplication::Create(true).ToSharedPtr();
+	const TSharedRef<FToneSource> Source = MakeShared<FToneSource>();
+	App->Tick(1.0f / 60.0f);
+	EXPECT_EQ(Source->Pulls, 0);
+
+	App->SetAudioOutputSource(Source);
+	App->Tick(1.0f / 60.0f);
+	// The first tick fills the queue ahead (at least 50 ms of sound).
+	EXPECT_GE(Source->FramesPulled, IAudioOutputSource::SampleRate / 20);
+	// Played sound is topped up as it drains.
+	const int64 AfterFirst = Source->FramesPulled;
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return Source->FramesPulled > AfterFirst; }));
+
+	App->SetAudioOutputSource(nullptr);
+	const int32 PullsWhenStopped = Source->Pulls;
+	for (int32 Frame = 0; Frame < 5; ++Frame)
+	{
+		App->Tick(1.0f / 60.0f);
+	}
+	EXPECT_EQ(Source->Pulls, PullsWhenStopped);
+	App.Reset();
+}

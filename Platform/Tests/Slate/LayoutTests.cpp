@@ -1,0 +1,89 @@
+#include "SlateTestWidgets.h"
+
+#include "Fonts/FontMeasure.h"
+#include "Styling/CoreStyle.h"
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/SBoxPanel.h"
+#include "Widgets/Text/STextBlock.h"
+
+using FSlateLayoutTest = FSlateTest;
+
+TEST_F(FSlateLayoutTest, BoxPanelsShareSpaceBetweenAutoAndWeightedFillSlots)
+{
+	TSharedRef<SProbe> Fixed = Probe("fixed", nullptr, FVector2D(100.f, 20.f));
+	TSharedRef<SProbe> One = Probe("one", nullptr, FVector2D(10.f, 20.f));
+	TSharedRef<SProbe> Three = Probe("three", nullptr, FVector2D(10.f, 20.f));
+	TSharedRef<SHorizontalBox> Row = SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().Padding(10.f, 0.f)[Fixed] +
+									 SHorizontalBox::Slot().FillWidth(1.f)[One] + SHorizontalBox::Slot().FillWidth(3.f).VAlign(VAlign_Center)[Three];
+	SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(520.f).HeightOverride(100.f)[Row]]);
+	Frame();
+
+	EXPECT_EQ(Row->GetDesiredSize(), FVector2D(140.f, 20.f));
+	// 520 - 120 taken by the auto slot and its padding leaves 400: 100 and 300.
+	EXPECT_EQ(Fixed->GetCachedGeometry().GetAbsolutePosition(), FVector2D(10.f, 0.f));
+	EXPECT_EQ(One->GetCachedGeometry().GetLocalSize(), FVector2D(100.f, 100.f));
+	EXPECT_EQ(One->GetCachedGeometry().GetAbsolutePosition(), FVector2D(120.f, 0.f));
+	EXPECT_EQ(Three->GetCachedGeometry().GetLocalSize(), FVector2D(300.f, 20.f));
+	EXPECT_EQ(Three->GetCachedGeometry().GetAbsolutePosition(), FVector2D(220.f, 40.f));
+
+	// A collapsed slot gives its space to the others.
+	Fixed->SetVisibility(EVisibility::Collapsed);
+	Frame();
+	EXPECT_EQ(One->GetCachedGeometry().GetLocalSize().X, 130.f);
+	EXPECT_EQ(Row->GetDesiredSize(), FVector2D(20.f, 20.f));
+}
+
+TEST_F(FSlateLayoutTest, ApplicationScaleMultipliesLayoutButNotLocalUnits)
+{
+	TSharedRef<SProbe> Target = Probe("target", nullptr, FVector2D(100.f, 50.f));
+	SetContent(SNew(SBox).HAlign(HAlign_Right).VAlign(VAlign_Bottom)[Target]);
+	App().SetApplicationScale(2.f);
+	Frame();
+	const FGeometry& Geometry = Target->GetCachedGeometry();
+	EXPECT_EQ(Geometry.GetLocalSize(), FVector2D(100.f, 50.f));
+	EXPECT_EQ(Geometry.Scale, 2.f);
+	EXPECT_EQ(Geometry.GetAbsolutePosition(), FVector2D(1720.f, 980.f));
+	EXPECT_EQ(Geometry.AbsoluteToLocal(FVector2D(1920.f, 1080.f)), FVector2D(100.f, 50.f));
+}
+
+TEST_F(FSlateLayoutTest, WrappedTextTakesItsHeightFromRealFontMetrics)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 18.f);
+	const FString Sentence(TEXT("The quick brown fox jumps over the lazy dog while the band plays on"));
+	TSharedPtr<STextBlock> Fixed;
+	TSharedPtr<STextBlock> Auto;
+	TSharedPtr<STextBlock> Single;
+	SetContent(SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SAssignNew(Fixed, STextBlock).Font(Font).Text(FText::FromString(Sentence)).WrapTextAt(200.f)] +
+			   SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[SNew(SBox).WidthOverride(200.f)[SAssignNew(Auto, STextBlock)
+																										  .Font(Font)
+																										  .Text(FText::FromString(Sentence))
+																										  .AutoWrapText(true)]] +
+			   SVerticalBox::Slot().AutoHeight()[SAssignNew(Single, STextBlock).Font(Font).Text(FText::FromString(Sentence))]);
+	Frame(2);
+
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplicationBase::GetFontMeasureService();
+	const float LineHeight = (float)Measure->GetMaxCharacterHeight(Font);
+	ASSERT_GT(LineHeight, 20.f) << "an 18 point font is 24 pixels per em";
+	const FWrappedText Expected = Measure->WrapText(Sentence, Font, 200.f);
+	ASSERT_GE(Expected.Lines.Num(), 3);
+
+	EXPECT_NEAR(Fixed->GetDesiredSize().Y, Expected.Lines.Num() * Expected.LineHeight, 0.01f);
+	EXPECT_LE(Fixed->GetDesiredSize().X, 200.f);
+	EXPECT_NEAR(Auto->GetDesiredSize().Y, Fixed->GetDesiredSize().Y, 0.01f) << "wrapping at the width it is given";
+	EXPECT_NEAR(Single->GetDesiredSize().Y, Expected.LineHeight, 0.01f);
+	EXPECT_GT(Single->GetDesiredSize().X, 400.f);
+
+	// A bound text is re-read every frame; the layout follows it.
+	FString Live(TEXT("short"));
+	Single->SetText(TAttribute<FText>::CreateLambda([&Live] { return FText::FromString(Live); }));
+	Frame();
+	const float ShortWidth = Single->GetDesiredSize().X;
+	Live = Sentence;
+	Frame();
+	EXPECT_GT(Single->GetDesiredSize().X, ShortWidth);
+	EXPECT_EQ(Single->GetDisplayString(), Sentence);
+
+	Single->SetTransformPolicy(ETextTransformPolicy::ToUpper);
+	Frame();
+	EXPECT_EQ(Single->GetDisplayString(), Sentence.ToUpper());
+}
