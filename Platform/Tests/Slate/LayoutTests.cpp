@@ -55,9 +55,9 @@ TEST_F(FSlateLayoutTest, WrappedTextTakesItsHeightFromRealFontMetrics)
 	TSharedPtr<STextBlock> Single;
 	SetContent(SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SAssignNew(Fixed, STextBlock).Font(Font).Text(FText::FromString(Sentence)).WrapTextAt(200.f)] +
 			   SVerticalBox::Slot().AutoHeight().HAlign(HAlign_Left)[SNew(SBox).WidthOverride(200.f)[SAssignNew(Auto, STextBlock)
-																										  .Font(Font)
-																										  .Text(FText::FromString(Sentence))
-																										  .AutoWrapText(true)]] +
+																										 .Font(Font)
+																										 .Text(FText::FromString(Sentence))
+																										 .AutoWrapText(true)]] +
 			   SVerticalBox::Slot().AutoHeight()[SAssignNew(Single, STextBlock).Font(Font).Text(FText::FromString(Sentence))]);
 	Frame(2);
 
@@ -75,7 +75,8 @@ TEST_F(FSlateLayoutTest, WrappedTextTakesItsHeightFromRealFontMetrics)
 
 	// A bound text is re-read every frame; the layout follows it.
 	FString Live(TEXT("short"));
-	Single->SetText(TAttribute<FText>::CreateLambda([&Live] { return FText::FromString(Live); }));
+	Single->SetText(TAttribute<FText>::CreateLambda([&Live]
+													{ return FText::FromString(Live); }));
 	Frame();
 	const float ShortWidth = Single->GetDesiredSize().X;
 	Live = Sentence;

@@ -1,8 +1,8 @@
 #include "SlateTestWidgets.h"
 
 #include "Types/NavigationMetaData.h"
-#include "Widgets/SBoxPanel.h"
 #include "Widgets/Layout/SBox.h"
+#include "Widgets/SBoxPanel.h"
 
 namespace
 {
@@ -85,12 +85,12 @@ TEST_F(FSlateNavigationTest, GridNavigationSkipsACollapsedCellAndPrefersWidgetsI
 		const char* Expected;
 	};
 	const FCase Cases[] = {
-		{1, EKeys::Down, ("7")},	// over the collapsed centre, straight down
-		{3, EKeys::Right, ("5")},	// across the gap it leaves
+		{1, EKeys::Down, ("7")},  // over the collapsed centre, straight down
+		{3, EKeys::Right, ("5")}, // across the gap it leaves
 		{0, EKeys::Right, ("1")},
 		{8, EKeys::Up, ("5")},
 		{6, EKeys::Gamepad_DPad_Up, ("3")},
-		{2, EKeys::Right, ("2")},	// the window's edge
+		{2, EKeys::Right, ("2")}, // the window's edge
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -116,7 +116,7 @@ TEST_F(FSlateNavigationTest, ExplicitRulesWinAndStopOrEscapeDecideAtTheBoundary)
 	}
 	// Items 0..2 in a row inside a box whose rules we change; item 3 alone further right.
 	TSharedRef<SBox> Group = SNew(SBox)[SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[Probes[0]] + SHorizontalBox::Slot().AutoWidth()[Probes[1]] +
-										 SHorizontalBox::Slot().AutoWidth()[Probes[2]]];
+										SHorizontalBox::Slot().AutoWidth()[Probes[2]]];
 	SetContent(SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[Group] + SHorizontalBox::Slot().AutoWidth().Padding(50.f, 0.f)[Probes[3]]);
 	Frame();
 
@@ -163,7 +163,8 @@ TEST_F(FSlateNavigationTest, AnalogStickNavigatesPastTheThresholdAndRepeatsWhile
 	SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[Column]);
 	Frame();
 	ASSERT_TRUE(App().SetKeyboardFocus(Probes[0]));
-	auto Stick = [](float Value) { App().ProcessAnalogInputEvent(FAnalogInputEvent(EKeys::Gamepad_LeftY, FModifierKeysState(), 0, false, 0, 0, Value)); };
+	auto Stick = [](float Value)
+	{ App().ProcessAnalogInputEvent(FAnalogInputEvent(EKeys::Gamepad_LeftY, FModifierKeysState(), 0, false, 0, 0, Value)); };
 
 	Stick(-0.3f);
 	EXPECT_EQ(FocusedName(Probes), ("0")) << "below the threshold";

@@ -23,7 +23,7 @@ TEST_F(FSlatePointerTest, HoverAndClicksFollowARotatedAndScaledWidget)
 	};
 	const FCase Cases[] = {
 		{FVector2D(960.f, 540.f), true},
-		{FVector2D(960.f, 360.f), true},   // inside the turned box, outside the upright one
+		{FVector2D(960.f, 360.f), true}, // inside the turned box, outside the upright one
 		{FVector2D(1050.f, 540.f), true},
 		{FVector2D(1120.f, 540.f), false}, // inside the upright layout box, outside the turned one
 		{FVector2D(960.f, 745.f), false},
@@ -86,7 +86,9 @@ TEST_F(FSlatePointerTest, VisibilityKindsDecideWhatThePointerHits)
 		const FWidgetPath Path = App().LocateWidgetAt(FVector2D(150.f, 150.f));
 		ASSERT_TRUE(Path.IsValid());
 		const SWidget* Hit = &Path.GetLastWidget().Get();
-		const char* Name = Hit == &Above.Get() ? "above" : Hit == &Below.Get() ? "below" : Hit == &Holder.Get() ? "holder" : "other";
+		const char* Name = Hit == &Above.Get() ? "above" : Hit == &Below.Get() ? "below"
+													   : Hit == &Holder.Get()  ? "holder"
+																			   : "other";
 		EXPECT_STREQ(Name, Case.Expected) << Case.Holder.ToString().ToUtf8() << " / " << Case.Above.ToString().ToUtf8();
 	}
 }

@@ -1,9 +1,9 @@
 #include "SlateTestWidgets.h"
 
+#include "Widgets/Layout/SBox.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SOverlay.h"
 #include "Widgets/SViewport.h"
-#include "Widgets/Layout/SBox.h"
 
 namespace
 {

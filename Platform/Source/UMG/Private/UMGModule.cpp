@@ -3,6 +3,7 @@
 #include "Components/Widget.h"
 #include "CoreGlobals.h"
 #include "Engine/Engine.h"
+#include "Engine/Font.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
@@ -12,8 +13,8 @@
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
-#include "Widgets/SViewport.h"
 #include "UnrealClient.h"
+#include "Widgets/SViewport.h"
 
 IMPLEMENT_MODULE(FUMGModule, UMG)
 
@@ -135,9 +136,10 @@ namespace
 
 	void HandleEndOfFrame(float DeltaSeconds)
 	{
-		// A request made during a frame is served at the end of a later one, once that frame's
-		// widgets have been painted with whatever the request's caller changed.
-		if (FSlateApplication::IsInitialized() && FScreenshotRequest::IsScreenshotRequested() && GFrameCounter > FScreenshotRequest::GetRequestFrame())
+		// Served once a frame has been painted after the request, so the shot shows whatever the
+		// caller changed before asking.
+		if (FSlateApplication::IsInitialized() && FScreenshotRequest::IsScreenshotRequested() &&
+			FSlateApplication::Get().GetFrameNumber() > FScreenshotRequest::GetRequestFrame())
 		{
 			TakeScreenshot();
 		}
@@ -205,6 +207,7 @@ void FUMGModule::EnsureEngineHooks()
 	FEngineFrameHooks::EndOfFrame.AddStatic(&HandleEndOfFrame);
 	FEngineFrameHooks::PreExit.AddStatic(&HandlePreExit);
 	FScreenshotRequest::Reset();
+	UFont::RegisterEngineFonts();
 	GetOrCreateViewport();
 }
 

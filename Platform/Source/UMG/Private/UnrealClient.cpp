@@ -1,6 +1,7 @@
 #include "UnrealClient.h"
 
 #include "CoreGlobals.h"
+#include "Framework/Application/SlateApplication.h"
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 
@@ -29,7 +30,8 @@ void FScreenshotRequest::RequestScreenshot(const FString& InFilename, bool bInSh
 	Filename = bAddFilenameSuffix ? MakeNumberedFilename(Base) : Base + TEXT(".png");
 	bShowUI = bInShowUI;
 	bIsScreenshotRequested = true;
-	RequestFrame = GFrameCounter;
+	// Counted in painted frames: the shot shows a frame painted after the request.
+	RequestFrame = FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetFrameNumber() : 0;
 }
 
 FString FScreenshotRequest::MakeNumberedFilename(const FString& Base)

@@ -18,6 +18,7 @@ public:
 	static const FString& GetFilename() { return Filename; }
 	// The file the last screenshot was written to.
 	static const FString& GetLastScreenshotFilename() { return LastFilename; }
+	// The UI frame number when asked (FSlateApplication::GetFrameNumber).
 	static uint64 GetRequestFrame() { return RequestFrame; }
 
 	static void Reset();

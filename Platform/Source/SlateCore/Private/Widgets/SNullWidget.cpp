@@ -7,11 +7,8 @@ namespace
 	class SNullWidgetContent final : public SLeafWidget
 	{
 	public:
-		SNullWidgetContent()
-		{
-			SetCanTick(false);
-			SetTypeName(FName(TEXT("SNullWidget")));
-		}
+		// Made during static initialisation: it must not touch anything else that is (names, say).
+		SNullWidgetContent() { SetCanTick(false); }
 
 	protected:
 		// SWidget
@@ -23,7 +20,8 @@ namespace
 	};
 }
 
-TSharedRef<SWidget> SNullWidget::NullWidget = [] {
+TSharedRef<SWidget> SNullWidget::NullWidget = []
+{
 	TSharedRef<SWidget> Widget = MakeShared<SNullWidgetContent>();
 	Widget->SetVisibility(EVisibility::SelfHitTestInvisible);
 	return Widget;

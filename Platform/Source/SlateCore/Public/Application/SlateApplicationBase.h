@@ -40,8 +40,8 @@ public:
 	virtual double GetCurrentTime() const = 0;
 	// The frame last painted (see FPaintArgs::GetFrameNumber).
 	virtual uint64 GetLastPaintedFrame() const = 0;
-	// The insets of the title-safe area of a viewport of the given pixel size, in pixels.
-	virtual FMargin GetSafeZoneSize(const FVector2D& ViewportSize) const = 0;
+	// How far in from each edge of the viewport the title-safe area begins, in pixels.
+	virtual FMargin GetSafeZoneSize() const = 0;
 	// Application scale times the window's DPI scale: how many pixels a slate unit is.
 	virtual float GetApplicationScale() const = 0;
 

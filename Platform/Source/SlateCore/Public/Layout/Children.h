@@ -246,7 +246,8 @@ public:
 	template <typename PredicateType>
 	void StableSort(PredicateType Predicate)
 	{
-		Slots.StableSort([&](const TUniquePtr<SlotType>& A, const TUniquePtr<SlotType>& B) { return Predicate(*A, *B); });
+		Slots.StableSort([&](const TUniquePtr<SlotType>& A, const TUniquePtr<SlotType>& B)
+						 { return Predicate(*A, *B); });
 	}
 
 	~TPanelChildren() override

@@ -49,7 +49,8 @@ public:
 	template <typename UserClass, typename MethodType>
 	static TAttribute CreateRaw(UserClass* InObject, MethodType InMethod)
 	{
-		return Create([InObject, InMethod]() { return (InObject->*InMethod)(); });
+		return Create([InObject, InMethod]()
+					  { return (InObject->*InMethod)(); });
 	}
 	// A member of a shared object; reads the last value once the object is gone.
 	template <typename UserClass, typename MethodType>
@@ -57,13 +58,13 @@ public:
 	{
 		TWeakPtr<UserClass> Weak(InObject);
 		TAttribute Result;
-		Result.Bind([Weak, InMethod, Fallback = ObjectType()]() {
+		Result.Bind([Weak, InMethod, Fallback = ObjectType()]()
+					{
 			if (TSharedPtr<UserClass> Pinned = Weak.Pin())
 			{
 				return ObjectType((Pinned.Get()->*InMethod)());
 			}
-			return Fallback;
-		});
+			return Fallback; });
 		return Result;
 	}
 

@@ -25,15 +25,18 @@ protected:
 	virtual bool IsOfTypeImpl(const void* Type) const { return Type == GetTypeId(); }
 };
 
-#define SLATE_METADATA_TYPE(TYPE, BASE)                                                                                                                    \
-public:                                                                                                                                                    \
-	static const void* GetTypeId()                                                                                                                         \
-	{                                                                                                                                                      \
-		static const char Id = 0;                                                                                                                          \
-		return &Id;                                                                                                                                        \
-	}                                                                                                                                                      \
-                                                                                                                                                           \
-protected:                                                                                                                                                 \
-	bool IsOfTypeImpl(const void* Type) const override { return Type == GetTypeId() || BASE::IsOfTypeImpl(Type); }                                        \
-                                                                                                                                                           \
+#define SLATE_METADATA_TYPE(TYPE, BASE)                         \
+public:                                                         \
+	static const void* GetTypeId()                              \
+	{                                                           \
+		static const char Id = 0;                               \
+		return &Id;                                             \
+	}                                                           \
+                                                                \
+protected:                                                      \
+	bool IsOfTypeImpl(const void* Type) const override          \
+	{                                                           \
+		return Type == GetTypeId() || BASE::IsOfTypeImpl(Type); \
+	}                                                           \
+                                                                \
 public:

@@ -131,11 +131,11 @@ struct TSlateNamedSlotProperty
 	TAlwaysValidWidget& SlotContent;
 };
 
-#define SLATE_BEGIN_ARGS(InWidgetType)                                                                                                                     \
-public:                                                                                                                                                    \
-	struct FArguments : public TSlateBaseNamedArgs<InWidgetType>                                                                                           \
-	{                                                                                                                                                      \
-		using WidgetArgsType = FArguments;                                                                                                                 \
+#define SLATE_BEGIN_ARGS(InWidgetType)                           \
+public:                                                          \
+	struct FArguments : public TSlateBaseNamedArgs<InWidgetType> \
+	{                                                            \
+		using WidgetArgsType = FArguments;                       \
 		FArguments()
 
 #define SLATE_END_ARGS() \
@@ -143,96 +143,99 @@ public:                                                                         
 	;
 
 // A value or a function the widget reads every frame.
-#define SLATE_ATTRIBUTE(AttrType, AttrName)                                                                                                                \
-	TAttribute<AttrType> _##AttrName;                                                                                                                      \
-	WidgetArgsType& AttrName(const TAttribute<AttrType>& InAttribute)                                                                                      \
-	{                                                                                                                                                      \
-		_##AttrName = InAttribute;                                                                                                                         \
-		return *this;                                                                                                                                      \
-	}                                                                                                                                                      \
-	template <typename LambdaType>                                                                                                                         \
-	WidgetArgsType& AttrName##_Lambda(LambdaType&& InLambda)                                                                                               \
-	{                                                                                                                                                      \
-		_##AttrName = TAttribute<AttrType>::CreateLambda(std::forward<LambdaType>(InLambda));                                                              \
-		return *this;                                                                                                                                      \
-	}                                                                                                                                                      \
-	template <typename UserClass, typename MethodType>                                                                                                     \
-	WidgetArgsType& AttrName##_Raw(UserClass* InObject, MethodType InMethod)                                                                               \
-	{                                                                                                                                                      \
-		_##AttrName = TAttribute<AttrType>::CreateRaw(InObject, InMethod);                                                                                 \
-		return *this;                                                                                                                                      \
+#define SLATE_ATTRIBUTE(AttrType, AttrName)                                                   \
+	TAttribute<AttrType> _##AttrName;                                                         \
+	WidgetArgsType& AttrName(const TAttribute<AttrType>& InAttribute)                         \
+	{                                                                                         \
+		_##AttrName = InAttribute;                                                            \
+		return *this;                                                                         \
+	}                                                                                         \
+	template <typename LambdaType>                                                            \
+	WidgetArgsType& AttrName##_Lambda(LambdaType&& InLambda)                                  \
+	{                                                                                         \
+		_##AttrName = TAttribute<AttrType>::CreateLambda(std::forward<LambdaType>(InLambda)); \
+		return *this;                                                                         \
+	}                                                                                         \
+	template <typename UserClass, typename MethodType>                                        \
+	WidgetArgsType& AttrName##_Raw(UserClass* InObject, MethodType InMethod)                  \
+	{                                                                                         \
+		_##AttrName = TAttribute<AttrType>::CreateRaw(InObject, InMethod);                    \
+		return *this;                                                                         \
 	}
 
 // A value read once, by Construct.
-#define SLATE_ARGUMENT(ArgType, ArgName)                                                                                                                   \
-	ArgType _##ArgName{};                                                                                                                                  \
-	WidgetArgsType& ArgName(ArgType InArg)                                                                                                                 \
-	{                                                                                                                                                      \
-		_##ArgName = InArg;                                                                                                                                \
-		return *this;                                                                                                                                      \
+#define SLATE_ARGUMENT(ArgType, ArgName)   \
+	ArgType _##ArgName{};                  \
+	WidgetArgsType& ArgName(ArgType InArg) \
+	{                                      \
+		_##ArgName = InArg;                \
+		return *this;                      \
 	}
 
 // A style: passed as a pointer that must outlive the widget.
-#define SLATE_STYLE_ARGUMENT(ArgType, ArgName)                                                                                                             \
-	const ArgType* _##ArgName = nullptr;                                                                                                                   \
-	WidgetArgsType& ArgName(const ArgType* InArg)                                                                                                          \
-	{                                                                                                                                                      \
-		_##ArgName = InArg;                                                                                                                                \
-		return *this;                                                                                                                                      \
+#define SLATE_STYLE_ARGUMENT(ArgType, ArgName)    \
+	const ArgType* _##ArgName = nullptr;          \
+	WidgetArgsType& ArgName(const ArgType* InArg) \
+	{                                             \
+		_##ArgName = InArg;                       \
+		return *this;                             \
 	}
 
 // A delegate the widget calls: bound from a delegate, a lambda, or a member of a shared object.
-#define SLATE_EVENT(DelegateName, EventName)                                                                                                               \
-	DelegateName _##EventName;                                                                                                                             \
-	WidgetArgsType& EventName(const DelegateName& InDelegate)                                                                                              \
-	{                                                                                                                                                      \
-		_##EventName = InDelegate;                                                                                                                         \
-		return *this;                                                                                                                                      \
-	}                                                                                                                                                      \
-	template <typename LambdaType>                                                                                                                         \
-	WidgetArgsType& EventName##_Lambda(LambdaType&& InLambda)                                                                                              \
-	{                                                                                                                                                      \
-		_##EventName = DelegateName::CreateLambda(std::forward<LambdaType>(InLambda));                                                                     \
-		return *this;                                                                                                                                      \
-	}                                                                                                                                                      \
-	template <typename UserClass, typename MethodType>                                                                                                     \
-	WidgetArgsType& EventName(UserClass* InObject, MethodType InMethod)                                                                                    \
-	{                                                                                                                                                      \
-		_##EventName = DelegateName::CreateSP(InObject, InMethod);                                                                                         \
-		return *this;                                                                                                                                      \
-	}                                                                                                                                                      \
-	template <typename UserClass, typename MethodType>                                                                                                     \
-	WidgetArgsType& EventName##_Raw(UserClass* InObject, MethodType InMethod)                                                                              \
-	{                                                                                                                                                      \
-		_##EventName = DelegateName::CreateRaw(InObject, InMethod);                                                                                        \
-		return *this;                                                                                                                                      \
+#define SLATE_EVENT(DelegateName, EventName)                                           \
+	DelegateName _##EventName;                                                         \
+	WidgetArgsType& EventName(const DelegateName& InDelegate)                          \
+	{                                                                                  \
+		_##EventName = InDelegate;                                                     \
+		return *this;                                                                  \
+	}                                                                                  \
+	template <typename LambdaType>                                                     \
+	WidgetArgsType& EventName##_Lambda(LambdaType&& InLambda)                          \
+	{                                                                                  \
+		_##EventName = DelegateName::CreateLambda(std::forward<LambdaType>(InLambda)); \
+		return *this;                                                                  \
+	}                                                                                  \
+	template <typename UserClass, typename MethodType>                                 \
+	WidgetArgsType& EventName(UserClass* InObject, MethodType InMethod)                \
+	{                                                                                  \
+		_##EventName = DelegateName::CreateSP(InObject, InMethod);                     \
+		return *this;                                                                  \
+	}                                                                                  \
+	template <typename UserClass, typename MethodType>                                 \
+	WidgetArgsType& EventName##_Raw(UserClass* InObject, MethodType InMethod)          \
+	{                                                                                  \
+		_##EventName = DelegateName::CreateRaw(InObject, InMethod);                    \
+		return *this;                                                                  \
 	}
 
-#define SLATE_NAMED_SLOT(DeclarationType, SlotName)                                                                                                        \
-	TAlwaysValidWidget _##SlotName;                                                                                                                        \
-	TSlateNamedSlotProperty<DeclarationType> SlotName() { return TSlateNamedSlotProperty<DeclarationType>(*this, _##SlotName); }                           \
-	DeclarationType& SlotName(const TSharedRef<SWidget>& InChild)                                                                                          \
-	{                                                                                                                                                      \
-		_##SlotName.Widget = InChild;                                                                                                                      \
-		return *this;                                                                                                                                      \
+#define SLATE_NAMED_SLOT(DeclarationType, SlotName)                          \
+	TAlwaysValidWidget _##SlotName;                                          \
+	TSlateNamedSlotProperty<DeclarationType> SlotName()                      \
+	{                                                                        \
+		return TSlateNamedSlotProperty<DeclarationType>(*this, _##SlotName); \
+	}                                                                        \
+	DeclarationType& SlotName(const TSharedRef<SWidget>& InChild)            \
+	{                                                                        \
+		_##SlotName.Widget = InChild;                                        \
+		return *this;                                                        \
 	}
 
 // The slot `[ ... ]` fills.
-#define SLATE_DEFAULT_SLOT(DeclarationType, SlotName)                                                                                                      \
-	SLATE_NAMED_SLOT(DeclarationType, SlotName)                                                                                                            \
-	DeclarationType& operator[](const TSharedRef<SWidget>& InChild)                                                                                        \
-	{                                                                                                                                                      \
-		_##SlotName.Widget = InChild;                                                                                                                      \
-		return *this;                                                                                                                                      \
+#define SLATE_DEFAULT_SLOT(DeclarationType, SlotName)               \
+	SLATE_NAMED_SLOT(DeclarationType, SlotName)                     \
+	DeclarationType& operator[](const TSharedRef<SWidget>& InChild) \
+	{                                                               \
+		_##SlotName.Widget = InChild;                               \
+		return *this;                                               \
 	}
 
 // Panel slots added with `+ SPanelType::Slot()`; the arguments own them until Construct takes them.
-#define SLATE_SUPPORTS_SLOT(SlotType)                                                                                                                      \
-	mutable TArray<TUniquePtr<SlotType>> Slots;                                                                                                            \
-	WidgetArgsType& operator+(SlotType& SlotToAdd)                                                                                                         \
-	{                                                                                                                                                      \
-		Slots.Add(TUniquePtr<SlotType>(&SlotToAdd));                                                                                                       \
-		return *this;                                                                                                                                      \
+#define SLATE_SUPPORTS_SLOT(SlotType)                \
+	mutable TArray<TUniquePtr<SlotType>> Slots;      \
+	WidgetArgsType& operator+(SlotType& SlotToAdd)   \
+	{                                                \
+		Slots.Add(TUniquePtr<SlotType>(&SlotToAdd)); \
+		return *this;                                \
 	}
 
 // Made by SNew: holds the new widget and any required arguments until the named arguments arrive.
@@ -249,20 +252,24 @@ public:
 	template <typename ExposeAsType>
 	TSlateDecl& Expose(TSharedPtr<ExposeAsType>& OutVarToInit)
 	{
-		ExposeTarget = [&OutVarToInit](const TSharedRef<WidgetType>& InWidget) { OutVarToInit = InWidget.ToSharedPtr(); };
+		ExposeTarget = [&OutVarToInit](const TSharedRef<WidgetType>& InWidget)
+		{ OutVarToInit = InWidget.ToSharedPtr(); };
 		return *this;
 	}
 	template <typename ExposeAsType>
 	TSlateDecl& Expose(TSharedRef<ExposeAsType>& OutVarToInit)
 	{
-		ExposeTarget = [&OutVarToInit](const TSharedRef<WidgetType>& InWidget) { OutVarToInit = InWidget; };
+		ExposeTarget = [&OutVarToInit](const TSharedRef<WidgetType>& InWidget)
+		{ OutVarToInit = InWidget; };
 		return *this;
 	}
 
 	TSharedRef<WidgetType> operator<<=(const typename WidgetType::FArguments& InArgs)
 	{
 		Widget->SWidgetConstruct(InArgs);
-		std::apply([this, &InArgs](auto&... Required) { Widget->Construct(InArgs, Required...); }, RequiredArgs);
+		std::apply([this, &InArgs](auto&... Required)
+				   { Widget->Construct(InArgs, Required...); },
+				   RequiredArgs);
 		if (ExposeTarget)
 		{
 			ExposeTarget(Widget);

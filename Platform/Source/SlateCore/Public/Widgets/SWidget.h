@@ -206,7 +206,8 @@ public:
 	template <typename MetaDataType>
 	void RemoveMetaData()
 	{
-		MetaDataList.RemoveAll([](const TSharedRef<ISlateMetaData>& Entry) { return Entry->IsOfType<MetaDataType>(); });
+		MetaDataList.RemoveAll([](const TSharedRef<ISlateMetaData>& Entry)
+							   { return Entry->IsOfType<MetaDataType>(); });
 	}
 
 protected:

@@ -233,9 +233,10 @@ void UUserWidget::RemoveFromParent()
 
 void UUserWidget::SetPositionInViewport(FVector2D Position, bool bRemoveDPIScale)
 {
-	// Positions are kept in slate units; a pixel position is divided by the application scale.
+	// Positions are kept in slate units: a pixel position has the application scale taken out
+	// unless the caller did that already.
 	float Scale = 1.f;
-	if (!bRemoveDPIScale && FSlateApplicationBase::IsInitialized())
+	if (bRemoveDPIScale && FSlateApplicationBase::IsInitialized())
 	{
 		Scale = FSlateApplicationBase::Get().GetApplicationScale();
 	}

@@ -10,35 +10,31 @@
 #include "Styling/CoreStyle.h"
 #include "Styling/SlateBrush.h"
 #include "Styling/WidgetStyle.h"
+#include "UObject/UObjectIterator.h"
 
 void UWidgetBlueprintLibrary::GetAllWidgetsOfClass(UObject* WorldContextObject, TArray<UUserWidget*>& FoundWidgets, TSubclassOf<UUserWidget> WidgetClass,
 												   bool bTopLevelOnly)
 {
 	FoundWidgets.Reset();
 	UClass* Wanted = WidgetClass.Get();
-	UGameViewportClient* Viewport = UGameViewportClient::Get();
-	if (!Wanted || !Viewport)
+	UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(WorldContextObject) : nullptr;
+	if (!Wanted || !World)
 	{
 		return;
 	}
-	UWorld* World = GEngine ? GEngine->GetWorldFromContextObject(WorldContextObject) : nullptr;
-	auto Consider = [&](UUserWidget* Widget) {
-		if (Widget && Widget->IsA(Wanted) && !FoundWidgets.Contains(Widget))
-		{
-			FoundWidgets.Add(Widget);
-		}
-	};
-	for (const TObjectPtr<UUserWidget>& TopLevel : Viewport->GetUserWidgets())
+	// Every live user widget of the world counts, shown or not, nested or not.
+	for (TObjectIterator<UUserWidget> It; It; ++It)
 	{
-		if (!TopLevel || (World && TopLevel->GetWorld() && TopLevel->GetWorld() != World))
+		UUserWidget* Widget = *It;
+		if (!IsValid(Widget) || Widget->HasAnyFlags(RF_ClassDefaultObject) || !Widget->IsA(Wanted) || Widget->GetWorld() != World)
 		{
 			continue;
 		}
-		Consider(TopLevel);
-		if (!bTopLevelOnly && TopLevel->WidgetTree)
+		if (bTopLevelOnly && !Widget->IsInViewport())
 		{
-			TopLevel->WidgetTree->ForEachWidgetAndDescendants([&](UWidget* Widget) { Consider(Cast<UUserWidget>(Widget)); });
+			continue;
 		}
+		FoundWidgets.Add(Widget);
 	}
 }
 

@@ -12,20 +12,20 @@ const FWidgetNavigationData* UWidgetNavigation::GetNavigationData(EUINavigation 
 {
 	switch (Nav)
 	{
-	case EUINavigation::Up:
-		return &Up;
-	case EUINavigation::Down:
-		return &Down;
-	case EUINavigation::Left:
-		return &Left;
-	case EUINavigation::Right:
-		return &Right;
-	case EUINavigation::Next:
-		return &Next;
-	case EUINavigation::Previous:
-		return &Previous;
-	default:
-		return nullptr;
+		case EUINavigation::Up:
+			return &Up;
+		case EUINavigation::Down:
+			return &Down;
+		case EUINavigation::Left:
+			return &Left;
+		case EUINavigation::Right:
+			return &Right;
+		case EUINavigation::Next:
+			return &Next;
+		case EUINavigation::Previous:
+			return &Previous;
+		default:
+			return nullptr;
 	}
 }
 
@@ -55,23 +55,23 @@ void UWidgetNavigation::UpdateMetaData(FNavigationMetaData& MetaData) const
 		const FWidgetNavigationData* Data = GetNavigationData(Nav);
 		switch (Data->Rule)
 		{
-		case EUINavigationRule::Explicit:
-		{
-			// The target's Slate widget is built on demand: a target that is not on the screen yet
-			// gets its widget now, so the rule works as soon as both are shown.
-			UWidget* Target = Data->Widget.Get();
-			MetaData.SetNavigationExplicit(Nav, Target ? Target->TakeWidget().ToSharedPtr() : TSharedPtr<SWidget>(), Data->WidgetToFocus);
-			break;
-		}
-		case EUINavigationRule::Stop:
-			MetaData.SetNavigationStop(Nav);
-			break;
-		case EUINavigationRule::Wrap:
-			MetaData.SetNavigationWrap(Nav);
-			break;
-		default:
-			MetaData.SetNavigationEscape(Nav);
-			break;
+			case EUINavigationRule::Explicit:
+			{
+				// The target's Slate widget is built on demand: a target that is not on the screen yet
+				// gets its widget now, so the rule works as soon as both are shown.
+				UWidget* Target = Data->Widget.Get();
+				MetaData.SetNavigationExplicit(Nav, Target ? Target->TakeWidget().ToSharedPtr() : TSharedPtr<SWidget>(), Data->WidgetToFocus);
+				break;
+			}
+			case EUINavigationRule::Stop:
+				MetaData.SetNavigationStop(Nav);
+				break;
+			case EUINavigationRule::Wrap:
+				MetaData.SetNavigationWrap(Nav);
+				break;
+			default:
+				MetaData.SetNavigationEscape(Nav);
+				break;
 		}
 	}
 }

@@ -39,12 +39,12 @@ UWidget* UWidgetTree::FindWidget(const FName& Name) const
 		return nullptr;
 	}
 	UWidget* Found = nullptr;
-	ForEachWidget([&](UWidget* Widget) {
+	ForEachWidget([&](UWidget* Widget)
+				  {
 		if (!Found && Widget->GetFName() == Name)
 		{
 			Found = Widget;
-		}
-	});
+		} });
 	return Found;
 }
 
@@ -78,7 +78,8 @@ void UWidgetTree::ForEachWidget(TFunctionRef<void(UWidget*)> Predicate) const
 
 void UWidgetTree::ForEachWidgetAndDescendants(TFunctionRef<void(UWidget*)> Predicate) const
 {
-	ForEachWidget([&](UWidget* Widget) {
+	ForEachWidget([&](UWidget* Widget)
+				  {
 		Predicate(Widget);
 		if (UUserWidget* UserWidget = Cast<UUserWidget>(Widget))
 		{
@@ -86,13 +87,13 @@ void UWidgetTree::ForEachWidgetAndDescendants(TFunctionRef<void(UWidget*)> Predi
 			{
 				UserWidget->WidgetTree->ForEachWidgetAndDescendants(Predicate);
 			}
-		}
-	});
+		} });
 }
 
 void UWidgetTree::GetAllWidgets(TArray<UWidget*>& OutWidgets) const
 {
-	ForEachWidget([&](UWidget* Widget) { OutWidgets.Add(Widget); });
+	ForEachWidget([&](UWidget* Widget)
+				  { OutWidgets.Add(Widget); });
 }
 
 bool UWidgetTree::RemoveWidget(UWidget* Widget)
@@ -109,7 +110,8 @@ bool UWidgetTree::RemoveWidget(UWidget* Widget)
 	}
 	UPanelWidget* Parent = Widget->GetParent();
 	bool bInTree = false;
-	ForEachWidget([&](UWidget* Each) { bInTree |= Each == Parent; });
+	ForEachWidget([&](UWidget* Each)
+				  { bInTree |= Each == Parent; });
 	return bInTree && Parent->RemoveChild(Widget);
 }
 

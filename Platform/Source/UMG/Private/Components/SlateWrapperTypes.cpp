@@ -6,17 +6,17 @@ namespace UWidgetSlateVisibility
 	{
 		switch (Visibility)
 		{
-		case ESlateVisibility::Collapsed:
-			return EVisibility::Collapsed;
-		case ESlateVisibility::Hidden:
-			return EVisibility::Hidden;
-		case ESlateVisibility::HitTestInvisible:
-			return EVisibility::HitTestInvisible;
-		case ESlateVisibility::SelfHitTestInvisible:
-			return EVisibility::SelfHitTestInvisible;
-		case ESlateVisibility::Visible:
-		default:
-			return EVisibility::Visible;
+			case ESlateVisibility::Collapsed:
+				return EVisibility::Collapsed;
+			case ESlateVisibility::Hidden:
+				return EVisibility::Hidden;
+			case ESlateVisibility::HitTestInvisible:
+				return EVisibility::HitTestInvisible;
+			case ESlateVisibility::SelfHitTestInvisible:
+				return EVisibility::SelfHitTestInvisible;
+			case ESlateVisibility::Visible:
+			default:
+				return EVisibility::Visible;
 		}
 	}
 

@@ -82,17 +82,21 @@ void UTextBlock::SetTextTransformPolicy(ETextTransformPolicy InTransformPolicy)
 void UTextBlock::SetShadowOffset(const FVector2D& InShadowOffset)
 {
 	ShadowOffset = InShadowOffset;
-	if (MyTextBlock)
-	{
-		MyTextBlock->SetShadowOffset(ShadowOffset);
-	}
+	PushShadow();
 }
 
 void UTextBlock::SetShadowColorAndOpacity(const FLinearColor& InShadowColorAndOpacity)
 {
 	ShadowColorAndOpacity = InShadowColorAndOpacity;
+	PushShadow();
+}
+
+void UTextBlock::PushShadow()
+{
 	if (MyTextBlock)
 	{
+		// An invisible shadow must not make the text want more room than its glyphs.
+		MyTextBlock->SetShadowOffset(ShadowColorAndOpacity.A > 0.f ? ShadowOffset : FVector2D::ZeroVector);
 		MyTextBlock->SetShadowColorAndOpacity(ShadowColorAndOpacity);
 	}
 }
@@ -122,8 +126,7 @@ void UTextBlock::SynchronizeProperties()
 	MyTextBlock->SetText(Text);
 	MyTextBlock->SetFont(Font);
 	MyTextBlock->SetColorAndOpacity(ColorAndOpacity);
-	MyTextBlock->SetShadowOffset(ShadowOffset);
-	MyTextBlock->SetShadowColorAndOpacity(ShadowColorAndOpacity);
+	PushShadow();
 	MyTextBlock->SetJustification(Justification);
 	MyTextBlock->SetAutoWrapText(bAutoWrapText);
 	MyTextBlock->SetWrapTextAt(WrapTextAt);

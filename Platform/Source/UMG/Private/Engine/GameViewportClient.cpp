@@ -118,14 +118,16 @@ FOnScreenshotCaptured& UGameViewportClient::OnScreenshotCaptured()
 void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 {
 	GameInstance = OwningGameInstance;
-	if (!FSlateApplication::IsInitialized())
+	// A second Init (the game instance arrived later) keeps the widgets already on the screen.
+	if (!FSlateApplication::IsInitialized() || ViewportWidget.IsValid())
 	{
 		return;
 	}
 	ViewportInput = MakeShared<FGameViewportInput>(this);
 	Layers = SNew(SGameLayerStack);
 	TWeakObjectPtr<UGameViewportClient> WeakThis(this);
-	Layers->GetPlayerArea = [WeakThis](const ULocalPlayer* Player, FVector2D& OutOrigin, FVector2D& OutSize) {
+	Layers->GetPlayerArea = [WeakThis](const ULocalPlayer* Player, FVector2D& OutOrigin, FVector2D& OutSize)
+	{
 		const UGameViewportClient* Self = WeakThis.Get();
 		return Self && Self->GetPlayerScreenArea(Player, OutOrigin, OutSize);
 	};
@@ -291,30 +293,30 @@ bool UGameViewportClient::GetPlayerScreenArea(const ULocalPlayer* Player, FVecto
 	}
 	switch (Count)
 	{
-	case 1:
-		OutOrigin = FVector2D(0.f, 0.f);
-		OutSize = FVector2D(1.f, 1.f);
-		return true;
-	case 2:
-		OutOrigin = FVector2D(0.f, Index * 0.5f);
-		OutSize = FVector2D(1.f, 0.5f);
-		return true;
-	case 3:
-		if (Index == 0)
-		{
+		case 1:
 			OutOrigin = FVector2D(0.f, 0.f);
+			OutSize = FVector2D(1.f, 1.f);
+			return true;
+		case 2:
+			OutOrigin = FVector2D(0.f, Index * 0.5f);
 			OutSize = FVector2D(1.f, 0.5f);
-		}
-		else
-		{
-			OutOrigin = FVector2D((Index - 1) * 0.5f, 0.5f);
+			return true;
+		case 3:
+			if (Index == 0)
+			{
+				OutOrigin = FVector2D(0.f, 0.f);
+				OutSize = FVector2D(1.f, 0.5f);
+			}
+			else
+			{
+				OutOrigin = FVector2D((Index - 1) * 0.5f, 0.5f);
+				OutSize = FVector2D(0.5f, 0.5f);
+			}
+			return true;
+		default:
+			OutOrigin = FVector2D((Index % 2) * 0.5f, (Index / 2) * 0.5f);
 			OutSize = FVector2D(0.5f, 0.5f);
-		}
-		return true;
-	default:
-		OutOrigin = FVector2D((Index % 2) * 0.5f, (Index / 2) * 0.5f);
-		OutSize = FVector2D(0.5f, 0.5f);
-		return true;
+			return true;
 	}
 }
 

@@ -20,7 +20,8 @@ void SGameLayerStack::AddLayer(const TSharedRef<SWidget>& Content, int32 ZOrder,
 	Slot->UserWidget = UserWidget;
 	Slot->AttachWidget(Content);
 	Children.Add(Slot);
-	Children.StableSort([](const FLayerSlot& A, const FLayerSlot& B) { return A.ZOrder != B.ZOrder ? A.ZOrder < B.ZOrder : A.Sequence < B.Sequence; });
+	Children.StableSort([](const FLayerSlot& A, const FLayerSlot& B)
+						{ return A.ZOrder != B.ZOrder ? A.ZOrder < B.ZOrder : A.Sequence < B.Sequence; });
 }
 
 bool SGameLayerStack::RemoveLayer(const TSharedRef<SWidget>& Content)

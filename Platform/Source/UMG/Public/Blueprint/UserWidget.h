@@ -67,8 +67,9 @@ public:
 	bool IsInViewport() const { return bIsInViewport; }
 
 	// Placement on the viewport or player screen: by default the widget fills it. With a
-	// position, the widget's alignment point (0..1 of its size) sits at that position (slate
-	// units, from the layer's top left) and it takes its desired size or the size given here.
+	// position, the widget's alignment point (0..1 of its size) sits at that position (from the
+	// layer's top left; in pixels, or in slate units with bRemoveDPIScale false) and it takes its
+	// desired size or the size given here.
 	void SetPositionInViewport(FVector2D Position, bool bRemoveDPIScale = true);
 	void SetDesiredSizeInViewport(FVector2D Size);
 	void SetAlignmentInViewport(FVector2D Alignment);

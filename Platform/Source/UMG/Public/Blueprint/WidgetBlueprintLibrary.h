@@ -43,9 +43,8 @@ class UMG_API UWidgetBlueprintLibrary : public UBlueprintFunctionLibrary
 	GENERATED_BODY()
 
 public:
-	// Every user widget of the class (subclasses too) on the screen of the world, at the top or
-	// nested in another's tree. With bTopLevelOnly, only those added to the viewport or a player
-	// screen.
+	// Every live user widget of the class (subclasses too) in the context's world, nested ones and
+	// ones not shown included. With bTopLevelOnly, only those on the viewport or a player screen.
 	static void GetAllWidgetsOfClass(UObject* WorldContextObject, TArray<UUserWidget*>& FoundWidgets, TSubclassOf<UUserWidget> WidgetClass,
 									 bool bTopLevelOnly = true);
 

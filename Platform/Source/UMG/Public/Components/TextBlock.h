@@ -75,5 +75,7 @@ protected:
 	TSharedRef<SWidget> RebuildWidget() override;
 
 private:
+	void PushShadow();
+
 	TSharedPtr<STextBlock> MyTextBlock;
 };

@@ -201,7 +201,7 @@ void FSlateApplication::TickAndDrawWidgets(float DeltaTime)
 	if (InputPreProcessors.Num() > 0)
 	{
 		TSharedRef<ICursor> Cursor = PlatformApplication && PlatformApplication->Cursor ? PlatformApplication->Cursor.ToSharedRef()
-																						  : TSharedRef<ICursor>(MakeShared<FNullCursor>());
+																						: TSharedRef<ICursor>(MakeShared<FNullCursor>());
 		const TArray<TSharedPtr<IInputProcessor>> Snapshot = InputPreProcessors;
 		for (const TSharedPtr<IInputProcessor>& PreProcessor : Snapshot)
 		{
@@ -322,8 +322,9 @@ float FSlateApplication::GetApplicationScale() const
 	return ApplicationScale * RootWindow->GetDPIScaleFactor();
 }
 
-FMargin FSlateApplication::GetSafeZoneSize(const FVector2D& ViewportSize) const
+FMargin FSlateApplication::GetSafeZoneSize() const
 {
+	const FVector2D ViewportSize = GetViewportSize();
 	return FMargin(SafeZoneRatio.Left * ViewportSize.X, SafeZoneRatio.Top * ViewportSize.Y, SafeZoneRatio.Right * ViewportSize.X,
 				   SafeZoneRatio.Bottom * ViewportSize.Y);
 }
@@ -521,7 +522,8 @@ bool FSlateApplication::SetKeyboardFocus(const TSharedPtr<SWidget>& WidgetToFocu
 
 void FSlateApplication::SetAllUserFocus(const TSharedPtr<SWidget>& WidgetToFocus, EFocusCause ReasonFocusIsChanging)
 {
-	ForEachUser([&](FSlateUser& User) { SetUserFocus((uint32)User.UserIndex, WidgetToFocus, ReasonFocusIsChanging); });
+	ForEachUser([&](FSlateUser& User)
+				{ SetUserFocus((uint32)User.UserIndex, WidgetToFocus, ReasonFocusIsChanging); });
 }
 
 void FSlateApplication::SetAllUserFocusToGameViewport(EFocusCause ReasonFocusIsChanging)
@@ -547,7 +549,8 @@ void FSlateApplication::ClearKeyboardFocus(EFocusCause ReasonFocusIsChanging)
 
 void FSlateApplication::ClearAllUserFocus(EFocusCause ReasonFocusIsChanging)
 {
-	ForEachUser([&](FSlateUser& User) { SetUserFocusPath(User, FWidgetPath(), ReasonFocusIsChanging); });
+	ForEachUser([&](FSlateUser& User)
+				{ SetUserFocusPath(User, FWidgetPath(), ReasonFocusIsChanging); });
 }
 
 TSharedPtr<SWidget> FSlateApplication::GetUserFocusedWidget(uint32 UserIndex) const
@@ -793,7 +796,8 @@ bool FSlateApplication::HasAnyMouseCaptor() const
 
 void FSlateApplication::ReleaseAllPointerCapture()
 {
-	ForEachUser([this](FSlateUser& User) { SetCaptor(User, TSharedPtr<SWidget>(), 0); });
+	ForEachUser([this](FSlateUser& User)
+				{ SetCaptor(User, TSharedPtr<SWidget>(), 0); });
 }
 
 void FSlateApplication::ReleaseMouseCaptureForUser(int32 UserIndex)
@@ -923,7 +927,8 @@ void FSlateApplication::UnregisterGameViewport()
 bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 {
 	ModifierKeys.SetKeyState(InKeyEvent.GetKey(), true);
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleKeyDownEvent(*this, InKeyEvent); }))
+	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+						 { return P.HandleKeyDownEvent(*this, InKeyEvent); }))
 	{
 		return true;
 	}
@@ -931,10 +936,12 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 	FSlateUser& User = GetOrCreateUser((int32)InKeyEvent.GetUserIndex());
 	const FWidgetPath Path = GetFocusPath(User);
 	InKeyEvent.SetEventPath(&Path);
-	FReply Reply = RouteTunnel(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnPreviewKeyDown(Geometry, InKeyEvent); });
+	FReply Reply = RouteTunnel(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							   { return Widget.OnPreviewKeyDown(Geometry, InKeyEvent); });
 	if (!Reply.IsEventHandled())
 	{
-		Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnKeyDown(Geometry, InKeyEvent); });
+		Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							{ return Widget.OnKeyDown(Geometry, InKeyEvent); });
 	}
 	const TSharedPtr<SViewport> Viewport = GameViewportWidget.Pin();
 	if (!Reply.IsEventHandled() && Viewport && !IsOnGameViewportPath(Path))
@@ -960,13 +967,15 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)
 {
 	ModifierKeys.SetKeyState(InKeyEvent.GetKey(), false);
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleKeyUpEvent(*this, InKeyEvent); }))
+	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+						 { return P.HandleKeyUpEvent(*this, InKeyEvent); }))
 	{
 		return true;
 	}
 	FSlateUser& User = GetOrCreateUser((int32)InKeyEvent.GetUserIndex());
 	const FWidgetPath Path = GetFocusPath(User);
-	FReply Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnKeyUp(Geometry, InKeyEvent); });
+	FReply Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							   { return Widget.OnKeyUp(Geometry, InKeyEvent); });
 	const TSharedPtr<SViewport> Viewport = GameViewportWidget.Pin();
 	if (!Reply.IsEventHandled() && Viewport && !IsOnGameViewportPath(Path))
 	{
@@ -983,7 +992,8 @@ bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& InCharacterEv
 {
 	FSlateUser& User = GetOrCreateUser((int32)InCharacterEvent.GetUserIndex());
 	const FWidgetPath Path = GetFocusPath(User);
-	FReply Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnKeyChar(Geometry, InCharacterEvent); });
+	FReply Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							   { return Widget.OnKeyChar(Geometry, InCharacterEvent); });
 	const TSharedPtr<SViewport> Viewport = GameViewportWidget.Pin();
 	if (!Reply.IsEventHandled() && Viewport && !IsOnGameViewportPath(Path))
 	{
@@ -998,14 +1008,16 @@ bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& InCharacterEv
 
 bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent)
 {
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleAnalogInputEvent(*this, InAnalogInputEvent); }))
+	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+						 { return P.HandleAnalogInputEvent(*this, InAnalogInputEvent); }))
 	{
 		return true;
 	}
 	FSlateUser& User = GetOrCreateUser((int32)InAnalogInputEvent.GetUserIndex());
 	const FWidgetPath Path = GetFocusPath(User);
 	FReply Reply =
-		RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnAnalogValueChanged(Geometry, InAnalogInputEvent); });
+		RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+					{ return Widget.OnAnalogValueChanged(Geometry, InAnalogInputEvent); });
 	const TSharedPtr<SViewport> Viewport = GameViewportWidget.Pin();
 	if (!Reply.IsEventHandled() && Viewport && !IsOnGameViewportPath(Path))
 	{
@@ -1075,7 +1087,8 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent, b
 {
 	FSlateUser& User = GetOrCreateUser((int32)MouseEvent.GetUserIndex());
 	User.SetCursorPosition(MouseEvent.GetScreenSpacePosition());
-	if (!bIsSynthetic && RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleMouseMoveEvent(*this, MouseEvent); }))
+	if (!bIsSynthetic && RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+										  { return P.HandleMouseMoveEvent(*this, MouseEvent); }))
 	{
 		return true;
 	}
@@ -1084,12 +1097,14 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent, b
 	FReply Reply = FReply::Unhandled();
 	if (bCaptured)
 	{
-		Reply = RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseMove(Geometry, MouseEvent); });
+		Reply = RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							{ return Widget.OnMouseMove(Geometry, MouseEvent); });
 	}
 	else
 	{
 		UpdateHover(User, Path, MouseEvent);
-		Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseMove(Geometry, MouseEvent); });
+		Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							{ return Widget.OnMouseMove(Geometry, MouseEvent); });
 	}
 	if (Reply.IsEventHandled())
 	{
@@ -1103,7 +1118,8 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const TSharedPtr<FGenericWin
 	FSlateUser& User = GetOrCreateUser((int32)InMouseEvent.GetUserIndex());
 	User.SetCursorPosition(InMouseEvent.GetScreenSpacePosition());
 	User.PressedButtons.Add(InMouseEvent.GetEffectingButton());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleMouseButtonDownEvent(*this, InMouseEvent); }))
+	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+						 { return P.HandleMouseButtonDownEvent(*this, InMouseEvent); }))
 	{
 		return true;
 	}
@@ -1117,15 +1133,18 @@ bool FSlateApplication::RoutePointerDown(FSlateUser& User, const FPointerEvent& 
 	FReply Reply = FReply::Unhandled();
 	if (bCaptured)
 	{
-		Reply = RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseButtonDown(Geometry, MouseEvent); });
+		Reply = RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							{ return Widget.OnMouseButtonDown(Geometry, MouseEvent); });
 	}
 	else
 	{
 		UpdateHover(User, Path, MouseEvent);
-		Reply = RouteTunnel(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnPreviewMouseButtonDown(Geometry, MouseEvent); });
+		Reply = RouteTunnel(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+							{ return Widget.OnPreviewMouseButtonDown(Geometry, MouseEvent); });
 		if (!Reply.IsEventHandled())
 		{
-			Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseButtonDown(Geometry, MouseEvent); });
+			Reply = RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+								{ return Widget.OnMouseButtonDown(Geometry, MouseEvent); });
 		}
 	}
 	if (Reply.IsEventHandled())
@@ -1153,14 +1172,17 @@ bool FSlateApplication::ProcessMouseButtonDoubleClickEvent(const TSharedPtr<FGen
 	FSlateUser& User = GetOrCreateUser((int32)InMouseEvent.GetUserIndex());
 	User.SetCursorPosition(InMouseEvent.GetScreenSpacePosition());
 	User.PressedButtons.Add(InMouseEvent.GetEffectingButton());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleMouseButtonDoubleClickEvent(*this, InMouseEvent); }))
+	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+						 { return P.HandleMouseButtonDoubleClickEvent(*this, InMouseEvent); }))
 	{
 		return true;
 	}
 	bool bCaptured = false;
 	const FWidgetPath Path = GetPointerPath(User, InMouseEvent.GetScreenSpacePosition(), bCaptured);
-	FReply Reply = bCaptured ? RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseButtonDoubleClick(Geometry, InMouseEvent); })
-							 : RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseButtonDoubleClick(Geometry, InMouseEvent); });
+	FReply Reply = bCaptured ? RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+										   { return Widget.OnMouseButtonDoubleClick(Geometry, InMouseEvent); })
+							 : RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+										   { return Widget.OnMouseButtonDoubleClick(Geometry, InMouseEvent); });
 	if (Reply.IsEventHandled())
 	{
 		ProcessReply(Path, Reply, InMouseEvent.GetUserIndex(), InMouseEvent.GetPointerIndex());
@@ -1175,14 +1197,17 @@ bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEven
 	FSlateUser& User = GetOrCreateUser((int32)MouseEvent.GetUserIndex());
 	User.SetCursorPosition(MouseEvent.GetScreenSpacePosition());
 	User.PressedButtons.Remove(MouseEvent.GetEffectingButton());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleMouseButtonUpEvent(*this, MouseEvent); }))
+	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+						 { return P.HandleMouseButtonUpEvent(*this, MouseEvent); }))
 	{
 		return true;
 	}
 	bool bCaptured = false;
 	const FWidgetPath Path = GetPointerPath(User, MouseEvent.GetScreenSpacePosition(), bCaptured);
-	const FReply Reply = bCaptured ? RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseButtonUp(Geometry, MouseEvent); })
-								   : RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseButtonUp(Geometry, MouseEvent); });
+	const FReply Reply = bCaptured ? RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+												 { return Widget.OnMouseButtonUp(Geometry, MouseEvent); })
+								   : RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+												 { return Widget.OnMouseButtonUp(Geometry, MouseEvent); });
 	if (Reply.IsEventHandled())
 	{
 		ProcessReply(Path, Reply, MouseEvent.GetUserIndex(), MouseEvent.GetPointerIndex());
@@ -1199,14 +1224,17 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InW
 {
 	FSlateUser& User = GetOrCreateUser((int32)InWheelEvent.GetUserIndex());
 	User.SetCursorPosition(InWheelEvent.GetScreenSpacePosition());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleMouseWheelOrGestureEvent(*this, InWheelEvent, InGestureEvent); }))
+	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+						 { return P.HandleMouseWheelOrGestureEvent(*this, InWheelEvent, InGestureEvent); }))
 	{
 		return true;
 	}
 	bool bCaptured = false;
 	const FWidgetPath Path = GetPointerPath(User, InWheelEvent.GetScreenSpacePosition(), bCaptured);
-	const FReply Reply = bCaptured ? RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseWheel(Geometry, InWheelEvent); })
-								   : RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry) { return Widget.OnMouseWheel(Geometry, InWheelEvent); });
+	const FReply Reply = bCaptured ? RouteToLeaf(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+												 { return Widget.OnMouseWheel(Geometry, InWheelEvent); })
+								   : RouteBubble(Path, [&](SWidget& Widget, const FGeometry& Geometry)
+												 { return Widget.OnMouseWheel(Geometry, InWheelEvent); });
 	if (Reply.IsEventHandled())
 	{
 		ProcessReply(Path, Reply, InWheelEvent.GetUserIndex(), InWheelEvent.GetPointerIndex());
@@ -1216,7 +1244,8 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InW
 
 bool FSlateApplication::ProcessMotionDetectedEvent(const FMotionEvent& MotionEvent)
 {
-	return RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P) { return P.HandleMotionDetectedEvent(*this, MotionEvent); });
+	return RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+							{ return P.HandleMotionDetectedEvent(*this, MotionEvent); });
 }
 
 // Platform messages

@@ -6,8 +6,14 @@
 
 namespace
 {
-	bool IsHighSurrogate(TCHAR C) { return C >= 0xD800 && C <= 0xDBFF; }
-	bool IsLowSurrogate(TCHAR C) { return C >= 0xDC00 && C <= 0xDFFF; }
+	bool IsHighSurrogate(TCHAR C)
+	{
+		return C >= 0xD800 && C <= 0xDBFF;
+	}
+	bool IsLowSurrogate(TCHAR C)
+	{
+		return C >= 0xDC00 && C <= 0xDFFF;
+	}
 
 	// Never between the two halves of a surrogate pair.
 	int32 SnapToCodePoint(const FString& String, int32 Index)

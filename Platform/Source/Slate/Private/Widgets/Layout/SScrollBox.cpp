@@ -280,13 +280,13 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 		{
 			const FAlignmentArrangeResult X = AlignChild(Orient_Horizontal, Allotted.X, Desired.X, Padding, (uint8)Slot.GetHorizontalAlignment());
 			ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(X.Offset, Position + Padding.Top),
-																									  FVector2D(X.Size, Desired.Y))));
+																										  FVector2D(X.Size, Desired.Y))));
 		}
 		else
 		{
 			const FAlignmentArrangeResult Y = AlignChild(Orient_Vertical, Allotted.Y, Desired.Y, Padding, (uint8)Slot.GetVerticalAlignment());
 			ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(Position + Padding.Left, Y.Offset),
-																									  FVector2D(Desired.X, Y.Size))));
+																										  FVector2D(Desired.X, Y.Size))));
 		}
 		Position += SlotAlong;
 	}

@@ -203,7 +203,7 @@ public:
 	EUINavigation GetNavigationDirectionFromKey(const FKeyEvent& InKeyEvent) const override;
 	double GetCurrentTime() const override { return CurrentTime; }
 	uint64 GetLastPaintedFrame() const override { return LastPaintedFrame; }
-	FMargin GetSafeZoneSize(const FVector2D& ViewportSize) const override;
+	FMargin GetSafeZoneSize() const override;
 	float GetApplicationScale() const override;
 
 private:

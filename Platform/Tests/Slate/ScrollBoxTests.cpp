@@ -1,0 +1,75 @@
+#include "SlateTestWidgets.h"
+
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/Layout/SScrollBox.h"
+
+class FSlateScrollBoxTest : public FSlateTest
+{
+protected:
+	// Twenty 100 x 40 items in a box 200 high: five show at a time.
+	void SetUp() override
+	{
+		FSlateTest::SetUp();
+		Scroll = SNew(SScrollBox);
+		for (int32 Index = 0; Index < 20; ++Index)
+		{
+			Items.Add(Probe("item", nullptr));
+			Scroll->AddSlot()[Items.Last()];
+		}
+		SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(100.f).HeightOverride(200.f)[Scroll.ToSharedRef()]]);
+		Frame();
+	}
+
+	TSharedPtr<SScrollBox> Scroll;
+	TArray<TSharedRef<SProbe>> Items;
+};
+
+TEST_F(FSlateScrollBoxTest, OffsetsClampToTheEndAndTheWheelScrolls)
+{
+	EXPECT_EQ(Scroll->GetScrollOffsetOfEnd(), 600.f);
+	EXPECT_TRUE(Scroll->IsScrollBarVisible());
+	Scroll->SetScrollOffset(5000.f);
+	EXPECT_EQ(Scroll->GetScrollOffset(), 600.f);
+	Scroll->ScrollToStart();
+	Frame();
+	EXPECT_FALSE(Items[5]->WasPaintedLastFrame()) << "out of view, not drawn";
+
+	App().ProcessMouseWheelOrGestureEvent(FPointerEvent(0, 0, FVector2D(50.f, 100.f), FVector2D(50.f, 100.f), TSet<FKey>(), EKeys::Invalid, -2.f,
+														FModifierKeysState()));
+	EXPECT_EQ(Scroll->GetScrollOffset(), 64.f);
+	Frame();
+	EXPECT_EQ(Items[0]->GetCachedGeometry().GetAbsolutePosition().Y, -64.f);
+	EXPECT_TRUE(Items[5]->WasPaintedLastFrame());
+}
+
+TEST_F(FSlateScrollBoxTest, NavigationScrollsTheNewlyFocusedChildIntoView)
+{
+	ASSERT_TRUE(App().SetKeyboardFocus(Items[4]));
+	PressKey(EKeys::Down);
+	EXPECT_TRUE(Items[5]->HasKeyboardFocus()) << "the next item, though it was not drawn";
+	EXPECT_EQ(Scroll->GetScrollOffset(), 40.f) << "just enough to show it";
+	Frame();
+	for (int32 Step = 0; Step < 14; ++Step)
+	{
+		PressKey(EKeys::Down);
+		Frame();
+	}
+	EXPECT_TRUE(Items[19]->HasKeyboardFocus());
+	EXPECT_EQ(Scroll->GetScrollOffset(), 600.f);
+	PressKey(EKeys::Up);
+	EXPECT_EQ(Scroll->GetScrollOffset(), 600.f) << "item 18 is already in view";
+
+	// Direct requests: by destination, and refusal of a widget that is not inside.
+	EXPECT_TRUE(Scroll->ScrollDescendantIntoView(Items[10].ToSharedPtr(), false, EDescendantScrollDestination::TopOrLeft));
+	EXPECT_EQ(Scroll->GetScrollOffset(), 400.f);
+	EXPECT_TRUE(Scroll->ScrollDescendantIntoView(Items[10].ToSharedPtr(), false, EDescendantScrollDestination::Center));
+	EXPECT_EQ(Scroll->GetScrollOffset(), 320.f);
+	EXPECT_FALSE(Scroll->ScrollDescendantIntoView(Probe("outside", nullptr).ToSharedPtr()));
+
+	// A focus change that is not navigation leaves the offset unless asked to follow focus.
+	App().SetKeyboardFocus(Items[0]);
+	EXPECT_EQ(Scroll->GetScrollOffset(), 320.f);
+	Scroll->SetScrollWhenFocusChanges(EScrollWhenFocusChanges::InstantScroll);
+	App().SetKeyboardFocus(Items[1]);
+	EXPECT_EQ(Scroll->GetScrollOffset(), 40.f);
+}
