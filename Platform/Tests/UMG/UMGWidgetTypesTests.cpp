@@ -24,6 +24,7 @@
 #include "Components/VerticalBoxSlot.h"
 #include "CoreMinimal.h"
 #include "Engine/GameViewportClient.h"
+#include "Engine/Texture2D.h"
 #include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameTestEngine.h"
@@ -32,10 +33,11 @@
 #include "Rendering/SlateFrameBuffer.h"
 #include "Styling/CoreStyle.h"
 #include "Templates/Casts.h"
-#include "UObject/Package.h"
 #include "UITestHelpers.h"
 #include "UMGWidgetTypesTestObjects.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/WeakObjectPtr.h"
 #include "Widgets/Text/STextBlock.h"
 
 #include <gtest/gtest.h>
@@ -251,11 +253,21 @@ TEST_F(FUMGWidgetTypesTest, SizeBoxOverridesAndBoundsDesiredSize)
 	// The content wants 120 x 40.
 	const FCase Cases[] = {
 		{"no override", [](USizeBox*) {}, FVector2D(120.f, 40.f)},
-		{"width override", [](USizeBox* Box) { Box->SetWidthOverride(300.f); }, FVector2D(300.f, 40.f)},
-		{"height override", [](USizeBox* Box) { Box->SetHeightOverride(90.f); }, FVector2D(120.f, 90.f)},
-		{"minimum above content", [](USizeBox* Box) { Box->SetMinDesiredWidth(200.f); }, FVector2D(200.f, 40.f)},
-		{"minimum below content", [](USizeBox* Box) { Box->SetMinDesiredWidth(50.f); }, FVector2D(120.f, 40.f)},
-		{"maximum below content", [](USizeBox* Box) { Box->SetMaxDesiredHeight(25.f); }, FVector2D(120.f, 25.f)},
+		{"width override", [](USizeBox* Box)
+		 { Box->SetWidthOverride(300.f); },
+		 FVector2D(300.f, 40.f)},
+		{"height override", [](USizeBox* Box)
+		 { Box->SetHeightOverride(90.f); },
+		 FVector2D(120.f, 90.f)},
+		{"minimum above content", [](USizeBox* Box)
+		 { Box->SetMinDesiredWidth(200.f); },
+		 FVector2D(200.f, 40.f)},
+		{"minimum below content", [](USizeBox* Box)
+		 { Box->SetMinDesiredWidth(50.f); },
+		 FVector2D(120.f, 40.f)},
+		{"maximum below content", [](USizeBox* Box)
+		 { Box->SetMaxDesiredHeight(25.f); },
+		 FVector2D(120.f, 25.f)},
 		{"override cleared", [](USizeBox* Box)
 		 {
 			 Box->SetWidthOverride(300.f);
@@ -409,7 +421,8 @@ TEST_F(FUMGWidgetTypesTest, ImageTintMultipliesBrushAndColour)
 
 	ExpectVectorNear(Image->GetDesiredSize(), FVector2D(40.f, 40.f), "the brush's image size");
 	const FVector2D Centre = Image->GetCachedGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5f, 0.5f));
-	auto PixelAtCentre = [&Centre]() { return PixelAt(Centre); };
+	auto PixelAtCentre = [&Centre]()
+	{ return PixelAt(Centre); };
 	EXPECT_EQ(PixelAtCentre(), FColor(0, 255, 0, 255)) << "yellow tint times cyan colour is green";
 
 	Image->SetColorAndOpacity(FLinearColor(1.f, 0.f, 1.f, 1.f));
@@ -419,6 +432,47 @@ TEST_F(FUMGWidgetTypesTest, ImageTintMultipliesBrushAndColour)
 	Image->SetBrushTintColor(FSlateColor(FLinearColor(0.f, 0.f, 1.f, 1.f)));
 	TickFrames(1);
 	EXPECT_EQ(PixelAtCentre(), FColor(0, 0, 255, 255)) << "blue tint times magenta colour is blue";
+}
+
+// A texture only the image refers to stays alive through a collection and is what gets drawn.
+TEST_F(FUMGWidgetTypesTest, ImageKeepsItsTextureAliveAndDrawsIt)
+{
+	UTexture2D* Texture = UTexture2D::CreateTransient(16, 8);
+	ASSERT_NE(Texture, nullptr);
+	FTexture2DMipMap& Mip = Texture->GetPlatformData()->Mips[0];
+	uint8* Pixels = static_cast<uint8*>(Mip.BulkData.Lock(LOCK_READ_WRITE));
+	ASSERT_NE(Pixels, nullptr);
+	for (int32 Index = 0; Index < 16 * 8; ++Index)
+	{
+		// Blue, green, red, alpha: opaque red.
+		Pixels[Index * 4 + 0] = 0;
+		Pixels[Index * 4 + 1] = 0;
+		Pixels[Index * 4 + 2] = 255;
+		Pixels[Index * 4 + 3] = 255;
+	}
+	Mip.BulkData.Unlock();
+	Texture->UpdateResource();
+	const TWeakObjectPtr<UTexture2D> WeakTexture(Texture);
+
+	UVerticalBox* Root = Make<UVerticalBox>();
+	UImage* Image = Make<UImage>();
+	Image->SetBrushFromTexture(Texture, true);
+	Cast<UVerticalBoxSlot>(Root->AddChild(Image))->SetHorizontalAlignment(HAlign_Left);
+	Texture = nullptr;
+	Show(Root);
+	CollectGarbage();
+	TickFrames(1);
+
+	ASSERT_TRUE(WeakTexture.IsValid());
+	ExpectVectorNear(Image->GetDesiredSize(), FVector2D(16.f, 8.f), "matched to the texture's size");
+	const FVector2D Centre = Image->GetCachedGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5f, 0.5f));
+	EXPECT_EQ(PixelAt(Centre), FColor(255, 0, 0, 255));
+
+	// Without a texture the brush draws plain white, tinted.
+	Image->SetBrushFromTexture(nullptr);
+	Image->SetColorAndOpacity(FLinearColor(0.f, 0.f, 1.f, 1.f));
+	TickFrames(1);
+	EXPECT_EQ(PixelAt(Centre), FColor(0, 0, 255, 255));
 }
 
 namespace
@@ -673,7 +727,8 @@ TEST_F(FUMGWidgetTypesTest, ProgressBarFillsItsPercentOfTheWidth)
 	Show(Root);
 
 	const FVector2D Origin = Bar->GetCachedGeometry().GetAbsolutePosition();
-	auto PixelAtX = [&Origin](float X) { return PixelAt(Origin + FVector2D(X, 10.f)); };
+	auto PixelAtX = [&Origin](float X)
+	{ return PixelAt(Origin + FVector2D(X, 10.f)); };
 	EXPECT_EQ(PixelAtX(20.f), FColor(255, 0, 0, 255)) << "inside the quarter: fill tinted by the fill colour";
 	EXPECT_EQ(PixelAtX(100.f), FColor(0, 0, 0, 255)) << "beyond the quarter: background";
 
@@ -754,7 +809,8 @@ TEST_F(FUMGWidgetTypesTest, VisibilityKindsDecideWhatThePointerHits)
 		auto Named = [&](const TCHAR* Name) -> UWidget*
 		{
 			const FString Wanted(Name);
-			return Wanted == TEXT("Front") ? (UWidget*)Front : Wanted == TEXT("Panel") ? (UWidget*)Panel : (UWidget*)Back;
+			return Wanted == TEXT("Front") ? (UWidget*)Front : Wanted == TEXT("Panel") ? (UWidget*)Panel
+																					   : (UWidget*)Back;
 		};
 		EXPECT_EQ(FUITestHelpers::GetWidgetAt(AtFront), Named(Case.ExpectedAtFront)) << Case.Name;
 		EXPECT_EQ(FUITestHelpers::GetWidgetAt(BesideFront), Named(Case.ExpectedBesideFront)) << Case.Name;

@@ -3,6 +3,7 @@
 #include "Logging/LogMacros.h"
 
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -85,6 +86,12 @@ namespace
 			return Index < Entries.size() ? Entries[Index] : Entries[0];
 		}
 
+		int32 Num()
+		{
+			std::shared_lock<std::shared_mutex> Lock(Mutex);
+			return (int32)Entries.size();
+		}
+
 	private:
 		FNameTable()
 		{
@@ -111,27 +118,136 @@ namespace
 		}
 		return FNameTable::Get().FindOrAdd(Text, FindType == FNAME_Add);
 	}
+
+	// Takes a "_<digits>" suffix off Text and returns it as an internal number, when the digits
+	// are exactly what printing the number gives back (so "Foo_012" and "Foo_" stay whole) and
+	// a base is left in front ("_5" stays whole: an empty base would read back as "None_5").
+	int32 SplitNumber(std::u16string_view& Text)
+	{
+		SIZE_T Digits = 0;
+		while (Digits < Text.size() && Text[Text.size() - 1 - Digits] >= u'0' && Text[Text.size() - 1 - Digits] <= u'9')
+		{
+			++Digits;
+		}
+		if (Digits == 0 || Digits + 2 > Text.size() || Text[Text.size() - 1 - Digits] != u'_')
+		{
+			return NAME_NO_NUMBER_INTERNAL;
+		}
+		const std::u16string_view Suffix = Text.substr(Text.size() - Digits);
+		if ((Digits > 1 && Suffix[0] == u'0') || Digits > 10)
+		{
+			return NAME_NO_NUMBER_INTERNAL;
+		}
+		int64 Value = 0;
+		for (const char16_t C : Suffix)
+		{
+			Value = Value * 10 + (C - u'0');
+		}
+		// The internal number is one more than the suffix and must still fit.
+		if (Value >= (int64)std::numeric_limits<int32>::max())
+		{
+			return NAME_NO_NUMBER_INTERNAL;
+		}
+		Text = Text.substr(0, Text.size() - Digits - 1);
+		return NAME_EXTERNAL_TO_INTERNAL((int32)Value);
+	}
+
+	bool IsNoneText(std::u16string_view Text)
+	{
+		return FCaseInsensitiveEqual()(Text, u"None");
+	}
+}
+
+void FName::InitFromText(std::u16string_view Text, EFindName FindType)
+{
+	// Overlong text is refused whole, before any suffix is taken off.
+	if (Text.size() >= NAME_SIZE)
+	{
+		ComparisonIndex = DisplayIndex = FindOrAddName(Text, FindType);
+		return;
+	}
+	Number = SplitNumber(Text);
+	ComparisonIndex = DisplayIndex = FindOrAddName(Text, FindType);
+	if (ComparisonIndex == 0 && !IsNoneText(Text))
+	{
+		Number = NAME_NO_NUMBER_INTERNAL; // a base that was not found, or refused, is None itself
+	}
+}
+
+void FName::InitFromBase(std::u16string_view Base, int32 InNumber)
+{
+	if (InNumber == NAME_NO_NUMBER_INTERNAL)
+	{
+		InitFromText(Base, FNAME_Add);
+		return;
+	}
+	ComparisonIndex = DisplayIndex = FindOrAddName(Base, FNAME_Add);
+	// An overlong base is refused and the whole name with it.
+	Number = Base.size() >= NAME_SIZE ? NAME_NO_NUMBER_INTERNAL : InNumber;
 }
 
 FName::FName(const TCHAR* Name, EFindName FindType)
 {
-	ComparisonIndex = DisplayIndex = FindOrAddName(Name ? std::u16string_view(Name) : std::u16string_view(), FindType);
+	InitFromText(Name ? std::u16string_view(Name) : std::u16string_view(), FindType);
 }
 
 FName::FName(const char* Utf8Name, EFindName FindType)
 {
 	const std::u16string Converted = StringConv::Utf8ToUtf16(Utf8Name ? Utf8Name : "");
-	ComparisonIndex = DisplayIndex = FindOrAddName(Converted, FindType);
+	InitFromText(Converted, FindType);
 }
 
 FName::FName(const FString& Name, EFindName FindType)
 {
-	ComparisonIndex = DisplayIndex = FindOrAddName(Name.View(), FindType);
+	InitFromText(Name.View(), FindType);
+}
+
+FName::FName(const TCHAR* Base, int32 InNumber)
+{
+	InitFromBase(Base ? std::u16string_view(Base) : std::u16string_view(), InNumber);
+}
+
+FName::FName(const char* Utf8Base, int32 InNumber)
+{
+	const std::u16string Converted = StringConv::Utf8ToUtf16(Utf8Base ? Utf8Base : "");
+	InitFromBase(Converted, InNumber);
+}
+
+FName::FName(const FString& Base, int32 InNumber)
+{
+	InitFromBase(Base.View(), InNumber);
 }
 
 FString FName::ToString() const
 {
-	return FNameTable::Get().GetEntry(DisplayIndex);
+	const FString& Plain = FNameTable::Get().GetEntry(DisplayIndex);
+	if (Number == NAME_NO_NUMBER_INTERNAL)
+	{
+		return Plain;
+	}
+	std::u16string Out;
+	Out.reserve((SIZE_T)Plain.Len() + 12);
+	Out += Plain.View();
+	Out += u'_';
+	// Widened so that no stored number, however odd, overflows when printed.
+	int64 Suffix = (int64)Number - 1;
+	if (Suffix < 0)
+	{
+		Out += u'-';
+		Suffix = -Suffix;
+	}
+	char16_t Digits[20];
+	int32 Count = 0;
+	do
+	{
+		Digits[Count++] = (char16_t)(u'0' + Suffix % 10);
+		Suffix /= 10;
+	} while (Suffix != 0);
+	while (Count > 0)
+	{
+		Out += Digits[--Count];
+	}
+	return FString(std::move(Out));
 }
 
 const TCHAR* FName::GetPlainNameString() const
@@ -141,18 +257,37 @@ const TCHAR* FName::GetPlainNameString() const
 
 int32 FName::Compare(const FName& Other) const
 {
-	if (ComparisonIndex == Other.ComparisonIndex)
+	if (*this == Other)
 	{
 		return 0;
 	}
-	FNameTable& Table = FNameTable::Get();
-	return Table.GetEntry(DisplayIndex).Compare(Table.GetEntry(Other.DisplayIndex), ESearchCase::IgnoreCase);
+	int32 Result;
+	if (Number == NAME_NO_NUMBER_INTERNAL && Other.Number == NAME_NO_NUMBER_INTERNAL)
+	{
+		FNameTable& Table = FNameTable::Get();
+		Result = Table.GetEntry(DisplayIndex).Compare(Table.GetEntry(Other.DisplayIndex), ESearchCase::IgnoreCase);
+	}
+	else
+	{
+		Result = ToString().Compare(Other.ToString(), ESearchCase::IgnoreCase);
+	}
+	// Unequal names never compare as equal, or sorted sets would merge them.
+	if (Result == 0)
+	{
+		Result = FastLess(Other) ? -1 : 1;
+	}
+	return Result;
 }
 
 bool FName::IsEqual(const FName& Other, ESearchCase::Type Case) const
 {
-	// Each name keeps one spelling, so equal indices are equal under either rule.
-	return ComparisonIndex == Other.ComparisonIndex;
+	// Each name keeps one spelling, so equal names are equal under either rule.
+	return *this == Other;
+}
+
+int32 FName::GetNameTableSize()
+{
+	return FNameTable::Get().Num();
 }
 
 FString FName::NameToDisplayString(const FString& InDisplayName, bool bIsBool)

@@ -16,6 +16,7 @@
 #endif
 
 #include <algorithm>
+#include <limits>
 
 DEFINE_LOG_CATEGORY(LogUObject);
 
@@ -39,9 +40,9 @@ std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>& FUObjectIntern
 	static std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>* Value = new std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>();
 	return *Value;
 }
-std::unordered_multimap<uint32, UObject*>& FUObjectInternals::ShortNames()
+std::unordered_multimap<uint64, UObject*>& FUObjectInternals::ShortNames()
 {
-	static std::unordered_multimap<uint32, UObject*>* Value = new std::unordered_multimap<uint32, UObject*>();
+	static std::unordered_multimap<uint64, UObject*>* Value = new std::unordered_multimap<uint64, UObject*>();
 	return *Value;
 }
 std::unordered_set<const UObject*>& FUObjectInternals::LiveObjects()
@@ -105,8 +106,8 @@ void FUObjectInternals::HashName(UObject* Object)
 	{
 		return;
 	}
-	NameHash()[FObjectNameKey{Object->OuterPrivate, Object->NamePrivate.GetComparisonIndex()}] = Object;
-	ShortNames().emplace(Object->NamePrivate.GetComparisonIndex(), Object);
+	NameHash()[FObjectNameKey{Object->OuterPrivate, ObjectNameKeyOf(Object->NamePrivate)}] = Object;
+	ShortNames().emplace(ObjectNameKeyOf(Object->NamePrivate), Object);
 }
 
 void FUObjectInternals::UnhashName(UObject* Object)
@@ -115,12 +116,12 @@ void FUObjectInternals::UnhashName(UObject* Object)
 	{
 		return;
 	}
-	auto Found = NameHash().find(FObjectNameKey{Object->OuterPrivate, Object->NamePrivate.GetComparisonIndex()});
+	auto Found = NameHash().find(FObjectNameKey{Object->OuterPrivate, ObjectNameKeyOf(Object->NamePrivate)});
 	if (Found != NameHash().end() && Found->second == Object)
 	{
 		NameHash().erase(Found);
 	}
-	auto Range = ShortNames().equal_range(Object->NamePrivate.GetComparisonIndex());
+	auto Range = ShortNames().equal_range(ObjectNameKeyOf(Object->NamePrivate));
 	for (auto It = Range.first; It != Range.second; ++It)
 	{
 		if (It->second == Object)
@@ -133,7 +134,7 @@ void FUObjectInternals::UnhashName(UObject* Object)
 
 UObject* FUObjectInternals::FindInOuter(const UObject* Outer, FName Name)
 {
-	auto Found = NameHash().find(FObjectNameKey{Outer, Name.GetComparisonIndex()});
+	auto Found = NameHash().find(FObjectNameKey{Outer, ObjectNameKeyOf(Name)});
 	return Found == NameHash().end() ? nullptr : Found->second;
 }
 
@@ -147,12 +148,24 @@ void FUObjectInternals::SetOuterAndName(UObject* Object, UObject* Outer, FName N
 
 FName FUObjectInternals::MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
 {
-	static std::unordered_map<std::u16string, int32> Counters;
-	const FString Base = BaseName.IsNone() ? (Class ? Class->GetName() : FString(TEXT("Object"))) : BaseName.ToString();
-	int32& Counter = Counters[Base.ToLower().GetStd()];
+	// The per-object part is the name's number, never new text, so making objects without
+	// names (screens opened and closed all game long) adds nothing to the name table.
+	FName Base = BaseName.IsNone() ? (Class ? Class->GetFName() : FName(TEXT("Object"))) : BaseName;
+	if (Base.GetNumber() != NAME_NO_NUMBER_INTERNAL)
+	{
+		// A taken "Foo_3" becomes "Foo_3_0", so its text is the base.
+		Base = FName(Base.ToString(), NAME_EXTERNAL_TO_INTERNAL(0));
+		Base.SetNumber(NAME_NO_NUMBER_INTERNAL);
+	}
+	static std::unordered_map<uint32, int32> Counters;
+	int32& Counter = Counters[Base.GetComparisonIndex()];
 	for (;;)
 	{
-		const FName Candidate(Base + TEXT("_") + FString::FromInt(Counter++));
+		if (Counter >= std::numeric_limits<int32>::max() - 1)
+		{
+			Counter = 0; // live objects keep their names: the search below steps over them
+		}
+		const FName Candidate(Base, NAME_EXTERNAL_TO_INTERNAL(Counter++));
 		if (FindInOuter(Outer, Candidate) == nullptr)
 		{
 			return Candidate;
@@ -624,7 +637,7 @@ UObject* StaticFindObjectFast(const UClass* Class, UObject* InOuter, FName InNam
 	if (InOuter == ANY_PACKAGE)
 	{
 		InOuter = nullptr;
-		auto Range = FUObjectInternals::ShortNames().equal_range(InName.GetComparisonIndex());
+		auto Range = FUObjectInternals::ShortNames().equal_range(ObjectNameKeyOf(InName));
 		for (auto It = Range.first; It != Range.second; ++It)
 		{
 			if (IsFindable(It->second) && ClassMatches(It->second, Class, bExactClass))

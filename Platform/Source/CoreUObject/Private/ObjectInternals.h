@@ -17,10 +17,16 @@ struct FUObjectItem
 	int32 Serial = 0;
 };
 
+// A name as a hash key: "Widget_3" and "Widget_4" share a table entry and differ in number.
+inline uint64 ObjectNameKeyOf(FName Name)
+{
+	return ((uint64)(uint32)Name.GetNumber() << 32) | (uint64)Name.GetComparisonIndex();
+}
+
 struct FObjectNameKey
 {
 	const UObject* Outer;
-	uint32 Name;
+	uint64 Name;
 	bool operator==(const FObjectNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
 };
 struct FObjectNameKeyHash
@@ -33,7 +39,7 @@ struct FUObjectInternals
 	static std::vector<FUObjectItem>& Items();
 	static std::vector<int32>& FreeIndices();
 	static std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>& NameHash();
-	static std::unordered_multimap<uint32, UObject*>& ShortNames();
+	static std::unordered_multimap<uint64, UObject*>& ShortNames();
 	static std::unordered_set<const UObject*>& LiveObjects();
 	static std::vector<FObjectInitializer*>& InitializerStack();
 

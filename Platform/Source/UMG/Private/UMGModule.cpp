@@ -11,6 +11,8 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Rendering/SlateSoftwareRenderer.h"
+#include "Slate/TextureBrushResolver.h"
+#include "Slate/TextureBrushResolver.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UnrealClient.h"
@@ -176,6 +178,12 @@ namespace
 
 void FUMGModule::StartupModule()
 {
+	// The UI exists from the module's start (a windowed host may have made it already, over its
+	// own platform); the engine hooks follow as soon as an engine runs.
+	if (!FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Create();
+	}
 	EnsureEngineHooks();
 }
 
@@ -192,6 +200,8 @@ void FUMGModule::EnsureEngineHooks()
 	{
 		bProcessHooksAdded = true;
 		APlayerController::OnInputModeApplied().AddStatic(&HandleInputModeApplied);
+		// Brushes naming a texture object draw its pixels from the first frame on.
+		TextureBrushResolver::EnsureRegistered();
 	}
 	if (!GEngine || GHookedEngine.Get() == GEngine)
 	{

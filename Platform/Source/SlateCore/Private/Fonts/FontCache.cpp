@@ -117,7 +117,7 @@ struct FSlateFontCache::FImpl
 	TArray<FFace> Faces;
 	std::unordered_map<std::string, int32> FaceByPath;
 	TArray<FChain> Chains;
-	std::map<std::pair<const void*, uint32>, int32> ChainByKey;
+	std::map<std::pair<const void*, uint64>, int32> ChainByKey;
 
 	TArray<FShapeEntry> ShapeEntries;
 	std::unordered_map<uint64, int32> ShapeByHash;
@@ -222,7 +222,7 @@ struct FSlateFontCache::FImpl
 		{
 			return INDEX_NONE;
 		}
-		const std::pair<const void*, uint32> Key(Family.Get(), Font.TypefaceFontName.GetComparisonIndex());
+		const std::pair<const void*, uint64> Key(Family.Get(), ((uint64)(uint32)Font.TypefaceFontName.GetNumber() << 32) | Font.TypefaceFontName.GetComparisonIndex());
 		const auto Found = ChainByKey.find(Key);
 		if (Found != ChainByKey.end())
 		{

@@ -2,6 +2,7 @@
 
 #include "Components/BorderSlot.h"
 #include "Engine/Texture2D.h"
+#include "Slate/TextureBrushResolver.h"
 #include "Templates/Casts.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/Layout/SBorder.h"
@@ -101,6 +102,7 @@ TSharedRef<SWidget> UBorder::RebuildWidget()
 void UBorder::SynchronizeProperties()
 {
 	Super::SynchronizeProperties();
+	TextureBrushResolver::EnsureRegistered();
 	BrushResource = Background.GetResourceObject();
 	if (!MyBorder)
 	{

@@ -1,13 +1,8 @@
 #include "Components/EditableText.h"
 
+#include "UObject/WeakObjectPtr.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/Input/SEditableText.h"
-
-UEditableText::UEditableText()
-{
-	// Editing a text is the point of it.
-	Visibility = ESlateVisibility::Visible;
-}
 
 FText UEditableText::GetText() const
 {
@@ -117,11 +112,27 @@ void UEditableText::SetWidgetStyle(const FEditableTextStyle& InStyle)
 
 TSharedRef<SWidget> UEditableText::RebuildWidget()
 {
+	// The Slate widget may outlive this object (held by a focus path, say): it calls back weakly.
+	const TWeakObjectPtr<UEditableText> WeakThis(this);
 	// The brushes of the style are taken at construction; font and colour are pushed later too.
 	MyEditableText = SNew(SEditableText)
 						 .Style(&WidgetStyle)
-						 .OnTextChanged_Lambda([this](const FText& InText) { HandleOnTextChanged(InText); })
-						 .OnTextCommitted_Lambda([this](const FText& InText, ETextCommit::Type Method) { HandleOnTextCommitted(InText, Method); });
+						 .OnTextChanged_Lambda(
+							 [WeakThis](const FText& InText)
+							 {
+								 if (UEditableText* Self = WeakThis.Get())
+								 {
+									 Self->HandleOnTextChanged(InText);
+								 }
+							 })
+						 .OnTextCommitted_Lambda(
+							 [WeakThis](const FText& InText, ETextCommit::Type Method)
+							 {
+								 if (UEditableText* Self = WeakThis.Get())
+								 {
+									 Self->HandleOnTextCommitted(InText, Method);
+								 }
+							 });
 	return MyEditableText.ToSharedRef();
 }
 
@@ -148,10 +159,13 @@ void UEditableText::SynchronizeProperties()
 void UEditableText::ReleaseSlateResources(bool bReleaseChildren)
 {
 	Super::ReleaseSlateResources(bReleaseChildren);
-	// The typed text stays with this widget when the Slate widget goes.
+	// The typed text stays with this widget when the Slate widget goes, and a Slate widget let go
+	// of no longer speaks for it (a commit on its later focus loss, say).
 	if (MyEditableText)
 	{
 		Text = MyEditableText->GetText();
+		MyEditableText->SetOnTextChanged(FOnTextChanged());
+		MyEditableText->SetOnTextCommitted(FOnTextCommitted());
 	}
 	MyEditableText.Reset();
 }

@@ -1,6 +1,7 @@
 #include "Components/Image.h"
 
 #include "Engine/Texture2D.h"
+#include "Slate/TextureBrushResolver.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/Images/SImage.h"
 
@@ -76,6 +77,7 @@ TSharedRef<SWidget> UImage::RebuildWidget()
 void UImage::SynchronizeProperties()
 {
 	Super::SynchronizeProperties();
+	TextureBrushResolver::EnsureRegistered();
 	KeepResourceAlive();
 	if (!MyImage)
 	{

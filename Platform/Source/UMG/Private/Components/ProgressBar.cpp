@@ -1,5 +1,6 @@
 #include "Components/ProgressBar.h"
 
+#include "Slate/TextureBrushResolver.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/Notifications/SProgressBar.h"
 
@@ -60,6 +61,7 @@ TSharedRef<SWidget> UProgressBar::RebuildWidget()
 void UProgressBar::SynchronizeProperties()
 {
 	Super::SynchronizeProperties();
+	TextureBrushResolver::EnsureRegistered();
 	if (!MyProgressBar)
 	{
 		return;

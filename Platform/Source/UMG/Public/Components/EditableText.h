@@ -23,8 +23,6 @@ class UMG_API UEditableText : public UWidget
 	GENERATED_BODY()
 
 public:
-	UEditableText();
-
 	// The text as typed so far.
 	FText GetText() const;
 	void SetText(const FText& InText);

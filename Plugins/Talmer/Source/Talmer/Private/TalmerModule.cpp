@@ -1,0 +1,21 @@
+#include "TalmerModule.h"
+
+#include "Modules/ModuleManager.h"
+#include "TalmerProjectSettings.h"
+#include "Text/TalmerText.h"
+
+IMPLEMENT_MODULE(FTalmerModule, Talmer)
+
+void FTalmerModule::StartupModule()
+{
+	// The project settings are read here for the first time, so their default object is made now,
+	// with the project's configured values.
+	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+	TalmerText::RegisterBuiltInTable(Settings ? Settings->bRegisterBuiltInTranslations : true);
+}
+
+void FTalmerModule::ShutdownModule()
+{
+	// The string table and its translations stay registered for the life of the process: texts
+	// made from them may still be shown while the engine winds down.
+}

@@ -1,0 +1,94 @@
+#include "Text/TalmerText.h"
+
+#include "Internationalization/PolyglotTextData.h"
+#include "Internationalization/StringTableCore.h"
+#include "Internationalization/StringTableRegistry.h"
+#include "Internationalization/TextLocalizationManager.h"
+
+namespace
+{
+	// A row: the key, then the text of each built-in culture in the order of GetBuiltInCultures.
+	constexpr int32 NumTextColumns = 5;
+	using FTalmerTextRow = const TCHAR* const[1 + NumTextColumns];
+
+	const FTalmerTextRow BuiltInRows[] = {
+#include "Text/TalmerTextTable.inl"
+	};
+
+	const TCHAR* const TableName = TEXT("Talmer");
+
+	FName GetTableId()
+	{
+		static const FName TableId(TableName);
+		return TableId;
+	}
+}
+
+namespace TalmerText
+{
+	const TArray<FString>& GetBuiltInCultures()
+	{
+		static const TArray<FString> Cultures = {TEXT("en"), TEXT("de"), TEXT("fr"), TEXT("es"), TEXT("pt-BR")};
+		return Cultures;
+	}
+
+	FText Get(const TCHAR* Key)
+	{
+		return FText::FromStringTable(GetTableId(), Key ? FString(Key) : FString(), EStringTableLoadingPolicy::FindOrLoad);
+	}
+
+	FText Format(const TCHAR* Key, const FText& Arg)
+	{
+		return FText::Format(FTextFormat(Get(Key)), Arg);
+	}
+
+	FText Format2(const TCHAR* Key, const FText& Arg0, const FText& Arg1)
+	{
+		return FText::Format(FTextFormat(Get(Key)), Arg0, Arg1);
+	}
+
+	void RegisterBuiltInTable(bool bRegisterTranslations)
+	{
+		FStringTableRegistry& Registry = FStringTableRegistry::Get();
+		FStringTableConstPtr Table = Registry.FindStringTable(GetTableId());
+		if (!Table.IsValid())
+		{
+			FStringTableRef NewTable = FStringTable::NewStringTable();
+			NewTable->SetNamespace(TableName);
+			for (const FTalmerTextRow& Row : BuiltInRows)
+			{
+				NewTable->SetSourceString(Row[0], Row[1]);
+			}
+			Registry.RegisterStringTable(GetTableId(), NewTable);
+			Table = NewTable;
+		}
+
+		if (!bRegisterTranslations)
+		{
+			return;
+		}
+
+		// The translations are keyed by namespace and key, so they also reach the entries of a
+		// project's own table of this id whose namespace is ours. Such an entry keeps its own
+		// text as the native one: the native string is what the native culture shows, and a
+		// project that brought its own table wants its wording there, not ours.
+		const bool bOwnNamespace = Table->GetNamespace().Equals(TableName, ESearchCase::CaseSensitive);
+		const TArray<FString>& Cultures = GetBuiltInCultures();
+		TArray<FPolyglotTextData> Entries;
+		Entries.Reserve(UE_ARRAY_COUNT(BuiltInRows));
+		for (const FTalmerTextRow& Row : BuiltInRows)
+		{
+			FString NativeString;
+			if (!bOwnNamespace || !Table->GetSourceString(Row[0], NativeString))
+			{
+				NativeString = Row[1];
+			}
+			FPolyglotTextData& Entry = Entries.Emplace_GetRef(ELocalizedTextSourceCategory::Game, TableName, Row[0], NativeString, Cultures[0]);
+			for (int32 Culture = 1; Culture < NumTextColumns; ++Culture)
+			{
+				Entry.AddLocalizedString(Cultures[Culture], Row[1 + Culture]);
+			}
+		}
+		FTextLocalizationManager::Get().RegisterPolyglotTextData(Entries);
+	}
+}
