@@ -25,6 +25,7 @@ PACKAGES=(
 	fonts-dejavu-core
 	libcairo2-dev
 	libsdl2-dev
+	libx11-dev
 	xvfb
 	xdotool
 )

@@ -98,6 +98,10 @@ TEST(NameNumber, NoneOnlyWithoutANumber)
 	const FString Overlong = FString::ChrN(NAME_SIZE, TEXT('a'));
 	EXPECT_TRUE(FName(Overlong + TEXT("_5")).IsNone());
 	EXPECT_TRUE(FName(Overlong, 5).IsNone());
+	const FString Longest = FString::ChrN(NAME_SIZE - 1, TEXT('a'));
+	const FName LongestNumbered(Longest, NAME_EXTERNAL_TO_INTERNAL(12));
+	EXPECT_FALSE(LongestNumbered.IsNone());
+	EXPECT_EQ(FName(LongestNumbered.ToString()), LongestNumbered);
 }
 
 TEST(NameNumber, NumbersDoNotGrowTheTable)

@@ -575,6 +575,49 @@ TEST_F(FUMGWidgetTypesTest, ScrollIntoViewAskedBeforeTheFirstLayoutHappensAfterI
 	EXPECT_NEAR(PositionIn(Root, Rows[4]).Y, 0.f, 0.01f);
 }
 
+// Shadows darken an edge only while there is more content beyond it; brushes that draw nothing
+// remove them.
+TEST_F(FUMGWidgetTypesTest, ScrollBoxShadowsFollowTheContentBeyondEachEdge)
+{
+	UOverlay* Root = Make<UOverlay>();
+	USizeBox* Window = Make<USizeBox>();
+	Window->SetWidthOverride(200.f);
+	Window->SetHeightOverride(300.f);
+	Root->AddChild(Window);
+	UScrollBox* Scroll = Make<UScrollBox>();
+	Scroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
+	Window->AddChild(Scroll);
+	for (int32 Index = 0; Index < 6; ++Index)
+	{
+		UImage* Row = Make<UImage>();
+		Row->SetBrush(SolidBrush(FLinearColor::White, FVector2D(200.f, 100.f)));
+		Scroll->AddChild(Row);
+	}
+	Show(Root);
+
+	const FVector2D Origin = Root->GetCachedGeometry().GetAbsolutePosition();
+	auto Red = [&Origin](float Y)
+	{ return (int32)PixelAt(Origin + FVector2D(100.f, Y)).R; };
+	ASSERT_EQ(Red(150.f), 255) << "the middle shows the rows";
+	EXPECT_EQ(Red(2.f), 255) << "nothing above the start";
+	EXPECT_LT(Red(297.f), 250) << "more content below";
+
+	Scroll->ScrollToEnd();
+	TickFrames(1);
+	EXPECT_LT(Red(2.f), 250) << "more content above";
+	EXPECT_EQ(Red(297.f), 255) << "nothing below the end";
+
+	FScrollBoxStyle NoShadows = Scroll->GetWidgetStyle();
+	FSlateBrush NoDraw;
+	NoDraw.DrawAs = ESlateBrushDrawType::NoDrawType;
+	NoShadows.SetTopShadowBrush(NoDraw).SetBottomShadowBrush(NoDraw).SetLeftShadowBrush(NoDraw).SetRightShadowBrush(NoDraw);
+	Scroll->SetWidgetStyle(NoShadows);
+	Scroll->SetScrollOffset(100.f);
+	TickFrames(1);
+	EXPECT_EQ(Red(2.f), 255);
+	EXPECT_EQ(Red(297.f), 255);
+}
+
 TEST_F(FUMGWidgetTypesTest, UniformGridPlacesChildrenInEqualCells)
 {
 	UOverlay* Root = Make<UOverlay>();

@@ -160,12 +160,8 @@ namespace
 
 void FName::InitFromText(std::u16string_view Text, EFindName FindType)
 {
-	// Overlong text is refused whole, before any suffix is taken off.
-	if (Text.size() >= NAME_SIZE)
-	{
-		ComparisonIndex = DisplayIndex = FindOrAddName(Text, FindType);
-		return;
-	}
+	// The length limit is on the base, as for FName(Base, Number), so every name reads back
+	// from its own text.
 	Number = SplitNumber(Text);
 	ComparisonIndex = DisplayIndex = FindOrAddName(Text, FindType);
 	if (ComparisonIndex == 0 && !IsNoneText(Text))

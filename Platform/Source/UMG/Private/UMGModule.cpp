@@ -12,7 +12,6 @@
 #include "Modules/ModuleManager.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Slate/TextureBrushResolver.h"
-#include "Slate/TextureBrushResolver.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UnrealClient.h"

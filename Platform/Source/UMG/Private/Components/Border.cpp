@@ -124,6 +124,11 @@ void UBorder::ReleaseSlateResources(bool bReleaseChildren)
 	{
 		ContentSlot->ReleaseSlateResources(false);
 	}
+	// The Slate border may be held elsewhere after this widget is gone: it must not keep our brush.
+	if (MyBorder)
+	{
+		MyBorder->SetBorderImage(nullptr);
+	}
 	MyBorder.Reset();
 }
 

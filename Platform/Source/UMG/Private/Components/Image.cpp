@@ -92,6 +92,11 @@ void UImage::SynchronizeProperties()
 void UImage::ReleaseSlateResources(bool bReleaseChildren)
 {
 	Super::ReleaseSlateResources(bReleaseChildren);
+	// The Slate image may be held elsewhere after this widget is gone: it must not keep our brush.
+	if (MyImage)
+	{
+		MyImage->SetImage(nullptr);
+	}
 	MyImage.Reset();
 }
 

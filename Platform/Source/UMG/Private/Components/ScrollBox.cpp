@@ -3,8 +3,53 @@
 #include "Components/ScrollBoxSlot.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Templates/Casts.h"
+#include "Textures/SlateTextureData.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/Layout/SScrollBox.h"
+
+namespace
+{
+	// A black ramp, darkest at the edge the shadow falls from (index 0).
+	TSharedPtr<FSlateTextureData> MakeShadowRamp(bool bAlongX, bool bDarkAtStart)
+	{
+		constexpr int32 Steps = 16;
+		TArray<FColor> Pixels;
+		Pixels.SetNum(Steps);
+		for (int32 Index = 0; Index < Steps; ++Index)
+		{
+			const float FromEdge = (float)(bDarkAtStart ? Index : Steps - 1 - Index) / (float)(Steps - 1);
+			Pixels[Index] = FColor(0, 0, 0, (uint8)FMath::RoundToInt(110.f * (1.f - FromEdge) * (1.f - FromEdge)));
+		}
+		return MakeShared<FSlateTextureData>(bAlongX ? Steps : 1, bAlongX ? 1 : Steps, MoveTemp(Pixels));
+	}
+
+	FSlateBrush MakeShadowBrush(bool bAlongX, bool bDarkAtStart)
+	{
+		FSlateBrush Brush;
+		Brush.DrawAs = ESlateBrushDrawType::Image;
+		Brush.SetTextureData(MakeShadowRamp(bAlongX, bDarkAtStart));
+		return Brush;
+	}
+
+	const FScrollBoxStyle& GetDefaultScrollBoxStyle()
+	{
+		static const FScrollBoxStyle Style = []
+		{
+			FScrollBoxStyle Result;
+			Result.SetTopShadowBrush(MakeShadowBrush(false, true));
+			Result.SetBottomShadowBrush(MakeShadowBrush(false, false));
+			Result.SetLeftShadowBrush(MakeShadowBrush(true, true));
+			Result.SetRightShadowBrush(MakeShadowBrush(true, false));
+			return Result;
+		}();
+		return Style;
+	}
+} // namespace
+
+UScrollBox::UScrollBox()
+	: WidgetStyle(GetDefaultScrollBoxStyle())
+{
+}
 
 float UScrollBox::GetScrollOffset() const
 {

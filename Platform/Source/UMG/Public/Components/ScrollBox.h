@@ -19,6 +19,8 @@ class UMG_API UScrollBox : public UPanelWidget
 	GENERATED_BODY()
 
 public:
+	UScrollBox();
+
 	// The offset as drawn, kept within 0 and GetScrollOffsetOfEnd().
 	float GetScrollOffset() const;
 	// How far the content reaches past the view (0 when it all fits), as of the last layout.
@@ -51,7 +53,8 @@ public:
 	// UObject
 	void BeginDestroy() override;
 
-	// The shadows drawn at an edge beyond which there is more content.
+	// The shadows drawn at an edge beyond which there is more content: by default a soft dark
+	// gradient; brushes that draw nothing show none.
 	FScrollBoxStyle WidgetStyle;
 	FScrollBarStyle WidgetBarStyle;
 	EOrientation Orientation = Orient_Vertical;

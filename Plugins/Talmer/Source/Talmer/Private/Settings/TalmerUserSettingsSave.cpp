@@ -1,0 +1,6 @@
+#include "Settings/TalmerUserSettingsSave.h"
+
+UTalmerUserSettingsSave::UTalmerUserSettingsSave()
+	: Version(1)
+{
+}

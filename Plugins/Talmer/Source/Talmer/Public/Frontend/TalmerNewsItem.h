@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/Texture2D.h"
+#include "UObject/ObjectMacros.h"
+#include "UObject/SoftObjectPtr.h"
+
+#include "TalmerNewsItem.generated.h"
+
+// One news item: defined by the project, or read from the news feed.
+USTRUCT(BlueprintType)
+struct FTalmerNewsItem
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FText Title;
+
+	// Short category label shown above the title.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FText Tag;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FText Body;
+
+	// Picture of an item the project defines; loaded when shown.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	TSoftObjectPtr<UTexture2D> Image;
+
+	// Made from the picture at ImageUrl once it has been downloaded.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UTexture2D> DownloadedImage = nullptr;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	FString ImageUrl;
+
+	// Opened by the news screen's link button.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FString LinkUrl;
+};

@@ -1,0 +1,589 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/DeveloperSettings.h"
+#include "Engine/Texture2D.h"
+#include "Engine/World.h"
+#include "Frontend/TalmerCreditSection.h"
+#include "Frontend/TalmerNewsItem.h"
+#include "InputCoreTypes.h"
+#include "Lobby/TalmerLobbyTypes.h"
+#include "Online/TalmerSessionTypes.h"
+#include "Settings/TalmerBindingTypes.h"
+#include "Settings/TalmerSetupStep.h"
+#include "Sound/SoundClass.h"
+#include "Sound/SoundMix.h"
+#include "UObject/SoftObjectPtr.h"
+
+#include "TalmerProjectSettings.generated.h"
+
+class UTalmerBrightnessScreen;
+class UTalmerCreditsScreen;
+class UTalmerDialog;
+class UTalmerDropdownPopup;
+class UTalmerHostScreen;
+class UTalmerInputGuideScreen;
+class UTalmerIntroScreen;
+class UTalmerIntroSequence;
+class UTalmerLoadingScreen;
+class UTalmerLoadingSettings;
+class UTalmerLobbyScreen;
+class UTalmerLocalJoinScreen;
+class UTalmerMainMenu;
+class UTalmerMenuBackground;
+class UTalmerMenuLayout;
+class UTalmerMultiplayerScreen;
+class UTalmerNewsScreen;
+class UTalmerPauseMenu;
+class UTalmerProfileScreen;
+class UTalmerQuickMatchScreen;
+class UTalmerSaveGame;
+class UTalmerSaveScreen;
+class UTalmerScoreboard;
+class UTalmerSettingsLayout;
+class UTalmerSettingsScreen;
+class UTalmerSetupScreen;
+class UTalmerStyle;
+class UTalmerSubtitleWidget;
+class UTalmerTextInputDialog;
+class UTalmerTitleScreen;
+class UTalmerToast;
+class UTalmerWarningScreen;
+
+// Input mode while a screen is open.
+UENUM(BlueprintType)
+enum class ETalmerMenuInputMode : uint8
+{
+	UIOnly,
+	GameAndUI,
+};
+
+// One upscaler choice of the upscaler setting: its name as shown, and the console variables it
+// switches on (those the engine does not know are skipped).
+USTRUCT(BlueprintType)
+struct FTalmerUpscalerOption
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FText DisplayName;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	TArray<FString> ConsoleVariables;
+};
+
+// A further volume setting: the setting id that holds the volume and the sound class it drives.
+USTRUCT(BlueprintType)
+struct FTalmerExtraVolume
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	FName SettingId;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	TSoftObjectPtr<USoundClass> SoundClass;
+};
+
+// The project-wide configuration of the front end, read from [/Script/Talmer.TalmerProjectSettings]
+// of the game's ini files. Every subsystem reads its fields from the default object when it needs
+// them; nothing writes to it at run time.
+UCLASS(config = Game, defaultconfig)
+class TALMER_API UTalmerProjectSettings : public UDeveloperSettings
+{
+	GENERATED_BODY()
+
+public:
+	UTalmerProjectSettings();
+
+	// The default object, made (with the configured values) on first use. Read-only.
+	static const UTalmerProjectSettings* Get();
+
+	// UDeveloperSettings
+	FName GetCategoryName() const override;
+
+	// Identity
+
+	// Shown on the title screen and main menu; empty shows the project name.
+	UPROPERTY(EditAnywhere, Config)
+	FText GameTitle;
+
+	UPROPERTY(EditAnywhere, Config)
+	FText GameSubtitle;
+
+	UPROPERTY(EditAnywhere, Config)
+	FString VersionText;
+
+	// Maps and data assets
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UWorld> NewGameMap;
+
+	// Opened by the pause menu's main-menu entry.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UWorld> MainMenuMap;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UTalmerStyle> Style;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UTalmerSettingsLayout> SettingsLayout;
+
+	// The main and pause menu entries.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UTalmerMenuLayout> MenuLayout;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UTalmerLoadingSettings> LoadingSettings;
+
+	// The intro runs only when this is set and has steps.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UTalmerIntroSequence> IntroSequence;
+
+	// Screen classes: empty, or naming no class of the expected kind, means the plugin's own class.
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerTitleScreen> TitleScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerMainMenu> MainMenuClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerPauseMenu> PauseMenuClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerSettingsScreen> SettingsScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerSaveScreen> SaveScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerCreditsScreen> CreditsScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerMultiplayerScreen> MultiplayerScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerHostScreen> HostScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerLobbyScreen> LobbyScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerQuickMatchScreen> QuickMatchScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerTextInputDialog> TextInputDialogClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerScoreboard> ScoreboardClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerToast> ToastClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerDialog> DialogClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerLoadingScreen> LoadingScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerIntroScreen> IntroScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerMenuBackground> MenuBackgroundClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerSubtitleWidget> SubtitleWidgetClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerInputGuideScreen> InputGuideScreenClass;
+
+	// The dropdown's pop-up list.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerDropdownPopup> DropdownClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerSetupScreen> SetupScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerBrightnessScreen> BrightnessScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerWarningScreen> WarningScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerProfileScreen> ProfileScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerNewsScreen> NewsScreenClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerLocalJoinScreen> LocalJoinScreenClass;
+
+	// Screens and menus
+
+	// Keep closed screens for reuse.
+	UPROPERTY(EditAnywhere, Config)
+	bool bPoolScreens;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowContinue;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowNewGame;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowLoadGame;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowCredits;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowQuit;
+
+	// After the intro, show the title screen even when the main menu was asked for.
+	UPROPERTY(EditAnywhere, Config)
+	bool bTitleScreenAfterIntro;
+
+	// Once the title screen was shown, later requests for it show the main menu.
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowTitleScreenOnce;
+
+	// Ask before a new game replaces existing progress.
+	UPROPERTY(EditAnywhere, Config)
+	bool bConfirmNewGame;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FTalmerCreditSection> Credits;
+
+	// Pause menu and saving
+
+	// Open the pause menu when no screen is open, and act as back on a screen.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FKey> PauseKeys;
+
+	// Pause under pausing screens when there is no network play.
+	UPROPERTY(EditAnywhere, Config)
+	bool bPauseInStandalone;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowSaveInPause;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowLoadInPause;
+
+	// Must implement the save-provider interface.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UObject> SaveProviderClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftClassPtr<UTalmerSaveGame> SaveGameClass;
+
+	// Written into each save.
+	UPROPERTY(EditAnywhere, Config)
+	int32 SaveVersion;
+
+	// Number of numbered save slots.
+	UPROPERTY(EditAnywhere, Config)
+	int32 MaxSaveSlots;
+
+	// Settings
+
+	// Save slot of the user settings record.
+	UPROPERTY(EditAnywhere, Config)
+	FString SettingsSlotName;
+
+	// Time to confirm a display change before it reverts.
+	UPROPERTY(EditAnywhere, Config)
+	float KeepDisplayChangesSeconds;
+
+	// Choices of the frame-rate limit; 0 is unlimited.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<int32> FrameRateLimits;
+
+	// Cultures offered by the language setting.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FString> Languages;
+
+	// Add the cultures the project is localised into to the language choices.
+	UPROPERTY(EditAnywhere, Config)
+	bool bAddLocalizedCultures;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bOfferSystemLanguage;
+
+	// Register the German, French, Spanish and Brazilian Portuguese built-in texts.
+	UPROPERTY(EditAnywhere, Config)
+	bool bRegisterBuiltInTranslations;
+
+	// What a new key binding does to another binding of the same key.
+	UPROPERTY(EditAnywhere, Config)
+	ETalmerConflictPolicy ConflictPolicy;
+
+	// Keys that cannot be bound.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FKey> ReservedKeys;
+
+	// Allow bindings with modifier keys.
+	UPROPERTY(EditAnywhere, Config)
+	bool bAllowKeyCombinations;
+
+	// Apply graphics-quality changes at once while editing.
+	UPROPERTY(EditAnywhere, Config)
+	bool bLiveGraphicsPreview;
+
+	// Fewest options for which a choice row opens a dropdown.
+	UPROPERTY(EditAnywhere, Config)
+	int32 DropdownMinOptions;
+
+	// Also write the plain-text settings file.
+	UPROPERTY(EditAnywhere, Config)
+	bool bWriteSettingsFile;
+
+	// Name of the settings file in the saved-data folder.
+	UPROPERTY(EditAnywhere, Config)
+	FString SettingsFileName;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FTalmerUpscalerOption> Upscalers;
+
+	// Console variables switched by the frame-generation setting.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FString> FrameGenerationVariables;
+
+	// Colour of each subtitle speaker's name.
+	UPROPERTY(EditAnywhere, Config)
+	TMap<FString, FLinearColor> SpeakerColors;
+
+	// Run the first-launch setup before the first menu.
+	UPROPERTY(EditAnywhere, Config)
+	bool bFirstLaunchSetup;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<ETalmerSetupStep> SetupSteps;
+
+	// Warning, profile, news and local play
+
+	// Show the warning screen before the first menu.
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowWarning;
+
+	// Show it at every start, not only until it was accepted once.
+	UPROPERTY(EditAnywhere, Config)
+	bool bWarningEveryStart;
+
+	// Empty shows the built-in warning title.
+	UPROPERTY(EditAnywhere, Config)
+	FText WarningTitle;
+
+	// Empty shows the built-in warning text.
+	UPROPERTY(EditAnywhere, Config)
+	FText WarningText;
+
+	// Time before the warning can be dismissed.
+	UPROPERTY(EditAnywhere, Config)
+	float WarningMinSeconds;
+
+	// Profile icons offered after the built-in ones.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<TSoftObjectPtr<UTexture2D>> ProfileIcons;
+
+	// Offer the eight built-in profile icons first.
+	UPROPERTY(EditAnywhere, Config)
+	bool bBuiltInProfileIcons;
+
+	// Longest profile name in characters.
+	UPROPERTY(EditAnywhere, Config)
+	int32 ProfileNameMaxLength;
+
+	// Shown while no feed was fetched.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FTalmerNewsItem> News;
+
+	// Address of the JSON news feed; empty fetches nothing.
+	UPROPERTY(EditAnywhere, Config)
+	FString NewsUrl;
+
+	// Show the rotating news banner on the main menu.
+	UPROPERTY(EditAnywhere, Config)
+	bool bNewsBanner;
+
+	// Time each banner item is shown.
+	UPROPERTY(EditAnywhere, Config)
+	float NewsRotateSeconds;
+
+	UPROPERTY(EditAnywhere, Config)
+	int32 MaxLocalPlayers;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UWorld> LocalPlayMap;
+
+	// Audio
+
+	// Given to the sounds played on the master channel; the master volume itself goes to the
+	// audio device.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<USoundClass> MasterSoundClass;
+
+	// Music volume, and the class of the menu music.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<USoundClass> MusicSoundClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<USoundClass> SfxSoundClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<USoundClass> VoiceSoundClass;
+
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<USoundClass> UiSoundClass;
+
+	// The mix through which the volumes are applied.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<USoundMix> SoundMix;
+
+	// The effects volume also governs sounds that have no sound class.
+	UPROPERTY(EditAnywhere, Config)
+	bool bSfxControlsUnassignedSounds;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FTalmerExtraVolume> ExtraVolumes;
+
+	// Input, loading and multiplayer
+
+	// Travel behind the loading screen.
+	UPROPERTY(EditAnywhere, Config)
+	bool bUseLoadingScreen;
+
+	// Keep the mouse cursor when game input is given back.
+	UPROPERTY(EditAnywhere, Config)
+	bool bShowMouseCursorInGame;
+
+	UPROPERTY(EditAnywhere, Config)
+	ETalmerMenuInputMode MenuInputMode;
+
+	// Hide the engine's focus rectangle while a screen is open.
+	UPROPERTY(EditAnywhere, Config)
+	bool bHideEngineFocusRectangle;
+
+	// Give game-only input back after a level load, and when a new pawn arrives, while no screen
+	// is open.
+	UPROPERTY(EditAnywhere, Config)
+	bool bRestoreGameInputAfterLoad;
+
+	// Give each local player's viewport a subtitle line.
+	UPROPERTY(EditAnywhere, Config)
+	bool bUseSubtitleWidget;
+
+	// Offer network play.
+	UPROPERTY(EditAnywhere, Config)
+	bool bEnableMultiplayer;
+
+	// Online subsystem used for sessions.
+	UPROPERTY(EditAnywhere, Config)
+	FName OnlineSubsystem;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FTalmerMapOption> Maps;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FTalmerModeOption> Modes;
+
+	// Map of a hosted game when no map list is set.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UWorld> MultiplayerMap;
+
+	// Where hosted games gather; none travels straight to the match.
+	UPROPERTY(EditAnywhere, Config)
+	TSoftObjectPtr<UWorld> LobbyMap;
+
+	// Default player count of a hosted game.
+	UPROPERTY(EditAnywhere, Config)
+	int32 MaxPlayers;
+
+	// Highest player count a host can choose.
+	UPROPERTY(EditAnywhere, Config)
+	int32 MaxPlayersLimit;
+
+	// Only builds with the same key see each other's sessions; empty uses the project name and
+	// version.
+	UPROPERTY(EditAnywhere, Config)
+	FString SessionBuildKey;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bEnableQuickMatch;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bEnableHosting;
+
+	// Let the player choose between LAN and online.
+	UPROPERTY(EditAnywhere, Config)
+	bool bOfferNetworkChoice;
+
+	// Network chosen first.
+	UPROPERTY(EditAnywhere, Config)
+	ETalmerNetworkFilter DefaultNetwork;
+
+	// Open the lobby screen in the lobby level.
+	UPROPERTY(EditAnywhere, Config)
+	bool bOpenLobbyScreen;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bEnableLobbyChat;
+
+	// Longest chat message in characters.
+	UPROPERTY(EditAnywhere, Config)
+	int32 ChatMaxLength;
+
+	UPROPERTY(EditAnywhere, Config)
+	bool bAllowTeamSwitch;
+
+	// The countdown starts only when all players are ready.
+	UPROPERTY(EditAnywhere, Config)
+	bool bRequireAllReady;
+
+	UPROPERTY(EditAnywhere, Config)
+	int32 MinPlayersToStart;
+
+	UPROPERTY(EditAnywhere, Config)
+	float StartCountdownSeconds;
+
+	// The host may change map, mode and limits in the lobby.
+	UPROPERTY(EditAnywhere, Config)
+	bool bHostEditsMatchSettings;
+
+	// What a new lobby starts from.
+	UPROPERTY(EditAnywhere, Config)
+	FTalmerMatchSettings DefaultMatchSettings;
+
+	// Empty uses the built-in numbered team names.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FText> TeamNames;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FLinearColor> TeamColors;
+
+	// The hosting server spawns the replicated lobby actor.
+	UPROPERTY(EditAnywhere, Config)
+	bool bSpawnLobbyState;
+
+	// A dedicated server creates and advertises its own session.
+	UPROPERTY(EditAnywhere, Config)
+	bool bDedicatedServerHostsSession;
+
+	// Server name a dedicated server advertises.
+	UPROPERTY(EditAnywhere, Config)
+	FString DedicatedServerName;
+
+	// Show the scoreboard while a scoreboard key is held in a networked game.
+	UPROPERTY(EditAnywhere, Config)
+	bool bEnableScoreboard;
+
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FKey> ScoreboardKeys;
+
+	// Statistic columns of the scoreboard.
+	UPROPERTY(EditAnywhere, Config)
+	TArray<FName> ScoreboardColumns;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+// Every boot of the test harness in the plugin's test program starts the Talmer module, as the
+// engine does when it loads the plugin: after the config and object system are up and before a
+// game instance exists (so FTalmerTestBase and FTalmerGameTestBase tests see the plugin started).
+// The module shuts down again with the harness, after the game is gone.
+namespace TalmerTestBoot
+{
+	// Runs Callback at the next boot only, right before the module starts: for what a project has
+	// in place before the plugin loads (its own string tables, for instance). Call it from
+	// ConfigureOptions.
+	void RunBeforeNextModuleStartup(TFunction<void()> Callback);
+}
