@@ -159,7 +159,7 @@ def unquote(value):
 
 
 def parse_specifiers(text):
-    specs = []  # (key lowercased, original key, value or None)
+    specifiers = []  # (key lowercased, original key, value or None)
     meta = []
     for part in split_top_level(text):
         if '=' in part:
@@ -180,8 +180,8 @@ def parse_specifiers(text):
                 else:
                     meta.append((item.strip(), ''))
         else:
-            specs.append((lower, key, unquote(value) if value is not None else None))
-    return specs, meta
+            specifiers.append((lower, key, unquote(value) if value is not None else None))
+    return specifiers, meta
 
 
 def cpp_string(value):
@@ -292,12 +292,12 @@ class Param:
 
 
 class Function:
-    def __init__(self, name, return_type, params, is_const, specs, meta, flags, line, is_virtual):
+    def __init__(self, name, return_type, params, is_const, specifiers, meta, flags, line, is_virtual):
         self.name = name
         self.return_type = return_type
         self.params = params
         self.is_const = is_const
-        self.specs = specs
+        self.specifiers = specifiers
         self.meta = meta
         self.flags = flags
         self.line = line
@@ -327,7 +327,7 @@ class ReflectedType:
         self.cpp_name = cpp_name
         self.line = line
         self.bases = []
-        self.specs = []
+        self.specifiers = []
         self.meta = []
         self.body_line = None
         self.properties = []
@@ -402,7 +402,7 @@ def parse_params(text, path, line):
     return params
 
 
-def parse_function(decl, specs, meta, path, line):
+def parse_function(decl, specifiers, meta, path, line):
     text = ' '.join(decl.split())
     m = re.match(r'^(?P<pre>.*?)\b(?P<name>' + IDENT + r')\s*\((?P<rest>.*)$', text)
     if not m:
@@ -419,11 +419,11 @@ def parse_function(decl, specs, meta, path, line):
     pre = API_MACRO.sub('', pre).strip()
     is_const = bool(re.search(r'\bconst\b', post))
     flags = []
-    for lower, key, value in specs:
+    for lower, key, value in specifiers:
         flags.extend(FUNCTION_FLAGS.get(lower, []))
     if is_const:
         flags.append('FUNC_Const')
-    return Function(m.group('name'), pre or 'void', parse_params(params_text, path, line), is_const, specs, meta, flags, line, is_virtual)
+    return Function(m.group('name'), pre or 'void', parse_params(params_text, path, line), is_const, specifiers, meta, flags, line, is_virtual)
 
 
 def declaration_end(text, pos):
@@ -512,7 +512,7 @@ class HeaderParser:
         else:
             kind = 'interface_u'
         t = ReflectedType(kind, cpp_name, line_of(text, marker_pos))
-        t.specs, t.meta = parse_specifiers(args)
+        t.specifiers, t.meta = parse_specifiers(args)
         if m.group(3):
             for base in split_top_level(m.group(3)):
                 base = re.sub(r'\b(public|protected|private|virtual)\b', '', base).strip()
@@ -551,11 +551,11 @@ class HeaderParser:
                 pos = close + 1
             elif marker == 'UPROPERTY':
                 decl, after = declaration_end(text, close + 1)
-                specs, meta = parse_specifiers(args)
+                specifiers, meta = parse_specifiers(args)
                 name, _ = parse_variable_name(decl, self.path, line)
                 flags = []
                 rep_notify = None
-                for lower, key, value in specs:
+                for lower, key, value in specifiers:
                     flags.extend(PROPERTY_FLAGS.get(lower, []))
                     if lower == 'replicatedusing':
                         rep_notify = value
@@ -565,15 +565,15 @@ class HeaderParser:
                 pos = after
             elif marker == 'UFUNCTION':
                 decl, after = declaration_end(text, close + 1)
-                specs, meta = parse_specifiers(args)
-                t.functions.append(parse_function(decl, specs, meta, self.path, line))
+                specifiers, meta = parse_specifiers(args)
+                t.functions.append(parse_function(decl, specifiers, meta, self.path, line))
                 pos = after
             else:
                 raise self.error(m.start(), f'{marker} inside the body of {t.cpp_name}')
 
     def parse_enum(self, args, pos, marker_pos):
         text = self.text
-        specs, meta = parse_specifiers(args)
+        specifiers, meta = parse_specifiers(args)
         ns = re.compile(r'\s*namespace\s+(' + IDENT + r')\s*\{\s*enum\s+(' + IDENT + r')\s*(?::\s*([\w:\s]+?))?\s*\{')
         en = re.compile(r'\s*enum\s+(class\s+|struct\s+)?(' + IDENT + r')\s*(?::\s*([\w:\s]+?))?\s*\{')
         m = ns.match(text, pos)
@@ -825,7 +825,7 @@ def generate_cpp(module, package, headers):
             else:
                 flags = []
                 config_name = 'nullptr'
-                for lower, key, value in t.specs:
+                for lower, key, value in t.specifiers:
                     if lower in CLASS_FLAGS:
                         flags.append(CLASS_FLAGS[lower])
                     if lower == 'config' and value:

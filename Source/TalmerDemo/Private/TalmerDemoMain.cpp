@@ -1,22 +1,26 @@
-// The demo's program: boots the engine headless on the demo project and reports what it loaded.
+// The demo's program: runs the demo project in a window (headless where there is no display, or
+// with -headless) and reports what it loaded.
 #include "Components/ActorComponent.h"
 #include "CoreGlobals.h"
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
+#include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
-#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
+#include "LaunchEngineLoop.h"
 #include "Modules/ModuleManager.h"
+#include "SDemoOverlay.h"
 
 #include <cstdio>
 
@@ -76,33 +80,50 @@ namespace
 		}
 	}
 
-	// Boots the engine into the default map, runs it for a couple of seconds of real time and
-	// reports what is there.
-	bool RunEngine()
+	FText DescribeMap()
 	{
-		FEngineLoopParams Params;
-		Params.NumLocalPlayers = 1;
-		Params.bFixedStep = false;
-		if (!FEngineLoop::Get().Init(Params))
+		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
+		UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+		return FText::FromString(World ? FString(TEXT("Map: ")) + World->GetMapName() : FString(TEXT("No map loaded")));
+	}
+
+	// Shows the overlay on the game's viewport and gives its key box the keyboard once it has been
+	// laid out (focus goes only to what was painted).
+	void ShowOverlay(FLaunchLoop& Loop)
+	{
+		UGameViewportClient* Viewport = UGameViewportClient::Get();
+		if (Viewport == nullptr)
+		{
+			return;
+		}
+		TSharedRef<SDemoOverlay> Overlay = SNew(SDemoOverlay).MapText_Lambda([] { return DescribeMap(); });
+		Viewport->AddViewportWidgetContent(Overlay, 0);
+		Loop.Tick();
+		FSlateApplication::Get().SetUserFocus(0, Overlay->GetKeyBox(), EFocusCause::SetDirectly);
+	}
+
+	// Boots the engine into the default map with a window when there is a display (headless
+	// otherwise), runs it until the player quits or the run's time is up, and reports what is
+	// there.
+	int32 RunEngine(FLaunchLoop& Loop)
+	{
+		if (!Loop.Init())
 		{
 			PrintLine(TEXT("The engine did not start"));
-			return false;
+			return 1;
 		}
 		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
 		UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
 		if (World == nullptr)
 		{
 			PrintLine(FString::Printf(TEXT("No world: GameDefaultMap %s did not load"), *UEngine::GetGameDefaultMap()));
-			FEngineLoop::Get().Exit();
-			return false;
+			return 1;
 		}
-		const double RunSeconds = 2.0;
+		PrintLine(Loop.IsWindowed() ? FString(TEXT("Running in a window (close it to quit)")) : FString::Printf(TEXT("Running headless for %.1f s of game time"), Loop.GetParams().MaxSeconds > 0.0 ? Loop.GetParams().MaxSeconds : Loop.GetParams().HeadlessSeconds));
 		const double Start = FPlatformTime::Seconds();
 		const uint64 FirstFrame = GFrameCounter;
-		while (FPlatformTime::Seconds() - Start < RunSeconds && FEngineLoop::Get().Tick())
-		{
-			FPlatformProcess::Sleep(1.f / 60.f);
-		}
+		ShowOverlay(Loop);
+		const int32 ExitCode = Loop.Run();
 		World = GameInstance->GetWorld();
 		PrintLine(FString::Printf(TEXT("Ran %llu frames in %.2f s (game time %.2f s)"), (unsigned long long)(GFrameCounter - FirstFrame), FPlatformTime::Seconds() - Start, World ? World->GetTimeSeconds() : 0.f));
 		if (World)
@@ -110,19 +131,32 @@ namespace
 			PrintWorld(World);
 			PrintPlayers(GameInstance, World);
 		}
-		FEngineLoop::Get().Exit();
-		return World != nullptr;
+		if (!Loop.GetScreenshotFilename().IsEmpty())
+		{
+			PrintLine(FString::Printf(TEXT("Screenshot of the first seconds: %s"), *FPaths::ConvertRelativePathToFull(Loop.GetScreenshotFilename())));
+		}
+		return World ? ExitCode : 1;
 	}
 }
 
 int main(int ArgC, char** ArgV)
 {
 	FCommandLine::Set(*FCommandLine::BuildFromArgV(nullptr, ArgC, ArgV, nullptr));
-	FPaths::SetProjectDir(FString(TALMER_PROJECT_DIR) + TEXT("/"));
-	FApp::SetProjectName(TEXT("TalmerDemo"));
 
-	FConfigCacheIni::InitializeConfigSystem(FConfigCacheIni::MakeDirsForProject(FPaths::ProjectDir()));
-	FModuleManager::Get().LoadModule(FName(TEXT("TalmerDemo")));
+	FLaunchParams Params;
+	Params.ProjectDir = FString(TALMER_PROJECT_DIR);
+	Params.ProjectName = TEXT("TalmerDemo");
+	Params.WindowTitle = TEXT("Talmer Demo");
+	Params.GameModules.Add(FName(TEXT("TalmerDemo")));
+	Params.HeadlessScreenshotName = TEXT("TalmerDemo");
+	Params.Engine.NumLocalPlayers = 1;
+
+	FLaunchLoop Loop;
+	if (!Loop.PreInit(Params))
+	{
+		PrintLine(TEXT("The project's config could not be read"));
+		return 1;
+	}
 	PrintLine(FString::Printf(TEXT("Module started: %s"), FModuleManager::Get().IsModuleLoaded(FName(TEXT("TalmerDemo"))) ? TEXT("TalmerDemo") : TEXT("(none)")));
 
 	PrintLine(FString::Printf(TEXT("Project: %s"), *FPaths::ProjectDir()));
@@ -132,9 +166,7 @@ int main(int ArgC, char** ArgV)
 		PrintBranch(*Filename);
 	}
 
-	const bool bEngineUp = RunEngine();
-
-	FModuleManager::Get().ShutdownAll();
-	FConfigCacheIni::TearDownConfigSystem();
-	return bEngineUp ? 0 : 1;
+	const int32 ExitCode = RunEngine(Loop);
+	Loop.Exit();
+	return ExitCode;
 }

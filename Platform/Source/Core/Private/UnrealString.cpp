@@ -951,10 +951,10 @@ namespace
 
 	// Formats one numeric conversion through snprintf, with its flags, width and precision.
 	template <typename T>
-	void AppendNumber(std::u16string& Out, const std::string& Spec, T Value)
+	void AppendNumber(std::u16string& Out, const std::string& FormatSpec, T Value)
 	{
 		char Stack[128];
-		const int32 Needed = std::snprintf(Stack, sizeof(Stack), Spec.c_str(), Value);
+		const int32 Needed = std::snprintf(Stack, sizeof(Stack), FormatSpec.c_str(), Value);
 		if (Needed < 0)
 		{
 			return;
@@ -965,7 +965,7 @@ namespace
 			return;
 		}
 		std::string Heap((SIZE_T)Needed + 1, '\0');
-		std::snprintf(Heap.data(), Heap.size(), Spec.c_str(), Value);
+		std::snprintf(Heap.data(), Heap.size(), FormatSpec.c_str(), Value);
 		AppendAscii(Out, Heap.data(), Needed);
 	}
 
@@ -1103,14 +1103,14 @@ namespace
 			}
 			++P;
 
-			std::string Spec = "%" + Flags;
+			std::string FormatSpec = "%" + Flags;
 			if (Width >= 0)
 			{
-				Spec += std::to_string(Width);
+				FormatSpec += std::to_string(Width);
 			}
 			if (Precision >= 0)
 			{
-				Spec += "." + std::to_string(Precision);
+				FormatSpec += "." + std::to_string(Precision);
 			}
 
 			switch (Conversion)
@@ -1118,32 +1118,32 @@ namespace
 				case u'd':
 				case u'i':
 				{
-					Spec += LengthText + "d";
+					FormatSpec += LengthText + "d";
 					switch (Length)
 					{
 						case ELengthModifier::Long:
-							AppendNumber(Out, Spec, va_arg(Args, long));
+							AppendNumber(Out, FormatSpec, va_arg(Args, long));
 							break;
 						case ELengthModifier::LongLong:
-							AppendNumber(Out, Spec, va_arg(Args, long long));
+							AppendNumber(Out, FormatSpec, va_arg(Args, long long));
 							break;
 						case ELengthModifier::Size:
-							AppendNumber(Out, Spec, va_arg(Args, ssize_t));
+							AppendNumber(Out, FormatSpec, va_arg(Args, ssize_t));
 							break;
 						case ELengthModifier::IntMax:
-							AppendNumber(Out, Spec, va_arg(Args, intmax_t));
+							AppendNumber(Out, FormatSpec, va_arg(Args, intmax_t));
 							break;
 						case ELengthModifier::PtrDiff:
-							AppendNumber(Out, Spec, va_arg(Args, ptrdiff_t));
+							AppendNumber(Out, FormatSpec, va_arg(Args, ptrdiff_t));
 							break;
 						case ELengthModifier::Char:
-							AppendNumber(Out, Spec, (int)(signed char)va_arg(Args, int));
+							AppendNumber(Out, FormatSpec, (int)(signed char)va_arg(Args, int));
 							break;
 						case ELengthModifier::Short:
-							AppendNumber(Out, Spec, (int)(short)va_arg(Args, int));
+							AppendNumber(Out, FormatSpec, (int)(short)va_arg(Args, int));
 							break;
 						default:
-							AppendNumber(Out, Spec, va_arg(Args, int));
+							AppendNumber(Out, FormatSpec, va_arg(Args, int));
 							break;
 					}
 					break;
@@ -1153,33 +1153,33 @@ namespace
 				case u'X':
 				case u'o':
 				{
-					Spec += LengthText;
-					Spec += (char)Conversion;
+					FormatSpec += LengthText;
+					FormatSpec += (char)Conversion;
 					switch (Length)
 					{
 						case ELengthModifier::Long:
-							AppendNumber(Out, Spec, va_arg(Args, unsigned long));
+							AppendNumber(Out, FormatSpec, va_arg(Args, unsigned long));
 							break;
 						case ELengthModifier::LongLong:
-							AppendNumber(Out, Spec, va_arg(Args, unsigned long long));
+							AppendNumber(Out, FormatSpec, va_arg(Args, unsigned long long));
 							break;
 						case ELengthModifier::Size:
-							AppendNumber(Out, Spec, va_arg(Args, size_t));
+							AppendNumber(Out, FormatSpec, va_arg(Args, size_t));
 							break;
 						case ELengthModifier::IntMax:
-							AppendNumber(Out, Spec, va_arg(Args, uintmax_t));
+							AppendNumber(Out, FormatSpec, va_arg(Args, uintmax_t));
 							break;
 						case ELengthModifier::PtrDiff:
-							AppendNumber(Out, Spec, va_arg(Args, ptrdiff_t));
+							AppendNumber(Out, FormatSpec, va_arg(Args, ptrdiff_t));
 							break;
 						case ELengthModifier::Char:
-							AppendNumber(Out, Spec, (unsigned)(unsigned char)va_arg(Args, unsigned));
+							AppendNumber(Out, FormatSpec, (unsigned)(unsigned char)va_arg(Args, unsigned));
 							break;
 						case ELengthModifier::Short:
-							AppendNumber(Out, Spec, (unsigned)(unsigned short)va_arg(Args, unsigned));
+							AppendNumber(Out, FormatSpec, (unsigned)(unsigned short)va_arg(Args, unsigned));
 							break;
 						default:
-							AppendNumber(Out, Spec, va_arg(Args, unsigned));
+							AppendNumber(Out, FormatSpec, va_arg(Args, unsigned));
 							break;
 					}
 					break;
@@ -1195,21 +1195,21 @@ namespace
 				{
 					if (Length == ELengthModifier::LongDouble)
 					{
-						Spec += "L";
-						Spec += (char)Conversion;
-						AppendNumber(Out, Spec, va_arg(Args, long double));
+						FormatSpec += "L";
+						FormatSpec += (char)Conversion;
+						AppendNumber(Out, FormatSpec, va_arg(Args, long double));
 					}
 					else
 					{
-						Spec += (char)Conversion;
-						AppendNumber(Out, Spec, va_arg(Args, double));
+						FormatSpec += (char)Conversion;
+						AppendNumber(Out, FormatSpec, va_arg(Args, double));
 					}
 					break;
 				}
 				case u'p':
 				{
-					Spec += "p";
-					AppendNumber(Out, Spec, va_arg(Args, void*));
+					FormatSpec += "p";
+					AppendNumber(Out, FormatSpec, va_arg(Args, void*));
 					break;
 				}
 				case u'c':

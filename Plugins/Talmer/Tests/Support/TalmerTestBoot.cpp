@@ -1,6 +1,7 @@
 #include "TalmerTestBoot.h"
 
 #include "Modules/ModuleManager.h"
+#include "Style/TalmerUIStyle.h"
 #include "TestEngine.h"
 
 TALMER_LINK_MODULE(Talmer)
@@ -35,6 +36,8 @@ namespace
 			Stage.Shutdown = []
 			{
 				FModuleManager::Get().UnloadModule(ModuleName);
+				// The style cache is process-wide; the next boot must not see this one's options.
+				TalmerUI::ResetStyleState();
 			};
 			FTestEngine::RegisterBootStage(Stage);
 		}

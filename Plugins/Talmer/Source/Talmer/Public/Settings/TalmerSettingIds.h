@@ -3,7 +3,8 @@
 #include "CoreMinimal.h"
 
 // The setting ids the whole front end shares. A project adds its own ids freely (its extra volumes,
-// value rows of its settings layout); these are the ones the plugin itself reads.
+// value rows of its settings layout); these are the ones the plugin itself reads. They are set during
+// static initialisation, so other static initialisers must spell the id out instead.
 namespace TalmerSettingIds
 {
 	extern TALMER_API const FName DisplayBrightness;

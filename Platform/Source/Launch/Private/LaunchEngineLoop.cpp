@@ -1,0 +1,501 @@
+#include "LaunchEngineLoop.h"
+
+#include "AudioDevice.h"
+#include "CoreGlobals.h"
+#include "EngineAudioOutput.h"
+#include "Engine/DisplayModel.h"
+#include "Engine/Engine.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GenericPlatform/GenericApplication.h"
+#include "GenericPlatform/GenericWindow.h"
+#include "HAL/PlatformApplication.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "Internationalization/Internationalization.h"
+#include "LaunchDesktop.h"
+#include "Misc/App.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/Parse.h"
+#include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"
+#include "Null/NullApplication.h"
+#include "Rendering/SlateFrameBuffer.h"
+#include "UMGModule.h"
+#include "UnrealClient.h"
+#include "Widgets/SWindow.h"
+
+#include <algorithm>
+
+DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All);
+
+// The UI module plugs itself into the engine's frame; the launch layer is what brings it into
+// every program that runs the engine.
+TALMER_LINK_MODULE(UMG)
+
+namespace
+{
+	// With no limit set, frames are paced to a common display's refresh; the host has no vertical
+	// sync of its own, so this also stands in for it.
+	constexpr float DefaultFrameRateLimit = 60.0f;
+}
+
+FLaunchLoop::FLaunchLoop() = default;
+
+FLaunchLoop::~FLaunchLoop()
+{
+	Exit();
+}
+
+ELaunchMode FLaunchLoop::ParseMode(const TCHAR* CommandLine, ELaunchMode Default)
+{
+	// "-headless" and "--headless" alike.
+	if (FParse::Param(CommandLine, TEXT("headless")) || FParse::Param(CommandLine, TEXT("-headless")) || FParse::Param(CommandLine, TEXT("nullrhi")))
+	{
+		return ELaunchMode::Headless;
+	}
+	return Default;
+}
+
+double FLaunchLoop::ParseSeconds(const TCHAR* CommandLine, double Default)
+{
+	double Seconds = 0.0;
+	if (FParse::Value(CommandLine, TEXT("Seconds="), Seconds) && Seconds > 0.0)
+	{
+		return Seconds;
+	}
+	return Default;
+}
+
+bool FLaunchLoop::PreInit(const FLaunchParams& InParams)
+{
+	if (bPreInitialized)
+	{
+		Exit();
+	}
+	Params = InParams;
+	if (!Params.CommandLine.IsEmpty())
+	{
+		FCommandLine::Set(*Params.CommandLine);
+	}
+	if (!Params.ProjectDir.IsEmpty())
+	{
+		FString Dir = Params.ProjectDir;
+		if (!Dir.EndsWith(TEXT("/")))
+		{
+			Dir += TEXT("/");
+		}
+		FPaths::SetProjectDir(Dir);
+	}
+	if (!Params.ProjectName.IsEmpty())
+	{
+		FApp::SetProjectName(*Params.ProjectName);
+	}
+	const TCHAR* CommandLine = FCommandLine::Get();
+	Params.Mode = ParseMode(CommandLine, Params.Mode);
+	Params.MaxSeconds = ParseSeconds(CommandLine, Params.MaxSeconds);
+
+	if (!FPaths::DirectoryExists(FPaths::ProjectDir()))
+	{
+		UE_LOG(LogLaunch, Error, TEXT("The project directory %s does not exist"), *FPaths::ProjectDir());
+		return false;
+	}
+	// The project's layers (and its plugins') as they are on disk now; a missing file is an empty
+	// layer, so this always succeeds.
+	FConfigCacheIni::InitializeConfigSystem(FConfigCacheIni::MakeDirsForProject(FPaths::ProjectDir()));
+	bConfigOwned = true;
+	FInternationalization::Get().InitializeCultureFromConfig();
+
+	// The platform and the UI exist before any module starts, so that the UI module finds the
+	// Slate application over the real platform rather than making a headless one.
+	CreatePlatform();
+	FModuleManager::Get().LoadModule(FName(TEXT("UMG")));
+	for (const FName& Module : Params.GameModules)
+	{
+		if (FModuleManager::Get().LoadModule(Module) == nullptr)
+		{
+			UE_LOG(LogLaunch, Warning, TEXT("Module %s is not part of this program"), *Module.ToString());
+		}
+	}
+	bPreInitialized = true;
+	return true;
+}
+
+void FLaunchLoop::CreatePlatform()
+{
+	const bool bAllowWindow = Params.Mode != ELaunchMode::Headless;
+	if (!bAllowWindow && FSlateApplication::IsInitialized() && FSlateApplication::Get().GetPlatformApplication())
+	{
+		// Headless over whatever UI is already there (widgets made early stay).
+		PlatformApplication = FSlateApplication::Get().GetPlatformApplication();
+		bWindowed = false;
+		return;
+	}
+	PlatformApplication = FPlatformApplication::Create(bAllowWindow).ToSharedPtr();
+	bWindowed = dynamic_cast<FNullApplication*>(PlatformApplication.Get()) == nullptr;
+	if (Params.Mode == ELaunchMode::Windowed && !bWindowed)
+	{
+		UE_LOG(LogLaunch, Warning, TEXT("No display could be opened; running headless"));
+	}
+	if (bWindowed)
+	{
+		FIntPoint Desktop;
+		TArray<FIntPoint> Modes;
+		if (LaunchDesktop::Query(Desktop, Modes))
+		{
+			FDisplayModel::Get().SetDesktopResolution(Desktop);
+			if (Modes.Num() > 0)
+			{
+				FDisplayModel::Get().SetSupportedFullscreenResolutions(Modes);
+			}
+		}
+	}
+	if (FSlateApplication::IsInitialized() && FSlateApplication::Get().GetPlatformApplication() == PlatformApplication)
+	{
+		return;
+	}
+	if (FSlateApplication::IsInitialized())
+	{
+		UE_LOG(LogLaunch, Log, TEXT("The UI was made over another platform; it is made again over this one"));
+	}
+	FSlateApplication::Create(PlatformApplication.ToSharedRef());
+}
+
+bool FLaunchLoop::Init()
+{
+	if (bEngineInitialized)
+	{
+		return true;
+	}
+	if (!bPreInitialized && !PreInit(Params))
+	{
+		return false;
+	}
+	// A window shows the world as it happens; headless, the virtual clock makes a run exact and
+	// as fast as the machine allows.
+	FEngineLoopParams EngineParams = Params.Engine;
+	FPlatformTime::SetVirtualClock(!bWindowed);
+	EngineParams.bFixedStep = !bWindowed;
+	if (!FEngineLoop::Get().Init(EngineParams))
+	{
+		UE_LOG(LogLaunch, Error, TEXT("The engine did not start"));
+		return false;
+	}
+	bEngineInitialized = true;
+	FUMGModule::EnsureEngineHooks();
+	ProcessInputHandle = FEngineFrameHooks::ProcessInput.AddRaw(this, &FLaunchLoop::HandleProcessInput);
+	WindowCloseHandle = FSlateApplication::Get().OnWindowCloseRequested().AddRaw(this, &FLaunchLoop::HandleWindowCloseRequested);
+
+	OpenWindow();
+	StartAudio();
+
+	RunSeconds = Params.MaxSeconds > 0.0 ? Params.MaxSeconds : (bWindowed ? 0.0 : Params.HeadlessSeconds);
+	FrameCount = 0;
+	ElapsedSeconds = 0.0;
+	ScreenshotFilename.Reset();
+	bScreenshotRequested = false;
+	bWindowClosed = false;
+	UE_LOG(LogLaunch, Log, TEXT("Running %s"), bWindowed ? TEXT("in a window") : TEXT("headless"));
+	return true;
+}
+
+void FLaunchLoop::OpenWindow()
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	if (!bWindowed)
+	{
+		FollowVideoMode(true);
+		return;
+	}
+	const FDisplayModel& Display = FDisplayModel::Get();
+	FIntPoint Resolution = Display.GetCurrentResolution();
+	if (Resolution.X <= 0 || Resolution.Y <= 0)
+	{
+		Resolution = Display.GetDesktopResolution();
+	}
+	FGenericWindowDefinition Definition;
+	Definition.Title = Params.WindowTitle.IsEmpty() ? FString(FApp::GetProjectName()) : Params.WindowTitle;
+	Definition.Width = Resolution.X;
+	Definition.Height = Resolution.Y;
+	Definition.WindowMode = Display.GetCurrentWindowMode();
+	Window = PlatformApplication->MakeWindow().ToSharedPtr();
+	PlatformApplication->InitializeWindow(Window.ToSharedRef(), Definition, nullptr, true);
+
+	// Slate renders every frame and presents it in the window itself.
+	Application.GetRootWindow()->SetNativeWindow(Window);
+	Application.SetRenderEveryFrame(true);
+	int32 Width = 0;
+	int32 Height = 0;
+	Window->GetClientSize(Width, Height);
+	if (Width > 0 && Height > 0)
+	{
+		Application.SetViewportSize(FVector2D((float)Width, (float)Height));
+	}
+	SeenVideoModeChanges = Display.GetVideoModeChangeCount();
+}
+
+void FLaunchLoop::FollowVideoMode(bool bForce)
+{
+	const FDisplayModel& Display = FDisplayModel::Get();
+	const int32 Changes = Display.GetVideoModeChangeCount();
+	if (!bForce && Changes == SeenVideoModeChanges)
+	{
+		return;
+	}
+	SeenVideoModeChanges = Changes;
+	FIntPoint Resolution = Display.GetCurrentResolution();
+	if (Resolution.X <= 0 || Resolution.Y <= 0)
+	{
+		Resolution = Display.GetDesktopResolution();
+	}
+	FSlateApplication& Application = FSlateApplication::Get();
+	if (!Window)
+	{
+		Application.SetViewportSize(FVector2D((float)Resolution.X, (float)Resolution.Y));
+		return;
+	}
+	Window->SetWindowMode(Display.GetCurrentWindowMode());
+	Window->ReshapeWindow(0, 0, Resolution.X, Resolution.Y);
+	// The platform also reports the new size when it has settled (OnSizeChanged); this keeps the
+	// very next frame at the right size where the change took effect at once.
+	int32 Width = 0;
+	int32 Height = 0;
+	Window->GetClientSize(Width, Height);
+	if (Width > 0 && Height > 0)
+	{
+		Application.SetViewportSize(FVector2D((float)Width, (float)Height));
+	}
+}
+
+void FLaunchLoop::StartAudio()
+{
+	// Headless runs make no sound: the null platform has no output to pull.
+	if (!bWindowed)
+	{
+		return;
+	}
+	AudioOutput = MakeShared<FEngineAudioOutput>().ToSharedPtr();
+	if (FAudioDeviceHandle Device = FAudioDeviceManager::Get().GetMainAudioDevice())
+	{
+		Device->SetOutputSink(AudioOutput);
+	}
+	PlatformApplication->SetAudioOutputSource(AudioOutput);
+}
+
+void FLaunchLoop::StopAudio()
+{
+	if (!AudioOutput)
+	{
+		return;
+	}
+	if (PlatformApplication)
+	{
+		PlatformApplication->SetAudioOutputSource(nullptr);
+	}
+	if (FAudioDeviceHandle Device = FAudioDeviceManager::Get().GetMainAudioDevice())
+	{
+		if (Device->GetOutputSink() == TSharedPtr<IAudioOutputSink>(AudioOutput))
+		{
+			Device->SetOutputSink(nullptr);
+		}
+	}
+	AudioOutput.Reset();
+}
+
+void FLaunchLoop::HandleProcessInput(float DeltaSeconds)
+{
+	// The UI module has pumped the platform's messages just before (its hook comes first); what
+	// the platform does once a frame follows: held gamepad buttons repeat, the sound queue is
+	// topped up.
+	if (PlatformApplication)
+	{
+		PlatformApplication->Tick(DeltaSeconds);
+	}
+}
+
+void FLaunchLoop::HandleWindowCloseRequested()
+{
+	bWindowClosed = true;
+	RequestEngineExit(TEXT("The window was closed"));
+}
+
+bool FLaunchLoop::Tick()
+{
+	if (!bEngineInitialized)
+	{
+		return false;
+	}
+	const double FrameStart = FPlatformTime::Seconds();
+	const bool bContinue = FEngineLoop::Get().Tick();
+	++FrameCount;
+	ElapsedSeconds += FApp::GetDeltaTime();
+	FollowVideoMode(false);
+	UpdateHeadlessScreenshot();
+	if (bContinue)
+	{
+		PaceFrame(FrameStart);
+	}
+	return bContinue && !IsEngineExitRequested();
+}
+
+void FLaunchLoop::PaceFrame(double FrameStartRealTime)
+{
+	// Only a window is watched in real time; a headless run never sleeps.
+	if (!bWindowed || FPlatformTime::IsVirtualClock())
+	{
+		return;
+	}
+	float Limit = FDisplayModel::Get().GetFrameRateLimit();
+	if (!(Limit > 0.0f))
+	{
+		Limit = DefaultFrameRateLimit;
+	}
+	const double Remaining = FrameStartRealTime + 1.0 / (double)Limit - FPlatformTime::Seconds();
+	if (Remaining > 0.0)
+	{
+		FPlatformProcess::Sleep((float)Remaining);
+	}
+}
+
+void FLaunchLoop::UpdateHeadlessScreenshot()
+{
+	if (bWindowed || Params.HeadlessScreenshotName.IsEmpty() || !ScreenshotFilename.IsEmpty())
+	{
+		return;
+	}
+	if (bScreenshotRequested)
+	{
+		if (!FScreenshotRequest::IsScreenshotRequested())
+		{
+			ScreenshotFilename = FScreenshotRequest::GetLastScreenshotFilename();
+			bScreenshotRequested = false;
+			if (ScreenshotFilename.IsEmpty())
+			{
+				UE_LOG(LogLaunch, Warning, TEXT("The screenshot could not be written"));
+			}
+		}
+		return;
+	}
+	// The shot is taken at the end of the frame after the request, so a bounded run asks for it
+	// early enough to still see it written.
+	const double Step = FMath::Max(Params.Engine.FixedStep, 1e-3);
+	double DueSeconds = Params.HeadlessScreenshotSeconds;
+	if (RunSeconds > 0.0)
+	{
+		DueSeconds = FMath::Min(DueSeconds, RunSeconds - 1.5 * Step);
+	}
+	const bool bDueByFrames = Params.MaxFrames > 0 && FrameCount >= Params.MaxFrames - 1;
+	if (ElapsedSeconds + 1e-9 >= DueSeconds || bDueByFrames)
+	{
+		FScreenshotRequest::RequestScreenshot(Params.HeadlessScreenshotName, true, false);
+		bScreenshotRequested = true;
+	}
+}
+
+void FLaunchLoop::WriteScreenshotNow()
+{
+	// The run ended before the frame could serve the request (an early exit): the last painted
+	// frame is written directly.
+	if (FScreenshotRequest::IsScreenshotRequested())
+	{
+		FScreenshotRequest::Reset();
+	}
+	bScreenshotRequested = false;
+	const FSlateFrameBuffer* Frame = FUMGModule::RenderCurrentFrame();
+	if (Frame == nullptr)
+	{
+		return;
+	}
+	FString Filename = Params.HeadlessScreenshotName;
+	if (FPaths::IsRelative(Filename))
+	{
+		Filename = FPaths::ScreenShotDir() + Filename;
+	}
+	if (!Filename.EndsWith(TEXT(".png")))
+	{
+		Filename += TEXT(".png");
+	}
+	if (Frame->SavePng(Filename))
+	{
+		ScreenshotFilename = Filename;
+	}
+}
+
+bool FLaunchLoop::HasRunEnded() const
+{
+	if (bWindowClosed || IsEngineExitRequested())
+	{
+		return true;
+	}
+	if (Params.MaxFrames > 0 && FrameCount >= Params.MaxFrames)
+	{
+		return true;
+	}
+	// A little slack: the elapsed time is a sum of frame steps.
+	return RunSeconds > 0.0 && ElapsedSeconds + 1e-6 >= RunSeconds;
+}
+
+int32 FLaunchLoop::Run()
+{
+	if (!bEngineInitialized && !Init())
+	{
+		return 1;
+	}
+	while (!HasRunEnded() && Tick())
+	{
+	}
+	const bool bWantsScreenshot = !bWindowed && !Params.HeadlessScreenshotName.IsEmpty();
+	if (bWantsScreenshot && ScreenshotFilename.IsEmpty())
+	{
+		WriteScreenshotNow();
+	}
+	if (bWantsScreenshot)
+	{
+		if (ScreenshotFilename.IsEmpty())
+		{
+			UE_LOG(LogLaunch, Error, TEXT("No screenshot was written"));
+			return 1;
+		}
+		UE_LOG(LogLaunch, Log, TEXT("Screenshot: %s"), *ScreenshotFilename);
+	}
+	return 0;
+}
+
+void FLaunchLoop::Exit()
+{
+	if (bEngineInitialized)
+	{
+		FEngineFrameHooks::ProcessInput.Remove(ProcessInputHandle);
+		if (FSlateApplication::IsInitialized())
+		{
+			FSlateApplication::Get().OnWindowCloseRequested().Remove(WindowCloseHandle);
+		}
+		StopAudio();
+		FEngineLoop::Get().Exit();
+		bEngineInitialized = false;
+	}
+	if (!bPreInitialized)
+	{
+		return;
+	}
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().GetRootWindow()->SetNativeWindow(nullptr);
+	}
+	if (Window)
+	{
+		Window->Destroy();
+		Window.Reset();
+	}
+	// The UI lets go of the platform, and the platform (its window system with it) goes last.
+	FSlateApplication::Shutdown();
+	FModuleManager::Get().ShutdownAll();
+	if (bConfigOwned)
+	{
+		FConfigCacheIni::TearDownConfigSystem();
+		bConfigOwned = false;
+	}
+	PlatformApplication.Reset();
+	bWindowed = false;
+	bPreInitialized = false;
+}

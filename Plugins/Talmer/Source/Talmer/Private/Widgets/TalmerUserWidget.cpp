@@ -1,0 +1,47 @@
+#include "Widgets/TalmerUserWidget.h"
+
+#include "Blueprint/WidgetTree.h"
+#include "Settings/TalmerSettingsSubsystem.h"
+#include "Widgets/TalmerUIState.h"
+
+UTalmerUserWidget::UTalmerUserWidget()
+{
+	// Every widget of the interface takes the mouse itself.
+	SetVisibility(ESlateVisibility::Visible);
+}
+
+UTalmerSettingsSubsystem* UTalmerUserWidget::GetSettings() const
+{
+	return UTalmerSettingsSubsystem::Get(const_cast<UTalmerUserWidget*>(this));
+}
+
+ETalmerInputDevice UTalmerUserWidget::GetInputDevice() const
+{
+	// Seam: reads the owning player's menu subsystem once that records the device.
+	return ETalmerInputDevice::KeyboardMouse;
+}
+
+void UTalmerUserWidget::PlayMenuSound(ETalmerUISound Sound) const
+{
+	TalmerUI::PlayUISound(this, Sound);
+}
+
+void UTalmerUserWidget::NativeOnInitialized()
+{
+	Super::NativeOnInitialized();
+	if (WidgetTree && !WidgetTree->RootWidget)
+	{
+		BuildDefaultTree(WidgetTree);
+	}
+	BindWidgets();
+	bWidgetsBound = true;
+}
+
+void UTalmerUserWidget::NativePreConstruct()
+{
+	Super::NativePreConstruct();
+	if (!bWidgetsBound)
+	{
+		BindWidgets();
+	}
+}

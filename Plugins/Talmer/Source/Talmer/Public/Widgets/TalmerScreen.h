@@ -1,0 +1,144 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Menu/TalmerMenuAction.h"
+#include "Style/TalmerStyleTypes.h"
+#include "Templates/Function.h"
+#include "UObject/WeakObjectPtr.h"
+#include "Widgets/TalmerHint.h"
+#include "Widgets/TalmerUserWidget.h"
+
+#include "TalmerScreen.generated.h"
+
+class UWidget;
+
+// One entry of a local player's screen stack: the stack decides modality, back, pausing, the menu
+// background, the cursor, any-key-continues and pooling from its flags and drives it through the
+// virtual operations below. The screen plays its own transitions, keeps its content inside the
+// safe zone, takes focus when it becomes the top and follows explicit widget navigation.
+//
+// Life: created (progress 0, target 1) -> OnShown -> OnObscured <-> OnShownAgain -> closing
+// (target 0) -> closed (off the viewport, K2_OnClosed, then the close callback).
+//
+// The stack of the owning player's menu subsystem and the hint bar join this class with those
+// types (see IsTopOfStack, PopFromStack and RefreshHints); until then every screen stands alone.
+UCLASS(Abstract, config = Engine)
+class TALMER_API UTalmerScreen : public UTalmerUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	UTalmerScreen();
+
+	// The screen below stays drawn at full opacity (taking no pointer input) while this one is on top.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool bModal;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool bCloseOnBack;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool bPauseGame;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool bShowMenuBackground;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool bShowMouseCursor;
+
+	// Any key or button goes to OnKeyPressed instead of becoming a menu action.
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool bAnyKeyContinues;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	ETalmerTransition Transition;
+
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	bool bPoolable;
+
+	// The style version the screen was built with; written by the stack.
+	int32 StyleVersion = 0;
+	// Set by the stack when it closes the screen; taken out and called once the closing ends.
+	TUniqueFunction<void(UTalmerScreen*)> OnClosedCallback;
+	// The widget that should hold focus (for example the button that had it last).
+	TWeakObjectPtr<UWidget> FocusTarget;
+	float AppliedSafeZone = 1.f;
+	// 0 fully hidden, 1 fully shown.
+	float TransitionProgress = 0.f;
+	float TransitionTarget = 1.f;
+	bool bClosing = false;
+	bool bObscured = false;
+	bool bWantsFocus = false;
+
+	virtual UWidget* GetDesiredFocusTarget() const;
+	virtual void GetHints(TArray<FTalmerHint>& OutHints) const;
+	virtual void OnContinue() {}
+	virtual void OnKeyPressed(const FKey& Key);
+	virtual void OnKeyReleased(const FKey& Key) {}
+	virtual void OnShown();
+	virtual void OnObscured(bool bAboveIsModal);
+	virtual void OnShownAgain();
+	virtual bool ShouldRebuildForLook() const { return false; }
+	virtual void CopyStateTo(UTalmerScreen* Replacement) const {}
+	virtual void OnReused() {}
+	virtual bool HandleMenuAction(ETalmerMenuAction Action);
+
+	// Closes the screen (and, on a stack, every screen above it); nothing while closing already.
+	UFUNCTION(BlueprintCallable)
+	void CloseScreen();
+
+	// False while closing; a visual script's handling wins over the class's.
+	UFUNCTION(BlueprintCallable)
+	bool TriggerAction(ETalmerMenuAction Action);
+
+	UFUNCTION(BlueprintImplementableEvent)
+	void K2_OnOpened();
+
+	UFUNCTION(BlueprintImplementableEvent)
+	void K2_OnClosed();
+
+	UFUNCTION(BlueprintImplementableEvent)
+	bool K2_OnMenuAction(ETalmerMenuAction Action);
+
+	void RestoreFocus();
+	void RefreshHints();
+	void ApplyTransition();
+	void BeginClosing();
+	void SnapTransition();
+
+	// A clicked hint: accept gives focus back and presses Enter on the focused control for the
+	// owning player; other actions go to the screen unless it is closing.
+	void HandleHintAction(ETalmerMenuAction Action);
+
+	// The laid-out size the safe-zone padding was computed for.
+	FVector2D GetAppliedSafeZoneSize() const { return AppliedSafeZoneSize; }
+
+protected:
+	// The widget named "Content"; slides and zooms with the transition.
+	UPROPERTY(Transient)
+	TObjectPtr<UWidget> Content;
+
+	// UTalmerUserWidget
+	void BindWidgets() override;
+
+	// UUserWidget
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
+
+private:
+	// Seam for the owning player's screen stack: whether this screen is its top. A screen with no
+	// stack counts as its own top.
+	bool IsTopOfStack() const;
+	// Seam for the owning player's screen stack: pops this screen when the stack holds it; false
+	// when it does not, so the screen closes itself.
+	bool PopFromStack();
+
+	void UpdateSafeZone(const FGeometry& MyGeometry);
+	void UpdateFocus();
+	bool FollowExplicitNavigation(const FKeyEvent& InKeyEvent);
+
+	FVector2D AppliedSafeZoneSize = FVector2D::ZeroVector;
+	// Whether focus was given since the screen last became the top: after that, focus anywhere
+	// inside the screen is the player's choice and is left alone.
+	bool bFocusGiven = false;
+};
