@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Brushes/SlateColorBrush.h"
 #include "CoreMinimal.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "Misc/FileHelper.h"
 #include "Widgets/Layout/SBorder.h"
-#include "Brushes/SlateColorBrush.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ public:
 	FString GetDir() const { return FString(Root.c_str()) + TEXT("/"); }
 	void WriteFile(const FString& RelativePath, const FString& Text) const
 	{
-		FFileHelper::SaveStringToFile(Text, *(GetDir() + RelativePath));
+		FFileHelper::SaveStringToFile(Text, *(GetDir() + RelativePath), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
 	}
 
 private:

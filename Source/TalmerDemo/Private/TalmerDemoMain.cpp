@@ -5,20 +5,20 @@
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
-#include "Engine/GameViewportClient.h"
-#include "Framework/Application/SlateApplication.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "HAL/PlatformTime.h"
+#include "LaunchEngineLoop.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
-#include "LaunchEngineLoop.h"
 #include "Modules/ModuleManager.h"
 #include "SDemoOverlay.h"
 
@@ -96,7 +96,8 @@ namespace
 		{
 			return;
 		}
-		TSharedRef<SDemoOverlay> Overlay = SNew(SDemoOverlay).MapText_Lambda([] { return DescribeMap(); });
+		TSharedRef<SDemoOverlay> Overlay = SNew(SDemoOverlay).MapText_Lambda([]
+																			 { return DescribeMap(); });
 		Viewport->AddViewportWidgetContent(Overlay, 0);
 		Loop.Tick();
 		FSlateApplication::Get().SetUserFocus(0, Overlay->GetKeyBox(), EFocusCause::SetDirectly);

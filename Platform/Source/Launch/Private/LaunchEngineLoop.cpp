@@ -2,9 +2,9 @@
 
 #include "AudioDevice.h"
 #include "CoreGlobals.h"
-#include "EngineAudioOutput.h"
 #include "Engine/DisplayModel.h"
 #include "Engine/Engine.h"
+#include "EngineAudioOutput.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GenericPlatform/GenericApplication.h"
 #include "GenericPlatform/GenericWindow.h"
@@ -24,8 +24,6 @@
 #include "UMGModule.h"
 #include "UnrealClient.h"
 #include "Widgets/SWindow.h"
-
-#include <algorithm>
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All);
 

@@ -3,6 +3,7 @@
 #include "Modules/ModuleManager.h"
 #include "Style/TalmerUIStyle.h"
 #include "TestEngine.h"
+#include "Widgets/TalmerUIState.h"
 
 TALMER_LINK_MODULE(Talmer)
 
@@ -38,6 +39,7 @@ namespace
 				FModuleManager::Get().UnloadModule(ModuleName);
 				// The style cache is process-wide; the next boot must not see this one's options.
 				TalmerUI::ResetStyleState();
+				TalmerUI::ResetWidgetState();
 			};
 			FTestEngine::RegisterBootStage(Stage);
 		}

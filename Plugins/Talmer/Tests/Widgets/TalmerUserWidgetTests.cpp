@@ -15,9 +15,46 @@
 
 namespace
 {
+	void AppendLittleEndian(TArray<uint8>& Bytes, uint32 Value, int32 Size)
+	{
+		for (int32 Index = 0; Index < Size; ++Index)
+		{
+			Bytes.Add(static_cast<uint8>((Value >> (8 * Index)) & 0xFF));
+		}
+	}
+
+	// A tenth of a second of 16-bit mono silence.
 	USoundWave* MakeSound(const TCHAR* Name)
 	{
-		return NewObject<USoundWave>(GetTransientPackage(), USoundWave::StaticClass(), FName(Name));
+		const uint32 SampleRate = 22050;
+		const uint32 DataSize = SampleRate / 10 * 2;
+		TArray<uint8> Bytes;
+		for (const char Tag : {'R', 'I', 'F', 'F'})
+		{
+			Bytes.Add(static_cast<uint8>(Tag));
+		}
+		AppendLittleEndian(Bytes, 36 + DataSize, 4);
+		for (const char Tag : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '})
+		{
+			Bytes.Add(static_cast<uint8>(Tag));
+		}
+		AppendLittleEndian(Bytes, 16, 4);
+		AppendLittleEndian(Bytes, 1, 2);
+		AppendLittleEndian(Bytes, 1, 2);
+		AppendLittleEndian(Bytes, SampleRate, 4);
+		AppendLittleEndian(Bytes, SampleRate * 2, 4);
+		AppendLittleEndian(Bytes, 2, 2);
+		AppendLittleEndian(Bytes, 16, 2);
+		for (const char Tag : {'d', 'a', 't', 'a'})
+		{
+			Bytes.Add(static_cast<uint8>(Tag));
+		}
+		AppendLittleEndian(Bytes, DataSize, 4);
+		for (uint32 Index = 0; Index < DataSize; ++Index)
+		{
+			Bytes.Add(0);
+		}
+		return USoundWave::CreateFromWaveData(Bytes, GetTransientPackage(), FName(Name));
 	}
 
 	UTalmerStyle* EditableStyle()
@@ -55,6 +92,8 @@ protected:
 		ASSERT_NE(GetWorld(), nullptr);
 		HoverSound = MakeSound(TEXT("HoverWave"));
 		ConfirmSound = MakeSound(TEXT("ConfirmWave"));
+		ASSERT_NE(HoverSound, nullptr);
+		ASSERT_NE(ConfirmSound, nullptr);
 		HoverSound->AddToRoot();
 		ConfirmSound->AddToRoot();
 		// Away from the clock's start, where every slot counts as never played.
@@ -73,11 +112,13 @@ TEST_F(FTalmerUISoundTest, EachSlotKeepsItsOwnInterval)
 	EXPECT_TRUE(Play(ETalmerUISound::Confirm)) << "another slot plays in between";
 	Advance(0.005);
 	EXPECT_FALSE(Play(ETalmerUISound::Hover)) << "0.01 s after a hover";
-	Advance(0.01);
+	Advance(0.015);
 	EXPECT_FALSE(Play(ETalmerUISound::Confirm)) << "0.02 s after a confirm";
 	Advance(0.01);
-	EXPECT_TRUE(Play(ETalmerUISound::Confirm)) << "0.03 s after a confirm";
-	Advance(0.08);
+	EXPECT_TRUE(Play(ETalmerUISound::Confirm)) << "0.03 s after a confirm: a refused request does not restart the wait";
+	Advance(0.04);
+	EXPECT_FALSE(Play(ETalmerUISound::Hover)) << "0.075 s after a hover";
+	Advance(0.005);
 	EXPECT_TRUE(Play(ETalmerUISound::Hover));
 	EXPECT_EQ(TalmerUI::GetUISoundCount(), 4);
 }

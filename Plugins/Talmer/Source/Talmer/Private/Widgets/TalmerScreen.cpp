@@ -236,6 +236,11 @@ void UTalmerScreen::SnapTransition()
 
 void UTalmerScreen::HandleHintAction(ETalmerMenuAction Action)
 {
+	// A closing screen takes no more clicks, on any hint.
+	if (bClosing)
+	{
+		return;
+	}
 	if (Action == ETalmerMenuAction::Accept)
 	{
 		if (!FSlateApplication::IsInitialized())
@@ -251,10 +256,6 @@ void UTalmerScreen::HandleHintAction(ETalmerMenuAction Action)
 		const FModifierKeysState Modifiers = Slate.GetModifierKeys();
 		Slate.ProcessKeyDownEvent(FKeyEvent(EKeys::Enter, Modifiers, UserIndex, false, 0, 0));
 		Slate.ProcessKeyUpEvent(FKeyEvent(EKeys::Enter, Modifiers, UserIndex, false, 0, 0));
-		return;
-	}
-	if (bClosing)
-	{
 		return;
 	}
 	if (!K2_OnMenuAction(Action))

@@ -22,6 +22,7 @@ namespace
 	constexpr double DefaultSoundInterval = 0.03;
 	// A slot never played has no interval to wait out, whatever the clock reads at start.
 	constexpr double NeverPlayed = -1.0e30;
+	constexpr double ClockTolerance = 1e-6;
 
 	struct FTalmerWidgetState
 	{
@@ -88,7 +89,9 @@ namespace TalmerUI
 		{
 			Interval = Style ? Style->SliderSoundInterval : DefaultSoundInterval;
 		}
-		if (Now - S.LastPlayed[SlotIndex] < Interval)
+		// The tolerance keeps a clock that sums its frames from refusing a sound exactly one
+		// interval later.
+		if (Now - S.LastPlayed[SlotIndex] + ClockTolerance < Interval)
 		{
 			return false;
 		}

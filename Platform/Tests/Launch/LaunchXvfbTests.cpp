@@ -1,0 +1,207 @@
+#include "AudioDevice.h"
+#include "CoreGlobals.h"
+#include "Engine/DisplayModel.h"
+#include "Engine/GameViewportClient.h"
+#include "EngineAudioOutput.h"
+#include "GameFramework/GameUserSettings.h"
+#include "GenericPlatform/GenericApplication.h"
+#include "HAL/PlatformTime.h"
+#include "InputCoreTypes.h"
+#include "LaunchEngineLoop.h"
+#include "LaunchTestSupport.h"
+#include "XlibProbe.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+// The launch loop on a real (virtual) X server: the window opens at the settings' video mode,
+// shows the rendered frame, takes a key typed by another program through to the focused widget,
+// follows an applied video mode and quits when the window is closed. Skipped where the X server
+// or the typing tool is not installed.
+namespace
+{
+	class FXvfbLaunchTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			XvfbPath = XvfbServer::FindProgram("Xvfb");
+			XdotoolPath = XvfbServer::FindProgram("xdotool");
+			if (XvfbPath.empty() || XdotoolPath.empty())
+			{
+				GTEST_SKIP() << "needs Xvfb and xdotool";
+			}
+			ASSERT_TRUE(Project.IsValid());
+			DisplayName = XvfbServer::Start(XvfbPath, "1280x720x24", XvfbPid);
+			ASSERT_FALSE(DisplayName.empty()) << "the X server did not say which display it took";
+			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(5.0);
+			while (!Probe && XvfbServer::FClock::now() < Deadline)
+			{
+				Probe = XlibProbe::OpenDisplay(DisplayName.c_str());
+				if (!Probe)
+				{
+					std::this_thread::sleep_for(std::chrono::milliseconds(50));
+				}
+			}
+			ASSERT_NE(Probe, nullptr) << "the X server did not come up on " << DisplayName;
+			setenv("DISPLAY", DisplayName.c_str(), 1);
+			unsetenv("WAYLAND_DISPLAY");
+			setenv("SDL_VIDEODRIVER", "x11", 1);
+			// A sound device that plays into nothing: no sound hardware needed.
+			setenv("SDL_AUDIODRIVER", "dummy", 1);
+			ResetEngineExitRequestForTests();
+			FDisplayModel::Get().ResetForTests();
+		}
+
+		void TearDown() override
+		{
+			Loop.Exit();
+			ResetEngineExitRequestForTests();
+			XlibProbe::CloseDisplay(Probe);
+			Probe = nullptr;
+			XvfbServer::Stop(XvfbPid);
+		}
+
+		FLaunchParams MakeParams(const TCHAR* CommandLine)
+		{
+			FLaunchParams Params;
+			Params.CommandLine = CommandLine;
+			Params.ProjectDir = Project.GetDir();
+			Params.ProjectName = TEXT("LaunchTest");
+			Params.Engine.Map = TEXT("none");
+			// A guard only: every step below waits a few seconds at most.
+			Params.MaxSeconds = 15.0;
+			return Params;
+		}
+
+		// Runs frames until Done says so, the loop ends or the (real) time is up.
+		template <typename PredicateType>
+		bool TickUntil(double TimeoutSeconds, PredicateType Done)
+		{
+			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(TimeoutSeconds);
+			while (XvfbServer::FClock::now() < Deadline)
+			{
+				const bool bRunning = Loop.Tick();
+				if (Done())
+				{
+					return true;
+				}
+				if (!bRunning)
+				{
+					return false;
+				}
+			}
+			return false;
+		}
+
+		bool ClientSizeIs(int32 Width, int32 Height) const
+		{
+			int32 W = 0;
+			int32 H = 0;
+			if (Loop.GetWindow())
+			{
+				Loop.GetWindow()->GetClientSize(W, H);
+			}
+			return W == Width && H == Height && FSlateApplication::Get().GetViewportSize() == FVector2D((float)Width, (float)Height);
+		}
+
+		std::string XvfbPath;
+		std::string XdotoolPath;
+		std::string DisplayName;
+		pid_t XvfbPid = -1;
+		void* Probe = nullptr;
+		FLaunchTestProject Project;
+		FLaunchLoop Loop;
+	};
+
+	bool IsNear(uint32_t Rgb, const FColor& Expected)
+	{
+		auto Near = [](int A, int B)
+		{ return A - B <= 3 && B - A <= 3; };
+		return Near((int)((Rgb >> 16) & 0xFF), Expected.R) && Near((int)((Rgb >> 8) & 0xFF), Expected.G) && Near((int)(Rgb & 0xFF), Expected.B);
+	}
+}
+
+TEST_F(FXvfbLaunchTest, ShowsTheFrameTakesATypedKeyFollowsSettingsAndQuitsOnClose)
+{
+	ASSERT_TRUE(Loop.PreInit(MakeParams(TEXT("-ResX=320 -ResY=240 -Windowed"))));
+	ASSERT_TRUE(Loop.Init());
+	ASSERT_TRUE(Loop.IsWindowed()) << "no window although a display is there";
+	EXPECT_FALSE(FPlatformTime::IsVirtualClock());
+	const uint64_t WindowId = (uint64_t)(uintptr_t)Loop.GetWindow()->GetOSWindowHandle();
+	ASSERT_NE(WindowId, 0u);
+	EXPECT_TRUE(ClientSizeIs(320, 240));
+
+	// Sound: the engine's device feeds the output the platform pulls from.
+	ASSERT_TRUE(Loop.GetAudioOutput().IsValid());
+	EXPECT_EQ(Loop.GetPlatformApplication()->GetAudioOutputSource().Get(), static_cast<IAudioOutputSource*>(Loop.GetAudioOutput().Get()));
+	EXPECT_EQ(FAudioDeviceManager::Get().GetMainAudioDevice()->GetOutputSink().Get(), static_cast<IAudioOutputSink*>(Loop.GetAudioOutput().Get()));
+
+	const TSharedRef<SLaunchKeyProbe> KeyProbe = SNew(SLaunchKeyProbe);
+	ASSERT_NE(UGameViewportClient::Get(), nullptr);
+	UGameViewportClient::Get()->AddViewportWidgetContent(KeyProbe, 0);
+	Loop.Tick();
+	ASSERT_TRUE(FSlateApplication::Get().SetUserFocus(0, KeyProbe));
+
+	// The rendered frame reaches the screen.
+	const FColor Expected = SLaunchKeyProbe::GetFillColor().ToFColor(true);
+	uint32_t Centre = 0;
+	const bool bShown = TickUntil(5.0, [&]
+								  { return XlibProbe::ReadWindowPixel(Probe, WindowId, 160, 120, Centre) && IsNear(Centre, Expected); });
+	EXPECT_TRUE(bShown) << std::hex << "centre " << Centre;
+	EXPECT_GT(Loop.GetWindow()->GetPresentedFrameCount(), 0);
+
+	// Typed by another program, as a player would, and delivered through Slate to the focus.
+	const std::string WindowArg = std::to_string(WindowId);
+	XvfbServer::RunTool({XdotoolPath, "windowfocus", WindowArg});
+	XvfbServer::FClock::time_point NextKey = XvfbServer::FClock::now();
+	const bool bTyped = TickUntil(5.0, [&]
+								  {
+		if (KeyProbe->Keys.Num() == 0 && XvfbServer::FClock::now() >= NextKey)
+		{
+			XvfbServer::RunTool({XdotoolPath, "key", "--window", WindowArg, "a"});
+			NextKey = XvfbServer::DeadlineIn(0.5);
+		}
+		return KeyProbe->Keys.Num() > 0 && KeyProbe->Characters.Num() > 0; });
+	ASSERT_TRUE(bTyped) << "keys " << KeyProbe->Keys.Num() << ", characters " << KeyProbe->Characters.Num();
+	EXPECT_EQ(KeyProbe->Keys[0], EKeys::A);
+	EXPECT_EQ(KeyProbe->Characters[0], TEXT('a'));
+
+	// A video mode applied later reaches the window and the UI's viewport.
+	UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
+	ASSERT_NE(Settings, nullptr);
+	Settings->SetScreenResolution(FIntPoint(400, 300));
+	Settings->SetFullscreenMode(EWindowMode::Windowed);
+	Settings->ApplyResolutionSettings(false);
+	EXPECT_TRUE(TickUntil(5.0, [&]
+						  { return ClientSizeIs(400, 300); }));
+
+	// The window manager's close button ends the run.
+	ASSERT_TRUE(XlibProbe::RequestClose(Probe, WindowId));
+	EXPECT_EQ(Loop.Run(), 0);
+	EXPECT_TRUE(IsEngineExitRequested()) << "the run ended by its guard, not by the close request";
+	EXPECT_EQ(GetEngineExitRequestReason(), FString(TEXT("The window was closed")));
+	Loop.Exit();
+	EXPECT_FALSE(Loop.GetWindow().IsValid());
+}
+
+TEST_F(FXvfbLaunchTest, OpensAtTheStoredWindowModeOnTheRealDesktop)
+{
+	// Nothing stored: windowed fullscreen on the desktop the display really has.
+	ASSERT_TRUE(Loop.PreInit(MakeParams(TEXT("-Seconds=15"))));
+	ASSERT_TRUE(Loop.Init());
+	ASSERT_TRUE(Loop.IsWindowed());
+	EXPECT_EQ(FDisplayModel::Get().GetDesktopResolution(), FIntPoint(1280, 720));
+	EXPECT_EQ(FDisplayModel::Get().GetCurrentWindowMode(), EWindowMode::WindowedFullscreen);
+	EXPECT_EQ(Loop.GetWindow()->GetWindowMode(), EWindowMode::WindowedFullscreen);
+	EXPECT_TRUE(TickUntil(5.0, [&]
+						  { return ClientSizeIs(1280, 720); }));
+
+	RequestEngineExit(TEXT("test"));
+	EXPECT_FALSE(Loop.Tick());
+	EXPECT_EQ(Loop.Run(), 0);
+}
