@@ -3,11 +3,11 @@
 #include "CoreMinimal.h"
 #include "Math/Vector.h"
 #include "Templates/SubclassOf.h"
-#include "TestTypes.generated.h"
 #include "UObject/Interface.h"
 #include "UObject/Object.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
+#include "TestTypes.generated.h"
 
 UENUM()
 enum class ETestMode : uint8

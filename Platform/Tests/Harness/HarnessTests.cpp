@@ -42,10 +42,10 @@ TEST_F(FHarnessTest, TickingAdvancesTheVirtualClockAndTheCoreTicker)
 {
 	const double Start = FPlatformTime::Seconds();
 	int32 Fired = 0;
-	FTicker::GetCoreTicker().AddTicker(TEXT("Test"), 0.5f, [&Fired](float) {
+	FTicker::GetCoreTicker().AddTicker(TEXT("Test"), 0.5f, [&Fired](float)
+									   {
 		++Fired;
-		return true;
-	});
+		return true; });
 	Engine().TickSeconds(2.0);
 	EXPECT_NEAR(FPlatformTime::Seconds() - Start, 2.0, 1e-6);
 	EXPECT_EQ(Fired, 4);

@@ -9,9 +9,9 @@
 #include "Internationalization/StringTableRegistry.h"
 #include "Internationalization/TextLocalizationManager.h"
 #include "Misc/App.h"
-#include "Misc/CoreTestReset.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/CoreTestReset.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "UObject/UObjectGlobals.h"
@@ -52,7 +52,8 @@ void FTestEngine::RegisterBootStage(const FBootStage& Stage)
 {
 	TArray<FBootStage>& Stages = GetBootStages();
 	Stages.Add(Stage);
-	Stages.StableSort([](const FBootStage& A, const FBootStage& B) { return A.Order < B.Order; });
+	Stages.StableSort([](const FBootStage& A, const FBootStage& B)
+					  { return A.Order < B.Order; });
 }
 
 bool FTestEngine::Boot(const FTestEngineOptions& InOptions)

@@ -1,7 +1,6 @@
 #include "TalmerTestBoot.h"
 
 #include "Modules/ModuleManager.h"
-#include "Style/TalmerUIStyle.h"
 #include "TestEngine.h"
 #include "Widgets/TalmerUIState.h"
 
@@ -37,8 +36,6 @@ namespace
 			Stage.Shutdown = []
 			{
 				FModuleManager::Get().UnloadModule(ModuleName);
-				// The style cache is process-wide; the next boot must not see this one's options.
-				TalmerUI::ResetStyleState();
 				TalmerUI::ResetWidgetState();
 			};
 			FTestEngine::RegisterBootStage(Stage);

@@ -9,7 +9,6 @@
 #include "Misc/DateTime.h"
 #include "TextHistory.h"
 
-
 DEFINE_LOG_CATEGORY_STATIC(LogStringTable, Log, All);
 
 namespace

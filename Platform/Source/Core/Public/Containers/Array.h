@@ -30,8 +30,10 @@ public:
 	typedef typename StorageType::const_iterator const_iterator;
 
 	TArray() = default;
-	TArray(std::initializer_list<InElementType> Init) : Data(Init) {}
-	TArray(const InElementType* Ptr, int32 Count) : Data(Ptr, Ptr + (Count > 0 ? Count : 0)) {}
+	TArray(std::initializer_list<InElementType> Init)
+		: Data(Init) {}
+	TArray(const InElementType* Ptr, int32 Count)
+		: Data(Ptr, Ptr + (Count > 0 ? Count : 0)) {}
 	// conjunction stops at the first false, so for a struct holding an array of itself the
 	// copy constructor's own check never asks whether that struct is copyable while answering it.
 	template <typename OtherType, typename = std::enable_if_t<std::conjunction_v<std::negation<std::is_same<OtherType, InElementType>>, std::is_constructible<InElementType, const OtherType&>>>>
@@ -274,7 +276,9 @@ public:
 	int32 RemoveAll(PredicateType Predicate)
 	{
 		const SIZE_T Before = Data.size();
-		Data.erase(std::remove_if(Data.begin(), Data.end(), [&](const InElementType& Item) { return (bool)Predicate(Item); }), Data.end());
+		Data.erase(std::remove_if(Data.begin(), Data.end(), [&](const InElementType& Item)
+								  { return (bool)Predicate(Item); }),
+				   Data.end());
 		return (int32)(Before - Data.size());
 	}
 	template <typename PredicateType>
@@ -428,17 +432,27 @@ public:
 	}
 
 	// Ordering. Sort is not stable, StableSort keeps equal elements in their order.
-	void Sort() { std::sort(Data.begin(), Data.end(), [](const InElementType& A, const InElementType& B) { return A < B; }); }
+	void Sort()
+	{
+		std::sort(Data.begin(), Data.end(), [](const InElementType& A, const InElementType& B)
+				  { return A < B; });
+	}
 	template <typename PredicateType>
 	void Sort(PredicateType Predicate)
 	{
-		std::sort(Data.begin(), Data.end(), [&](const InElementType& A, const InElementType& B) { return (bool)Predicate(A, B); });
+		std::sort(Data.begin(), Data.end(), [&](const InElementType& A, const InElementType& B)
+				  { return (bool)Predicate(A, B); });
 	}
-	void StableSort() { std::stable_sort(Data.begin(), Data.end(), [](const InElementType& A, const InElementType& B) { return A < B; }); }
+	void StableSort()
+	{
+		std::stable_sort(Data.begin(), Data.end(), [](const InElementType& A, const InElementType& B)
+						 { return A < B; });
+	}
 	template <typename PredicateType>
 	void StableSort(PredicateType Predicate)
 	{
-		std::stable_sort(Data.begin(), Data.end(), [&](const InElementType& A, const InElementType& B) { return (bool)Predicate(A, B); });
+		std::stable_sort(Data.begin(), Data.end(), [&](const InElementType& A, const InElementType& B)
+						 { return (bool)Predicate(A, B); });
 	}
 	void Swap(int32 A, int32 B)
 	{

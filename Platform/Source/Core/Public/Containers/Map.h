@@ -175,13 +175,15 @@ public:
 	template <typename PredicateType>
 	void KeySort(PredicateType Predicate)
 	{
-		Pairs.StableSort([&](const ElementType& A, const ElementType& B) { return Predicate(A.Key, B.Key); });
+		Pairs.StableSort([&](const ElementType& A, const ElementType& B)
+						 { return Predicate(A.Key, B.Key); });
 		Reindex();
 	}
 	template <typename PredicateType>
 	void ValueSort(PredicateType Predicate)
 	{
-		Pairs.StableSort([&](const ElementType& A, const ElementType& B) { return Predicate(A.Value, B.Value); });
+		Pairs.StableSort([&](const ElementType& A, const ElementType& B)
+						 { return Predicate(A.Value, B.Value); });
 		Reindex();
 	}
 	bool operator==(const TMap& Other) const
@@ -211,7 +213,8 @@ public:
 private:
 	int32 FindIndex(uint32 Hash, const InKeyType& Key) const
 	{
-		return Index.Find(Hash, Key, [this](int32 I) -> const InKeyType& { return Pairs[I].Key; });
+		return Index.Find(Hash, Key, [this](int32 I) -> const InKeyType&
+						  { return Pairs[I].Key; });
 	}
 	void Reindex()
 	{

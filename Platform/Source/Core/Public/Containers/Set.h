@@ -192,7 +192,8 @@ public:
 private:
 	int32 FindIndex(uint32 Hash, const InElementType& Item) const
 	{
-		return Index.Find(Hash, Item, [this](int32 I) -> const InElementType& { return Elements[I]; });
+		return Index.Find(Hash, Item, [this](int32 I) -> const InElementType&
+						  { return Elements[I]; });
 	}
 
 	TArray<InElementType> Elements;

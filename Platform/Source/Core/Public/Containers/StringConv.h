@@ -16,8 +16,10 @@ namespace StringConv
 class FTCHARToUTF8
 {
 public:
-	explicit FTCHARToUTF8(const TCHAR* In) : Converted(StringConv::Utf16ToUtf8(In ? std::u16string_view(In) : std::u16string_view())) {}
-	FTCHARToUTF8(const TCHAR* In, int32 Len) : Converted(StringConv::Utf16ToUtf8(std::u16string_view(In, Len > 0 ? (SIZE_T)Len : 0))) {}
+	explicit FTCHARToUTF8(const TCHAR* In)
+		: Converted(StringConv::Utf16ToUtf8(In ? std::u16string_view(In) : std::u16string_view())) {}
+	FTCHARToUTF8(const TCHAR* In, int32 Len)
+		: Converted(StringConv::Utf16ToUtf8(std::u16string_view(In, Len > 0 ? (SIZE_T)Len : 0))) {}
 	const char* Get() const { return Converted.c_str(); }
 	int32 Length() const { return (int32)Converted.size(); }
 
@@ -28,8 +30,10 @@ private:
 class FUTF8ToTCHAR
 {
 public:
-	explicit FUTF8ToTCHAR(const char* In) : Converted(StringConv::Utf8ToUtf16(In ? std::string_view(In) : std::string_view())) {}
-	FUTF8ToTCHAR(const char* In, int32 Len) : Converted(StringConv::Utf8ToUtf16(std::string_view(In, Len > 0 ? (SIZE_T)Len : 0))) {}
+	explicit FUTF8ToTCHAR(const char* In)
+		: Converted(StringConv::Utf8ToUtf16(In ? std::string_view(In) : std::string_view())) {}
+	FUTF8ToTCHAR(const char* In, int32 Len)
+		: Converted(StringConv::Utf8ToUtf16(std::string_view(In, Len > 0 ? (SIZE_T)Len : 0))) {}
 	const TCHAR* Get() const { return Converted.c_str(); }
 	int32 Length() const { return (int32)Converted.size(); }
 

@@ -10,8 +10,10 @@ class TOptional
 {
 public:
 	TOptional() = default;
-	TOptional(const OptionalType& In) : Value(In) {}
-	TOptional(OptionalType&& In) : Value(std::move(In)) {}
+	TOptional(const OptionalType& In)
+		: Value(In) {}
+	TOptional(OptionalType&& In)
+		: Value(std::move(In)) {}
 
 	bool IsSet() const { return Value.has_value(); }
 	explicit operator bool() const { return Value.has_value(); }

@@ -18,7 +18,8 @@ public:
 	TFunction() = default;
 	TFunction(std::nullptr_t) {}
 	template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TFunction> && std::is_invocable_v<F&, Args...>>>
-	TFunction(F&& Func) : Impl(std::forward<F>(Func))
+	TFunction(F&& Func)
+		: Impl(std::forward<F>(Func))
 	{
 	}
 
@@ -61,8 +62,10 @@ class TUniqueFunction<Ret(Args...)>
 	template <typename F>
 	struct TCallable final : FCallableBase
 	{
-		explicit TCallable(F&& In) : Func(std::move(In)) {}
-		explicit TCallable(const F& In) : Func(In) {}
+		explicit TCallable(F&& In)
+			: Func(std::move(In)) {}
+		explicit TCallable(const F& In)
+			: Func(In) {}
 		Ret Call(Args... InArgs) override { return Func(std::forward<Args>(InArgs)...); }
 		F Func;
 	};
@@ -71,7 +74,8 @@ public:
 	TUniqueFunction() = default;
 	TUniqueFunction(std::nullptr_t) {}
 	template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TUniqueFunction> && std::is_invocable_v<std::decay_t<F>&, Args...>>>
-	TUniqueFunction(F&& Func) : Impl(std::make_unique<TCallable<std::decay_t<F>>>(std::forward<F>(Func)))
+	TUniqueFunction(F&& Func)
+		: Impl(std::make_unique<TCallable<std::decay_t<F>>>(std::forward<F>(Func)))
 	{
 	}
 	TUniqueFunction(TUniqueFunction&&) = default;

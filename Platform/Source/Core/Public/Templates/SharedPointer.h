@@ -18,14 +18,18 @@ class TSharedPtr
 public:
 	TSharedPtr() = default;
 	TSharedPtr(std::nullptr_t) {}
-	explicit TSharedPtr(ObjectType* Raw) : Ptr(Raw) {}
-	TSharedPtr(std::shared_ptr<ObjectType> In) : Ptr(std::move(In)) {}
+	explicit TSharedPtr(ObjectType* Raw)
+		: Ptr(Raw) {}
+	TSharedPtr(std::shared_ptr<ObjectType> In)
+		: Ptr(std::move(In)) {}
 	template <typename Other, typename = std::enable_if_t<std::is_convertible_v<Other*, ObjectType*>>>
-	TSharedPtr(const TSharedPtr<Other>& In) : Ptr(In.GetStd())
+	TSharedPtr(const TSharedPtr<Other>& In)
+		: Ptr(In.GetStd())
 	{
 	}
 	template <typename Other, typename = std::enable_if_t<std::is_convertible_v<Other*, ObjectType*>>>
-	TSharedPtr(const TSharedRef<Other>& In) : Ptr(In.GetStd())
+	TSharedPtr(const TSharedRef<Other>& In)
+		: Ptr(In.GetStd())
 	{
 	}
 
@@ -55,9 +59,11 @@ template <typename ObjectType>
 class TSharedRef
 {
 public:
-	explicit TSharedRef(std::shared_ptr<ObjectType> In) : Ptr(std::move(In)) {}
+	explicit TSharedRef(std::shared_ptr<ObjectType> In)
+		: Ptr(std::move(In)) {}
 	template <typename Other, typename = std::enable_if_t<std::is_convertible_v<Other*, ObjectType*>>>
-	TSharedRef(const TSharedRef<Other>& In) : Ptr(In.GetStd())
+	TSharedRef(const TSharedRef<Other>& In)
+		: Ptr(In.GetStd())
 	{
 	}
 
@@ -86,11 +92,13 @@ public:
 	TWeakPtr() = default;
 	TWeakPtr(std::nullptr_t) {}
 	template <typename Other, typename = std::enable_if_t<std::is_convertible_v<Other*, ObjectType*>>>
-	TWeakPtr(const TSharedPtr<Other>& In) : Ptr(In.GetStd())
+	TWeakPtr(const TSharedPtr<Other>& In)
+		: Ptr(In.GetStd())
 	{
 	}
 	template <typename Other, typename = std::enable_if_t<std::is_convertible_v<Other*, ObjectType*>>>
-	TWeakPtr(const TSharedRef<Other>& In) : Ptr(In.GetStd())
+	TWeakPtr(const TSharedRef<Other>& In)
+		: Ptr(In.GetStd())
 	{
 	}
 

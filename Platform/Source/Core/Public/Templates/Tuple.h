@@ -14,7 +14,8 @@ struct TPair
 
 	TPair() = default;
 	template <typename K, typename V>
-	TPair(K&& InKey, V&& InValue) : Key(std::forward<K>(InKey)), Value(std::forward<V>(InValue))
+	TPair(K&& InKey, V&& InValue)
+		: Key(std::forward<K>(InKey)), Value(std::forward<V>(InValue))
 	{
 	}
 

@@ -46,7 +46,8 @@ template <typename T>
 class TGuardValue
 {
 public:
-	TGuardValue(T& InRef, const T& NewValue) : Ref(InRef), OldValue(InRef) { Ref = NewValue; }
+	TGuardValue(T& InRef, const T& NewValue)
+		: Ref(InRef), OldValue(InRef) { Ref = NewValue; }
 	~TGuardValue() { Ref = OldValue; }
 	TGuardValue(const TGuardValue&) = delete;
 	TGuardValue& operator=(const TGuardValue&) = delete;
