@@ -2,6 +2,7 @@
 // prepass, arrange and paint into the element list of a 300-widget UMG screen when nothing changes
 // between frames, and the heap allocations such a frame makes (which should be none).
 
+#include "AllocationCounter.h"
 #include "Components/Border.h"
 #include "Components/HorizontalBox.h"
 #include "Components/HorizontalBoxSlot.h"
@@ -20,46 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every C++ allocation of this program is counted, so the benchmark can report what a warm frame
-// allocates.
-namespace
-{
-	std::atomic<int64> GAllocations{0};
-}
-
-void* operator new(std::size_t Size)
-{
-	++GAllocations;
-	if (void* Ptr = std::malloc(Size ? Size : 1))
-	{
-		return Ptr;
-	}
-	throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size)
-{
-	return ::operator new(Size);
-}
-void operator delete(void* Ptr) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete[](void* Ptr) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete(void* Ptr, std::size_t) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete[](void* Ptr, std::size_t) noexcept
-{
-	std::free(Ptr);
-}
+TALMER_DEFINE_ALLOCATION_COUNTER()
 
 namespace
 {
@@ -139,14 +101,14 @@ static void BM_UMGSteadyFrame300Widgets(benchmark::State& State)
 		App.TickAndDrawWidgets(1.f / 60.f);
 	}
 	int64 Frames = 0;
-	const int64 AllocationsBefore = GAllocations.load();
+	const FAllocationCounter::FScope AllocationScope;
 	for (auto _ : State)
 	{
 		App.TickAndDrawWidgets(1.f / 60.f);
 		benchmark::DoNotOptimize(App.GetDrawElements().GetDrawElements().Num());
 		++Frames;
 	}
-	const int64 Allocations = GAllocations.load() - AllocationsBefore;
+	const int64 Allocations = AllocationScope.GetAllocations();
 	State.counters["umg_widgets"] = NumWidgets;
 	State.counters["allocs_per_frame"] = Frames > 0 ? (double)Allocations / (double)Frames : 0.0;
 	// Each row draws its border, two images and two texts.

@@ -4,141 +4,28 @@
 #include "HostTestHandler.h"
 #include "InputCoreTypes.h"
 #include "XlibProbe.h"
+#include "XvfbTestFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 // The windowed host on a real (virtual) X server: a frame reaches the screen, a key typed by
 // another program reaches the message handler, and a close request from outside reaches it too.
 // Skipped where the X server or the typing tool is not installed.
 namespace
 {
-	using FClock = std::chrono::steady_clock;
-
-	std::string FindProgram(const char* Name)
-	{
-		const char* Path = std::getenv("PATH");
-		std::string Dirs = Path ? Path : "/usr/local/bin:/usr/bin:/bin";
-		size_t Start = 0;
-		while (Start <= Dirs.size())
-		{
-			const size_t End = Dirs.find(':', Start);
-			const std::string Dir = Dirs.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
-			const std::string Candidate = (Dir.empty() ? std::string(".") : Dir) + "/" + Name;
-			if (access(Candidate.c_str(), X_OK) == 0)
-			{
-				return Candidate;
-			}
-			if (End == std::string::npos)
-			{
-				break;
-			}
-			Start = End + 1;
-		}
-		return std::string();
-	}
-
-	// Starts a program with an argument vector (no shell), its output thrown away. PassFd, when
-	// given, reaches the program as descriptor 3.
-	pid_t Spawn(const std::vector<std::string>& Arguments, int PassFd = -1)
-	{
-		std::vector<char*> Argv;
-		for (const std::string& Argument : Arguments)
-		{
-			Argv.push_back(const_cast<char*>(Argument.c_str()));
-		}
-		Argv.push_back(nullptr);
-		posix_spawn_file_actions_t Actions;
-		posix_spawn_file_actions_init(&Actions);
-		posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-		posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-		posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-		if (PassFd >= 0)
-		{
-			posix_spawn_file_actions_adddup2(&Actions, PassFd, 3);
-		}
-		pid_t Pid = -1;
-		const int Result = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
-		posix_spawn_file_actions_destroy(&Actions);
-		return Result == 0 ? Pid : -1;
-	}
-
-	// The exit code, or -1 when the program was still running after the timeout (it is killed).
-	int WaitForExit(pid_t Pid, double TimeoutSeconds)
-	{
-		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
-		int Status = 0;
-		while (FClock::now() < Deadline)
-		{
-			const pid_t Done = waitpid(Pid, &Status, WNOHANG);
-			if (Done == Pid)
-			{
-				return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128;
-			}
-			if (Done < 0)
-			{
-				return -1;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		kill(Pid, SIGKILL);
-		waitpid(Pid, &Status, 0);
-		return -1;
-	}
-
-	// ":N" from the number a server writes (followed by a newline), empty on timeout.
-	std::string ReadDisplayNumber(int Fd, double TimeoutSeconds)
-	{
-		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
-		fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
-		std::string Number;
-		while (FClock::now() < Deadline)
-		{
-			char Buffer[16];
-			const ssize_t Read = read(Fd, Buffer, sizeof(Buffer));
-			if (Read > 0)
-			{
-				Number.append(Buffer, (size_t)Read);
-				if (Number.find('\n') != std::string::npos)
-				{
-					Number.resize(Number.find('\n'));
-					return Number.empty() ? Number : ":" + Number;
-				}
-				continue;
-			}
-			if (Read == 0)
-			{
-				break;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return std::string();
-	}
-
-	int RunTool(const std::vector<std::string>& Arguments)
-	{
-		const pid_t Pid = Spawn(Arguments);
-		return Pid > 0 ? WaitForExit(Pid, 5.0) : -1;
-	}
+	using XvfbServer::FClock;
 
 	// Pumps the application until Done says so or the time is up.
 	template <typename PredicateType>
 	bool PumpUntil(GenericApplication& App, double TimeoutSeconds, PredicateType Done)
 	{
-		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
+		const FClock::time_point Deadline = XvfbServer::DeadlineIn(TimeoutSeconds);
 		while (FClock::now() < Deadline)
 		{
 			App.PumpMessages(1.0f / 60.0f);
@@ -169,59 +56,7 @@ namespace
 		int32 Pulls = 0;
 	};
 
-	class XvfbHost : public ::testing::Test
-	{
-	protected:
-		void SetUp() override
-		{
-			XvfbPath = FindProgram("Xvfb");
-			XdotoolPath = FindProgram("xdotool");
-			if (XvfbPath.empty() || XdotoolPath.empty())
-			{
-				GTEST_SKIP() << "needs Xvfb and xdotool";
-			}
-			// The server picks a free display number itself and writes it to descriptor 3, so two
-			// runs at once never race for one number.
-			int Pipe[2] = {-1, -1};
-			ASSERT_EQ(pipe2(Pipe, O_CLOEXEC), 0);
-			XvfbPid = Spawn({XvfbPath, "-displayfd", "3", "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, Pipe[1]);
-			close(Pipe[1]);
-			ASSERT_GT(XvfbPid, 0);
-			DisplayName = ReadDisplayNumber(Pipe[0], 5.0);
-			close(Pipe[0]);
-			ASSERT_FALSE(DisplayName.empty()) << "the X server did not say which display it took";
-
-			const FClock::time_point Deadline = FClock::now() + std::chrono::seconds(5);
-			while (!Probe && FClock::now() < Deadline)
-			{
-				std::this_thread::sleep_for(std::chrono::milliseconds(50));
-				Probe = XlibProbe::OpenDisplay(DisplayName.c_str());
-			}
-			ASSERT_NE(Probe, nullptr) << "the X server did not come up on " << DisplayName;
-
-			setenv("DISPLAY", DisplayName.c_str(), 1);
-			unsetenv("WAYLAND_DISPLAY");
-			setenv("SDL_VIDEODRIVER", "x11", 1);
-		}
-
-		void TearDown() override
-		{
-			XlibProbe::CloseDisplay(Probe);
-			Probe = nullptr;
-			if (XvfbPid > 0)
-			{
-				kill(XvfbPid, SIGTERM);
-				WaitForExit(XvfbPid, 5.0);
-				XvfbPid = -1;
-			}
-		}
-
-		std::string XvfbPath;
-		std::string XdotoolPath;
-		std::string DisplayName;
-		pid_t XvfbPid = -1;
-		void* Probe = nullptr;
-	};
+	using XvfbHost = FXvfbTestFixture;
 }
 
 TEST_F(XvfbHost, ShowsAFrameTakesATypedKeyAndHearsTheCloseRequest)
@@ -276,12 +111,12 @@ TEST_F(XvfbHost, ShowsAFrameTakesATypedKeyAndHearsTheCloseRequest)
 
 	// Typed by another program, as a player would.
 	const std::string WindowArg = std::to_string(WindowId);
-	RunTool({XdotoolPath, "windowfocus", WindowArg});
+	XvfbServer::RunTool({XdotoolPath, "windowfocus", WindowArg});
 	const bool bTyped = PumpUntil(*App, 5.0, [&]
 								  {
 		if (Handler->KeyDowns.Num() == 0)
 		{
-			RunTool({XdotoolPath, "key", "--window", WindowArg, "a"});
+			XvfbServer::RunTool({XdotoolPath, "key", "--window", WindowArg, "a"});
 		}
 		return Handler->KeyDowns.Num() > 0 && Handler->Chars.Num() > 0; });
 	ASSERT_TRUE(bTyped) << "key downs " << Handler->KeyDowns.Num() << ", characters " << Handler->Chars.Num();
@@ -292,7 +127,7 @@ TEST_F(XvfbHost, ShowsAFrameTakesATypedKeyAndHearsTheCloseRequest)
 	EXPECT_EQ(Handler->Chars[0], TEXT('a'));
 
 	// A click and a wheel notch at a place in the window.
-	RunTool({XdotoolPath, "mousemove", "--window", WindowArg, "40", "30", "click", "1", "click", "4"});
+	XvfbServer::RunTool({XdotoolPath, "mousemove", "--window", WindowArg, "40", "30", "click", "1", "click", "4"});
 	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
 						  { return Handler->MouseUps.Num() > 0 && Handler->WheelDeltas.Num() > 0; }));
 	ASSERT_EQ(Handler->MouseDowns.Num(), 1);

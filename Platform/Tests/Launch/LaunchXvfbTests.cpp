@@ -10,7 +10,7 @@
 #include "LaunchEngineLoop.h"
 #include "LaunchTestSupport.h"
 #include "XlibProbe.h"
-#include "XvfbServer.h"
+#include "XvfbTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,33 +24,17 @@
 // or the typing tool is not installed.
 namespace
 {
-	class FXvfbLaunchTest : public ::testing::Test
+	class FXvfbLaunchTest : public FXvfbTestFixture
 	{
 	protected:
 		void SetUp() override
 		{
-			XvfbPath = XvfbServer::FindProgram("Xvfb");
-			XdotoolPath = XvfbServer::FindProgram("xdotool");
-			if (XvfbPath.empty() || XdotoolPath.empty())
+			FXvfbTestFixture::SetUp();
+			if (SetUpStopped())
 			{
-				GTEST_SKIP() << "needs Xvfb and xdotool";
+				return;
 			}
 			ASSERT_TRUE(Project.IsValid());
-			DisplayName = XvfbServer::Start(XvfbPath, "1280x720x24", XvfbPid);
-			ASSERT_FALSE(DisplayName.empty()) << "the X server did not say which display it took";
-			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(5.0);
-			while (!Probe && XvfbServer::FClock::now() < Deadline)
-			{
-				Probe = XlibProbe::OpenDisplay(DisplayName.c_str());
-				if (!Probe)
-				{
-					std::this_thread::sleep_for(std::chrono::milliseconds(50));
-				}
-			}
-			ASSERT_NE(Probe, nullptr) << "the X server did not come up on " << DisplayName;
-			setenv("DISPLAY", DisplayName.c_str(), 1);
-			unsetenv("WAYLAND_DISPLAY");
-			setenv("SDL_VIDEODRIVER", "x11", 1);
 			// A sound device that plays into nothing: no sound hardware needed.
 			setenv("SDL_AUDIODRIVER", "dummy", 1);
 			ResetEngineExitRequestForTests();
@@ -61,9 +45,7 @@ namespace
 		{
 			Loop.Exit();
 			ResetEngineExitRequestForTests();
-			XlibProbe::CloseDisplay(Probe);
-			Probe = nullptr;
-			XvfbServer::Stop(XvfbPid);
+			FXvfbTestFixture::TearDown();
 		}
 
 		FLaunchParams MakeParams(const TCHAR* CommandLine)
@@ -109,11 +91,6 @@ namespace
 			return W == Width && H == Height && FSlateApplication::Get().GetViewportSize() == FVector2D((float)Width, (float)Height);
 		}
 
-		std::string XvfbPath;
-		std::string XdotoolPath;
-		std::string DisplayName;
-		pid_t XvfbPid = -1;
-		void* Probe = nullptr;
 		FLaunchTestProject Project;
 		FLaunchLoop Loop;
 	};

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "Brushes/SlateColorBrush.h"
 #include "Fonts/FontMeasure.h"
 #include "Rendering/DrawElements.h"
@@ -6,46 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every C++ allocation of this test program is counted, so a test can assert that a warm path
-// allocates nothing.
-namespace
-{
-	std::atomic<int64> GAllocations{0};
-}
-
-void* operator new(std::size_t Size)
-{
-	++GAllocations;
-	if (void* Ptr = std::malloc(Size ? Size : 1))
-	{
-		return Ptr;
-	}
-	throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size)
-{
-	return ::operator new(Size);
-}
-void operator delete(void* Ptr) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete[](void* Ptr) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete(void* Ptr, std::size_t) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete[](void* Ptr, std::size_t) noexcept
-{
-	std::free(Ptr);
-}
+TALMER_DEFINE_ALLOCATION_COUNTER()
 
 TEST(RendererAllocations, WarmFramesAndRepeatedMeasuresAllocateNothing)
 {
@@ -76,10 +38,10 @@ TEST(RendererAllocations, WarmFramesAndRepeatedMeasuresAllocateNothing)
 	const float Warm = Frame1();
 	Frame1();
 
-	const int64 Before = GAllocations.load();
-	ASSERT_GT(Before, 0) << "the counting allocator is not in use";
+	const FAllocationCounter::FScope Allocations;
+	ASSERT_GT(FAllocationCounter::Get().GetAllocations(), 0) << "the counting allocator is not in use";
 	EXPECT_EQ(Frame1(), Warm);
-	EXPECT_EQ(GAllocations.load() - Before, 0);
+	EXPECT_EQ(Allocations.GetAllocations(), 0);
 
 	// Wrapping returns its lines in a new array, but shapes nothing new the second time.
 	Measure->WrapText(Long, Font, 120.f);

@@ -1,5 +1,6 @@
 #include "SlateTestWidgets.h"
 
+#include "AllocationCounter.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Images/SImage.h"
 #include "Widgets/Layout/SBorder.h"
@@ -9,46 +10,7 @@
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every C++ allocation of this test program is counted, so a test can assert that a steady frame
-// allocates nothing.
-namespace
-{
-	std::atomic<int64> GAllocations{0};
-}
-
-void* operator new(std::size_t Size)
-{
-	++GAllocations;
-	if (void* Ptr = std::malloc(Size ? Size : 1))
-	{
-		return Ptr;
-	}
-	throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size)
-{
-	return ::operator new(Size);
-}
-void operator delete(void* Ptr) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete[](void* Ptr) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete(void* Ptr, std::size_t) noexcept
-{
-	std::free(Ptr);
-}
-void operator delete[](void* Ptr, std::size_t) noexcept
-{
-	std::free(Ptr);
-}
+TALMER_DEFINE_ALLOCATION_COUNTER()
 
 using FSlateAllocationTest = FSlateTest;
 
@@ -70,7 +32,7 @@ TEST_F(FSlateAllocationTest, ASteadyFrameOfAMixedTreeAllocatesNothing)
 	MoveMouse(FVector2D(1900.f, 10.f));
 	Frame(3);
 
-	const int64 Before = GAllocations.load();
+	const FAllocationCounter::FScope Allocations;
 	Frame(10);
-	EXPECT_EQ(GAllocations.load() - Before, 0);
+	EXPECT_EQ(Allocations.GetAllocations(), 0);
 }

@@ -15,6 +15,7 @@ extern char** environ;
 
 // A private X server for one test, and the tools that act on it as a person would. Programs are
 // started without a shell, every wait is bounded, and the server is always ended.
+// Header-only: the host tests use it without linking the rest of the harness.
 namespace XvfbServer
 {
 	using FClock = std::chrono::steady_clock;
