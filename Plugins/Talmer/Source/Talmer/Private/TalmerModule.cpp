@@ -1,6 +1,7 @@
 #include "TalmerModule.h"
 
 #include "Modules/ModuleManager.h"
+#include "Style/TalmerIcons.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 
@@ -18,4 +19,7 @@ void FTalmerModule::ShutdownModule()
 {
 	// The string table and its translations stay registered for the life of the process: texts
 	// made from them may still be shown while the engine winds down.
+
+	// The drawn icons were kept from the collector only for as long as the plugin runs.
+	TalmerUI::ReleaseIconTextures();
 }

@@ -6,6 +6,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -424,10 +425,21 @@ bool UTalmerScreen::FollowExplicitNavigation(const FKeyEvent& InKeyEvent)
 
 bool UTalmerScreen::IsTopOfStack() const
 {
-	return true;
+	const UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	if (!Menu || !Menu->GetScreens().Contains(const_cast<UTalmerScreen*>(this)))
+	{
+		return true;
+	}
+	return Menu->GetTopScreen() == this;
 }
 
 bool UTalmerScreen::PopFromStack()
 {
-	return false;
+	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	if (!Menu || !Menu->GetScreens().Contains(this))
+	{
+		return false;
+	}
+	Menu->PopScreen(this);
+	return true;
 }

@@ -1,0 +1,351 @@
+#include "Menu/TalmerMenuSubsystem.h"
+
+#include "Containers/Ticker.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "Frontend/TalmerPauseMenu.h"
+#include "GameFramework/PlayerController.h"
+#include "Style/TalmerUIStyle.h"
+#include "TalmerProjectSettings.h"
+#include "UObject/SoftObjectPath.h"
+#include "Widgets/TalmerScreen.h"
+#include "Widgets/TalmerUIState.h"
+
+namespace
+{
+	// Game thread only: the menus of every local player, in creation order.
+	TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& LiveMenus()
+	{
+		static TArray<TWeakObjectPtr<UTalmerMenuSubsystem>> Menus;
+		return Menus;
+	}
+
+	bool ArePoolsEnabled()
+	{
+		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+		return Settings && Settings->bPoolScreens;
+	}
+}
+
+UTalmerMenuSubsystem::UTalmerMenuSubsystem()
+{
+}
+
+void UTalmerMenuSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	LiveMenus().Add(this);
+	// The input pre-processor joins here once input routing exists.
+	TWeakObjectPtr<UTalmerMenuSubsystem> WeakThis(this);
+	TickerHandle = FTicker::GetCoreTicker().AddTicker(TEXT("TalmerMenu"), 0.f,
+													  [WeakThis](float DeltaTime)
+													  {
+														  UTalmerMenuSubsystem* Menu = WeakThis.Get();
+														  return Menu ? Menu->Tick(DeltaTime) : false;
+													  });
+	WorldCleanupHandle = FWorldDelegates::OnWorldCleanup.AddUObject(this, &UTalmerMenuSubsystem::HandleWorldCleanup);
+}
+
+void UTalmerMenuSubsystem::Deinitialize()
+{
+	LiveMenus().RemoveAll(
+		[this](const TWeakObjectPtr<UTalmerMenuSubsystem>& Entry)
+		{
+			return !Entry.IsValid() || Entry.Get() == this;
+		});
+	if (TickerHandle.IsValid())
+	{
+		FTicker::GetCoreTicker().RemoveTicker(TickerHandle);
+		TickerHandle.Reset();
+	}
+	FWorldDelegates::OnWorldCleanup.Remove(WorldCleanupHandle);
+	WorldCleanupHandle.Reset();
+	Super::Deinitialize();
+}
+
+void UTalmerMenuSubsystem::ApplyGameInput()
+{
+	// Game-only input is given back by the input-mode upkeep.
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> ScreenClass)
+{
+	APlayerController* PC = GetPlayerController();
+	UClass* Class = ScreenClass.Get();
+	if (!PC || !Class || !Class->IsChildOf(UTalmerScreen::StaticClass()))
+	{
+		return nullptr;
+	}
+	const int32 StyleVersion = TalmerUI::GetStyleVersion();
+	UTalmerScreen* Screen = nullptr;
+	if (ArePoolsEnabled())
+	{
+		// Only a screen built with the current look may come back; older ones wait to be evicted.
+		const int32 Found = Pool.IndexOfByPredicate(
+			[Class, StyleVersion](const UTalmerScreen* Pooled)
+			{
+				return IsValid(Pooled) && Pooled->GetClass() == Class && !Pooled->IsInViewport() && Pooled->StyleVersion == StyleVersion;
+			});
+		if (Found != INDEX_NONE)
+		{
+			Screen = Pool[Found];
+			Pool.RemoveAt(Found);
+			Screen->OnReused();
+		}
+	}
+	if (!Screen)
+	{
+		Screen = CreateWidget<UTalmerScreen>(PC, Class);
+		if (!Screen)
+		{
+			return nullptr;
+		}
+	}
+	Screen->StyleVersion = StyleVersion;
+	if (UTalmerScreen* Top = GetTopScreen())
+	{
+		Top->OnObscured(Screen->bModal);
+	}
+	Stack.Add(Screen);
+	Screen->AddToPlayerScreen(ZOrderForStackIndex(Stack.Num() - 1));
+	UpdateMenuBackground();
+	Screen->OnShown();
+	UpdateInputMode(true);
+	UpdatePause();
+	OnScreenOpened.Broadcast(Screen);
+	return Screen;
+}
+
+void UTalmerMenuSubsystem::PopScreen(UTalmerScreen* Screen)
+{
+	const int32 Index = Screen ? Stack.Find(Screen) : INDEX_NONE;
+	if (Index == INDEX_NONE)
+	{
+		return;
+	}
+	// Detach the whole range before anyone hears of it: handlers of OnScreenClosed may push or
+	// pop, which would shift the indexes under a walk over the live stack.
+	TArray<UTalmerScreen*> Removed;
+	for (int32 i = Stack.Num() - 1; i >= Index; --i)
+	{
+		Removed.Add(Stack[i]);
+	}
+	Stack.SetNum(Index);
+
+	bool bPauseMenuRemoved = false;
+	TWeakObjectPtr<UTalmerMenuSubsystem> WeakThis(this);
+	for (UTalmerScreen* Closed : Removed)
+	{
+		if (!Closed)
+		{
+			continue;
+		}
+		const bool bIsPauseMenu = Closed->IsA(UTalmerPauseMenu::StaticClass());
+		bPauseMenuRemoved |= bIsPauseMenu;
+		Closing.Add(Closed);
+		Closed->OnClosedCallback = [WeakThis](UTalmerScreen* Finished)
+		{
+			if (UTalmerMenuSubsystem* Menu = WeakThis.Get())
+			{
+				Menu->HandleClosingFinished(Finished);
+			}
+		};
+		Closed->BeginClosing();
+		if (bPauseMenuMusic && bIsPauseMenu)
+		{
+			// The music fade joins here with the menu music.
+			bPauseMenuMusic = false;
+		}
+		OnScreenClosed.Broadcast(Closed);
+	}
+
+	UpdateMenuBackground();
+	if (UTalmerScreen* Top = GetTopScreen())
+	{
+		Top->OnShownAgain();
+	}
+	else if (bPauseMenuRemoved && !bClosingAll)
+	{
+		TalmerUI::PlayUISound(GetPlayerController(), ETalmerUISound::MenuClose);
+	}
+	UpdateInputMode(true);
+	UpdatePause();
+}
+
+void UTalmerMenuSubsystem::HandleClosingFinished(UTalmerScreen* Screen)
+{
+	Closing.Remove(Screen);
+	if (ArePoolsEnabled() && Screen && Screen->bPoolable && !Pool.Contains(Screen))
+	{
+		Pool.Add(Screen);
+		if (Pool.Num() > MaxPooledScreens)
+		{
+			Pool.RemoveAt(0);
+		}
+	}
+}
+
+void UTalmerMenuSubsystem::CloseAllScreens()
+{
+	if (Stack.Num() > 0)
+	{
+		const bool bWasClosingAll = bClosingAll;
+		bClosingAll = true;
+		PopScreen(Stack[0]);
+		bClosingAll = bWasClosingAll;
+	}
+	EndKeyCapture();
+}
+
+const TArray<UTalmerScreen*>& UTalmerMenuSubsystem::GetScreens() const
+{
+	return Stack;
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::GetTopScreen() const
+{
+	return Stack.Num() > 0 ? Stack.Last() : nullptr;
+}
+
+bool UTalmerMenuSubsystem::IsMenuOpen() const
+{
+	return Stack.Num() > 0;
+}
+
+void UTalmerMenuSubsystem::RebuildScreensForLook()
+{
+	APlayerController* PC = GetPlayerController();
+	// Pooled screens were built with the old look.
+	Pool.Reset();
+	if (!PC)
+	{
+		return;
+	}
+	const int32 Version = TalmerUI::GetStyleVersion();
+	for (int32 i = 0; i < Stack.Num(); ++i)
+	{
+		UTalmerScreen* Old = Stack[i];
+		if (!Old || Old->bClosing || !Old->ShouldRebuildForLook() || Old->StyleVersion == Version)
+		{
+			continue;
+		}
+		UTalmerScreen* Fresh = CreateWidget<UTalmerScreen>(PC, Old->GetClass());
+		if (!Fresh)
+		{
+			continue;
+		}
+		Old->CopyStateTo(Fresh);
+		Fresh->StyleVersion = Version;
+		Stack[i] = Fresh;
+		Fresh->AddToPlayerScreen(ZOrderForStackIndex(i));
+		Fresh->OnShown();
+		if (i + 1 < Stack.Num())
+		{
+			const UTalmerScreen* Above = Stack[i + 1];
+			Fresh->OnObscured(Above && Above->bModal);
+		}
+		Fresh->SnapTransition();
+		Old->OnClosedCallback = nullptr;
+		Old->RemoveFromParent();
+	}
+	UpdateMenuBackground();
+	UpdateInputMode(true);
+}
+
+UTalmerMenuSubsystem* UTalmerMenuSubsystem::GetForPlayerController(const APlayerController* PlayerController)
+{
+	const ULocalPlayer* LocalPlayer = PlayerController ? PlayerController->GetLocalPlayer() : nullptr;
+	return LocalPlayer ? LocalPlayer->GetSubsystem<UTalmerMenuSubsystem>() : nullptr;
+}
+
+APlayerController* UTalmerMenuSubsystem::GetPlayerController() const
+{
+	const ULocalPlayer* LocalPlayer = GetLocalPlayer();
+	UWorld* World = LocalPlayer ? LocalPlayer->GetWorld() : nullptr;
+	return World ? LocalPlayer->GetPlayerController(World) : nullptr;
+}
+
+UClass* UTalmerMenuSubsystem::ResolveScreenClass(const FSoftObjectPath& Setting, UClass* Fallback)
+{
+	if (!Setting.IsNull())
+	{
+		UObject* Loaded = Setting.TryLoad();
+		UClass* Class = Cast<UClass>(Loaded);
+		if (Class && Class->IsChildOf(UTalmerScreen::StaticClass()))
+		{
+			return Class;
+		}
+	}
+	return Fallback;
+}
+
+void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
+{
+	// Input mode, cursor and focus follow the stack once the input-mode upkeep exists.
+}
+
+void UTalmerMenuSubsystem::UpdatePause()
+{
+	// Pausing for the stack joins with the input-mode upkeep.
+}
+
+void UTalmerMenuSubsystem::UpdateMenuBackground()
+{
+	// The background widget joins with the menu background.
+}
+
+void UTalmerMenuSubsystem::EndKeyCapture()
+{
+	// Key capture joins with input routing.
+}
+
+const TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& UTalmerMenuSubsystem::GetLiveMenus()
+{
+	return LiveMenus();
+}
+
+void UTalmerMenuSubsystem::ResetProcessState()
+{
+	LiveMenus().Reset();
+}
+
+void UTalmerMenuSubsystem::HandleSettingChanged(FName Id)
+{
+	// Reactions to setting changes join with the per-frame upkeep.
+}
+
+bool UTalmerMenuSubsystem::Tick(float DeltaTime)
+{
+	// The per-frame upkeep joins here.
+	return true;
+}
+
+void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources)
+{
+	const ULocalPlayer* LocalPlayer = GetLocalPlayer();
+	if (!World || !LocalPlayer || LocalPlayer->GetWorld() != World)
+	{
+		return;
+	}
+	// The world's widgets go with it, without closing transitions. Pooled screens belong to the
+	// old world's player controller too: reusing one in the next world would show a dead owner.
+	// A closing screen that still finishes must not reach the pool either.
+	for (UTalmerScreen* Screen : Closing)
+	{
+		if (Screen)
+		{
+			Screen->OnClosedCallback = nullptr;
+		}
+	}
+	Stack.Reset();
+	Closing.Reset();
+	Pool.Reset();
+	KeyCaptureCallback = nullptr;
+	KeyReleaseCallback = nullptr;
+	PauseMenuEnableCount = 0;
+	bPausedByMenu = false;
+	bMenuInputActive = false;
+	bRestoreInputPending = true;
+	bMusicOverridden = false;
+	bPauseMenuMusic = false;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Delegates/Delegate.h"
+#include "InputCoreTypes.h"
+#include "Menu/TalmerInputDevice.h"
+#include "Subsystems/LocalPlayerSubsystem.h"
+#include "Templates/SubclassOf.h"
+#include "UObject/SoftObjectPtr.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include "TalmerMenuSubsystem.generated.h"
+
+class APlayerController;
+class UTalmerScreen;
+class UWorld;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerInputDeviceChanged, ETalmerInputDevice, Device);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerScreenEvent, UTalmerScreen*, Screen);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FTalmerMenuSignal);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerMenuSlotEvent, FString, SlotId);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerMenuNamedEvent, FName, EventName);
+
+// The menu state of one local player: its screen stack (bottom first), the screens whose closing
+// transition still runs and a pool of closed screens kept for reuse. A screen is in at most one of
+// the three at any time. The screen at stack index i is drawn at z-order 102 + 2 * i on the
+// player's screen, leaving the odd orders between screens free for what belongs to one of them.
+UCLASS()
+class TALMER_API UTalmerMenuSubsystem : public ULocalPlayerSubsystem
+{
+	GENERATED_BODY()
+
+public:
+	// A closed screen kept for reuse costs a widget tree; this bounds what a long session keeps.
+	static constexpr int32 MaxPooledScreens = 12;
+
+	UTalmerMenuSubsystem();
+
+	// USubsystem
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
+
+	// Gives game-only input back to the player.
+	UFUNCTION(BlueprintCallable)
+	virtual void ApplyGameInput();
+
+	// Events are bound by name from scripts (AddDynamic); they are no reflected properties.
+	FTalmerInputDeviceChanged OnInputDeviceChanged;
+
+	// Hints and key glyphs must be rebuilt.
+	FSimpleMulticastDelegate OnPromptsChanged;
+
+	FTalmerScreenEvent OnScreenOpened;
+
+	// Raised when the screen's closing starts.
+	FTalmerScreenEvent OnScreenClosed;
+
+	FTalmerMenuSignal OnNewGame;
+
+	FTalmerMenuSlotEvent OnContinue;
+
+	FTalmerMenuSignal OnIntroFinished;
+
+	FTalmerMenuNamedEvent OnMenuEvent;
+
+	// Open screens, bottom first; the last is the top.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TArray<UTalmerScreen*> Stack;
+
+	// Screens taken off the stack whose closing transition still runs.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TArray<UTalmerScreen*> Closing;
+
+	bool bMusicOverridden = false;
+	bool bPauseMenuMusic = false;
+	bool bClosingAll = false;
+	bool bOpeningStartScreen = false;
+	bool bTitleScreenShown = false;
+	float CursorRevealDelay = 0.f;
+	int32 TextRefreshCountdown = 0;
+	bool bBackgroundOverridden = false;
+	TFunction<bool(const FKey&)> KeyCaptureCallback;
+	TFunction<bool(const FKey&)> KeyReleaseCallback;
+	bool bWarningGateDone = false;
+	bool bSetupGateDone = false;
+	// Style version seen by the last tick; 0 until the first (the version itself starts at 1).
+	int32 LastStyleVersion = 0;
+	int32 PendingNewsItem = 0;
+
+	// Closed screens kept for reuse, oldest first.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TArray<UTalmerScreen*> Pool;
+
+	bool bCaptureAxes = false;
+	FVector2D MouseCaptureTravel = FVector2D::ZeroVector;
+	TSet<FKey> ConsumedKeys;
+	ETalmerInputDevice InputDevice = ETalmerInputDevice::KeyboardMouse;
+	int32 PauseMenuEnableCount = 0;
+	bool bPausedByMenu = false;
+	bool bMenuInputActive = false;
+	bool bSavedShowMouseCursor = false;
+	bool bIntroGateDone = false;
+	bool bRestoreInputPending = false;
+
+	// Opens a screen of ScreenClass on top; null without a player controller or a screen class.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* PushScreen(TSubclassOf<UTalmerScreen> ScreenClass);
+
+	// Closes Screen and every screen above it, the top first; nothing when the stack lacks it.
+	UFUNCTION(BlueprintCallable)
+	void PopScreen(UTalmerScreen* Screen);
+
+	UFUNCTION(BlueprintCallable)
+	void CloseAllScreens();
+
+	UFUNCTION(BlueprintPure)
+	const TArray<UTalmerScreen*>& GetScreens() const;
+
+	UFUNCTION(BlueprintPure)
+	UTalmerScreen* GetTopScreen() const;
+
+	UFUNCTION(BlueprintPure)
+	bool IsMenuOpen() const;
+
+	// Re-creates the open screens built with an older style in place; raises no open or close events.
+	UFUNCTION(BlueprintCallable)
+	void RebuildScreensForLook();
+
+	static UTalmerMenuSubsystem* GetForPlayerController(const APlayerController* PlayerController);
+
+	// The owning local player's controller in the local player's world; null when either is missing.
+	APlayerController* GetPlayerController() const;
+
+	// The class a soft class setting names when it loads as a screen class, else Fallback.
+	static UClass* ResolveScreenClass(const FSoftObjectPath& Setting, UClass* Fallback);
+	template <typename T>
+	static UClass* ResolveScreenClass(const TSoftClassPtr<T>& Setting, UClass* Fallback)
+	{
+		return ResolveScreenClass(Setting.ToSoftObjectPath(), Fallback);
+	}
+
+	// Decisions after a stack change; input mode, pause and background are settled by the upkeep.
+	void UpdateInputMode(bool bFocusTop);
+	void UpdatePause();
+	void UpdateMenuBackground();
+	void EndKeyCapture();
+
+	// Every live menu subsystem, in creation order (stale entries possible between clean-ups).
+	static const TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& GetLiveMenus();
+	// Drops the process-wide state; for the test harness between games.
+	static void ResetProcessState();
+
+	static int32 ZOrderForStackIndex(int32 Index) { return 102 + 2 * Index; }
+
+private:
+	UFUNCTION()
+	void HandleSettingChanged(FName Id);
+
+	bool Tick(float DeltaTime);
+	void HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
+	void HandleClosingFinished(UTalmerScreen* Screen);
+
+	FDelegateHandle TickerHandle;
+	FDelegateHandle WorldCleanupHandle;
+};

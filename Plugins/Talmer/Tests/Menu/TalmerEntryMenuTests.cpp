@@ -1,0 +1,50 @@
+#include "Frontend/TalmerEntryMenu.h"
+#include "Frontend/TalmerMenuEntry.h"
+#include "TestEngine.h"
+#include "Text/TalmerText.h"
+
+#include <gtest/gtest.h>
+
+class FTalmerEntryMenuTest : public FTalmerTestBase
+{
+};
+
+TEST_F(FTalmerEntryMenuTest, AnEntryWithoutALabelShowsTheTextOfItsAction)
+{
+	struct FCase
+	{
+		ETalmerEntryAction Action;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+		{ETalmerEntryAction::Continue, "Continue"},
+		{ETalmerEntryAction::InputGuide, "Controls"},
+		{ETalmerEntryAction::Quit, "Quit Game"},
+		{ETalmerEntryAction::OpenLevel, "Arena"},
+		{ETalmerEntryAction::OpenScreen, "Arena"},
+		{ETalmerEntryAction::RunEvent, "Arena"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTalmerMenuEntry Entry;
+		Entry.Id = FName(TEXT("Arena"));
+		Entry.Action = Case.Action;
+		EXPECT_EQ(std::string(TCHAR_TO_UTF8(*UTalmerEntryMenu::GetEntryLabel(Entry).ToString())), Case.Expected) << static_cast<int32>(Case.Action);
+	}
+
+	FTalmerMenuEntry Named;
+	Named.Action = ETalmerEntryAction::Quit;
+	Named.Label = FText::FromString(TEXT("Leave the island"));
+	EXPECT_EQ(std::string(TCHAR_TO_UTF8(*UTalmerEntryMenu::GetEntryLabel(Named).ToString())), "Leave the island");
+}
+
+TEST_F(FTalmerEntryMenuTest, ANewEntryIsHiddenWhenUnavailableAndUnlocked)
+{
+	const FTalmerMenuEntry Entry;
+	EXPECT_TRUE(Entry.bHideWhenUnavailable);
+	EXPECT_FALSE(Entry.bConfirm);
+	EXPECT_FALSE(Entry.bLocked);
+	EXPECT_TRUE(Entry.Label.IsEmpty());
+	EXPECT_TRUE(Entry.Screen.IsNull());
+	EXPECT_EQ(static_cast<uint8>(ETalmerEntryAction::LocalPlay), 16);
+}
