@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
+#include "Menu/TalmerInputProcessor.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/SoftObjectPath.h"
@@ -35,7 +36,7 @@ void UTalmerMenuSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
 	LiveMenus().Add(this);
-	// The input pre-processor joins here once input routing exists.
+	AcquireInputProcessor();
 	TWeakObjectPtr<UTalmerMenuSubsystem> WeakThis(this);
 	TickerHandle = FTicker::GetCoreTicker().AddTicker(TEXT("TalmerMenu"), 0.f,
 													  [WeakThis](float DeltaTime)
@@ -53,6 +54,7 @@ void UTalmerMenuSubsystem::Deinitialize()
 		{
 			return !Entry.IsValid() || Entry.Get() == this;
 		});
+	ReleaseInputProcessorIfUnused();
 	if (TickerHandle.IsValid())
 	{
 		FTicker::GetCoreTicker().RemoveTicker(TickerHandle);
@@ -60,12 +62,9 @@ void UTalmerMenuSubsystem::Deinitialize()
 	}
 	FWorldDelegates::OnWorldCleanup.Remove(WorldCleanupHandle);
 	WorldCleanupHandle.Reset();
+	// A player leaving with its menus open must not leave the focus rectangle hidden for good.
+	RestoreFocusRule();
 	Super::Deinitialize();
-}
-
-void UTalmerMenuSubsystem::ApplyGameInput()
-{
-	// Game-only input is given back by the input-mode upkeep.
 }
 
 UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> ScreenClass)
@@ -279,24 +278,9 @@ UClass* UTalmerMenuSubsystem::ResolveScreenClass(const FSoftObjectPath& Setting,
 	return Fallback;
 }
 
-void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
-{
-	// Input mode, cursor and focus follow the stack once the input-mode upkeep exists.
-}
-
-void UTalmerMenuSubsystem::UpdatePause()
-{
-	// Pausing for the stack joins with the input-mode upkeep.
-}
-
 void UTalmerMenuSubsystem::UpdateMenuBackground()
 {
 	// The background widget joins with the menu background.
-}
-
-void UTalmerMenuSubsystem::EndKeyCapture()
-{
-	// Key capture joins with input routing.
 }
 
 const TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& UTalmerMenuSubsystem::GetLiveMenus()
@@ -307,17 +291,8 @@ const TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& UTalmerMenuSubsystem::GetLiv
 void UTalmerMenuSubsystem::ResetProcessState()
 {
 	LiveMenus().Reset();
-}
-
-void UTalmerMenuSubsystem::HandleSettingChanged(FName Id)
-{
-	// Reactions to setting changes join with the per-frame upkeep.
-}
-
-bool UTalmerMenuSubsystem::Tick(float DeltaTime)
-{
-	// The per-frame upkeep joins here.
-	return true;
+	ReleaseInputProcessorIfUnused();
+	TalmerInput::LocalJoinKeyHook() = nullptr;
 }
 
 void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources)
@@ -346,6 +321,7 @@ void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded,
 	bPausedByMenu = false;
 	bMenuInputActive = false;
 	bRestoreInputPending = true;
+	KnownPawn.Reset();
 	bMusicOverridden = false;
 	bPauseMenuMusic = false;
 }

@@ -1,6 +1,7 @@
 #include "Widgets/TalmerUserWidget.h"
 
 #include "Blueprint/WidgetTree.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Widgets/TalmerUIState.h"
 
@@ -17,8 +18,8 @@ UTalmerSettingsSubsystem* UTalmerUserWidget::GetSettings() const
 
 ETalmerInputDevice UTalmerUserWidget::GetInputDevice() const
 {
-	// Seam: reads the owning player's menu subsystem once that records the device.
-	return ETalmerInputDevice::KeyboardMouse;
+	const UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	return Menu ? Menu->GetInputDevice() : ETalmerInputDevice::KeyboardMouse;
 }
 
 void UTalmerUserWidget::PlayMenuSound(ETalmerUISound Sound) const

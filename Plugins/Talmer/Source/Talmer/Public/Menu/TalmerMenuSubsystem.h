@@ -11,7 +11,10 @@
 
 #include "TalmerMenuSubsystem.generated.h"
 
+class APawn;
+class APlayerCameraManager;
 class APlayerController;
+class UTalmerScoreboard;
 class UTalmerScreen;
 class UWorld;
 
@@ -151,6 +154,51 @@ public:
 	static void ResetProcessState();
 
 	static int32 ZOrderForStackIndex(int32 Index) { return 102 + 2 * Index; }
+
+	// --- Input routing (key table, key capture, last input device) ---
+
+	UFUNCTION(BlueprintPure)
+	ETalmerInputDevice GetInputDevice() const { return InputDevice; }
+
+	// The next key, mouse button, wheel step or (with axes) mouse movement goes to Callback until it
+	// returns true. A caller that wants releases too sets KeyReleaseCallback after this call.
+	void BeginKeyCapture(TFunction<bool(const FKey&)> Callback, bool bInCaptureAxes);
+	void SetInputDevice(bool bGamepad);
+	// Whether the key press is consumed.
+	bool HandleKey(const FKey& Key, bool bIsRepeat);
+	// Whether the key release is consumed.
+	bool HandleKeyRelease(const FKey& Key);
+	void HandleMouseMoveCapture(const FVector2D& Delta);
+	bool HandleMouseButtonDown(const FKey& Button);
+	bool HandleMouseButtonUp(const FKey& Button);
+	bool HandleMouseWheel(float WheelDelta);
+	bool IsCapturingKeys() const { return static_cast<bool>(KeyCaptureCallback); }
+
+	// The menu an event of that user goes to; null when no menu has a player controller.
+	static UTalmerMenuSubsystem* FindMenuForUser(int32 UserIndex);
+	// The one pre-processor of the process; empty while no menu lives.
+	static TSharedPtr<class FTalmerInputProcessor> GetInputProcessor();
+	// Creates the pre-processor when none exists and makes sure the running UI has it.
+	static void AcquireInputProcessor();
+	// Removes the pre-processor once no menu lives any more.
+	static void ReleaseInputProcessorIfUnused();
+
+	// --- End of input routing ---
+
+	// --- Input mode, pause and per-frame upkeep ---
+	// Hides the engine's focus rectangle while a menu is open (process-wide: the settings object
+	// is shared by every player) and gives the earlier rule back once a stack empties.
+	static void UpdateFocusRule(bool bMenuOpen);
+	// Writes back a saved focus rule; nothing when none is saved.
+	static void RestoreFocusRule();
+	// The pawn and camera manager the last tick saw, to notice a new one.
+	TWeakObjectPtr<APawn> KnownPawn;
+	TWeakObjectPtr<APlayerCameraManager> KnownCameraManager;
+	// Shown over the game in play; the first tick after a screen opens hides it.
+	UPROPERTY(Transient)
+	UTalmerScoreboard* Scoreboard = nullptr;
+	TSet<FKey> ScoreboardKeysHeld;
+	// --- end of upkeep ---
 
 private:
 	UFUNCTION()

@@ -1,0 +1,5 @@
+#include "Lobby/TalmerLobbyScreen.h"
+
+UTalmerLobbyScreen::UTalmerLobbyScreen()
+{
+}

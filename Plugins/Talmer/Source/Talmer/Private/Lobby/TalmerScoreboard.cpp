@@ -1,0 +1,5 @@
+#include "Lobby/TalmerScoreboard.h"
+
+UTalmerScoreboard::UTalmerScoreboard()
+{
+}

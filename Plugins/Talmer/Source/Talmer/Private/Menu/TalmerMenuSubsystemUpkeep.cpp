@@ -1,0 +1,311 @@
+// What the menus do to the player's controller after every stack change, and the per-frame upkeep.
+#include "Menu/TalmerMenuSubsystem.h"
+
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/UserInterfaceSettings.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
+#include "Loading/TalmerLoadingSubsystem.h"
+#include "Lobby/TalmerScoreboard.h"
+#include "Settings/TalmerSettingsSubsystem.h"
+#include "Style/TalmerStyle.h"
+#include "Style/TalmerUIStyle.h"
+#include "TalmerProjectSettings.h"
+#include "Widgets/TalmerScreen.h"
+#include "Widgets/TalmerUIState.h"
+
+namespace
+{
+	// Game thread only: the engine's focus rule in force before the menus hid the rectangle.
+	struct FSavedFocusRule
+	{
+		bool bSaved = false;
+		ERenderFocusRule Rule = ERenderFocusRule::NavigationOnly;
+	};
+
+	FSavedFocusRule& SavedFocusRule()
+	{
+		static FSavedFocusRule Saved;
+		return Saved;
+	}
+
+	// A long frame (a hitch or a load) must not skip the opening transition the delay waits for.
+	constexpr float MaxCursorRevealStep = 0.05f;
+}
+
+void UTalmerMenuSubsystem::UpdateFocusRule(bool bMenuOpen)
+{
+	UUserInterfaceSettings* UISettings = GetMutableDefault<UUserInterfaceSettings>();
+	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+	if (!UISettings)
+	{
+		return;
+	}
+	FSavedFocusRule& Saved = SavedFocusRule();
+	if (bMenuOpen && Settings && Settings->bHideEngineFocusRectangle)
+	{
+		if (!Saved.bSaved)
+		{
+			Saved.Rule = UISettings->RenderFocusRule;
+			Saved.bSaved = true;
+		}
+		UISettings->RenderFocusRule = ERenderFocusRule::Never;
+	}
+	else
+	{
+		RestoreFocusRule();
+	}
+}
+
+void UTalmerMenuSubsystem::RestoreFocusRule()
+{
+	FSavedFocusRule& Saved = SavedFocusRule();
+	UUserInterfaceSettings* UISettings = GetMutableDefault<UUserInterfaceSettings>();
+	if (Saved.bSaved && UISettings)
+	{
+		UISettings->RenderFocusRule = Saved.Rule;
+	}
+	Saved.bSaved = false;
+}
+
+void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
+{
+	UpdateFocusRule(Stack.Num() > 0);
+	APlayerController* PC = GetPlayerController();
+	if (!PC)
+	{
+		return;
+	}
+	// Between closing the old screens and pushing a start screen nothing is given back.
+	if (bOpeningStartScreen && Stack.Num() == 0)
+	{
+		return;
+	}
+	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+	if (Stack.Num() > 0)
+	{
+		if (!bMenuInputActive)
+		{
+			bMenuInputActive = true;
+			bSavedShowMouseCursor = PC->bShowMouseCursor;
+		}
+		UTalmerScreen* Top = GetTopScreen();
+		const bool bCursorWanted = InputDevice == ETalmerInputDevice::KeyboardMouse && (!Top || Top->bShowMouseCursor);
+		if (Settings && Settings->MenuInputMode == ETalmerMenuInputMode::GameAndUI)
+		{
+			FInputModeGameAndUI Mode;
+			Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
+			Mode.SetHideCursorDuringCapture(false);
+			PC->SetInputMode(Mode);
+		}
+		else
+		{
+			FInputModeUIOnly Mode;
+			Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
+			PC->SetInputMode(Mode);
+		}
+		if (!bCursorWanted)
+		{
+			CursorRevealDelay = 0.f;
+			PC->bShowMouseCursor = false;
+		}
+		else if (PC->bShowMouseCursor)
+		{
+			CursorRevealDelay = 0.f;
+		}
+		else if (CursorRevealDelay <= 0.f)
+		{
+			const UTalmerStyle* Style = TalmerUI::GetStyle();
+			if (bOpeningStartScreen && Style && Style->bAnimations && Style->TransitionTime > 0.f)
+			{
+				// The tick shows the cursor once the opening transition is over.
+				CursorRevealDelay = Style->TransitionTime;
+			}
+			else
+			{
+				CursorRevealDelay = 0.f;
+				PC->bShowMouseCursor = true;
+			}
+		}
+		if (bFocusTop && Top)
+		{
+			Top->RestoreFocus();
+		}
+		return;
+	}
+	if (!bMenuInputActive)
+	{
+		return;
+	}
+	if (Settings && Settings->bRestoreGameInputAfterLoad)
+	{
+		ApplyGameInput();
+		return;
+	}
+	bMenuInputActive = false;
+	FInputModeGameOnly Mode;
+	Mode.SetConsumeCaptureMouseDown(true);
+	PC->SetInputMode(Mode);
+	PC->bShowMouseCursor = bSavedShowMouseCursor;
+}
+
+void UTalmerMenuSubsystem::ApplyGameInput()
+{
+	APlayerController* PC = GetPlayerController();
+	if (!PC || !PC->IsLocalController())
+	{
+		return;
+	}
+	bMenuInputActive = false;
+	bRestoreInputPending = false;
+	CursorRevealDelay = 0.f;
+	FInputModeGameOnly Mode;
+	Mode.SetConsumeCaptureMouseDown(true);
+	PC->SetInputMode(Mode);
+	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+	PC->bShowMouseCursor = Settings && Settings->bShowMouseCursorInGame;
+	// Keys held when the menu closed would otherwise keep acting in the game.
+	PC->FlushPressedKeys();
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().SetAllUserFocusToGameViewport(EFocusCause::SetDirectly);
+	}
+}
+
+void UTalmerMenuSubsystem::UpdatePause()
+{
+	APlayerController* PC = GetPlayerController();
+	UWorld* World = PC ? PC->GetWorld() : nullptr;
+	if (!World)
+	{
+		return;
+	}
+	const bool bPausingScreen = Stack.ContainsByPredicate(
+		[](const UTalmerScreen* Screen)
+		{
+			return Screen && Screen->bPauseGame;
+		});
+	if (bPausingScreen)
+	{
+		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+		const bool bMayPause = World->GetNetMode() == NM_Standalone && Settings && Settings->bPauseInStandalone;
+		// A game paused already belongs to whoever paused it: taking credit here would let the
+		// stack lift that pause when the screen closes.
+		if (bMayPause && !bPausedByMenu && !UGameplayStatics::IsGamePaused(PC))
+		{
+			bPausedByMenu = UGameplayStatics::SetGamePaused(PC, true);
+		}
+		return;
+	}
+	if (bPausedByMenu)
+	{
+		UGameplayStatics::SetGamePaused(PC, false);
+		bPausedByMenu = false;
+	}
+}
+
+void UTalmerMenuSubsystem::HandleSettingChanged(FName Id)
+{
+	if (Id.IsNone() || Id == FName(TEXT("Controls.ButtonPrompts")))
+	{
+		OnPromptsChanged.Broadcast();
+	}
+	if (Id.IsNone() || Id == FName(TEXT("Game.Language")))
+	{
+		// Two ticks: the language switch takes effect in between.
+		TextRefreshCountdown = 2;
+	}
+}
+
+bool UTalmerMenuSubsystem::Tick(float DeltaTime)
+{
+	if (Scoreboard && (GetTopScreen() || !Scoreboard->IsInViewport()))
+	{
+		// The screen now owns the keys that were holding the scoreboard open.
+		ScoreboardKeysHeld.Reset();
+		Scoreboard->RemoveFromParent();
+		Scoreboard = nullptr;
+	}
+
+	APlayerController* PC = GetPlayerController();
+	UWorld* World = PC ? PC->GetWorld() : nullptr;
+	if (!World)
+	{
+		return true;
+	}
+	UGameInstance* GameInstance = World->GetGameInstance();
+	if (UTalmerSettingsSubsystem* SettingsSubsystem = GameInstance ? GameInstance->GetSubsystem<UTalmerSettingsSubsystem>() : nullptr)
+	{
+		SettingsSubsystem->OnSettingChanged.AddUniqueDynamic(this, &UTalmerMenuSubsystem::HandleSettingChanged);
+	}
+
+	if (CursorRevealDelay > 0.f)
+	{
+		CursorRevealDelay -= FMath::Min(DeltaTime, MaxCursorRevealStep);
+		const UTalmerScreen* Top = GetTopScreen();
+		if (CursorRevealDelay <= 0.f && Top && Top->bShowMouseCursor && InputDevice == ETalmerInputDevice::KeyboardMouse)
+		{
+			PC->bShowMouseCursor = true;
+			if (FSlateApplication::IsInitialized())
+			{
+				FSlateApplication::Get().QueryCursor();
+			}
+		}
+	}
+
+	const int32 StyleVersion = TalmerUI::GetStyleVersion();
+	if (LastStyleVersion == 0)
+	{
+		LastStyleVersion = StyleVersion;
+	}
+	else if (StyleVersion != LastStyleVersion)
+	{
+		LastStyleVersion = StyleVersion;
+		RebuildScreensForLook();
+	}
+
+	if (TextRefreshCountdown > 0 && --TextRefreshCountdown == 0)
+	{
+		// A copy: refreshing may not change the stack, but a handler of the prompts event may.
+		const TArray<UTalmerScreen*> Screens = Stack;
+		for (UTalmerScreen* Screen : Screens)
+		{
+			if (Screen)
+			{
+				TalmerUI::RefreshTexts(Screen);
+				Screen->RefreshHints();
+			}
+		}
+		OnPromptsChanged.Broadcast();
+	}
+
+	// A new pawn means a new piece of play: game input goes back to it unless a menu is up.
+	APawn* Pawn = PC->GetPawn();
+	if (Pawn != KnownPawn.Get())
+	{
+		KnownPawn = Pawn;
+		if (IsValid(Pawn))
+		{
+			bRestoreInputPending = true;
+		}
+	}
+	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+	const UTalmerLoadingSubsystem* Loading = GameInstance ? GameInstance->GetSubsystem<UTalmerLoadingSubsystem>() : nullptr;
+	const bool bLoadInProgress = Loading && Loading->IsLoadInProgress();
+	if (bRestoreInputPending && !bLoadInProgress && PC->IsLocalController() && Settings && Settings->bRestoreGameInputAfterLoad)
+	{
+		if (Stack.Num() == 0)
+		{
+			ApplyGameInput();
+		}
+		else
+		{
+			bRestoreInputPending = false;
+		}
+	}
+	return true;
+}
