@@ -16,40 +16,47 @@ namespace
 	// focus to each other cannot loop forever.
 	constexpr int32 MaxFocusChangeDepth = 8;
 
+	// Offers the event to one widget of a path; disabled widgets never see it.
+	template <typename HandlerType>
+	bool OfferTo(const FArrangedWidget& Arranged, HandlerType& Handler, FReply& OutReply)
+	{
+		if (!Arranged.Widget->IsEnabledInTree())
+		{
+			return false;
+		}
+		OutReply = Handler(Arranged.Widget.Get(), Arranged.Geometry);
+		if (!OutReply.IsEventHandled())
+		{
+			return false;
+		}
+		OutReply.SetHandler(Arranged.Widget.ToSharedPtr());
+		return true;
+	}
+
+	// Leaf to root: the first widget that handles the event ends it.
 	template <typename HandlerType>
 	FReply RouteBubble(const FWidgetPath& Path, HandlerType&& Handler)
 	{
+		FReply Reply = FReply::Unhandled();
 		for (int32 Index = Path.Widgets.Num() - 1; Index >= 0; --Index)
 		{
-			const FArrangedWidget& Arranged = Path.Widgets[Index];
-			if (!Arranged.Widget->IsEnabledInTree())
+			if (OfferTo(Path.Widgets[Index], Handler, Reply))
 			{
-				continue;
-			}
-			FReply Reply = Handler(Arranged.Widget.Get(), Arranged.Geometry);
-			if (Reply.IsEventHandled())
-			{
-				Reply.SetHandler(Arranged.Widget.ToSharedPtr());
 				return Reply;
 			}
 		}
 		return FReply::Unhandled();
 	}
 
+	// Root to leaf, for the preview events.
 	template <typename HandlerType>
 	FReply RouteTunnel(const FWidgetPath& Path, HandlerType&& Handler)
 	{
+		FReply Reply = FReply::Unhandled();
 		for (int32 Index = 0; Index < Path.Widgets.Num(); ++Index)
 		{
-			const FArrangedWidget& Arranged = Path.Widgets[Index];
-			if (!Arranged.Widget->IsEnabledInTree())
+			if (OfferTo(Path.Widgets[Index], Handler, Reply))
 			{
-				continue;
-			}
-			FReply Reply = Handler(Arranged.Widget.Get(), Arranged.Geometry);
-			if (Reply.IsEventHandled())
-			{
-				Reply.SetHandler(Arranged.Widget.ToSharedPtr());
 				return Reply;
 			}
 		}
