@@ -15,15 +15,17 @@
 #include "GameFramework/PlayerState.h"
 #include "HAL/PlatformTime.h"
 #include "LaunchEngineLoop.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
-#include "SDemoOverlay.h"
+#include "TalmerDemoScreen.h"
 
 #include <cstdio>
 
+TALMER_LINK_MODULE(Talmer)
 TALMER_LINK_MODULE(TalmerDemo)
 
 namespace
@@ -80,27 +82,21 @@ namespace
 		}
 	}
 
-	FText DescribeMap()
+	// Opens the demo's screen on the first player's menu stack; the menu subsystem gives it focus
+	// and turns the player's keys into menu actions from then on.
+	bool ShowFirstScreen(FLaunchLoop& Loop)
 	{
 		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
-		UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
-		return FText::FromString(World ? FString(TEXT("Map: ")) + World->GetMapName() : FString(TEXT("No map loaded")));
-	}
-
-	// Shows the overlay on the game's viewport and gives its key box the keyboard once it has been
-	// laid out (focus goes only to what was painted).
-	void ShowOverlay(FLaunchLoop& Loop)
-	{
-		UGameViewportClient* Viewport = UGameViewportClient::Get();
-		if (Viewport == nullptr)
+		UTalmerMenuSubsystem* Menu = GameInstance ? UTalmerMenuSubsystem::GetForPlayerController(GameInstance->GetFirstLocalPlayerController()) : nullptr;
+		UTalmerScreen* Screen = Menu ? Menu->PushScreen(UTalmerDemoScreen::StaticClass()) : nullptr;
+		if (Screen == nullptr)
 		{
-			return;
+			PrintLine(TEXT("No menu: the Talmer plugin did not start for the first player"));
+			return false;
 		}
-		TSharedRef<SDemoOverlay> Overlay = SNew(SDemoOverlay).MapText_Lambda([]
-																			 { return DescribeMap(); });
-		Viewport->AddViewportWidgetContent(Overlay, 0);
 		Loop.Tick();
-		FSlateApplication::Get().SetUserFocus(0, Overlay->GetKeyBox(), EFocusCause::SetDirectly);
+		PrintLine(FString::Printf(TEXT("Screens on the stack: %d (top: %s)"), Menu->GetScreens().Num(), *Menu->GetTopScreen()->GetClass()->GetName()));
+		return true;
 	}
 
 	// Boots the engine into the default map with a window when there is a display (headless
@@ -123,7 +119,10 @@ namespace
 		PrintLine(Loop.IsWindowed() ? FString(TEXT("Running in a window (close it to quit)")) : FString::Printf(TEXT("Running headless for %.1f s of game time"), Loop.GetParams().MaxSeconds > 0.0 ? Loop.GetParams().MaxSeconds : Loop.GetParams().HeadlessSeconds));
 		const double Start = FPlatformTime::Seconds();
 		const uint64 FirstFrame = GFrameCounter;
-		ShowOverlay(Loop);
+		if (!ShowFirstScreen(Loop))
+		{
+			return 1;
+		}
 		const int32 ExitCode = Loop.Run();
 		World = GameInstance->GetWorld();
 		PrintLine(FString::Printf(TEXT("Ran %llu frames in %.2f s (game time %.2f s)"), (unsigned long long)(GFrameCounter - FirstFrame), FPlatformTime::Seconds() - Start, World ? World->GetTimeSeconds() : 0.f));
@@ -148,6 +147,7 @@ int main(int ArgC, char** ArgV)
 	Params.ProjectDir = FString(TALMER_PROJECT_DIR);
 	Params.ProjectName = TEXT("TalmerDemo");
 	Params.WindowTitle = TEXT("Talmer Demo");
+	Params.GameModules.Add(FName(TEXT("Talmer")));
 	Params.GameModules.Add(FName(TEXT("TalmerDemo")));
 	Params.HeadlessScreenshotName = TEXT("TalmerDemo");
 	Params.Engine.NumLocalPlayers = 1;

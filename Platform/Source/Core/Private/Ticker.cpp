@@ -66,7 +66,7 @@ void FTSTicker::Tick(float DeltaTime)
 	bInTick = true;
 	const double Step = DeltaTime > 0.0f ? (double)DeltaTime : 0.0;
 	// Elements are shared, so the snapshot stays valid while callbacks add or remove tickers.
-	const TArray<TSharedRef<FElement>> Snapshot = Elements;
+	const TArraySnapshotStorage<TSharedRef<FElement>>::FScope Snapshot(TickSnapshot, Elements);
 	for (const TSharedRef<FElement>& Element : Snapshot)
 	{
 		if (Element->bRemoved)

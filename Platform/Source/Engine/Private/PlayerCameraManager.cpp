@@ -123,7 +123,7 @@ void APlayerCameraManager::ClearCameraModifiers()
 void APlayerCameraManager::ApplyCameraModifiers(float DeltaTime, FMinimalViewInfo& InOutPOV)
 {
 	// A modifier may add or remove others while it runs; this frame uses the list as it was.
-	const TArray<TObjectPtr<UCameraModifier>> Modifiers = ModifierList;
+	const TArraySnapshotStorage<TObjectPtr<UCameraModifier>>::FScope Modifiers(ModifierSnapshot, ModifierList);
 	for (UCameraModifier* Modifier : Modifiers)
 	{
 		if (IsValid(Modifier) && !Modifier->IsDisabled())

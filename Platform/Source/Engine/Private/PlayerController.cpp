@@ -314,9 +314,19 @@ void APlayerController::ProcessPlayerInput(const float DeltaTime, const bool bGa
 	{
 		return;
 	}
-	TArray<UInputComponent*> InputStack;
-	BuildInputStack(InputStack);
-	PlayerInput->ProcessInputStack(InputStack, DeltaTime, bGamePaused);
+	if (bProcessingInput)
+	{
+		TArray<UInputComponent*> InputStack;
+		BuildInputStack(InputStack);
+		PlayerInput->ProcessInputStack(InputStack, DeltaTime, bGamePaused);
+		return;
+	}
+	bProcessingInput = true;
+	InputStackScratch.Reset();
+	BuildInputStack(InputStackScratch);
+	PlayerInput->ProcessInputStack(InputStackScratch, DeltaTime, bGamePaused);
+	InputStackScratch.Reset();
+	bProcessingInput = false;
 }
 
 void APlayerController::UpdateRotation(float DeltaTime)

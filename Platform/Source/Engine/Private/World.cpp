@@ -596,9 +596,11 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 		{
 			RunTickGroup((ETickingGroup)Group, EffectiveTick, GroupDelta, bPaused);
 		}
-		for (APlayerController* Controller : GetPlayerControllers())
+		// By index: a camera update may add a controller, which waits for the next frame.
+		for (int32 Index = 0, Count = ControllerList.Num(); Index < Count && Index < ControllerList.Num(); ++Index)
 		{
-			if (Controller->IsLocalController())
+			APlayerController* Controller = Cast<APlayerController>(ControllerList[Index].Get());
+			if (Controller && !Controller->IsActorBeingDestroyed() && Controller->IsLocalController())
 			{
 				Controller->UpdateCameraManager(GroupDelta);
 			}

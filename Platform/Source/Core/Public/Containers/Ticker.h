@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Containers/Array.h"
+#include "Containers/ArraySnapshot.h"
 #include "CoreTypes.h"
 #include "Delegates/Delegate.h"
 #include "Templates/Function.h"
@@ -43,6 +44,7 @@ private:
 	};
 
 	TArray<TSharedRef<FElement>> Elements;
+	TArraySnapshotStorage<TSharedRef<FElement>> TickSnapshot;
 	bool bInTick = false;
 };
 

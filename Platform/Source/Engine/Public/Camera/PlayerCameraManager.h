@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Containers/ArraySnapshot.h"
+
 #include "Camera/CameraTypes.h"
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
@@ -102,6 +104,7 @@ protected:
 
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<UCameraModifier>> ModifierList;
+	TArraySnapshotStorage<TObjectPtr<UCameraModifier>> ModifierSnapshot;
 
 	UPROPERTY(Transient)
 	TObjectPtr<UCameraModifier_CameraShake> CachedCameraShakeMod;

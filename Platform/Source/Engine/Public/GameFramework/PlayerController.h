@@ -263,6 +263,9 @@ protected:
 private:
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<UInputComponent>> CurrentInputStack;
+	// Rebuilt every frame; kept so that a steady frame allocates nothing.
+	TArray<UInputComponent*> InputStackScratch;
+	bool bProcessingInput = false;
 
 	FAppliedInputMode AppliedInputMode;
 };

@@ -12,7 +12,14 @@ TSharedPtr<const FCompositeFont> UFont::GetCompositeFont() const
 {
 	if (Faces.Num() == 0)
 	{
-		return FSlateFontRegistry::Get().FindFont(GetPathName());
+		// Text measures and paints ask every frame; the path is built only until the registry
+		// has the font.
+		if (!CachedFont.IsValid() || CachedFaceCount != 0)
+		{
+			CachedFont = FSlateFontRegistry::Get().FindFont(GetPathName());
+			CachedFaceCount = 0;
+		}
+		return CachedFont;
 	}
 	if (!CachedFont.IsValid() || CachedFaceCount != Faces.Num())
 	{

@@ -209,7 +209,7 @@ void FSlateApplication::TickAndDrawWidgets(float DeltaTime)
 	{
 		TSharedRef<ICursor> Cursor = PlatformApplication && PlatformApplication->Cursor ? PlatformApplication->Cursor.ToSharedRef()
 																						: TSharedRef<ICursor>(MakeShared<FNullCursor>());
-		const TArray<TSharedPtr<IInputProcessor>> Snapshot = InputPreProcessors;
+		const TArraySnapshotStorage<TSharedPtr<IInputProcessor>>::FScope Snapshot(PreProcessorTickSnapshot, InputPreProcessors);
 		for (const TSharedPtr<IInputProcessor>& PreProcessor : Snapshot)
 		{
 			PreProcessor->Tick(DeltaTime, *this, Cursor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Containers/ArraySnapshot.h"
+
 #include "Application/SlateApplicationBase.h"
 #include "Containers/Array.h"
 #include "CoreTypes.h"
@@ -231,6 +233,7 @@ private:
 	TSharedRef<SWindow> RootWindow;
 	TArray<TSharedPtr<FSlateUser>> Users;
 	TArray<TSharedPtr<IInputProcessor>> InputPreProcessors;
+	TArraySnapshotStorage<TSharedPtr<IInputProcessor>> PreProcessorTickSnapshot;
 	TWeakPtr<SViewport> GameViewportWidget;
 	TSharedRef<FNavigationConfig> NavigationConfig;
 	FModifierKeysState ModifierKeys;

@@ -1,0 +1,270 @@
+// Cost of the screen stack of one local player: pushing a screen cold and from the pool, one
+// frame of the menu subsystem's upkeep (the core ticker) with three screens open, the heap
+// allocations of a warm frame with those screens, the resident memory with menus open, and what a
+// thousand opens and closes leave behind.
+
+#include "AllocationCounter.h"
+#include "BenchMenuTypes.h"
+#include "Blueprint/WidgetTree.h"
+#include "Components/Border.h"
+#include "Components/HorizontalBox.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Containers/Ticker.h"
+#include "Engine/GameInstance.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameTestEngine.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Modules/ModuleManager.h"
+#include "Style/TalmerStyle.h"
+#include "Style/TalmerUIStyle.h"
+#include "TalmerProjectSettings.h"
+#include "TestEngine.h"
+#include "UITestHelpers.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+TALMER_DEFINE_ALLOCATION_COUNTER()
+TALMER_LINK_MODULE(Talmer)
+
+UBenchMenuScreen::UBenchMenuScreen()
+{
+	bPoolable = true;
+}
+
+void UBenchMenuScreen::BuildDefaultTree(UWidgetTree* Tree)
+{
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	UBorder* Root = Tree->ConstructWidget<UBorder>(UBorder::StaticClass(), TEXT("Root"));
+	Root->SetBrushColor(Style->Background);
+	Tree->RootWidget = Root;
+	UVerticalBox* Column = Tree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Content"));
+	Root->SetContent(Column);
+	UTextBlock* Title = Tree->ConstructWidget<UTextBlock>();
+	Title->SetFont(TalmerUI::GetFont(ETalmerFont::Title));
+	Title->SetText(FText::FromString(TEXT("Options")));
+	Column->AddChild(Title);
+	for (int32 Row = 0; Row < 12; ++Row)
+	{
+		UHorizontalBox* Line = Tree->ConstructWidget<UHorizontalBox>();
+		UTextBlock* Label = Tree->ConstructWidget<UTextBlock>();
+		Label->SetFont(TalmerUI::GetFont(ETalmerFont::Body));
+		Label->SetText(FText::FromString(FString::Printf(TEXT("Setting %d"), Row)));
+		UTextBlock* Value = Tree->ConstructWidget<UTextBlock>();
+		Value->SetFont(TalmerUI::GetFont(ETalmerFont::Body));
+		Value->SetText(FText::FromString(TEXT("On")));
+		if (UHorizontalBoxSlot* LabelSlot = Cast<UHorizontalBoxSlot>(Line->AddChild(Label)))
+		{
+			LabelSlot->SetSize(FSlateChildSize(ESlateSizeRule::Fill));
+		}
+		Line->AddChild(Value);
+		Column->AddChild(Line);
+	}
+}
+
+namespace
+{
+	// Boots an engine with the plugin started and one player on the gameplay map, as a game has
+	// it when a menu opens; shuts it down again at the end of the scope.
+	class FMenuBench
+	{
+	public:
+		explicit FMenuBench(benchmark::State& State)
+		{
+			FTestEngineOptions Options;
+			if (!FTestEngine::Get().Boot(Options))
+			{
+				State.SkipWithError("The core did not boot");
+				return;
+			}
+			bBooted = true;
+			FModuleManager::Get().LoadModule(TEXT("Talmer"));
+			FGameTestOptions Game;
+			Game.NumLocalPlayers = 1;
+			Game.Map = TEXT("/Talmer/Examples/Maps/Talmer_Gameplay");
+			if (!FGameTestEngine::Get().Start(Game))
+			{
+				State.SkipWithError("The engine did not start");
+				return;
+			}
+			bStarted = true;
+			FUITestHelpers::EnsureUI();
+			if (FSlateApplication::IsInitialized())
+			{
+				FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
+			}
+			UGameInstance* GameInstance = FGameTestEngine::Get().GetGameInstance();
+			Menu = GameInstance ? UTalmerMenuSubsystem::GetForPlayerController(GameInstance->GetFirstLocalPlayerController()) : nullptr;
+			if (Menu == nullptr)
+			{
+				State.SkipWithError("No menu subsystem");
+			}
+		}
+
+		~FMenuBench()
+		{
+			if (bStarted)
+			{
+				FGameTestEngine::Get().Stop();
+			}
+			if (bBooted)
+			{
+				FModuleManager::Get().UnloadModule(TEXT("Talmer"));
+				FTestEngine::Get().Shutdown();
+			}
+		}
+
+		// Lets transitions end, so a closed screen reaches the pool.
+		void Settle()
+		{
+			FGameTestEngine::Get().TickFrames(30);
+		}
+
+		UTalmerMenuSubsystem* Menu = nullptr;
+
+	private:
+		bool bBooted = false;
+		bool bStarted = false;
+	};
+
+	// The resident set of the process, in megabytes.
+	double ResidentMegabytes()
+	{
+		FILE* Status = std::fopen("/proc/self/status", "r");
+		if (Status == nullptr)
+		{
+			return 0.0;
+		}
+		char Line[256];
+		double Kilobytes = 0.0;
+		while (std::fgets(Line, sizeof(Line), Status))
+		{
+			if (std::strncmp(Line, "VmRSS:", 6) == 0)
+			{
+				Kilobytes = std::atof(Line + 6);
+				break;
+			}
+		}
+		std::fclose(Status);
+		return Kilobytes / 1024.0;
+	}
+}
+
+// A push that builds the screen's tree: the pool is off, and each pushed screen is closed again
+// (outside the timing) so the stack stays short.
+static void BM_MenuPushCold(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = false;
+	for (auto _ : State)
+	{
+		UTalmerScreen* Screen = Bench.Menu->PushScreen(UBenchMenuScreen::StaticClass());
+		benchmark::DoNotOptimize(Screen);
+		State.PauseTiming();
+		Bench.Menu->PopScreen(Screen);
+		Bench.Settle();
+		CollectGarbage();
+		State.ResumeTiming();
+	}
+}
+BENCHMARK(BM_MenuPushCold)->Unit(benchmark::kMicrosecond);
+
+// A push that takes a closed screen of the class from the pool.
+static void BM_MenuPushPooled(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = true;
+	Bench.Menu->PopScreen(Bench.Menu->PushScreen(UBenchMenuScreen::StaticClass()));
+	Bench.Settle();
+	for (auto _ : State)
+	{
+		UTalmerScreen* Screen = Bench.Menu->PushScreen(UBenchMenuScreen::StaticClass());
+		benchmark::DoNotOptimize(Screen);
+		State.PauseTiming();
+		Bench.Menu->PopScreen(Screen);
+		Bench.Settle();
+		State.ResumeTiming();
+	}
+	State.counters["pooled"] = Bench.Menu->Pool.Num();
+}
+BENCHMARK(BM_MenuPushPooled)->Unit(benchmark::kMicrosecond);
+
+// One run of the core ticker (the menu subsystem's upkeep and whatever else ticks there) with
+// three screens open and nothing changing; then a whole warm engine frame's allocations and the
+// resident memory with those menus open.
+static void BM_MenuUpkeepThreeScreens(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	Bench.Menu->PushScreen(UBenchMenuScreen::StaticClass());
+	Bench.Menu->PushScreen(UBenchOtherScreen::StaticClass());
+	Bench.Menu->PushScreen(UBenchMenuScreen::StaticClass());
+	Bench.Settle();
+	for (auto _ : State)
+	{
+		FTSTicker::GetCoreTicker().Tick(1.f / 60.f);
+	}
+	int64 Frames = 0;
+	const FAllocationCounter::FScope AllocationScope;
+	for (int32 Frame = 0; Frame < 120; ++Frame)
+	{
+		FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+		++Frames;
+	}
+	State.counters["warm_frame_allocs"] = (double)AllocationScope.GetAllocations() / (double)Frames;
+	State.counters["resident_mb"] = ResidentMegabytes();
+	State.counters["screens"] = Bench.Menu->GetScreens().Num();
+}
+BENCHMARK(BM_MenuUpkeepThreeScreens)->Unit(benchmark::kMicrosecond);
+
+// A thousand opens and closes of two screen classes after a warm-up: live objects and resident
+// memory before and after (a leak shows as growth; the pool holds at most its bound).
+static void BM_MenuThousandOpensAndCloses(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = true;
+	auto Cycle = [&Bench](int32 Count)
+	{
+		for (int32 i = 0; i < Count; ++i)
+		{
+			UClass* Class = (i % 2) ? UBenchOtherScreen::StaticClass() : UBenchMenuScreen::StaticClass();
+			UTalmerScreen* Screen = Bench.Menu->PushScreen(Class);
+			FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+			Bench.Menu->PopScreen(Screen);
+			FGameTestEngine::Get().TickFrames(20);
+		}
+		CollectGarbage();
+	};
+	for (auto _ : State)
+	{
+		Cycle(50);
+		const int32 ObjectsBefore = GetNumLiveObjects();
+		const double ResidentBefore = ResidentMegabytes();
+		Cycle(1000);
+		State.counters["live_objects_before"] = ObjectsBefore;
+		State.counters["live_objects_after"] = GetNumLiveObjects();
+		State.counters["resident_mb_before"] = ResidentBefore;
+		State.counters["resident_mb_after"] = ResidentMegabytes();
+	}
+}
+BENCHMARK(BM_MenuThousandOpensAndCloses)->Unit(benchmark::kMillisecond)->Iterations(1);
