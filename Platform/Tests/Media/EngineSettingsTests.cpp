@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GameTestEngine.h"
+#include "HAL/IConsoleManager.h"
 #include "Internationalization/Text.h"
 #include "Kismet/KismetInternationalizationLibrary.h"
 #include "Kismet/KismetSystemLibrary.h"
@@ -52,6 +53,30 @@ TEST_F(FEngineSettingsTest, InterfaceSettingsComeFromTheEngineIni)
 	const UUserInterfaceSettings* Interface = GetDefault<UUserInterfaceSettings>();
 	EXPECT_EQ(Interface->RenderFocusRule, ERenderFocusRule::Never);
 	EXPECT_FLOAT_EQ(Interface->ApplicationScale, 1.25f);
+}
+
+TEST_F(FEngineSettingsTest, RendererVariablesExistFromTheStartAndTakeCodeSettings)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		const TCHAR* Default;
+		const TCHAR* Changed;
+	};
+	const FCase Cases[] = {
+		{TEXT("r.MotionBlurQuality"), TEXT("4"), TEXT("0")},
+		{TEXT("r.MotionBlur.Amount"), TEXT("-1.0"), TEXT("0.0")},
+		{TEXT("r.DefaultFeature.AntiAliasing"), TEXT("2"), TEXT("1")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Case.Name);
+		ASSERT_NE(Variable, nullptr) << FString(Case.Name).ToUtf8();
+		EXPECT_EQ(Variable->GetString(), Case.Default) << FString(Case.Name).ToUtf8();
+		Variable->Set(Case.Changed, ECVF_SetByCode);
+		EXPECT_EQ(Variable->GetString(), Case.Changed) << FString(Case.Name).ToUtf8();
+		EXPECT_EQ(Variable->GetSetBy(), ECVF_SetByCode);
+	}
 }
 
 TEST_F(FEngineSettingsTest, QuitGameEndsTheLoop)

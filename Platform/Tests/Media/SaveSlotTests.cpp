@@ -153,6 +153,20 @@ TEST_F(FSaveSlotTest, FailedWriteKeepsTheOldSlot)
 	EXPECT_EQ(Leftovers, TArray<FString>{TEXT("Slot.sav")});
 }
 
+TEST_F(FSaveSlotTest, TimeStampIsTheSlotFilesAndMissingSlotsHaveNone)
+{
+	FDateTime Stamp((int64)1234);
+	EXPECT_FALSE(UGameplayStatics::GetSaveGameTimeStamp(TEXT("Slot"), 0, Stamp));
+	EXPECT_FALSE(UGameplayStatics::GetSaveGameTimeStamp(TEXT("../Slot"), 0, Stamp));
+	EXPECT_EQ(Stamp, FDateTime((int64)1234));
+
+	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(42), TEXT("Slot"), 0));
+	const FDateTime Written(2030, 5, 6, 7, 8, 9);
+	ASSERT_TRUE(IFileManager::Get().SetTimeStamp(*SlotFile(TEXT("Slot")), Written));
+	ASSERT_TRUE(UGameplayStatics::GetSaveGameTimeStamp(TEXT("Slot"), 0, Stamp));
+	EXPECT_EQ(Stamp, Written);
+}
+
 TEST_F(FSaveSlotTest, AsyncSaveReportsOnALaterFrame)
 {
 	TArray<FString> Reports;

@@ -9,6 +9,7 @@
 #include "MapLoader.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/PackageName.h"
+#include "RendererConsoleVariables.h"
 #include "UObject/CoreUObjectDelegates.h"
 #include "UObject/PackageLoading.h"
 #include "UObject/UObjectGlobals.h"
@@ -51,6 +52,7 @@ UEngine::UEngine()
 void UEngine::Init()
 {
 	FAssetLoader::Get().InstallHooks();
+	RegisterRendererConsoleVariables();
 	// Loading the user's settings here puts their stored display mode in force before the first
 	// frame, as the engine does at start.
 	GetGameUserSettings();

@@ -79,6 +79,11 @@ bool UGameplayStatics::DoesSaveGameExist(const FString& SlotName, const int32 Us
 	return SaveGameSlots::DoesSlotExist(SlotName);
 }
 
+bool UGameplayStatics::GetSaveGameTimeStamp(const FString& SlotName, const int32 UserIndex, FDateTime& OutTimeStamp)
+{
+	return SaveGameSlots::GetSlotTimeStamp(SlotName, OutTimeStamp);
+}
+
 bool UGameplayStatics::DeleteGameInSlot(const FString& SlotName, const int32 UserIndex)
 {
 	return SaveGameSlots::DeleteSlot(SlotName);

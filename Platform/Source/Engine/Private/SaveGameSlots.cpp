@@ -58,6 +58,16 @@ namespace SaveGameSlots
 		return !Path.IsEmpty() && IFileManager::Get().FileExists(*Path);
 	}
 
+	bool GetSlotTimeStamp(const FString& SlotName, FDateTime& OutTimeStamp)
+	{
+		if (!DoesSlotExist(SlotName))
+		{
+			return false;
+		}
+		OutTimeStamp = IFileManager::Get().GetTimeStamp(*GetSlotPath(SlotName));
+		return true;
+	}
+
 	bool SaveBytes(const TArray<uint8>& Bytes, const FString& SlotName)
 	{
 		const FString Path = GetSlotPath(SlotName);

@@ -17,6 +17,7 @@ namespace SaveGameSlots
 	FString GetSlotPath(const FString& SlotName);
 
 	bool DoesSlotExist(const FString& SlotName);
+	bool GetSlotTimeStamp(const FString& SlotName, FDateTime& OutTimeStamp);
 	bool SaveBytes(const TArray<uint8>& Bytes, const FString& SlotName);
 	// Slot files larger than this are not read (no save game comes near it).
 	constexpr int64 MaxSlotFileSize = 256ll * 1024 * 1024;

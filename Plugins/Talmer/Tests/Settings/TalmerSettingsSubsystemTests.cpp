@@ -367,10 +367,14 @@ TEST_F(FTalmerSettingsTest, ButtonPromptsFollowTheStyleUntilThePlayerChooses)
 
 TEST_F(FTalmerSettingsTest, EngineDefaultsComeFromTheEngine)
 {
-	// Without the engine's variable the method is the engine's usual one.
-	EXPECT_EQ(Settings->GetEngineDefault(TalmerSettingIds::DisplayAntiAliasingMethod), 2.f);
-	IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.DefaultFeature.AntiAliasing"), 3, TEXT("anti-aliasing method"));
+	// The engine's current method while the settings never changed it...
+	IConsoleVariable* Method = IConsoleManager::Get().FindConsoleVariable(TEXT("r.DefaultFeature.AntiAliasing"));
+	ASSERT_NE(Method, nullptr);
+	Method->Set(3, ECVF_SetByProjectSetting);
 	EXPECT_EQ(Settings->GetEngineDefault(TalmerSettingIds::DisplayAntiAliasingMethod), 3.f);
+	// ...and the engine's usual one where the engine has no such variable.
+	IConsoleManager::Get().UnregisterConsoleObject(Method);
+	EXPECT_EQ(Settings->GetEngineDefault(TalmerSettingIds::DisplayAntiAliasingMethod), 2.f);
 	// A stored method wins over the engine's in every read.
 	Settings->SetValue(TalmerSettingIds::DisplayAntiAliasingMethod, 1.f);
 	const float EngineDefault = Settings->GetEngineDefault(TalmerSettingIds::DisplayAntiAliasingMethod);

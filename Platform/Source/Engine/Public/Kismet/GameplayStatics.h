@@ -22,6 +22,7 @@ class USoundBase;
 class USoundClass;
 class USoundConcurrency;
 class USoundMix;
+struct FDateTime;
 
 // SlotName, UserIndex, bSuccess
 DECLARE_DELEGATE_ThreeParams(FAsyncSaveGameToSlotDelegate, const FString&, const int32, bool);
@@ -117,5 +118,7 @@ public:
 	// Null for a missing, truncated or foreign slot file.
 	static USaveGame* LoadGameFromSlot(const FString& SlotName, const int32 UserIndex);
 	static bool DoesSaveGameExist(const FString& SlotName, const int32 UserIndex);
+	// When the slot was last written (UTC); false, with OutTimeStamp untouched, for a missing slot.
+	static bool GetSaveGameTimeStamp(const FString& SlotName, const int32 UserIndex, FDateTime& OutTimeStamp);
 	static bool DeleteGameInSlot(const FString& SlotName, const int32 UserIndex);
 };

@@ -1,15 +1,19 @@
 #include "Menu/TalmerMenuSubsystem.h"
 
+#include "Components/AudioComponent.h"
 #include "Containers/Ticker.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Frontend/TalmerMenuBackground.h"
 #include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
 #include "Menu/TalmerInputProcessor.h"
+#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/SoftObjectPath.h"
 #include "Widgets/TalmerScreen.h"
+#include "Widgets/TalmerSubtitleWidget.h"
 #include "Widgets/TalmerUIState.h"
 
 namespace
@@ -152,7 +156,9 @@ void UTalmerMenuSubsystem::PopScreen(UTalmerScreen* Screen)
 		Closed->BeginClosing();
 		if (bPauseMenuMusic && bIsPauseMenu)
 		{
-			// The music fade joins here with the menu music.
+			// The pause menu's own track ends with it; the next menu starts its music again.
+			const UTalmerStyle* Style = TalmerUI::GetStyle();
+			FadeOutMusic(Style ? Style->MusicFadeOutSeconds : 0.f);
 			bPauseMenuMusic = false;
 		}
 		OnScreenClosed.Broadcast(Closed);
@@ -278,11 +284,6 @@ UClass* UTalmerMenuSubsystem::ResolveScreenClass(const FSoftObjectPath& Setting,
 	return Fallback;
 }
 
-void UTalmerMenuSubsystem::UpdateMenuBackground()
-{
-	// The background widget joins with the menu background.
-}
-
 const TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& UTalmerMenuSubsystem::GetLiveMenus()
 {
 	return LiveMenus();
@@ -322,6 +323,25 @@ void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded,
 	bMenuInputActive = false;
 	bRestoreInputPending = true;
 	KnownPawn.Reset();
+	// Both belong to the old world's player; the tick makes a new subtitle line in the next one,
+	// and a line left on the screen would go on showing the engine's subtitles twice.
+	for (UUserWidget* Gone : {static_cast<UUserWidget*>(Subtitles), static_cast<UUserWidget*>(MenuBackground)})
+	{
+		if (Gone)
+		{
+			Gone->RemoveFromParent();
+		}
+	}
+	Subtitles = nullptr;
+	MenuBackground = nullptr;
+	// Forgotten before it stops, so its finished event cannot loop it into the next world.
+	if (UAudioComponent* Track = Music)
+	{
+		Music = nullptr;
+		Track->Stop();
+	}
+	FadingMusic.Reset();
+	MusicOverride = nullptr;
 	bMusicOverridden = false;
 	bPauseMenuMusic = false;
 }

@@ -7,6 +7,7 @@
 #include "TalmerProjectSettings.h"
 #include "UMGModule.h"
 #include "Widgets/TalmerScreen.h"
+#include "Widgets/TalmerTextField.h"
 
 namespace
 {
@@ -142,6 +143,24 @@ bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
 			EndKeyCapture();
 		}
 		return true;
+	}
+
+	if (UTalmerTextField* Field = UTalmerTextField::GetEditingField())
+	{
+		if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right)
+		{
+			if (!bIsRepeat)
+			{
+				ConsumedKeys.Add(Key);
+				Field->EndEditing(true);
+			}
+			return true;
+		}
+		// Letters and the rest of the keyboard belong to the text; gamepad buttons still steer.
+		if (!Key.IsGamepadKey())
+		{
+			return false;
+		}
 	}
 
 	if (bIsRepeat && ConsumedKeys.Contains(Key))

@@ -1,6 +1,7 @@
 // What the menus do to the player's controller after every stack change, and the per-frame upkeep.
 #include "Menu/TalmerMenuSubsystem.h"
 
+#include "Components/AudioComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/UserInterfaceSettings.h"
@@ -11,11 +12,14 @@
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Lobby/TalmerScoreboard.h"
+#include "Menu/TalmerWidgetClassSetting.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Widgets/TalmerScreen.h"
+#include "Widgets/TalmerSubtitleWidget.h"
+#include "Widgets/TalmerToast.h"
 #include "Widgets/TalmerUIState.h"
 
 namespace
@@ -35,6 +39,9 @@ namespace
 
 	// A long frame (a hitch or a load) must not skip the opening transition the delay waits for.
 	constexpr float MaxCursorRevealStep = 0.05f;
+
+	// Below every screen: menus cover the line while they are open.
+	constexpr int32 SubtitleZOrder = 10;
 }
 
 void UTalmerMenuSubsystem::UpdateFocusRule(bool bMenuOpen)
@@ -223,6 +230,32 @@ void UTalmerMenuSubsystem::HandleSettingChanged(FName Id)
 
 bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 {
+	FadingMusic.RemoveAll(
+		[](const UAudioComponent* Track)
+		{
+			return !Track || !Track->IsPlaying();
+		});
+
+	const int32 ToastCount = Toasts.Num();
+	Toasts.RemoveAll(
+		[](UTalmerToast* Toast)
+		{
+			if (Toast && Toast->bFinished)
+			{
+				Toast->RemoveFromParent();
+				return true;
+			}
+			return !Toast || !Toast->IsInViewport();
+		});
+	if (Toasts.Num() != ToastCount)
+	{
+		// The cards below a gone one move up into its place.
+		for (int32 Index = 0; Index < Toasts.Num(); ++Index)
+		{
+			Toasts[Index]->SetStackIndex(Index);
+		}
+	}
+
 	if (Scoreboard && (GetTopScreen() || !Scoreboard->IsInViewport()))
 	{
 		// The screen now owns the keys that were holding the scoreboard open.
@@ -305,6 +338,17 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 		else
 		{
 			bRestoreInputPending = false;
+		}
+	}
+
+	if (!Subtitles && Settings && Settings->bUseSubtitleWidget && PC->IsLocalController())
+	{
+		// A failed creation is tried again next frame.
+		UClass* SubtitleClass = TalmerMenu::ResolveWidgetClass(Settings->SubtitleWidgetClass.ToSoftObjectPath(), UTalmerSubtitleWidget::StaticClass());
+		if (UTalmerSubtitleWidget* Line = CreateWidget<UTalmerSubtitleWidget>(PC, SubtitleClass))
+		{
+			Subtitles = Line;
+			Line->AddToPlayerScreen(SubtitleZOrder);
 		}
 	}
 	return true;

@@ -1,7 +1,9 @@
 #include "Settings/TalmerSettingsSubsystem.h"
 
+#include "Containers/Ticker.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
+#include "Engine/UserInterfaceSettings.h"
 #include "Engine/World.h"
 #include "GameFramework/GameUserSettings.h"
 #include "HAL/IConsoleManager.h"
@@ -69,7 +71,7 @@ namespace
 }
 
 UTalmerSettingsSubsystem::UTalmerSettingsSubsystem()
-	: bRestartRequired(false), StartAudioQuality(0.f)
+	: bEditing(false), bDisplayChangeAwaiting(false), BaseApplicationScale(1.f), bRestartRequired(false), StartAudioQuality(0.f)
 {
 }
 
@@ -100,16 +102,31 @@ void UTalmerSettingsSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
 
-	if (GEngine)
+	BaseApplicationScale = GetDefault<UUserInterfaceSettings>()->ApplicationScale;
+	UGameUserSettings* UserSettings = GEngine ? GEngine->GetGameUserSettings() : nullptr;
+	if (UserSettings)
 	{
-		if (const UGameUserSettings* UserSettings = GEngine->GetGameUserSettings())
-		{
-			StartAudioQuality = (float)UserSettings->GetAudioQualityLevel();
-		}
+		StartAudioQuality = (float)UserSettings->GetAudioQualityLevel();
 	}
 
 	// Reads and writes always have a record to go to from here on.
-	Save = NewObject<UTalmerUserSettingsSave>(this);
+	LoadSettings();
+
+	// The engine's own settings first (resolution is in force since the engine started), then ours
+	// over them: everything takes effect before any screen exists. Volumes wait for the first world.
+	if (UserSettings)
+	{
+		UserSettings->ApplyNonResolutionSettings();
+	}
+	ApplyAllSettings();
+
+	TWeakObjectPtr<UTalmerSettingsSubsystem> WeakThis(this);
+	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("TalmerSettings"), 0.2f,
+														[WeakThis](float DeltaTime)
+														{
+															UTalmerSettingsSubsystem* Settings = WeakThis.Get();
+															return Settings ? Settings->Tick(DeltaTime) : false;
+														});
 }
 
 bool UTalmerSettingsSubsystem::FindStoredValue(FName Id, float& OutValue) const
@@ -230,11 +247,6 @@ float UTalmerSettingsSubsystem::GetEngineDefault(FName Id) const
 	}
 	float Value = 0.f;
 	return FindBuiltInDefault(Id, Value) ? Value : 0.f;
-}
-
-void UTalmerSettingsSubsystem::ApplySetting(FName Id)
-{
-	// Every id is left to its readers for now; they ask for the value each time they need it.
 }
 
 bool UTalmerSettingsSubsystem::IsFlagSet(FName Id) const

@@ -4,6 +4,7 @@
 #include "Delegates/Delegate.h"
 #include "InputCoreTypes.h"
 #include "Menu/TalmerInputDevice.h"
+#include "Menu/TalmerMenuBackgroundLook.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
@@ -14,8 +15,13 @@
 class APawn;
 class APlayerCameraManager;
 class APlayerController;
+class UAudioComponent;
+class USoundBase;
+class UTalmerMenuBackground;
 class UTalmerScoreboard;
 class UTalmerScreen;
+class UTalmerSubtitleWidget;
+class UTalmerToast;
 class UWorld;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerInputDeviceChanged, ETalmerInputDevice, Device);
@@ -200,6 +206,86 @@ public:
 	TSet<FKey> ScoreboardKeysHeld;
 	// --- end of upkeep ---
 
+	// --- Menu music and menu background ---
+	// Makes sure the music in force plays; restarts it when the pause menu's track is playing.
+	UFUNCTION(BlueprintCallable)
+	void PlayMenuMusic();
+
+	// Overrides the style's track (null: silence); cross-fades when another track plays. A
+	// negative time uses the style's fade times.
+	UFUNCTION(BlueprintCallable)
+	void SetMenuMusic(USoundBase* Sound, float CrossfadeSeconds);
+
+	// A negative time uses the style's fade-out time. The override stays.
+	UFUNCTION(BlueprintCallable)
+	void StopMenuMusic(float FadeOutSeconds);
+
+	UFUNCTION(BlueprintPure)
+	USoundBase* GetMenuMusic() const;
+
+	UFUNCTION(BlueprintPure)
+	bool IsMenuMusicPlaying() const;
+
+	// The override when code set one, else the style's look.
+	UFUNCTION(BlueprintPure)
+	FTalmerMenuBackgroundLook GetMenuBackgroundLook() const;
+
+	UFUNCTION(BlueprintCallable)
+	void SetMenuBackgroundColor(FLinearColor Color);
+
+	UFUNCTION(BlueprintCallable)
+	void SetMenuBackgroundImage(UTexture2D* Image, float Dim);
+
+	UFUNCTION(BlueprintCallable)
+	void SetMenuBackgroundLiveScene(float Dim);
+
+	UFUNCTION(BlueprintCallable)
+	void SetMenuBackgroundVideo(FString File, float Dim);
+
+	UFUNCTION(BlueprintCallable)
+	void ResetMenuBackground();
+
+	// Fades the current track out over FadeInSeconds while Sound fades in over the same time.
+	void StartMusicTrack(USoundBase* Sound, float FadeInSeconds);
+	// Fades the current track out (at once for 0 or less) and forgets it.
+	void FadeOutMusic(float Seconds);
+
+	// The track playing now; at most one.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	UAudioComponent* Music = nullptr;
+
+	// Tracks fading out, kept until they stop.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TArray<UAudioComponent*> FadingMusic;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	USoundBase* MusicOverride = nullptr;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	FTalmerMenuBackgroundLook MenuBackgroundOverride;
+
+	// The background widget while shown.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	UTalmerMenuBackground* MenuBackground = nullptr;
+	// --- end of music and background ---
+
+	// --- Toasts and subtitles ---
+	// A notification card above every screen; null without a player controller.
+	UFUNCTION(BlueprintCallable)
+	UTalmerToast* ShowToast(const FText& Title, const FText& Message, float Seconds, bool bPlaySound);
+
+	UFUNCTION(BlueprintPure)
+	int32 GetToastCount() const { return Toasts.Num(); }
+
+	// Shown toasts, oldest first; the tick forgets finished ones.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TArray<UTalmerToast*> Toasts;
+
+	// The subtitle line, made by the tick when the project uses one.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	UTalmerSubtitleWidget* Subtitles = nullptr;
+	// --- end of toasts and subtitles ---
+
 private:
 	UFUNCTION()
 	void HandleSettingChanged(FName Id);
@@ -207,6 +293,9 @@ private:
 	bool Tick(float DeltaTime);
 	void HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
 	void HandleClosingFinished(UTalmerScreen* Screen);
+	void HandleMusicFinished(UAudioComponent* Component);
+	// Drops the background widget and lets UpdateMenuBackground build one with the new look.
+	void RebuildMenuBackground();
 
 	FDelegateHandle TickerHandle;
 	FDelegateHandle WorldCleanupHandle;

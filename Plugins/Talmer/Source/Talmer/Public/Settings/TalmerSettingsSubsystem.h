@@ -2,15 +2,22 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
+#include "InputCoreTypes.h"
 #include "Layout/Margin.h"
 #include "Math/Vector2D.h"
+#include "Settings/TalmerBindingTypes.h"
+#include "Settings/TalmerDisplayState.h"
 #include "Settings/TalmerGamepadStyle.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "UObject/WeakObjectPtr.h"
 
 #include "TalmerSettingsSubsystem.generated.h"
 
+class APlayerController;
+class UPlayerInput;
 class USoundMix;
+class UWorld;
 class UTalmerUserSettingsSave;
 
 // The parts of the in-game interface a player can hide.
@@ -47,6 +54,7 @@ public:
 
 	// USubsystem
 	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
 
 	// The stored number, else the built-in default, else Default. A stored number that is not finite
 	// reads as absent: a damaged record or file must not feed NaN into every reader's clamp.
@@ -85,6 +93,83 @@ public:
 	// Makes one setting take effect in the engine; every write and clear runs it. Ids it does not know
 	// are left alone: their readers ask when they need the value.
 	virtual void ApplySetting(FName Id);
+
+	// --- Applying ---
+	// Settings are in force from Initialize on, before any screen exists. A console variable's own
+	// value is remembered just before the settings first change it and given back whenever its
+	// setting has no stored value.
+
+	// Every setting at once: at start, and after many values changed together.
+	void ApplyAllSettings();
+
+	// Key bindings, look axes and vibration of every local player's controller.
+	UFUNCTION(BlueprintCallable)
+	void ApplyToPlayers();
+	void ApplyToPlayerController(APlayerController* Controller);
+
+	// The master volume goes to the world's audio device, the channel volumes to the volume mix as
+	// class overrides; with bPushMix the mix is also pushed into the world.
+	void ApplyVolumes(UWorld* World, bool bPushMix);
+
+	// The console variables (and the engine's HDR and audio quality) behind one setting.
+	void ApplyConsoleSetting(FName Id);
+	// Sets a console variable that exists to Value, or with no Value back to the engine's own.
+	void SetConsoleVariable(const FString& Name, const FString* Value);
+	// Switches the interface language; an empty culture changes nothing.
+	void SetCulture(const FString& Culture, bool bSaveToConfig);
+	// High contrast, text scale and safe zone into the effective style.
+	void ApplyStyleAccessibility();
+
+	// --- Editing ---
+	// While the settings screen is open every change is live at once; this is the cycle around it:
+	// a snapshot when editing begins, then apply (engine settings, language, saving), discard back
+	// to the snapshot, or keep or revert a resolution or window-mode change.
+
+	// A copy of the record and of the display state to compare and discard against.
+	UFUNCTION(BlueprintCallable)
+	void BeginEdit();
+
+	// Whether anything differs from the snapshot: values, texts (ignoring letter case), key
+	// bindings with their modifiers, or the engine's display and quality settings.
+	UFUNCTION(BlueprintPure)
+	bool HasPendingChanges() const;
+
+	// Applies and saves everything and takes a new snapshot. True when the resolution or window mode
+	// changed: the player must then keep it (ConfirmDisplayChanges) or it is reverted.
+	UFUNCTION(BlueprintCallable)
+	bool ApplyChanges();
+
+	// Back to the snapshot, on screen too.
+	UFUNCTION(BlueprintCallable)
+	void DiscardChanges();
+
+	UFUNCTION(BlueprintCallable)
+	void ConfirmDisplayChanges();
+
+	// Returns to the resolution and window mode of before the last apply; does nothing unless that
+	// apply changed them and they were neither kept nor reverted since.
+	UFUNCTION(BlueprintCallable)
+	void RevertDisplayChanges();
+
+	// Every setting and binding back to its default, except the profile and the start flags that
+	// stand for things already done; resolution and window mode stay. Saves nothing.
+	UFUNCTION(BlueprintCallable)
+	void ResetAllSettings();
+
+	// Lets the engine measure the machine and choose quality levels (not applied).
+	UFUNCTION(BlueprintCallable)
+	void RunAutoDetect();
+
+	// Starts the game again with the command line it was started with, and ends this run once the
+	// new process is on its way.
+	UFUNCTION(BlueprintCallable)
+	void RestartGame();
+
+	// Removes every key override.
+	void ResetBindings();
+
+	// The engine's display and quality settings now; empty without them.
+	FTalmerDisplayState CaptureDisplayState() const;
 
 	// Typed readers: each reads its id through GetValue and clamps to the range it uses.
 
@@ -127,6 +212,70 @@ public:
 	UFUNCTION(BlueprintPure)
 	bool IsRestartRequired() const;
 
+	// --- Key bindings ---
+	// The project's input mappings are the defaults; the record keeps only the slots a player changed.
+
+	// The key in force for one slot: the player's override, else the project's mapping. Enhanced-input
+	// bindings carry no keys here.
+	UFUNCTION(BlueprintPure)
+	FKey GetBindingKey(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const;
+
+	// ETalmerModifierKeys bits in force for one slot; 0 for anything but an action binding.
+	UFUNCTION(BlueprintPure)
+	uint8 GetBindingModifiers(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const;
+
+	// The project's key and modifiers of one slot, overrides ignored.
+	UFUNCTION(BlueprintPure)
+	FKey GetDefaultBindingKey(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const;
+
+	UFUNCTION(BlueprintPure)
+	uint8 GetDefaultBindingModifiers(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const;
+
+	// Stores the player's choice for one slot (an empty key clears it) and puts it in force for every
+	// local player. Choosing the project's own key and modifiers drops the override. Does not save.
+	UFUNCTION(BlueprintCallable)
+	void SetBinding(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot, FKey Key, uint8 Modifiers);
+
+	// The record's overrides, or an empty list while there is no record.
+	const TArray<FTalmerKeyOverride>& GetKeyOverrides() const;
+
+	// --- Persistence ---
+	// The record lives in a save slot; with bWriteSettingsFile the same values are also written to a
+	// plain-text file in the saved-data folder that a player may edit while the game is closed.
+
+	// Replaces the record with the slot's (or a new empty one) and lays the settings file over it when
+	// ShouldOverlaySettingsFile says so. Applies nothing.
+	UFUNCTION(BlueprintCallable)
+	void LoadSettings();
+
+	// Slot first, then the engine's own user settings, then the settings file.
+	UFUNCTION(BlueprintCallable)
+	void SaveSettings();
+
+	// The saved-data folder joined with the project's SettingsFileName. A name that is not a plain file
+	// name (empty, a folder separator, "..") gives the default name instead, so a configured name can
+	// never reach outside that folder.
+	UFUNCTION(BlueprintPure)
+	FString GetSettingsFilePath() const;
+
+	// True when the file was written (atomically: a failed write leaves the previous file whole).
+	UFUNCTION(BlueprintPure)
+	bool WriteSettingsFile() const;
+
+	// Reads the file and lays it over the record: the values, the texts and the key overrides are each
+	// replaced when the file has their section, and kept otherwise. True when the file was read.
+	UFUNCTION(BlueprintCallable)
+	bool ReadSettingsFile();
+
+	// Whether the start-up should lay the settings file over the record just loaded from the slot: only
+	// when the file is written at all, exists and is not older than the slot. A file the last save
+	// failed to replace is older than the slot written just before it, and must not undo that save; a
+	// file the player edited while the game was closed is newer and wins.
+	bool ShouldOverlaySettingsFile() const;
+
+	// The save slot of the record.
+	FString GetSlotName() const;
+
 	// The live record every read and write goes to; null only before Initialize.
 	UTalmerUserSettingsSave* GetSave() const { return Save; }
 
@@ -151,6 +300,25 @@ protected:
 	// The volume mix made when the project supplies none.
 	UPROPERTY(Transient)
 	TObjectPtr<USoundMix> RuntimeMix;
+
+	// Editing
+	FTalmerDisplayState EditStartDisplay;
+	FTalmerDisplayState PreviousDisplay;
+	bool bEditing;
+	// An applied resolution or window-mode change that is neither kept nor reverted yet.
+	bool bDisplayChangeAwaiting;
+
+	// Applying
+	bool Tick(float DeltaTime);
+	// The value of "culture=" when the command line carries it, empty or not.
+	static bool FindCommandLineCulture(FString& OutCulture);
+
+	TWeakObjectPtr<UWorld> MixWorld;
+	// The player inputs the ticker has configured, in the order met.
+	TArray<TWeakObjectPtr<UPlayerInput>> ConfiguredInputs;
+	FDelegateHandle TickerHandle;
+	// The engine's interface scale at start, which the interface-scale setting multiplies.
+	float BaseApplicationScale;
 
 	bool bRestartRequired;
 

@@ -1,0 +1,591 @@
+#include "Widgets/TalmerButton.h"
+
+#include "Blueprint/WidgetTree.h"
+#include "Components/HorizontalBox.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/Image.h"
+#include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Engine/Texture2D.h"
+#include "InputCoreTypes.h"
+#include "Style/TalmerIcons.h"
+#include "Style/TalmerStyle.h"
+#include "Style/TalmerUIStyle.h"
+#include "Widgets/TalmerUIState.h"
+#include "Widgets/TalmerWidgetBuilders.h"
+
+namespace
+{
+	// Per look: the label's font and placement and the button's height (0: the style's menu
+	// button height).
+	struct FButtonLook
+	{
+		ETalmerFont Font;
+		ETextJustify Justification;
+		bool bUpperCase;
+		float LeftPad;
+		float RightPad;
+		float Height;
+	};
+
+	FButtonLook GetLook(ETalmerButtonStyle Style)
+	{
+		switch (Style)
+		{
+			case ETalmerButtonStyle::Menu:
+				return {ETalmerFont::MenuButton, ETextJustify::Left, true, 30.f, 20.f, 0.f};
+			case ETalmerButtonStyle::Tab:
+				return {ETalmerFont::Label, ETextJustify::Center, true, 18.f, 18.f, 50.f};
+			case ETalmerButtonStyle::Ghost:
+				return {ETalmerFont::Body, ETextJustify::Center, false, 10.f, 10.f, 40.f};
+			default:
+				return {ETalmerFont::Body, ETextJustify::Center, false, 22.f, 22.f, 46.f};
+		}
+	}
+
+	bool HasPanelLook(ETalmerButtonStyle Style)
+	{
+		return Style == ETalmerButtonStyle::Standard || Style == ETalmerButtonStyle::Primary || Style == ETalmerButtonStyle::Danger;
+	}
+
+	FLinearColor Lerp(const FLinearColor& A, const FLinearColor& B, float T)
+	{
+		return A + (B - A) * T;
+	}
+
+	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
+	{
+		Color.A = Alpha;
+		return Color;
+	}
+
+	// Parts of the look never take the pointer: the button itself does.
+	void Show(UWidget* Widget, bool bShown)
+	{
+		if (Widget)
+		{
+			Widget->SetVisibility(bShown ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+		}
+	}
+
+	void SetTextColor(UTextBlock* Text, const FLinearColor& Color)
+	{
+		if (Text)
+		{
+			Text->SetColorAndOpacity(FSlateColor(Color));
+		}
+	}
+
+	void SetImageColor(UImage* Image, const FLinearColor& Color)
+	{
+		if (Image)
+		{
+			Image->SetColorAndOpacity(Color);
+		}
+	}
+
+	void PlaceInOverlay(UWidget* Widget, EHorizontalAlignment HAlign, EVerticalAlignment VAlign, const FMargin& Padding)
+	{
+		if (UOverlaySlot* Slot = Widget ? Cast<UOverlaySlot>(Widget->Slot) : nullptr)
+		{
+			Slot->SetHorizontalAlignment(HAlign);
+			Slot->SetVerticalAlignment(VAlign);
+			Slot->SetPadding(Padding);
+		}
+	}
+
+	void SetRowPadding(UWidget* Widget, const FMargin& Padding)
+	{
+		if (UHorizontalBoxSlot* Slot = Widget ? Cast<UHorizontalBoxSlot>(Widget->Slot) : nullptr)
+		{
+			Slot->SetPadding(Padding);
+		}
+	}
+
+	constexpr float MinHoldSeconds = 0.05f;
+	constexpr float DisabledOpacity = 0.4f;
+	constexpr float LockedOpacity = 0.6f;
+}
+
+UTalmerButton::UTalmerButton()
+	: ButtonStyle(ETalmerButtonStyle::Standard), MinWidth(0.f), bHoldToConfirm(false), HoldSeconds(1.f)
+{
+}
+
+void UTalmerButton::Click()
+{
+	if (!GetIsEnabled())
+	{
+		return;
+	}
+	if (bLocked)
+	{
+		PlayMenuSound(ETalmerUISound::Error);
+		OnLockedClicked.Broadcast();
+		return;
+	}
+	const int32 SoundsBefore = TalmerUI::GetUISoundCount();
+	OnClicked.Broadcast();
+	OnClickedNative.Broadcast();
+	if (TalmerUI::GetUISoundCount() == SoundsBefore)
+	{
+		PlayMenuSound(ETalmerUISound::Confirm);
+	}
+}
+
+float UTalmerButton::GetHoldProgress() const
+{
+	if (!bHoldToConfirm)
+	{
+		return 0.f;
+	}
+	return FMath::Clamp(HoldElapsed / FMath::Max(HoldSeconds, MinHoldSeconds), 0.f, 1.f);
+}
+
+void UTalmerButton::SetLabel(const FText& InLabel)
+{
+	Label = InLabel;
+	if (LabelText)
+	{
+		LabelText->SetText(Label);
+	}
+}
+
+void UTalmerButton::SetDetail(const FText& InDetail)
+{
+	Detail = InDetail;
+	if (DetailText)
+	{
+		DetailText->SetText(Detail);
+		Show(DetailText, !Detail.IsEmpty());
+	}
+}
+
+void UTalmerButton::SetIcon(UTexture2D* Icon)
+{
+	PendingIcon = Icon;
+	if (!IconImage)
+	{
+		return;
+	}
+	const bool bIconOnly = Icon && Label.IsEmpty();
+	const float Size = bIconOnly ? 30.f : 22.f;
+
+	FSlateBrush Brush = TalmerUI::MakeNoBrush();
+	if (Icon)
+	{
+		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		Brush.DrawAs = ESlateBrushDrawType::Image;
+		Brush.SetResourceObject(Icon);
+		Brush.ImageSize = FVector2D(Size, Size);
+		Brush.TintColor = FSlateColor(bIconTinted ? IconTint : (Style ? Style->TextMuted : FLinearColor::White));
+	}
+	IconImage->SetBrush(Brush);
+
+	if (USizeBox* Box = Cast<USizeBox>(IconImage->GetParent()))
+	{
+		Show(Box, Icon != nullptr);
+		Box->SetWidthOverride(Size);
+		Box->SetHeightOverride(Size);
+		if (UHorizontalBoxSlot* Slot = Cast<UHorizontalBoxSlot>(Box->Slot))
+		{
+			Slot->SetPadding(FMargin(bIconOnly ? 0.f : 18.f, 0.f, 0.f, 0.f));
+			Slot->SetHorizontalAlignment(bIconOnly ? HAlign_Center : HAlign_Left);
+			Slot->SetSize(FSlateChildSize(bIconOnly ? ESlateSizeRule::Fill : ESlateSizeRule::Automatic));
+		}
+	}
+	Show(LabelText, !bIconOnly);
+}
+
+void UTalmerButton::SetIconTinted(UTexture2D* Icon, FLinearColor Tint)
+{
+	bIconTinted = true;
+	IconTint = Tint;
+	SetIcon(Icon);
+}
+
+void UTalmerButton::SetLocked(bool bInLocked, const FText& Reason)
+{
+	bLocked = bInLocked;
+	SetDetail(bLocked ? Reason : FText::GetEmpty());
+	SetIcon(bLocked ? TalmerUI::GetTexture(ETalmerTexture::Lock) : nullptr);
+	UpdateVisuals();
+}
+
+void UTalmerButton::SetSelected(bool bInSelected)
+{
+	bSelected = bInSelected;
+	UpdateVisuals();
+}
+
+void UTalmerButton::BuildDefaultTree(UWidgetTree* Tree)
+{
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
+
+	USizeBox* RootBox = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 0.f, 0.f);
+	if (!RootBox)
+	{
+		return;
+	}
+	Tree->RootWidget = RootBox;
+	UOverlay* Stack = Tree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("Stack"));
+	TalmerUI::AddChild(RootBox, Stack);
+
+	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Background"), TalmerUI::MakeNoBrush()));
+	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Outline"), TalmerUI::MakeNoBrush()));
+	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("AccentBar"), TalmerUI::MakeColorBrush(Accent)), HAlign_Left, VAlign_Fill);
+	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("HoldFill"), TalmerUI::MakeColorBrush(WithAlpha(Accent, 0.35f))));
+
+	UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("Content"));
+	TalmerUI::AddChild(Stack, Row, HAlign_Fill, VAlign_Center);
+
+	USizeBox* IconBox = TalmerUI::MakeSizeBox(Tree, TEXT("IconBox"), 22.f, 22.f);
+	if (IconBox)
+	{
+		IconBox->SetVisibility(ESlateVisibility::Collapsed);
+		TalmerUI::AddChild(IconBox, TalmerUI::MakeImage(Tree, TEXT("IconImage"), TalmerUI::MakeNoBrush()));
+	}
+	TalmerUI::AddChild(Row, IconBox, HAlign_Left, VAlign_Center, FMargin(18.f, 0.f, 0.f, 0.f));
+
+	const FLinearColor TextColor = Style ? Style->Text : FLinearColor::White;
+	const FLinearColor MutedColor = Style ? Style->TextMuted : FLinearColor::White;
+	TalmerUI::AddChild(Row, TalmerUI::MakeText(Tree, TEXT("LabelText"), FText::GetEmpty(), ETalmerFont::Body, TextColor, ETextJustify::Left), HAlign_Fill, VAlign_Center,
+					   FMargin(), 1.f);
+	TalmerUI::AddChild(Row, TalmerUI::MakeText(Tree, TEXT("DetailText"), FText::GetEmpty(), ETalmerFont::Small, MutedColor, ETextJustify::Right), HAlign_Right,
+					   VAlign_Center, FMargin(12.f, 0.f, 0.f, 0.f));
+}
+
+void UTalmerButton::BindWidgets()
+{
+	Super::BindWidgets();
+	FindNamedWidget(Root, TEXT("Root"));
+	FindNamedWidget(Background, TEXT("Background"));
+	FindNamedWidget(Outline, TEXT("Outline"));
+	FindNamedWidget(AccentBar, TEXT("AccentBar"));
+	FindNamedWidget(LabelText, TEXT("LabelText"));
+	FindNamedWidget(DetailText, TEXT("DetailText"));
+	FindNamedWidget(IconImage, TEXT("IconImage"));
+	FindNamedWidget(HoldFill, TEXT("HoldFill"));
+}
+
+void UTalmerButton::NativeConstruct()
+{
+	Super::NativeConstruct();
+	ApplyStyleLayout();
+	SetIcon(PendingIcon);
+	UpdateVisuals();
+}
+
+void UTalmerButton::ApplyStyleLayout()
+{
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	if (!Style)
+	{
+		return;
+	}
+	TalmerUI::SetFocusable(this, ButtonStyle != ETalmerButtonStyle::Tab);
+	const FButtonLook Look = GetLook(ButtonStyle);
+
+	const bool bPanel = HasPanelLook(ButtonStyle);
+	if (Background)
+	{
+		if (ButtonStyle == ETalmerButtonStyle::Menu)
+		{
+			Background->SetBrush(TalmerUI::MakeIconBrush(ETalmerTexture::GradientHorizontal, FVector2D(256.f, 4.f), FLinearColor::White));
+		}
+		else if (bPanel)
+		{
+			Background->SetBrush(TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, FLinearColor::White));
+		}
+	}
+	Show(Background, bPanel || ButtonStyle == ETalmerButtonStyle::Menu);
+	if (Outline && bPanel)
+	{
+		Outline->SetBrush(TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, FLinearColor::White));
+	}
+	Show(Outline, bPanel);
+
+	const bool bAccentBar = ButtonStyle == ETalmerButtonStyle::Menu || ButtonStyle == ETalmerButtonStyle::Tab;
+	if (AccentBar && bAccentBar)
+	{
+		const bool bMenu = ButtonStyle == ETalmerButtonStyle::Menu;
+		FSlateBrush Bar = TalmerUI::MakeColorBrush(Style->Accent);
+		Bar.ImageSize = bMenu ? FVector2D(4.f, 8.f) : FVector2D(8.f, 3.f);
+		AccentBar->SetBrush(Bar);
+		if (bMenu)
+		{
+			// A vertical bar at the left edge that grows from its middle.
+			PlaceInOverlay(AccentBar, HAlign_Left, VAlign_Fill, FMargin(0.f, 12.f, 0.f, 12.f));
+			AccentBar->SetRenderTransformPivot(FVector2D(0.f, 0.5f));
+		}
+		else
+		{
+			// An underline that grows from its middle.
+			PlaceInOverlay(AccentBar, HAlign_Fill, VAlign_Bottom, FMargin(14.f, 0.f, 14.f, 0.f));
+			AccentBar->SetRenderTransformPivot(FVector2D(0.5f, 1.f));
+		}
+	}
+	Show(AccentBar, bAccentBar);
+
+	if (Root)
+	{
+		Root->SetHeightOverride(Look.Height > 0.f ? Look.Height : Style->MenuButtonHeight);
+		if (MinWidth > 0.f)
+		{
+			Root->ClearWidthOverride();
+			Root->SetMinDesiredWidth(MinWidth);
+		}
+		else
+		{
+			Root->ClearMinDesiredWidth();
+			if (ButtonStyle == ETalmerButtonStyle::Menu)
+			{
+				Root->SetWidthOverride(Style->MenuButtonWidth);
+			}
+			else
+			{
+				Root->ClearWidthOverride();
+			}
+		}
+	}
+
+	const bool bHasDetail = DetailText && !Detail.IsEmpty();
+	if (LabelText)
+	{
+		LabelText->SetFont(TalmerUI::GetFont(Look.Font));
+		LabelText->SetJustification(Look.Justification);
+		LabelText->SetTextTransformPolicy(Look.bUpperCase ? ETextTransformPolicy::ToUpper : ETextTransformPolicy::None);
+		LabelText->SetText(Label);
+		LabelText->SetRenderTranslation(FVector2D::ZeroVector);
+		Show(LabelText, true);
+		SetRowPadding(LabelText, FMargin(Look.LeftPad, 0.f, bHasDetail ? 0.f : Look.RightPad, 0.f));
+	}
+	if (DetailText)
+	{
+		DetailText->SetText(Detail);
+		Show(DetailText, bHasDetail);
+		SetRowPadding(DetailText, FMargin(12.f, 0.f, Look.RightPad, 0.f));
+	}
+	if (HoldFill)
+	{
+		HoldFill->SetBrush(TalmerUI::MakeColorBrush(WithAlpha(Style->Accent, 0.35f)));
+		HoldFill->SetRenderTransformPivot(FVector2D(0.f, 0.5f));
+		HoldFill->SetRenderScale(FVector2D(0.f, 1.f));
+		Show(HoldFill, true);
+	}
+}
+
+void UTalmerButton::UpdateVisuals()
+{
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	if (!Style)
+	{
+		return;
+	}
+	const float H = HighlightAmount;
+	const float F = FocusAmount;
+	const float S = bSelected ? 1.f : 0.f;
+
+	switch (ButtonStyle)
+	{
+		case ETalmerButtonStyle::Menu:
+			SetImageColor(Background, WithAlpha(Style->Accent, 0.22f * H));
+			if (AccentBar)
+			{
+				AccentBar->SetRenderOpacity(H);
+				AccentBar->SetRenderScale(TalmerUI::IsUsingMouse() ? FVector2D(1.f, 1.f) : FVector2D(1.f, 0.35f + 0.65f * F));
+			}
+			SetTextColor(LabelText, WithAlpha(Style->Text, FMath::Lerp(0.72f, Style->Text.A, H)));
+			if (LabelText)
+			{
+				LabelText->SetRenderTranslation(FVector2D(10.f * F, 0.f));
+			}
+			break;
+		case ETalmerButtonStyle::Primary:
+		{
+			const FLinearColor& A = Style->Accent;
+			const float Gain = FMath::Lerp(0.92f, 1.12f, H);
+			SetImageColor(Background, FLinearColor(A.R * Gain, A.G * Gain, A.B * Gain, 1.f));
+			SetImageColor(Outline, FLinearColor(1.f, 1.f, 1.f, 0.35f * H));
+			SetTextColor(LabelText, Style->AccentText);
+			break;
+		}
+		case ETalmerButtonStyle::Tab:
+			if (AccentBar)
+			{
+				AccentBar->SetRenderOpacity(bSelected ? 1.f : 0.35f * H);
+				AccentBar->SetRenderScale(FVector2D(bSelected ? 1.f : 0.4f + 0.3f * F, 1.f));
+			}
+			SetTextColor(LabelText, Lerp(Style->TextMuted, Style->Text, FMath::Max(0.7f * H, S)));
+			break;
+		case ETalmerButtonStyle::Ghost:
+			SetTextColor(LabelText, bSelected ? Style->Accent : Lerp(Style->TextMuted, Style->Text, H));
+			break;
+		case ETalmerButtonStyle::Danger:
+			SetImageColor(Background, Lerp(Style->Surface, Style->SurfaceHighlight, H));
+			SetImageColor(Outline, Lerp(Style->Border, Style->Danger, FMath::Max(H, S)));
+			SetTextColor(LabelText, Lerp(Style->Text, Style->Danger, 0.35f + 0.65f * H));
+			break;
+		default:
+			SetImageColor(Background, Lerp(Style->Surface, Style->SurfaceHighlight, H));
+			SetImageColor(Outline, Lerp(Style->Border, Style->Accent, FMath::Max(H, S)));
+			SetTextColor(LabelText, Style->Text);
+			break;
+	}
+
+	const float Scale = 1.f - 0.025f * PressAmount;
+	SetRenderScale(FVector2D(Scale, Scale));
+	SetRenderOpacity(!GetIsEnabled() ? DisabledOpacity : (bLocked ? LockedOpacity : 1.f));
+}
+
+void UTalmerButton::SetHoldFillScale(float Share)
+{
+	if (HoldFill)
+	{
+		HoldFill->SetRenderScale(FVector2D(Share, 1.f));
+	}
+}
+
+void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const float Speed = Style ? Style->HighlightSpeed : 0.f;
+	const bool bEnabled = GetIsEnabled();
+
+	const float NewHighlight = TalmerUI::Approach(HighlightAmount, (bEnabled && TalmerUI::IsHighlighted(bHovered, bFocused)) ? 1.f : 0.f, Speed, InDeltaTime);
+	const float NewFocus = TalmerUI::Approach(FocusAmount, (bEnabled && bFocused && !TalmerUI::IsUsingMouse()) ? 1.f : 0.f, Speed, InDeltaTime);
+	const float NewPress = TalmerUI::Approach(PressAmount, bPressed ? 1.f : 0.f, 2.f * Speed, InDeltaTime);
+
+	if (bHoldToConfirm)
+	{
+		const float Before = HoldElapsed;
+		HoldElapsed = bPressed ? HoldElapsed + InDeltaTime : 0.f;
+		if (HoldElapsed != Before)
+		{
+			SetHoldFillScale(GetHoldProgress());
+		}
+		if (bPressed && HoldElapsed >= HoldSeconds)
+		{
+			bPressed = false;
+			HoldElapsed = 0.f;
+			SetHoldFillScale(0.f);
+			Click();
+		}
+	}
+
+	if (NewHighlight == HighlightAmount && NewFocus == FocusAmount && NewPress == PressAmount && bEnabled == bLastEnabled)
+	{
+		return;
+	}
+	HighlightAmount = NewHighlight;
+	FocusAmount = NewFocus;
+	PressAmount = NewPress;
+	bLastEnabled = bEnabled;
+	UpdateVisuals();
+}
+
+bool UTalmerButton::IsConfirmKey(const FKey& Key)
+{
+	return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom;
+}
+
+void UTalmerButton::Release()
+{
+	bPressed = false;
+	if (!bHoldToConfirm || bLocked)
+	{
+		Click();
+	}
+}
+
+FReply UTalmerButton::NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent)
+{
+	FReply Reply = Super::NativeOnFocusReceived(InGeometry, InFocusEvent);
+	if (!bFocused)
+	{
+		bFocused = true;
+		PlayMenuSound(ETalmerUISound::Hover);
+		OnFocusedNative.Broadcast(this);
+	}
+	return Reply;
+}
+
+void UTalmerButton::NativeOnFocusLost(const FFocusEvent& InFocusEvent)
+{
+	Super::NativeOnFocusLost(InFocusEvent);
+	bFocused = false;
+	bPressed = false;
+}
+
+FReply UTalmerButton::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
+{
+	if (!IsConfirmKey(InKeyEvent.GetKey()))
+	{
+		return Super::NativeOnKeyDown(InGeometry, InKeyEvent);
+	}
+	// A held key repeats: it neither presses again nor reaches anything behind the button.
+	if (!InKeyEvent.IsRepeat() && GetIsEnabled())
+	{
+		bPressed = true;
+	}
+	return FReply::Handled();
+}
+
+FReply UTalmerButton::NativeOnKeyUp(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
+{
+	if (!IsConfirmKey(InKeyEvent.GetKey()) || !bPressed)
+	{
+		return Super::NativeOnKeyUp(InGeometry, InKeyEvent);
+	}
+	Release();
+	return FReply::Handled();
+}
+
+FReply UTalmerButton::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || !GetIsEnabled())
+	{
+		return Super::NativeOnMouseButtonDown(InGeometry, InMouseEvent);
+	}
+	bPressed = true;
+	FReply Reply = FReply::Handled();
+	if (ButtonStyle != ETalmerButtonStyle::Tab && !HasAnyUserFocus())
+	{
+		Reply.SetUserFocus(TakeWidget(), EFocusCause::Mouse);
+	}
+	return Reply;
+}
+
+FReply UTalmerButton::NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || !bPressed)
+	{
+		return Super::NativeOnMouseButtonUp(InGeometry, InMouseEvent);
+	}
+	Release();
+	return FReply::Handled();
+}
+
+void UTalmerButton::NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	Super::NativeOnMouseEnter(InGeometry, InMouseEvent);
+	bHovered = true;
+	TalmerUI::SetFocusedWidget(this, true);
+	if (GetIsEnabled() && TalmerUI::IsUsingMouse())
+	{
+		PlayMenuSound(ETalmerUISound::Hover);
+	}
+}
+
+void UTalmerButton::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
+{
+	Super::NativeOnMouseLeave(InMouseEvent);
+	bHovered = false;
+	// Leaving cancels a press or a hold.
+	bPressed = false;
+	TalmerUI::SetFocusedWidget(this, false);
+}

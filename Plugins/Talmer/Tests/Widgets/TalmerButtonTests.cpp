@@ -1,0 +1,614 @@
+#include "Blueprint/WidgetTree.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/Image.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Engine/Texture2D.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
+#include "Rendering/SlateFrameBuffer.h"
+#include "Style/TalmerIcons.h"
+#include "Style/TalmerStyle.h"
+#include "Style/TalmerUIStyle.h"
+#include "UITestHelpers.h"
+#include "Widgets/TalmerButton.h"
+#include "Widgets/TalmerKitTestTypes.h"
+#include "Widgets/TalmerTestSounds.h"
+#include "Widgets/TalmerUIState.h"
+#include "Widgets/TalmerWidgetBuilders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	FLinearColor Mix(const FLinearColor& A, const FLinearColor& B, float T)
+	{
+		return A + (B - A) * T;
+	}
+
+	::testing::AssertionResult ColorNear(const FLinearColor& Actual, const FLinearColor& Expected, float Tolerance = 1e-4f)
+	{
+		if (FMath::Abs(Actual.R - Expected.R) <= Tolerance && FMath::Abs(Actual.G - Expected.G) <= Tolerance && FMath::Abs(Actual.B - Expected.B) <= Tolerance &&
+			FMath::Abs(Actual.A - Expected.A) <= Tolerance)
+		{
+			return ::testing::AssertionSuccess();
+		}
+		return ::testing::AssertionFailure() << "(" << Actual.R << ", " << Actual.G << ", " << Actual.B << ", " << Actual.A << ") is not (" << Expected.R << ", "
+											 << Expected.G << ", " << Expected.B << ", " << Expected.A << ")";
+	}
+
+	::testing::AssertionResult PixelNear(const FColor& Actual, const FColor& Expected, int32 Tolerance = 3)
+	{
+		if (FMath::Abs(Actual.R - Expected.R) <= Tolerance && FMath::Abs(Actual.G - Expected.G) <= Tolerance && FMath::Abs(Actual.B - Expected.B) <= Tolerance)
+		{
+			return ::testing::AssertionSuccess();
+		}
+		return ::testing::AssertionFailure() << "pixel (" << (int)Actual.R << ", " << (int)Actual.G << ", " << (int)Actual.B << ") is not (" << (int)Expected.R << ", "
+											 << (int)Expected.G << ", " << (int)Expected.B << ")";
+	}
+
+	// What a colour with alpha drawn over a pixel gives (the renderer blends in linear light).
+	FColor Over(const FColor& Under, const FLinearColor& Color)
+	{
+		FLinearColor Out = FLinearColor::FromSRGBColor(Under) * (1.f - Color.A) + Color * Color.A;
+		Out.A = 1.f;
+		return Out.ToFColor(true);
+	}
+
+	template <typename T>
+	T* Part(UTalmerButton* Button, const TCHAR* Name)
+	{
+		return Button && Button->WidgetTree ? Button->WidgetTree->FindWidget<T>(FName(Name)) : nullptr;
+	}
+
+	FLinearColor TextColor(UTalmerButton* Button, const TCHAR* Name = TEXT("LabelText"))
+	{
+		UTextBlock* Text = Part<UTextBlock>(Button, Name);
+		return Text ? Text->GetColorAndOpacity().GetSpecifiedColor() : FLinearColor::Transparent;
+	}
+
+	FLinearColor ImageColor(UTalmerButton* Button, const TCHAR* Name)
+	{
+		UImage* Image = Part<UImage>(Button, Name);
+		return Image ? Image->GetColorAndOpacity() : FLinearColor::Transparent;
+	}
+}
+
+// Buttons in a column at the top left of the player's screen, with the style's hover, confirm,
+// back and error sounds set and every UI sound that plays recorded.
+class FTalmerButtonTest : public FTalmerUITestBase
+{
+protected:
+	void ConfigureGame(FGameTestOptions& Options) override
+	{
+		Options.Map = TEXT("/Talmer/Examples/Maps/Talmer_Gameplay");
+	}
+
+	void SetUp() override
+	{
+		FTalmerUITestBase::SetUp();
+		if (HasFatalFailure())
+		{
+			return;
+		}
+		FSlateApplication::Get().SetViewportSize(FVector2D(1280.f, 720.f));
+		Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+		Style->HoverSound = TalmerTestSounds::MakeSound(TEXT("HoverWave"));
+		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
+		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
+		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
+		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
+											  { Heard.Add(Slot); });
+
+		Host = CreateWidget<UTalmerTestWidgetHost>(GetPlayerController());
+		ASSERT_NE(Host, nullptr);
+		Column = Host->WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Column"));
+		Host->WidgetTree->RootWidget = Column;
+		// The pointer rests away from the buttons, and the mouse is the active pointer.
+		FUITestHelpers::MoveMouseTo(FVector2D(1100.f, 650.f));
+		FUITestHelpers::MoveMouseTo(FVector2D(1200.f, 700.f));
+		TickFrames(30);
+	}
+
+	UTalmerButton* Add(const TCHAR* Name, const TCHAR* Label, ETalmerButtonStyle Look = ETalmerButtonStyle::Standard, float MinWidth = 300.f)
+	{
+		UTalmerButton* Button = TalmerUI::MakeButton(Host->WidgetTree, FName(Name), FText::FromString(Label), Look, MinWidth);
+		TalmerUI::AddChild(Column, Button, HAlign_Left, VAlign_Fill, FMargin(20.f, 10.f, 0.f, 0.f));
+		return Button;
+	}
+
+	void Show()
+	{
+		Host->AddToPlayerScreen(102);
+		TickFrames(2);
+	}
+
+	// Counts the native clicks of a button.
+	int32& CountClicks(UTalmerButton* Button)
+	{
+		TSharedPtr<int32> Count = MakeShared<int32>(0);
+		ClickCounts.Add(Count);
+		Button->OnClickedNative.AddLambda([Count]()
+										  { ++*Count; });
+		return *Count;
+	}
+
+	static FVector2D At(const UWidget* Widget, const FVector2D& Local)
+	{
+		return Widget->GetCachedGeometry().LocalToAbsolute(Local);
+	}
+
+	static FColor PixelAt(const FVector2D& Position)
+	{
+		FSlateFrameBuffer Frame;
+		return FUITestHelpers::CaptureFrame(Frame) ? Frame.GetPixel((int32)Position.X, (int32)Position.Y) : FColor(1, 2, 3, 4);
+	}
+
+	// A frame later, so hover sounds are clear of their throttle again.
+	void Settle()
+	{
+		TickSeconds(0.2);
+		Heard.Reset();
+	}
+
+	UTalmerStyle* Style = nullptr;
+	UTalmerTestWidgetHost* Host = nullptr;
+	UVerticalBox* Column = nullptr;
+	TArray<ETalmerUISound> Heard;
+	TArray<TSharedPtr<int32>> ClickCounts;
+};
+
+TEST_F(FTalmerButtonTest, AClickRaisesBothEventsAndConfirmsOnlyWhenNoHandlerPlayedASound)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bHandlerAnswers;
+		TArray<ETalmerUISound> Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("Quiet"), false, {ETalmerUISound::Hover, ETalmerUISound::Confirm}},
+		{TEXT("Answers"), true, {ETalmerUISound::Hover, ETalmerUISound::Back}},
+	};
+	TArray<UTalmerButton*> Buttons;
+	for (const FCase& Case : Cases)
+	{
+		Buttons.Add(Add(Case.Name, Case.Name));
+	}
+	Show();
+
+	for (int32 Index = 0; Index < static_cast<int32>(UE_ARRAY_COUNT(Cases)); ++Index)
+	{
+		const FCase& Case = Cases[Index];
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		UTalmerButton* Button = Buttons[Index];
+		UTalmerClickListener* Listener = NewObject<UTalmerClickListener>();
+		Listener->AddToRoot();
+		TArray<FString> Order;
+		Listener->Reaction = [&Order, Button, &Case]()
+		{
+			Order.Add(TEXT("reflected"));
+			if (Case.bHandlerAnswers)
+			{
+				Button->PlayMenuSound(ETalmerUISound::Back);
+			}
+		};
+		Button->OnClicked.AddDynamic(Listener, &UTalmerClickListener::HandleClicked);
+		Button->OnClickedNative.AddLambda([&Order]()
+										  { Order.Add(TEXT("native")); });
+		Settle();
+
+		ASSERT_TRUE(FUITestHelpers::ClickWidget(Button));
+		EXPECT_EQ(Listener->Clicks, 1);
+		EXPECT_EQ(Order, (TArray<FString>{TEXT("reflected"), TEXT("native")}));
+		EXPECT_EQ(Heard, Case.Expected) << "hover on entering, then the click's own sound";
+		EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Button) << "a click focuses the button";
+		Button->OnClicked.Clear();
+		Button->OnClickedNative.Clear();
+		Listener->RemoveFromRoot();
+	}
+}
+
+TEST_F(FTalmerButtonTest, ConfirmKeysClickOnReleaseAndAHeldKeyNeverPressesAgain)
+{
+	UTalmerButton* Button = Add(TEXT("Play"), TEXT("Play"));
+	Show();
+	int32& Clicks = CountClicks(Button);
+	Button->SetUserFocus(GetPlayerController());
+	TickFrames(1);
+	ASSERT_TRUE(Button->HasUserFocus(GetPlayerController()));
+
+	int32 Expected = 0;
+	for (const FKey& Key : {EKeys::Enter, EKeys::SpaceBar, EKeys::Gamepad_FaceButton_Bottom})
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Key.ToString()));
+		const int32 HostKeys = Host->KeyDowns;
+		EXPECT_TRUE(FUITestHelpers::PressKey(Key));
+		EXPECT_TRUE(Button->IsPressed());
+		EXPECT_EQ(Clicks, Expected) << "nothing fires on the press";
+		EXPECT_TRUE(FUITestHelpers::PressKey(Key, 0, true)) << "the repeat is the button's";
+		EXPECT_TRUE(FUITestHelpers::ReleaseKey(Key));
+		EXPECT_EQ(Clicks, ++Expected);
+
+		// A repeat without a press of its own presses nothing, so its release clicks nothing.
+		EXPECT_TRUE(FUITestHelpers::PressKey(Key, 0, true));
+		EXPECT_FALSE(Button->IsPressed());
+		FUITestHelpers::ReleaseKey(Key);
+		EXPECT_EQ(Clicks, Expected);
+		EXPECT_EQ(Host->KeyDowns, HostKeys) << "confirm keys stop at the button";
+		TickFrames(2);
+	}
+}
+
+TEST_F(FTalmerButtonTest, HoldToConfirmFiresOnceTheHoldTimeHasPassedOnTheVirtualClock)
+{
+	UTalmerButton* Button = Add(TEXT("Delete"), TEXT("Delete save"), ETalmerButtonStyle::Danger, 400.f);
+	Button->bHoldToConfirm = true;
+	Button->HoldSeconds = 0.5f;
+	Show();
+	int32& Clicks = CountClicks(Button);
+	UImage* Fill = Part<UImage>(Button, TEXT("HoldFill"));
+	ASSERT_NE(Fill, nullptr);
+	Button->SetUserFocus(GetPlayerController());
+	TickFrames(1);
+
+	// Released half way: nothing fires and the fill empties again on the next frame.
+	ASSERT_TRUE(FUITestHelpers::PressKey(EKeys::Enter));
+	TickSeconds(0.25);
+	EXPECT_NEAR(Button->GetHoldProgress(), 0.5f, 0.02f);
+	EXPECT_NEAR(Fill->GetRenderTransform().Scale.X, 0.5f, 0.02f);
+	EXPECT_NEAR(Button->GetRenderTransform().Scale.X, 0.975f, 1e-3f) << "a held button sinks a little";
+	{
+		// The fill grows from the left edge: a point near the left edge is tinted with the accent, one past the
+		// middle is not.
+		const FVector2D Size = Button->GetCachedGeometry().GetLocalSize();
+		const FColor Filled = PixelAt(At(Button, FVector2D(Size.X * 0.15f, 6.f)));
+		const FColor Empty = PixelAt(At(Button, FVector2D(Size.X * 0.6f, 6.f)));
+		FLinearColor Tint = Style->Accent;
+		Tint.A = 0.35f;
+		EXPECT_TRUE(PixelNear(Filled, Over(Empty, Tint)));
+	}
+	ASSERT_TRUE(FUITestHelpers::ReleaseKey(EKeys::Enter));
+	EXPECT_EQ(Clicks, 0);
+	TickFrames(1);
+	EXPECT_EQ(Button->GetHoldProgress(), 0.f);
+	EXPECT_EQ(Fill->GetRenderTransform().Scale.X, 0.f);
+
+	// Held through: it fires while still held, once, and the release adds nothing.
+	ASSERT_TRUE(FUITestHelpers::PressKey(EKeys::Enter));
+	TickSeconds(0.45);
+	EXPECT_EQ(Clicks, 0);
+	TickSeconds(0.1);
+	EXPECT_EQ(Clicks, 1);
+	EXPECT_FALSE(Button->IsPressed());
+	EXPECT_EQ(Fill->GetRenderTransform().Scale.X, 0.f);
+	FUITestHelpers::ReleaseKey(EKeys::Enter);
+	EXPECT_EQ(Clicks, 1);
+
+	// A hold time below the bar's floor: the bar still divides by 0.05 s.
+	Button->HoldSeconds = 0.02f;
+	FUITestHelpers::PressKey(EKeys::Enter);
+	TickFrames(1);
+	EXPECT_EQ(Clicks, 1);
+	EXPECT_NEAR(Button->GetHoldProgress(), (1.f / 60.f) / 0.05f, 1e-3f);
+	TickFrames(1);
+	EXPECT_EQ(Clicks, 2);
+	FUITestHelpers::ReleaseKey(EKeys::Enter);
+
+	// No hold time at all fires on the first frame of the press.
+	Button->HoldSeconds = 0.f;
+	FUITestHelpers::PressKey(EKeys::Enter);
+	TickFrames(1);
+	EXPECT_EQ(Clicks, 3);
+	FUITestHelpers::ReleaseKey(EKeys::Enter);
+	EXPECT_EQ(Clicks, 3);
+}
+
+TEST_F(FTalmerButtonTest, ALockedButtonRefusesWithTheErrorSoundAndShowsWhy)
+{
+	UTalmerButton* Button = Add(TEXT("Continue"), TEXT("Continue"));
+	Show();
+	int32& Clicks = CountClicks(Button);
+	int32 Refusals = 0;
+	Button->OnLockedClicked.AddLambda([&Refusals]()
+									  { ++Refusals; });
+	const FText Reason = FText::FromString(TEXT("Finish the prologue first"));
+
+	Button->SetLocked(true, Reason);
+	TickFrames(1);
+	EXPECT_TRUE(Button->IsLocked());
+	UTextBlock* DetailText = Part<UTextBlock>(Button, TEXT("DetailText"));
+	ASSERT_NE(DetailText, nullptr);
+	EXPECT_EQ(DetailText->GetText().ToString(), Reason.ToString());
+	EXPECT_EQ(DetailText->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	UImage* Icon = Part<UImage>(Button, TEXT("IconImage"));
+	ASSERT_NE(Icon, nullptr);
+	EXPECT_EQ(Icon->GetBrush().GetResourceObject(), TalmerUI::GetTexture(ETalmerTexture::Lock));
+	EXPECT_EQ(Part<USizeBox>(Button, TEXT("IconBox"))->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_FLOAT_EQ(Button->GetRenderOpacity(), 0.6f);
+
+	Settle();
+	ASSERT_TRUE(FUITestHelpers::ClickWidget(Button));
+	EXPECT_EQ(Clicks, 0);
+	EXPECT_EQ(Refusals, 1);
+	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Error));
+	EXPECT_FALSE(Heard.Contains(ETalmerUISound::Confirm));
+
+	// With hold to confirm, a locked button refuses on release without waiting for the hold.
+	Button->bHoldToConfirm = true;
+	Button->HoldSeconds = 2.f;
+	Settle();
+	FUITestHelpers::PressKey(EKeys::Enter);
+	FUITestHelpers::ReleaseKey(EKeys::Enter);
+	EXPECT_EQ(Refusals, 2);
+	EXPECT_EQ(Heard, TArray<ETalmerUISound>{ETalmerUISound::Error});
+
+	// Unlocking clears the detail even when a reason is passed.
+	Button->SetLocked(false, Reason);
+	EXPECT_TRUE(DetailText->GetText().IsEmpty());
+	EXPECT_EQ(DetailText->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Part<USizeBox>(Button, TEXT("IconBox"))->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_FLOAT_EQ(Button->GetRenderOpacity(), 1.f);
+	Button->bHoldToConfirm = false;
+	Button->Click();
+	EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(FTalmerButtonTest, ADisabledButtonIgnoresEveryInputAndDrawsFaded)
+{
+	UTalmerButton* Button = Add(TEXT("Join"), TEXT("Join"));
+	Show();
+	int32& Clicks = CountClicks(Button);
+	Button->SetUserFocus(GetPlayerController());
+	Button->SetIsEnabled(false);
+	TickFrames(1);
+	EXPECT_FLOAT_EQ(Button->GetRenderOpacity(), 0.4f);
+
+	Settle();
+	FUITestHelpers::TapKey(EKeys::Enter);
+	FUITestHelpers::ClickWidget(Button);
+	Button->Click();
+	TickSeconds(0.5);
+	EXPECT_EQ(Clicks, 0);
+	EXPECT_TRUE(Heard.IsEmpty());
+	EXPECT_EQ(Button->GetHighlightAmount(), 0.f) << "the pointer rests on it, yet it never lights";
+
+	Button->SetIsEnabled(true);
+	TickFrames(1);
+	EXPECT_FLOAT_EQ(Button->GetRenderOpacity(), 1.f);
+}
+
+TEST_F(FTalmerButtonTest, ATabNeverTakesFocusWhileOtherButtonsTakeItOnClick)
+{
+	UTalmerButton* Above = Add(TEXT("Above"), TEXT("Video"));
+	UTalmerButton* Tab = Add(TEXT("Tab"), TEXT("Audio"), ETalmerButtonStyle::Tab);
+	UTalmerButton* Below = Add(TEXT("Below"), TEXT("Controls"));
+	Show();
+	int32& TabClicks = CountClicks(Tab);
+	EXPECT_FALSE(Tab->IsFocusable());
+	EXPECT_TRUE(Above->IsFocusable());
+
+	ASSERT_TRUE(FUITestHelpers::ClickWidget(Tab));
+	EXPECT_EQ(TabClicks, 1) << "a tab still clicks";
+	EXPECT_NE(FUITestHelpers::GetFocusedWidget(), Tab);
+
+	ASSERT_TRUE(FUITestHelpers::ClickWidget(Above));
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Above);
+	FUITestHelpers::TapKey(EKeys::Down);
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Below) << "navigation passes over the tab";
+}
+
+TEST_F(FTalmerButtonTest, TheHighlightFollowsThePointerUntilTheKeysTakeOver)
+{
+	UTalmerButton* Button = Add(TEXT("Options"), TEXT("Options"));
+	Show();
+	// Inside the panel, clear of the centred label; and the screen beside the button.
+	const FVector2D Inside = At(Button, FVector2D(12.f, 8.f));
+	const FVector2D Beside = At(Button, FVector2D(-10.f, 8.f));
+	EXPECT_TRUE(PixelNear(PixelAt(Inside), Over(PixelAt(Beside), Style->Surface))) << "at rest";
+
+	FUITestHelpers::HoverWidget(Button);
+	TickSeconds(0.5);
+	EXPECT_EQ(Button->GetHighlightAmount(), 1.f);
+	EXPECT_EQ(Button->GetFocusAmount(), 0.f);
+	EXPECT_TRUE(PixelNear(PixelAt(Inside), Over(PixelAt(Beside), Style->SurfaceHighlight))) << "hovered";
+	EXPECT_TRUE(ColorNear(ImageColor(Button, TEXT("Outline")), Style->Accent));
+
+	// A key that is no navigation makes the keys the pointer: the resting pointer lights nothing.
+	FUITestHelpers::TapKey(EKeys::X);
+	TickSeconds(0.5);
+	EXPECT_EQ(Button->GetHighlightAmount(), 0.f);
+	EXPECT_TRUE(ColorNear(ImageColor(Button, TEXT("Background")), Style->Surface));
+
+	// Back to the mouse, then a navigation key: the control under the pointer takes focus, and
+	// with it the highlight.
+	FVector2D Centre;
+	ASSERT_TRUE(FUITestHelpers::GetWidgetCenter(Button, Centre));
+	FUITestHelpers::MoveMouseTo(Centre + FVector2D(20.f, 0.f));
+	TickSeconds(0.5);
+	EXPECT_EQ(Button->GetHighlightAmount(), 1.f);
+	FUITestHelpers::TapKey(EKeys::Down);
+	TickSeconds(0.5);
+	EXPECT_TRUE(Button->HasUserFocus(GetPlayerController()));
+	EXPECT_EQ(Button->GetHighlightAmount(), 1.f);
+	EXPECT_EQ(Button->GetFocusAmount(), 1.f);
+}
+
+TEST_F(FTalmerButtonTest, EachLookTakesItsSizesFontsAndPartsFromTheStyle)
+{
+	struct FCase
+	{
+		ETalmerButtonStyle Look;
+		float MinWidth;
+		float Height;
+		float Width; // laid out; 0 when it sizes to its label
+		float FontSize;
+		bool bUpperCase;
+		ETextJustify Justification;
+		bool bBackground, bOutline, bAccentBar, bFocusable;
+	};
+	const FCase Cases[] = {
+		{ETalmerButtonStyle::Menu, 0.f, 58.f, 420.f, 24.f, true, ETextJustify::Left, true, false, true, true},
+		{ETalmerButtonStyle::Menu, 500.f, 58.f, 500.f, 24.f, true, ETextJustify::Left, true, false, true, true},
+		{ETalmerButtonStyle::Standard, 0.f, 46.f, 0.f, 18.f, false, ETextJustify::Center, true, true, false, true},
+		{ETalmerButtonStyle::Standard, 300.f, 46.f, 300.f, 18.f, false, ETextJustify::Center, true, true, false, true},
+		{ETalmerButtonStyle::Primary, 0.f, 46.f, 0.f, 18.f, false, ETextJustify::Center, true, true, false, true},
+		{ETalmerButtonStyle::Tab, 0.f, 50.f, 0.f, 13.f, true, ETextJustify::Center, false, false, true, false},
+		{ETalmerButtonStyle::Danger, 0.f, 46.f, 0.f, 18.f, false, ETextJustify::Center, true, true, false, true},
+		{ETalmerButtonStyle::Ghost, 0.f, 40.f, 0.f, 18.f, false, ETextJustify::Center, false, false, false, true},
+	};
+	TArray<UTalmerButton*> Buttons;
+	for (const FCase& Case : Cases)
+	{
+		Buttons.Add(Add(*FString::Printf(TEXT("Look%d"), Buttons.Num()), TEXT("Go"), Case.Look, Case.MinWidth));
+	}
+	Show();
+
+	auto Shown = [](UWidget* Widget)
+	{ return Widget && Widget->GetVisibility() == ESlateVisibility::HitTestInvisible; };
+	for (int32 Index = 0; Index < static_cast<int32>(UE_ARRAY_COUNT(Cases)); ++Index)
+	{
+		const FCase& Case = Cases[Index];
+		UTalmerButton* Button = Buttons[Index];
+		SCOPED_TRACE(Index);
+		const FVector2D Size = Button->GetCachedGeometry().GetLocalSize();
+		EXPECT_FLOAT_EQ(Size.Y, Case.Height);
+		if (Case.Width > 0.f)
+		{
+			EXPECT_FLOAT_EQ(Size.X, Case.Width);
+		}
+		else
+		{
+			EXPECT_LT(Size.X, 150.f) << "sizes to its label";
+		}
+		UTextBlock* LabelText = Part<UTextBlock>(Button, TEXT("LabelText"));
+		ASSERT_NE(LabelText, nullptr);
+		EXPECT_FLOAT_EQ(LabelText->GetFont().Size, Case.FontSize);
+		EXPECT_EQ(LabelText->GetTextTransformPolicy(), Case.bUpperCase ? ETextTransformPolicy::ToUpper : ETextTransformPolicy::None);
+		EXPECT_EQ(LabelText->GetJustification(), Case.Justification);
+		EXPECT_EQ(Shown(Part<UImage>(Button, TEXT("Background"))), Case.bBackground);
+		EXPECT_EQ(Shown(Part<UImage>(Button, TEXT("Outline"))), Case.bOutline);
+		EXPECT_EQ(Shown(Part<UImage>(Button, TEXT("AccentBar"))), Case.bAccentBar);
+		EXPECT_EQ(Button->IsFocusable(), Case.bFocusable);
+	}
+}
+
+TEST_F(FTalmerButtonTest, LooksAtRestAndWhenSelectedDrawFromThePalette)
+{
+	UTalmerButton* Primary = Add(TEXT("Primary"), TEXT("Start"), ETalmerButtonStyle::Primary);
+	UTalmerButton* Danger = Add(TEXT("Danger"), TEXT("Quit"), ETalmerButtonStyle::Danger);
+	UTalmerButton* Standard = Add(TEXT("Standard"), TEXT("Easy"));
+	UTalmerButton* Tab = Add(TEXT("Tab"), TEXT("Audio"), ETalmerButtonStyle::Tab);
+	UTalmerButton* Ghost = Add(TEXT("Ghost"), TEXT("Hard"), ETalmerButtonStyle::Ghost);
+	Show();
+
+	const FLinearColor& A = Style->Accent;
+	EXPECT_TRUE(ColorNear(ImageColor(Primary, TEXT("Background")), FLinearColor(0.92f * A.R, 0.92f * A.G, 0.92f * A.B, 1.f)));
+	EXPECT_TRUE(ColorNear(TextColor(Primary), Style->AccentText));
+	EXPECT_TRUE(ColorNear(TextColor(Danger), Mix(Style->Text, Style->Danger, 0.35f)));
+	EXPECT_TRUE(ColorNear(ImageColor(Standard, TEXT("Outline")), Style->Border));
+	EXPECT_EQ(Part<UImage>(Tab, TEXT("AccentBar"))->GetRenderOpacity(), 0.f);
+	EXPECT_TRUE(ColorNear(TextColor(Tab), Style->TextMuted));
+	EXPECT_TRUE(ColorNear(TextColor(Ghost), Style->TextMuted));
+
+	// Selected without any hover: a full accent (or danger) outline, a full underline, an accent label.
+	for (UTalmerButton* Button : {Danger, Standard, Tab, Ghost})
+	{
+		Button->SetSelected(true);
+		EXPECT_TRUE(Button->IsSelected());
+	}
+	EXPECT_TRUE(ColorNear(ImageColor(Standard, TEXT("Outline")), Style->Accent));
+	EXPECT_TRUE(ColorNear(ImageColor(Danger, TEXT("Outline")), Style->Danger));
+	EXPECT_EQ(Part<UImage>(Tab, TEXT("AccentBar"))->GetRenderOpacity(), 1.f);
+	EXPECT_EQ(Part<UImage>(Tab, TEXT("AccentBar"))->GetRenderTransform().Scale.X, 1.f);
+	EXPECT_TRUE(ColorNear(TextColor(Tab), Style->Text));
+	EXPECT_TRUE(ColorNear(TextColor(Ghost), Style->Accent));
+}
+
+TEST_F(FTalmerButtonTest, AnIconSetBeforeConstructionShowsAndAloneItIsLargerAndCentred)
+{
+	UTexture2D* Star = TalmerUI::GetTexture(ETalmerTexture::Star);
+	ASSERT_NE(Star, nullptr);
+	UTalmerButton* Labelled = Add(TEXT("Ranked"), TEXT("Ranked"));
+	Labelled->SetIcon(Star);
+	UTalmerButton* IconOnly = Add(TEXT("Profile"), TEXT(""), ETalmerButtonStyle::Standard, 120.f);
+	const FLinearColor Red(1.f, 0.f, 0.f, 1.f);
+	IconOnly->SetIconTinted(Star, Red);
+	Show();
+
+	struct FCase
+	{
+		UTalmerButton* Button;
+		float Size;
+		float LeftPadding;
+		EHorizontalAlignment Alignment;
+		ESlateSizeRule Rule;
+		FLinearColor Tint;
+		bool bLabelShown;
+	};
+	const FCase Cases[] = {
+		{Labelled, 22.f, 18.f, HAlign_Left, ESlateSizeRule::Automatic, Style->TextMuted, true},
+		{IconOnly, 30.f, 0.f, HAlign_Center, ESlateSizeRule::Fill, Red, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(*Case.Button->GetName()));
+		USizeBox* Box = Part<USizeBox>(Case.Button, TEXT("IconBox"));
+		UImage* Icon = Part<UImage>(Case.Button, TEXT("IconImage"));
+		ASSERT_NE(Box, nullptr);
+		ASSERT_NE(Icon, nullptr);
+		EXPECT_EQ(Box->GetVisibility(), ESlateVisibility::HitTestInvisible);
+		EXPECT_EQ(Icon->GetBrush().GetResourceObject(), Star);
+		EXPECT_TRUE(ColorNear(Icon->GetBrush().TintColor.GetSpecifiedColor(), Case.Tint));
+		EXPECT_FLOAT_EQ(Box->GetCachedGeometry().GetLocalSize().X, Case.Size);
+		EXPECT_FLOAT_EQ(Box->GetCachedGeometry().GetLocalSize().Y, Case.Size);
+		UHorizontalBoxSlot* Slot = Cast<UHorizontalBoxSlot>(Box->Slot);
+		ASSERT_NE(Slot, nullptr);
+		EXPECT_EQ(Slot->GetPadding().Left, Case.LeftPadding);
+		EXPECT_EQ(Slot->GetHorizontalAlignment(), Case.Alignment);
+		EXPECT_EQ(Slot->GetSize().SizeRule, Case.Rule);
+		EXPECT_EQ(Part<UTextBlock>(Case.Button, TEXT("LabelText"))->GetVisibility() != ESlateVisibility::Collapsed, Case.bLabelShown);
+	}
+	// Alone, the icon sits in the middle of the button.
+	const FVector2D IconCentre = At(Part<USizeBox>(IconOnly, TEXT("IconBox")), FVector2D(15.f, 15.f));
+	const FVector2D ButtonCentre = At(IconOnly, IconOnly->GetCachedGeometry().GetLocalSize() * 0.5f);
+	EXPECT_NEAR(IconCentre.X, ButtonCentre.X, 0.5f);
+	EXPECT_NEAR(IconCentre.Y, ButtonCentre.Y, 0.5f);
+
+	Labelled->SetIcon(nullptr);
+	EXPECT_EQ(Part<USizeBox>(Labelled, TEXT("IconBox"))->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Part<UImage>(Labelled, TEXT("IconImage"))->GetBrush().GetDrawType(), ESlateBrushDrawType::NoDrawType);
+}
+
+TEST_F(FTalmerButtonTest, FocusIsAnnouncedOnceAndLeavingWithThePointerCancelsAPress)
+{
+	UTalmerButton* First = Add(TEXT("First"), TEXT("First"));
+	UTalmerButton* Second = Add(TEXT("Second"), TEXT("Second"));
+	Show();
+	int32& Clicks = CountClicks(First);
+	TArray<UTalmerButton*> Announced;
+	First->OnFocusedNative.AddLambda([&Announced](UTalmerButton* Button)
+									 { Announced.Add(Button); });
+
+	Settle();
+	First->SetUserFocus(GetPlayerController());
+	First->SetUserFocus(GetPlayerController());
+	EXPECT_EQ(Announced, TArray<UTalmerButton*>{First});
+	EXPECT_EQ(Heard, TArray<ETalmerUISound>{ETalmerUISound::Hover});
+	Second->SetUserFocus(GetPlayerController());
+	First->SetUserFocus(GetPlayerController());
+	EXPECT_EQ(Announced.Num(), 2);
+
+	// The pointer records the control it is over, and forgets it on leaving.
+	FVector2D Centre;
+	ASSERT_TRUE(FUITestHelpers::GetWidgetCenter(First, Centre));
+	ASSERT_TRUE(FUITestHelpers::MouseButtonDown(Centre));
+	EXPECT_TRUE(First->IsPressed());
+	EXPECT_EQ(TalmerUI::GetFocusedWidget(), First);
+	FUITestHelpers::MoveMouseTo(FVector2D(1200.f, 700.f));
+	EXPECT_FALSE(First->IsPressed());
+	EXPECT_EQ(TalmerUI::GetFocusedWidget(), nullptr);
+	FUITestHelpers::MouseButtonUp(FVector2D(1200.f, 700.f));
+	EXPECT_EQ(Clicks, 0);
+}
