@@ -459,9 +459,11 @@ bool UTalmerSettingsSubsystem::Tick(float DeltaTime)
 
 	ConfiguredInputs.RemoveAll([](const TWeakObjectPtr<UPlayerInput>& Configured)
 							   { return !Configured.IsValid(); });
-	for (APlayerController* Controller : GetLocalControllers(GameInstance, World))
+	// Walks the local players directly: this runs five times a second and must not allocate.
+	for (const TObjectPtr<ULocalPlayer>& Player : GameInstance->GetLocalPlayers())
 	{
-		UPlayerInput* Input = Controller->PlayerInput.Get();
+		APlayerController* Controller = Player ? Player->GetPlayerController(World) : nullptr;
+		UPlayerInput* Input = Controller ? Controller->PlayerInput.Get() : nullptr;
 		if (!Input || ConfiguredInputs.ContainsByPredicate([Input](const TWeakObjectPtr<UPlayerInput>& Configured)
 														   { return Configured.Get() == Input; }))
 		{
