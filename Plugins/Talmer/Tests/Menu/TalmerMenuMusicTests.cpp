@@ -12,7 +12,7 @@
 #include "Menu/TalmerUpkeepTestTypes.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
-#include "Support/TalmerTestWaves.h"
+#include "Support/TalmerTestSounds.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerSubtitleWidget.h"
 
@@ -32,8 +32,8 @@ protected:
 	{
 		FTalmerUITestBase::SetUp();
 		ASSERT_NE(Menu(), nullptr);
-		TrackA = TalmerTestWaves::MakeWave(TEXT("TrackA"), 30.f);
-		TrackB = TalmerTestWaves::MakeWave(TEXT("TrackB"), 30.f);
+		TrackA = TalmerTestSounds::MakeSound(TEXT("TrackA"), 30.f);
+		TrackB = TalmerTestSounds::MakeSound(TEXT("TrackB"), 30.f);
 		ASSERT_NE(TrackA, nullptr);
 		ASSERT_NE(TrackB, nullptr);
 		UTalmerStyle* Style = EditableStyle();
@@ -212,7 +212,7 @@ TEST_F(FTalmerMenuMusicTest, AnEndedTrackLoopsFromItsVeryBeginningOnlyWithTheLoo
 	for (const bool bLoop : {true, false})
 	{
 		SCOPED_TRACE(bLoop ? "looping" : "not looping");
-		USoundWave* Short = TalmerTestWaves::MakeWave(bLoop ? TEXT("ShortLoop") : TEXT("ShortOnce"), 1.f);
+		USoundWave* Short = TalmerTestSounds::MakeSound(bLoop ? TEXT("ShortLoop") : TEXT("ShortOnce"), 1.f);
 		ASSERT_NE(Short, nullptr);
 		UTalmerStyle* Style = EditableStyle();
 		Style->MenuMusic = Short;

@@ -11,17 +11,22 @@
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestSounds.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerKitTestTypes.h"
-#include "Widgets/TalmerTestSounds.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
+
+#include "Support/TalmerPixelChecks.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+	using TalmerPixelChecks::Over;
+	using TalmerPixelChecks::PixelNear;
+
 	FLinearColor Mix(const FLinearColor& A, const FLinearColor& B, float T)
 	{
 		return A + (B - A) * T;
@@ -36,24 +41,6 @@ namespace
 		}
 		return ::testing::AssertionFailure() << "(" << Actual.R << ", " << Actual.G << ", " << Actual.B << ", " << Actual.A << ") is not (" << Expected.R << ", "
 											 << Expected.G << ", " << Expected.B << ", " << Expected.A << ")";
-	}
-
-	::testing::AssertionResult PixelNear(const FColor& Actual, const FColor& Expected, int32 Tolerance = 3)
-	{
-		if (FMath::Abs(Actual.R - Expected.R) <= Tolerance && FMath::Abs(Actual.G - Expected.G) <= Tolerance && FMath::Abs(Actual.B - Expected.B) <= Tolerance)
-		{
-			return ::testing::AssertionSuccess();
-		}
-		return ::testing::AssertionFailure() << "pixel (" << (int)Actual.R << ", " << (int)Actual.G << ", " << (int)Actual.B << ") is not (" << (int)Expected.R << ", "
-											 << (int)Expected.G << ", " << (int)Expected.B << ")";
-	}
-
-	// What a colour with alpha drawn over a pixel gives (the renderer blends in linear light).
-	FColor Over(const FColor& Under, const FLinearColor& Color)
-	{
-		FLinearColor Out = FLinearColor::FromSRGBColor(Under) * (1.f - Color.A) + Color * Color.A;
-		Out.A = 1.f;
-		return Out.ToFColor(true);
 	}
 
 	template <typename T>

@@ -7,7 +7,7 @@
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
-#include "Support/TalmerTestWaves.h"
+#include "Support/TalmerTestSounds.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerToast.h"
 
@@ -172,7 +172,7 @@ TEST_F(FTalmerToastTest, AnEmptyTextIsCollapsedAndTheOtherShown)
 
 TEST_F(FTalmerToastTest, TheNotificationSoundPlaysOnlyWhenAsked)
 {
-	USoundWave* Chime = TalmerTestWaves::MakeWave(TEXT("Chime"), 0.2f);
+	USoundWave* Chime = TalmerTestSounds::MakeSound(TEXT("Chime"), 0.2f);
 	ASSERT_NE(Chime, nullptr);
 	EditableStyle()->NotificationSound = Chime;
 	auto Chimes = [this, Chime]()

@@ -7,6 +7,7 @@
 #include "Sound/SoundWave.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestSounds.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetTestTypes.h"
@@ -15,48 +16,6 @@
 
 namespace
 {
-	void AppendLittleEndian(TArray<uint8>& Bytes, uint32 Value, int32 Size)
-	{
-		for (int32 Index = 0; Index < Size; ++Index)
-		{
-			Bytes.Add(static_cast<uint8>((Value >> (8 * Index)) & 0xFF));
-		}
-	}
-
-	// A tenth of a second of 16-bit mono silence.
-	USoundWave* MakeSound(const TCHAR* Name)
-	{
-		const uint32 SampleRate = 22050;
-		const uint32 DataSize = SampleRate / 10 * 2;
-		TArray<uint8> Bytes;
-		for (const char Tag : {'R', 'I', 'F', 'F'})
-		{
-			Bytes.Add(static_cast<uint8>(Tag));
-		}
-		AppendLittleEndian(Bytes, 36 + DataSize, 4);
-		for (const char Tag : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '})
-		{
-			Bytes.Add(static_cast<uint8>(Tag));
-		}
-		AppendLittleEndian(Bytes, 16, 4);
-		AppendLittleEndian(Bytes, 1, 2);
-		AppendLittleEndian(Bytes, 1, 2);
-		AppendLittleEndian(Bytes, SampleRate, 4);
-		AppendLittleEndian(Bytes, SampleRate * 2, 4);
-		AppendLittleEndian(Bytes, 2, 2);
-		AppendLittleEndian(Bytes, 16, 2);
-		for (const char Tag : {'d', 'a', 't', 'a'})
-		{
-			Bytes.Add(static_cast<uint8>(Tag));
-		}
-		AppendLittleEndian(Bytes, DataSize, 4);
-		for (uint32 Index = 0; Index < DataSize; ++Index)
-		{
-			Bytes.Add(0);
-		}
-		return USoundWave::CreateFromWaveData(Bytes, GetTransientPackage(), FName(Name));
-	}
-
 	UTalmerStyle* EditableStyle()
 	{
 		return const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
@@ -90,8 +49,8 @@ protected:
 	{
 		FTalmerWidgetTestBase::SetUp();
 		ASSERT_NE(GetWorld(), nullptr);
-		HoverSound = MakeSound(TEXT("HoverWave"));
-		ConfirmSound = MakeSound(TEXT("ConfirmWave"));
+		HoverSound = TalmerTestSounds::MakeSound(TEXT("HoverWave"));
+		ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
 		ASSERT_NE(HoverSound, nullptr);
 		ASSERT_NE(ConfirmSound, nullptr);
 		HoverSound->AddToRoot();

@@ -34,10 +34,15 @@
 #include "Widgets/TalmerKitTestTypes.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
+#include "Support/TalmerPixelChecks.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
+	using TalmerPixelChecks::Over;
+	using TalmerPixelChecks::PixelNear;
+
 	std::string Utf8(const FString& Text)
 	{
 		return TCHAR_TO_UTF8(*Text);
@@ -47,23 +52,6 @@ namespace
 	{
 		Color.A = Alpha;
 		return Color;
-	}
-
-	::testing::AssertionResult PixelNear(const FColor& Actual, const FColor& Expected, int32 Tolerance = 3)
-	{
-		if (FMath::Abs(Actual.R - Expected.R) <= Tolerance && FMath::Abs(Actual.G - Expected.G) <= Tolerance && FMath::Abs(Actual.B - Expected.B) <= Tolerance)
-		{
-			return ::testing::AssertionSuccess();
-		}
-		return ::testing::AssertionFailure() << "pixel (" << (int)Actual.R << ", " << (int)Actual.G << ", " << (int)Actual.B << ") is not (" << (int)Expected.R << ", "
-											 << (int)Expected.G << ", " << (int)Expected.B << ")";
-	}
-
-	FColor Over(const FColor& Under, const FLinearColor& Color)
-	{
-		FLinearColor Out = FLinearColor::FromSRGBColor(Under) * (1.f - Color.A) + Color * Color.A;
-		Out.A = 1.f;
-		return Out.ToFColor(true);
 	}
 
 	TArray<FString> NamesInTreeOrder(const UWidgetTree* Tree)

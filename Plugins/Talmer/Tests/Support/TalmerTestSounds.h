@@ -2,12 +2,14 @@
 
 #include "CoreMinimal.h"
 #include "Sound/SoundWave.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
-namespace TalmerTestWaves
+namespace TalmerTestSounds
 {
-	// A rooted wave of 16-bit mono samples at 1 kHz that lasts Seconds, for sounds of a known length.
-	inline USoundWave* MakeWave(const TCHAR* Name, float Seconds)
+	// A rooted wave of 16-bit mono samples at 1 kHz that lasts Seconds, for sounds of a known
+	// length (the audio device plays it to its end on the virtual clock).
+	inline USoundWave* MakeSound(const TCHAR* Name, float Seconds = 0.1f)
 	{
 		const uint32 SampleRate = 1000;
 		const uint32 Frames = (uint32)(Seconds * SampleRate);
