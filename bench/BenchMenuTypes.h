@@ -25,3 +25,18 @@ class UBenchOtherScreen : public UBenchMenuScreen
 {
 	GENERATED_BODY()
 };
+
+// The main menu's column: seven menu buttons under a title.
+UCLASS()
+class UBenchButtonMenuScreen : public UTalmerScreen
+{
+	GENERATED_BODY()
+
+public:
+	static constexpr int32 NumButtons = 7;
+	static const TCHAR* const ButtonNames[NumButtons];
+
+protected:
+	// UTalmerUserWidget
+	void BuildDefaultTree(UWidgetTree* Tree) override;
+};

@@ -32,41 +32,6 @@
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
 
-UBenchMenuScreen::UBenchMenuScreen()
-{
-	bPoolable = true;
-}
-
-void UBenchMenuScreen::BuildDefaultTree(UWidgetTree* Tree)
-{
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	UBorder* Root = Tree->ConstructWidget<UBorder>(UBorder::StaticClass(), TEXT("Root"));
-	Root->SetBrushColor(Style->Background);
-	Tree->RootWidget = Root;
-	UVerticalBox* Column = Tree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Content"));
-	Root->SetContent(Column);
-	UTextBlock* Title = Tree->ConstructWidget<UTextBlock>();
-	Title->SetFont(TalmerUI::GetFont(ETalmerFont::Title));
-	Title->SetText(FText::FromString(TEXT("Options")));
-	Column->AddChild(Title);
-	for (int32 Row = 0; Row < 12; ++Row)
-	{
-		UHorizontalBox* Line = Tree->ConstructWidget<UHorizontalBox>();
-		UTextBlock* Label = Tree->ConstructWidget<UTextBlock>();
-		Label->SetFont(TalmerUI::GetFont(ETalmerFont::Body));
-		Label->SetText(FText::FromString(FString::Printf(TEXT("Setting %d"), Row)));
-		UTextBlock* Value = Tree->ConstructWidget<UTextBlock>();
-		Value->SetFont(TalmerUI::GetFont(ETalmerFont::Body));
-		Value->SetText(FText::FromString(TEXT("On")));
-		if (UHorizontalBoxSlot* LabelSlot = Cast<UHorizontalBoxSlot>(Line->AddChild(Label)))
-		{
-			LabelSlot->SetSize(FSlateChildSize(ESlateSizeRule::Fill));
-		}
-		Line->AddChild(Value);
-		Column->AddChild(Line);
-	}
-}
-
 namespace
 {
 	// Boots an engine with the plugin started and one player on the gameplay map, as a game has
