@@ -1,6 +1,7 @@
 // What the menus do to the player's controller after every stack change, and the per-frame upkeep.
 #include "Menu/TalmerMenuSubsystem.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/AudioComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
@@ -13,6 +14,7 @@
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Lobby/TalmerScoreboard.h"
 #include "Menu/TalmerWidgetClassSetting.h"
+#include "Settings/TalmerCameraShakeScaleEnd.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -274,6 +276,13 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 	if (UTalmerSettingsSubsystem* SettingsSubsystem = GameInstance ? GameInstance->GetSubsystem<UTalmerSettingsSubsystem>() : nullptr)
 	{
 		SettingsSubsystem->OnSettingChanged.AddUniqueDynamic(this, &UTalmerMenuSubsystem::HandleSettingChanged);
+	}
+
+	// A new camera manager (a new controller, a new level) gets its shake scaling once.
+	if (PC->PlayerCameraManager && PC->PlayerCameraManager != KnownCameraManager.Get())
+	{
+		KnownCameraManager = PC->PlayerCameraManager;
+		UTalmerCameraShakeScaleEnd::InstallOn(PC->PlayerCameraManager);
 	}
 
 	if (CursorRevealDelay > 0.f)
