@@ -21,6 +21,34 @@ namespace
 																					"+Levels=1\n"
 																					"+Levels=4\n"
 																					"Unknown=7\n"));
+			InOutOptions.ProjectFiles.Add(TEXT("Content/Data/DA_Layout.uasset"), TEXT(
+																					 "[Asset]\n"
+																					 "Class=/Script/EngineFrameworkTests.FrameworkTestLayout\n"
+																					 "+Groups=(Id=Move,Rows=(Speed,Jump))\n"
+																					 "+Groups=(Id=Lost,Rows=(Ghost))\n"
+																					 "+Groups=(Id=Foreign,Rows=(Lonely))\n"
+																					 "Featured=Jump\n"
+																					 "[Object Speed]\n"
+																					 "Class=/Script/EngineFrameworkTests.FrameworkTestRow\n"
+																					 "Label=\"Run speed\"\n"
+																					 "Next=Jump\n"
+																					 "[Object Jump]\n"
+																					 "Class=/Script/EngineFrameworkTests.FrameworkTestRow\n"
+																					 "Label=Jump\n"
+																					 "[Object Ghost]\n"
+																					 "Class=/Script/Nowhere.Thing\n"
+																					 "[Object Bad.Name]\n"
+																					 "Class=/Script/EngineFrameworkTests.FrameworkTestRow\n"));
+			// The same inner names in another asset are objects of their own.
+			InOutOptions.ProjectFiles.Add(TEXT("Content/Data/DA_Other.uasset"), TEXT(
+																					"[Asset]\n"
+																					"Class=/Script/EngineFrameworkTests.FrameworkTestLayout\n"
+																					"Featured=Jump\n"
+																					"[Object Jump]\n"
+																					"Class=/Script/EngineFrameworkTests.FrameworkTestRow\n"
+																					"Label=\"Other jump\"\n"
+																					"[Object Lonely]\n"
+																					"Class=/Script/EngineFrameworkTests.FrameworkTestRow\n"));
 			InOutOptions.ProjectFiles.Add(TEXT("Content/Data/DA_Broken.uasset"), TEXT("[Asset]\nClass=/Script/Nowhere.Thing\n"));
 			InOutOptions.ProjectFiles.Add(TEXT("Content/Data/DA_NoSection.uasset"), TEXT("Class=/Script/EngineFrameworkTests.FrameworkTestData\n"));
 		}
@@ -69,4 +97,41 @@ TEST_F(FContentTest, OtherFileKindsRegisterTheirLoader)
 	EXPECT_EQ(FSoftObjectPath(TEXT("/Game/Audio/Beep.Beep")).TryLoad(), Sound);
 	EXPECT_EQ(Calls, 1);
 	FAssetLoader::Get().UnregisterFileLoader(TEXT("wav"));
+}
+
+TEST_F(FContentTest, InlineObjectsBelongToTheirAssetAndAreReferencedByPlainName)
+{
+	UFrameworkTestLayout* Other = LoadObject<UFrameworkTestLayout>(nullptr, TEXT("/Game/Data/DA_Other.DA_Other"));
+	UFrameworkTestLayout* Layout = LoadObject<UFrameworkTestLayout>(nullptr, TEXT("/Game/Data/DA_Layout.DA_Layout"));
+	ASSERT_NE(Layout, nullptr);
+	ASSERT_NE(Other, nullptr);
+	ASSERT_GE(Layout->Groups.Num(), 1);
+	const FFrameworkTestGroup& Move = Layout->Groups[0];
+	ASSERT_EQ(Move.Rows.Num(), 2);
+	UFrameworkTestRow* Speed = Move.Rows[0];
+	UFrameworkTestRow* Jump = Move.Rows[1];
+	ASSERT_NE(Speed, nullptr);
+	ASSERT_NE(Jump, nullptr);
+	EXPECT_EQ(Speed->GetOuter(), Layout);
+	EXPECT_EQ(Speed->GetName(), TEXT("Speed"));
+	EXPECT_EQ(Speed->Label, TEXT("Run speed"));
+	// Objects refer to each other and the asset to them, whatever their order in the file.
+	EXPECT_EQ(Speed->Next, Jump);
+	EXPECT_EQ(Layout->Featured, Jump);
+	ASSERT_NE(Other->Featured, nullptr);
+	EXPECT_NE(Other->Featured, Jump);
+	EXPECT_EQ(Other->Featured->Label, TEXT("Other jump"));
+	EXPECT_EQ(Other->Featured->GetOuter(), Other);
+
+	// An object of a class that does not exist is not made, so the group that lists it does not
+	// import and is skipped, as is one that names another asset's object; a name that is no plain
+	// name makes no object.
+	EXPECT_EQ(Layout->Groups.Num(), 1);
+	TArray<UObject*> Inner;
+	GetObjectsWithOuter(Layout, Inner, false);
+	EXPECT_EQ(Inner.Num(), 2);
+
+	CollectGarbage();
+	EXPECT_EQ(Layout->Groups[0].Rows[0], Speed);
+	EXPECT_EQ(Speed->Label, TEXT("Run speed"));
 }

@@ -131,3 +131,42 @@ public:
 	UPROPERTY(EditAnywhere)
 	int32 Value = 0;
 };
+
+// A row a data asset creates inline.
+UCLASS(EditInlineNew, DefaultToInstanced)
+class UFrameworkTestRow : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(EditAnywhere)
+	FString Label;
+
+	UPROPERTY(EditAnywhere)
+	UFrameworkTestRow* Next = nullptr;
+};
+
+USTRUCT()
+struct FFrameworkTestGroup
+{
+	GENERATED_BODY()
+
+	UPROPERTY(EditAnywhere)
+	FName Id;
+
+	UPROPERTY(EditAnywhere, Instanced)
+	TArray<UFrameworkTestRow*> Rows;
+};
+
+UCLASS()
+class UFrameworkTestLayout : public UPrimaryDataAsset
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(EditAnywhere)
+	TArray<FFrameworkTestGroup> Groups;
+
+	UPROPERTY(EditAnywhere, Instanced)
+	UFrameworkTestRow* Featured = nullptr;
+};

@@ -5,6 +5,7 @@
 #include "MediaTestSupport.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Scalability.h"
 #include "Sound/AudioSettings.h"
 
 namespace
@@ -227,6 +228,32 @@ TEST_F(FGameUserSettingsTest, ResolutionScaleNormalisedAndInPercent)
 	EXPECT_EQ(Settings->GetResolutionScaleNormalized(), 0.0f);
 	Settings->ApplyNonResolutionSettings();
 	EXPECT_EQ(Scalability::GetQualityLevels().ResolutionQuality, Min);
+}
+
+TEST_F(FGameUserSettingsTest, ResolutionScaleFollowsThePlatformRange)
+{
+	UGameUserSettings* Settings = MakeSettings();
+	Scalability::SetResolutionScaleRange(50.0f, 100.0f);
+	float Normalized = 0.0f, Value = 0.0f, Min = 0.0f, Max = 0.0f;
+	Settings->SetResolutionScaleNormalized(0.0f);
+	Settings->GetResolutionScaleInformationEx(Normalized, Value, Min, Max);
+	EXPECT_EQ(Min, 50.0f);
+	EXPECT_EQ(Max, 100.0f);
+	EXPECT_EQ(Value, 50.0f);
+	EXPECT_EQ(Normalized, 0.0f);
+	Settings->SetResolutionScaleValueEx(20.0f);
+	EXPECT_EQ(Settings->GetResolutionScaleNormalized(), 0.0f);
+	Settings->ApplyNonResolutionSettings();
+	EXPECT_EQ(Scalability::GetQualityLevels().ResolutionQuality, 50.0f);
+
+	// A range without room is reported as it is; the scale stays on its one value and reads as full.
+	Scalability::SetResolutionScaleRange(80.0f, 60.0f);
+	Settings->SetResolutionScaleNormalized(0.5f);
+	Settings->GetResolutionScaleInformationEx(Normalized, Value, Min, Max);
+	EXPECT_EQ(Min, 80.0f);
+	EXPECT_EQ(Max, 60.0f);
+	EXPECT_EQ(Value, 80.0f);
+	EXPECT_EQ(Normalized, 1.0f);
 }
 
 TEST_F(FGameUserSettingsTest, HardwareBenchmarkChoosesWithoutApplying)

@@ -170,6 +170,9 @@ namespace
 		FPlatformMisc::SetDefaultLocaleOverride(TEXT("fr"));
 		SwitchTo(TEXT("de"));
 		EXPECT_EQ(FInternationalization::Get().GetDefaultCulture()->GetName().ToUtf8(), "fr");
+		// Language and locale are one culture here.
+		EXPECT_EQ(FInternationalization::Get().GetDefaultLanguage()->GetName().ToUtf8(), "fr");
+		EXPECT_EQ(FInternationalization::Get().GetCurrentLanguage()->GetName().ToUtf8(), "de");
 	}
 
 	TEST_F(FCultureTest, SavingGoesThroughTheSaver)

@@ -248,6 +248,21 @@ namespace
 		FTextLocalizationManager::Get().OnTextRevisionChangedEvent.Remove(Handle);
 	}
 
+	TEST_F(FPolyglotTest, LocalizedCulturesAreTheGames)
+	{
+		Translate(TEXT("Menu"), TEXT("Play"), TEXT("Play"), {{TEXT("de"), TEXT("Spielen")}, {TEXT("it"), TEXT("Gioca")}});
+		Translate(TEXT("Menu"), TEXT("Quit"), TEXT("Quit"), {{TEXT("de"), TEXT("Beenden")}});
+		TArray<FString> Game = FTextLocalizationManager::Get().GetLocalizedCultureNames(ELocalizationLoadFlags::Game);
+		Game.Sort();
+		ASSERT_EQ(Game.Num(), 3);
+		EXPECT_EQ(Game[0].ToUtf8(), "de");
+		EXPECT_EQ(Game[1].ToUtf8(), "en");
+		EXPECT_EQ(Game[2].ToUtf8(), "it");
+		EXPECT_EQ(FTextLocalizationManager::Get().GetLocalizedCultureNames(ELocalizationLoadFlags::Engine | ELocalizationLoadFlags::Game).Num(), 3);
+		// Texts registered at run time are the game's; nothing here belongs to the engine.
+		EXPECT_TRUE(FTextLocalizationManager::Get().GetLocalizedCultureNames(ELocalizationLoadFlags::Engine).IsEmpty());
+	}
+
 	using FTextInspectorTest = FStringTableTextTest;
 
 	TEST_F(FTextInspectorTest, TellsWhatATextWasMadeFrom)

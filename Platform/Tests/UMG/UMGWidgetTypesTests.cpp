@@ -618,6 +618,33 @@ TEST_F(FUMGWidgetTypesTest, ScrollBoxShadowsFollowTheContentBeyondEachEdge)
 	EXPECT_EQ(Red(297.f), 255);
 }
 
+// What lies past the view is not drawn: a scrolled list never paints over what follows it.
+TEST_F(FUMGWidgetTypesTest, ScrollBoxClipsItsContentToItsWindow)
+{
+	UOverlay* Root = Make<UOverlay>();
+	USizeBox* Window = Make<USizeBox>();
+	Window->SetWidthOverride(200.f);
+	Window->SetHeightOverride(300.f);
+	Root->AddChild(Window);
+	UScrollBox* Scroll = Make<UScrollBox>();
+	Scroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
+	Window->AddChild(Scroll);
+	for (int32 Index = 0; Index < 6; ++Index)
+	{
+		UImage* Row = Make<UImage>();
+		Row->SetBrush(SolidBrush(FLinearColor::White, FVector2D(200.f, 100.f)));
+		Scroll->AddChild(Row);
+	}
+	Show(Root);
+
+	const FVector2D Origin = Root->GetCachedGeometry().GetAbsolutePosition();
+	ASSERT_EQ(PixelAt(Origin + FVector2D(100.f, 150.f)).R, 255) << "the view shows the rows";
+	EXPECT_LT(PixelAt(Origin + FVector2D(100.f, 350.f)).R, 250) << "the fourth row lies past the view";
+	Scroll->SetScrollOffset(250.f);
+	TickFrames(1);
+	EXPECT_LT(PixelAt(Origin + FVector2D(100.f, 350.f)).R, 250) << "scrolled: still nothing below the view";
+}
+
 TEST_F(FUMGWidgetTypesTest, UniformGridPlacesChildrenInEqualCells)
 {
 	UOverlay* Root = Make<UOverlay>();

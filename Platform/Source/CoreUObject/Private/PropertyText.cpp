@@ -135,12 +135,31 @@ namespace
 		return Underlying->GetNumericPropertyValueToString(Value);
 	}
 
+	// The object whose inner objects plain names refer to first; set by FPropertyTextOuterScope.
+	UObject*& ImportOuter()
+	{
+		static UObject* Outer = nullptr;
+		return Outer;
+	}
+
+	bool IsPlainObjectName(const FString& Path)
+	{
+		int32 Unused = INDEX_NONE;
+		return !Path.IsEmpty() && !Path.FindChar(TEXT('/'), Unused) && !Path.FindChar(TEXT('.'), Unused) && !Path.FindChar(TEXT(':'), Unused) && !Path.FindChar(TEXT('\''), Unused);
+	}
+
 	UObject* FindReferencedObject(const FObjectPropertyBase* Property, const FString& Path)
 	{
 		if (const FClassProperty* ClassProperty = CastField<FClassProperty>(Property))
 		{
 			(void)ClassProperty;
 			return FindClassByPath(Path);
+		}
+		// Inside a content file a plain name is one of the file's own objects, never a namesake
+		// somewhere else in memory.
+		if (UObject* Outer = ImportOuter(); Outer && IsPlainObjectName(Path))
+		{
+			return StaticFindObject(Property->PropertyClass, Outer, *Path);
 		}
 		UObject* Found = StaticFindObject(Property->PropertyClass, nullptr, *Path);
 		return Found ? Found : StaticLoadObject(Property->PropertyClass, nullptr, *Path);
@@ -315,6 +334,17 @@ FString FPropertyText::ExportText(const FProperty* Property, const void* Value)
 	FString Text;
 	ExportText(Property, Value, Text);
 	return Text;
+}
+
+FPropertyTextOuterScope::FPropertyTextOuterScope(UObject* Outer)
+	: Previous(ImportOuter())
+{
+	ImportOuter() = Outer;
+}
+
+FPropertyTextOuterScope::~FPropertyTextOuterScope()
+{
+	ImportOuter() = Previous;
 }
 
 bool FPropertyText::ImportText(const FProperty* Property, const FString& Text, void* Value)

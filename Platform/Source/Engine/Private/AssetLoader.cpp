@@ -8,6 +8,7 @@
 #include "Misc/PackageName.h"
 #include "Misc/Paths.h"
 #include "UObject/Package.h"
+#include "UObject/PropertyText.h"
 #include "UObject/SoftObjectPath.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -158,14 +159,51 @@ UObject* FAssetLoader::LoadDataAssetFile(const FString& Filename, UPackage* Pack
 	{
 		return nullptr;
 	}
-	TArray<TPair<FName, TArray<FString>>> Lines;
-	for (const TPair<FName, TArray<FString>>& Line : AssetSection->Lines)
+	auto PropertyLines = [](const FMapSection& Section)
 	{
-		if (Line.Key != FName(TEXT("Class")))
+		TArray<TPair<FName, TArray<FString>>> Lines;
+		for (const TPair<FName, TArray<FString>>& Line : Section.Lines)
 		{
-			Lines.Add(Line);
+			if (Line.Key != FName(TEXT("Class")))
+			{
+				Lines.Add(Line);
+			}
+		}
+		return Lines;
+	};
+
+	// Objects the asset owns, created inline ("[Object Name]" sections): all exist before any
+	// property is read, so the asset and the objects may refer to each other by plain name.
+	const FPropertyTextOuterScope Scope(Asset);
+	TArray<TPair<UObject*, const FMapSection*>> Inner;
+	for (const FMapSection& Section : Content.Sections)
+	{
+		if (!Section.Kind.Equals(TEXT("Object"), ESearchCase::IgnoreCase))
+		{
+			continue;
+		}
+		int32 Unused = INDEX_NONE;
+		if (Section.Name.IsEmpty() || Section.Name.FindChar(TEXT('.'), Unused) || Section.Name.FindChar(TEXT(':'), Unused) || Section.Name.FindChar(TEXT('/'), Unused) || StaticFindObjectFast(nullptr, Asset, FName(Section.Name)))
+		{
+			UE_LOG(LogAssetLoader, Warning, TEXT("%s: object name '%s' is not a plain name of its own"), *Filename, *Section.Name);
+			continue;
+		}
+		const FString InnerClassPath = Section.GetFirst(TEXT("Class"));
+		UClass* InnerClass = InnerClassPath.IsEmpty() ? nullptr : FindClassByPath(InnerClassPath);
+		if (InnerClass == nullptr || InnerClass->HasAnyClassFlags(CLASS_Abstract))
+		{
+			UE_LOG(LogAssetLoader, Warning, TEXT("%s: object %s has no usable class %s"), *Filename, *Section.Name, *InnerClassPath);
+			continue;
+		}
+		if (UObject* Object = NewObject<UObject>(Asset, InnerClass, FName(Section.Name)))
+		{
+			Inner.Add(TPair<UObject*, const FMapSection*>(Object, &Section));
 		}
 	}
-	TalmerApplyPropertyLines(Asset, Lines, Filename);
+	for (const TPair<UObject*, const FMapSection*>& Pair : Inner)
+	{
+		TalmerApplyPropertyLines(Pair.Key, PropertyLines(*Pair.Value), Filename + TEXT(" [Object ") + Pair.Value->Name + TEXT("]"));
+	}
+	TalmerApplyPropertyLines(Asset, PropertyLines(*AssetSection), Filename);
 	return Asset;
 }

@@ -206,6 +206,19 @@ APlayerController* UGameInstance::GetPrimaryPlayerController(bool bRequiresValid
 	return GetFirstLocalPlayerController();
 }
 
+void UGameInstance::RegisterReferencedObject(UObject* ObjectToReference)
+{
+	if (ObjectToReference)
+	{
+		ReferencedObjects.AddUnique(ObjectToReference);
+	}
+}
+
+void UGameInstance::UnregisterReferencedObject(UObject* ObjectToReference)
+{
+	ReferencedObjects.Remove(ObjectToReference);
+}
+
 void UGameInstance::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
 	UGameInstance* This = static_cast<UGameInstance*>(InThis);

@@ -278,27 +278,34 @@ float UGameUserSettings::GetFrameRateLimit() const
 
 void UGameUserSettings::SetResolutionScaleValueEx(float NewScaleValue)
 {
-	ScalabilityQuality.ResolutionQuality = FMath::Clamp(NewScaleValue, Scalability::MinResolutionScale, Scalability::MaxResolutionScale);
+	ScalabilityQuality.ResolutionQuality = Scalability::ClampResolutionScale(NewScaleValue);
 }
 
 void UGameUserSettings::SetResolutionScaleNormalized(float NewScaleNormalized)
 {
+	float Min = 0.0f, Max = 0.0f;
+	Scalability::GetResolutionScaleRange(Min, Max);
 	const float Normalized = FMath::Clamp(NewScaleNormalized, 0.0f, 1.0f);
-	SetResolutionScaleValueEx(Scalability::MinResolutionScale + (Scalability::MaxResolutionScale - Scalability::MinResolutionScale) * Normalized);
+	SetResolutionScaleValueEx(Min + (Max - Min) * Normalized);
 }
 
 void UGameUserSettings::GetResolutionScaleInformationEx(float& CurrentScaleNormalized, float& CurrentScaleValue, float& MinScaleValue, float& MaxScaleValue) const
 {
-	MinScaleValue = Scalability::MinResolutionScale;
-	MaxScaleValue = Scalability::MaxResolutionScale;
+	Scalability::GetResolutionScaleRange(MinScaleValue, MaxScaleValue);
 	CurrentScaleValue = ScalabilityQuality.ResolutionQuality;
 	CurrentScaleNormalized = GetResolutionScaleNormalized();
 }
 
 float UGameUserSettings::GetResolutionScaleNormalized() const
 {
-	const float Range = Scalability::MaxResolutionScale - Scalability::MinResolutionScale;
-	return FMath::Clamp((ScalabilityQuality.ResolutionQuality - Scalability::MinResolutionScale) / Range, 0.0f, 1.0f);
+	float Min = 0.0f, Max = 0.0f;
+	Scalability::GetResolutionScaleRange(Min, Max);
+	// An empty range has one scale only, and that one is the full scale.
+	if (Max <= Min)
+	{
+		return 1.0f;
+	}
+	return FMath::Clamp((ScalabilityQuality.ResolutionQuality - Min) / (Max - Min), 0.0f, 1.0f);
 }
 
 void UGameUserSettings::SetOverallScalabilityLevel(int32 Value)

@@ -24,6 +24,8 @@ namespace
 		Scalability::FQualityLevels Applied;
 		float SimulatedCPUIndex = 100.0f;
 		float SimulatedGPUIndex = 100.0f;
+		float MinScale = Scalability::MinResolutionScale;
+		float MaxScale = Scalability::MaxResolutionScale;
 	};
 
 	FScalabilityState& GetState()
@@ -143,7 +145,7 @@ namespace Scalability
 	void SetQualityLevels(const FQualityLevels& QualityLevels)
 	{
 		FQualityLevels Clamped = QualityLevels;
-		Clamped.ResolutionQuality = FMath::Clamp(Clamped.ResolutionQuality, MinResolutionScale, MaxResolutionScale);
+		Clamped.ResolutionQuality = ClampResolutionScale(Clamped.ResolutionQuality);
 		for (int32 Group = 0; Group < FQualityLevels::NumGroups; ++Group)
 		{
 			int32& Level = Clamped.GroupLevel(Group);
@@ -206,7 +208,7 @@ namespace Scalability
 		float Resolution = 0.0f;
 		if (GConfig->GetFloat(SectionName, ResolutionConsoleName, Resolution, IniName))
 		{
-			InOutLevels.ResolutionQuality = FMath::Clamp(Resolution, MinResolutionScale, MaxResolutionScale);
+			InOutLevels.ResolutionQuality = ClampResolutionScale(Resolution);
 		}
 		for (int32 Group = 0; Group < FQualityLevels::NumGroups; ++Group)
 		{
@@ -216,6 +218,24 @@ namespace Scalability
 				InOutLevels.GroupLevel(Group) = FMath::Clamp(Level, 0, NumQualityLevels - 1);
 			}
 		}
+	}
+
+	void SetResolutionScaleRange(float Min, float Max)
+	{
+		GetState().MinScale = Min;
+		GetState().MaxScale = Max;
+	}
+
+	void GetResolutionScaleRange(float& OutMin, float& OutMax)
+	{
+		OutMin = GetState().MinScale;
+		OutMax = GetState().MaxScale;
+	}
+
+	float ClampResolutionScale(float Value)
+	{
+		const FScalabilityState& State = GetState();
+		return FMath::Clamp(Value, State.MinScale, FMath::Max(State.MinScale, State.MaxScale));
 	}
 
 	void ResetForTests()

@@ -47,6 +47,14 @@ namespace Scalability
 	ENGINE_API void SetQualityLevels(const FQualityLevels& QualityLevels);
 	ENGINE_API FQualityLevels GetQualityLevels();
 
+	// The screen percentages the renderer accepts for the resolution scale: MinResolutionScale to
+	// MaxResolutionScale unless a platform reports another range (tests stand in for one). The range
+	// is reported as set, even one whose maximum is not above its minimum; users must cope with that.
+	ENGINE_API void SetResolutionScaleRange(float Min, float Max);
+	ENGINE_API void GetResolutionScaleRange(float& OutMin, float& OutMax);
+	// A resolution scale brought inside the range (the minimum when the range is empty).
+	ENGINE_API float ClampResolutionScale(float Value);
+
 	// Measures the machine and turns the result into levels. The measurement is deterministic:
 	// it reports the injected indices (100/100 by default), scaled by the multipliers; WorkScale
 	// only says how long a real run would take.

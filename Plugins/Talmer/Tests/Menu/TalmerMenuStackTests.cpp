@@ -14,6 +14,7 @@
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/TalmerTextField.h"
 #include "Widgets/TalmerUIState.h"
 
 #include <gtest/gtest.h>
@@ -442,12 +443,13 @@ TEST_F(FTalmerMenuStackTest, ATextPromptAnswersOnceWithTheEnteredText)
 				  { Answers.Add(FString(bConfirmed ? TEXT("yes:") : TEXT("no:")) + Text); });
 	EXPECT_EQ(Prompt->GetMaxLength(), 1);
 	EXPECT_TRUE(Prompt->IsPassword());
-	Prompt->EnteredText = TEXT("Keep");
+	ASSERT_NE(Prompt->InputField, nullptr);
+	Prompt->InputField->SetText(TEXT("Keep"));
 	Prompt->Finish(true);
 	Prompt->Finish(false);
 	EXPECT_EQ(Replaced, 0) << "a second setup replaces the first answer function";
 	ASSERT_EQ(Answers.Num(), 1);
-	EXPECT_EQ(Answers[0], FString(TEXT("yes:Keep")));
+	EXPECT_EQ(Answers[0], FString(TEXT("yes:K"))) << "what the one-character field holds";
 	EXPECT_FALSE(Menu()->IsMenuOpen());
 }
 

@@ -267,6 +267,7 @@ TEST(FTalmerSettingsFileReaderTest, KeyLinesBecomeOverridesFieldByField)
 		{TEXT("Jump|Action|1=F|0"), false},
 		{TEXT("|Action|1|Primary=F|0"), false},
 		{TEXT("None|Action|1|Primary=F|0"), false},
+		{TEXT("Ju\tmp|Action|1|Primary=F|0"), false},
 		{TEXT("Jump|Action|1|Primary"), false},
 	};
 	for (const FCase& Case : Cases)
@@ -292,15 +293,17 @@ TEST(FTalmerSettingsFileReaderTest, KeyLinesBecomeOverridesFieldByField)
 TEST(FTalmerSettingsFileReaderTest, ReadingWhatWasWrittenGivesItBack)
 {
 	using S = ETalmerBindingSlot;
-	const TMap<FName, float> Values = {{Music, 0.1234567f}, {TEXT("Game.FieldOfView"), -0.f}, {TEXT("Display.Brightness"), 1e20f}};
-	const TMap<FName, FString> Strings = {{ProfileName, TEXT(" Ann=Queen\nof\r\nhearts ")}};
-	const TArray<FTalmerKeyOverride> Overrides = {Override(Binding(TEXT("Turn"), ETalmerBindingSource::AxisMapping, 0.5f), S::Gamepad, EKeys::Gamepad_RightX), Override(Binding(TEXT("Jump")), S::Secondary, FKey(), 0)};
+	// Names the reader could not give back as themselves (code may make any name) are left out.
+	const TMap<FName, float> Values = {{Music, 0.1234567f}, {TEXT("Game.FieldOfView"), -0.f}, {TEXT("Display.Brightness"), 1e20f}, {TEXT("Odd=Id"), 1.f}, {TEXT("[Odd"), 1.f}};
+	const TMap<FName, FString> Strings = {{ProfileName, TEXT(" Ann=Queen\nof\r\nhearts ")}, {TEXT(";Odd"), TEXT("x")}};
+	const TArray<FTalmerKeyOverride> Overrides = {Override(Binding(TEXT("Turn"), ETalmerBindingSource::AxisMapping, 0.5f), S::Gamepad, EKeys::Gamepad_RightX), Override(Binding(TEXT("Odd|Name")), S::Primary, EKeys::K), Override(Binding(TEXT("Jump")), S::Secondary, FKey(), 0)};
 	const TalmerSettingsFile::FContents Read = TalmerSettingsFile::ParseLines(TalmerSettingsFile::BuildLines(Values, Strings, Overrides));
 
 	ASSERT_EQ(Read.Values.Num(), 3);
 	EXPECT_FLOAT_EQ(Read.Values.FindChecked(Music), 0.123457f);
 	EXPECT_EQ(Read.Values.FindChecked(TEXT("Game.FieldOfView")), 0.f);
 	EXPECT_EQ(Read.Values.FindChecked(TEXT("Display.Brightness")), 1e20f);
+	ASSERT_EQ(Read.Strings.Num(), 1);
 	EXPECT_EQ(Utf8(Read.Strings.FindChecked(ProfileName)), "Ann=Queen of hearts");
 	ASSERT_EQ(Read.KeyOverrides.Num(), 2);
 	EXPECT_EQ(Read.KeyOverrides[0].Binding.AxisScale, 1.f) << "the file keeps only the sign";

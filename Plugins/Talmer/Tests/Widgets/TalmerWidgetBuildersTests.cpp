@@ -123,7 +123,8 @@ TEST_F(FTalmerWidgetBuildersTest, TheScreenFrameCentresItsColumnInsideTheStylePa
 	UWidgetTree* Tree = Screen->WidgetTree;
 
 	EXPECT_EQ(NamesInTreeOrder(Tree), (TArray<FString>{TEXT("RootOverlay"), TEXT("Blur"), TEXT("Backdrop"), TEXT("Glow"), TEXT("MaxWidth"), TEXT("Content"),
-													   TEXT("TitleText"), TEXT("WidthKeeper"), TEXT("AccentLine"), TEXT("Footer"), TEXT("FooterGap")}));
+													   TEXT("TitleText"), TEXT("WidthKeeper"), TEXT("AccentLine"), TEXT("Footer"), TEXT("FooterGap"),
+													   TEXT("HintBar")}));
 	UWidget* Content = Tree->FindWidget(TEXT("Content"));
 	EXPECT_EQ(Screen->GetContent(), Content) << "the screen base binds the frame's column";
 	EXPECT_FLOAT_EQ(Tree->FindWidget<UBackgroundBlur>(TEXT("Blur"))->GetBlurStrength(), 8.f);

@@ -81,6 +81,11 @@ TArray<FString> FTextLocalizationManager::GetLocalizedCultureNames() const
 	return Names;
 }
 
+TArray<FString> FTextLocalizationManager::GetLocalizedCultureNames(ELocalizationLoadFlags InLoadFlags) const
+{
+	return EnumHasAnyFlags(InLoadFlags, ELocalizationLoadFlags::Game) ? GetLocalizedCultureNames() : TArray<FString>();
+}
+
 void FTextLocalizationManager::ResetForTests()
 {
 	PolyglotTexts.Empty();

@@ -23,6 +23,10 @@ public:
 	// The system language (FPlatformMisc::GetDefaultLocale, which tests override), its language
 	// when we have no data for its region, else English.
 	FCultureRef GetDefaultCulture() const;
+	// The language of texts, and the one the system asks for. Language and locale are one culture
+	// here, so these are the current and the default culture.
+	FCultureRef GetCurrentLanguage() const { return GetCurrentCulture(); }
+	FCultureRef GetDefaultLanguage() const { return GetDefaultCulture(); }
 
 	// Looks a culture up by name, ignoring case and taking '_' for '-' ("pt_br" finds "pt-BR").
 	// Null for a culture we do not know.

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 
 class FProperty;
+class UObject;
 class UStruct;
 
 // The engine's text forms of reflected values, one reader and writer shared by config, data
@@ -38,4 +39,18 @@ struct FPropertyText
 	// True for the property kinds config stores as the plain ini value (FString, FName): their
 	// value is the text itself, with no quotes to strip.
 	static bool IsPlainStringProperty(const FProperty* Property);
+};
+
+// While one lives, an object reference written as a plain name ("Row") means the object of that
+// name inside Outer, and nothing else: the form a content file uses for the objects it creates
+// inline and refers to from its own properties. Scopes nest; the game thread only.
+struct FPropertyTextOuterScope
+{
+	explicit FPropertyTextOuterScope(UObject* Outer);
+	~FPropertyTextOuterScope();
+	FPropertyTextOuterScope(const FPropertyTextOuterScope&) = delete;
+	FPropertyTextOuterScope& operator=(const FPropertyTextOuterScope&) = delete;
+
+private:
+	UObject* Previous;
 };

@@ -15,6 +15,16 @@ struct FSoftObjectPath;
 // A loaded asset lives in its package ("/Game/UI/DA_Style" -> the package of that name, the
 // object "DA_Style"), is kept (RF_Standalone) until the object system is reset, and a second load
 // returns the same object. Missing or malformed files load as null, with a warning.
+//
+// A data asset file is ini text: its "[Asset]" section names the Class= and sets properties; each
+// "[Object Name]" section makes an object of its own Class= inside the asset (for instanced
+// properties), and the asset's and those objects' properties refer to it by its plain name:
+//   [Asset]
+//   Class=/Script/Game.MyLayout
+//   +Rows=Speed
+//   [Object Speed]
+//   Class=/Script/Game.MyRow
+//   Label="Speed"
 class ENGINE_API FAssetLoader
 {
 public:

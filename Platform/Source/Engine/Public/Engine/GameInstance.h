@@ -90,9 +90,17 @@ public:
 
 	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
+	// Objects the game instance keeps alive for someone else (asynchronous actions between their
+	// activation and their end). Registering twice keeps one entry; null is ignored.
+	void RegisterReferencedObject(UObject* ObjectToReference);
+	void UnregisterReferencedObject(UObject* ObjectToReference);
+
 private:
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<ULocalPlayer>> LocalPlayers;
+
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UObject>> ReferencedObjects;
 
 	FWorldContext* WorldContext = nullptr;
 	FSubsystemCollection<UGameInstanceSubsystem> SubsystemCollection;

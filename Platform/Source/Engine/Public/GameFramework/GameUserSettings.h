@@ -97,8 +97,8 @@ public:
 	UFUNCTION(BlueprintPure)
 	float GetFrameRateLimit() const;
 
-	// Resolution scale: a screen percentage between Scalability::MinResolutionScale and
-	// MaxResolutionScale, or the same as 0..1 ("normalised"). Values outside are clamped.
+	// Resolution scale: a screen percentage inside Scalability::GetResolutionScaleRange, or the same
+	// as 0..1 ("normalised"). Values outside are clamped.
 	UFUNCTION(BlueprintCallable)
 	void SetResolutionScaleValueEx(float NewScaleValue);
 	UFUNCTION(BlueprintCallable)

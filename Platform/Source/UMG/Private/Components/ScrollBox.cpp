@@ -49,6 +49,8 @@ namespace
 UScrollBox::UScrollBox()
 	: WidgetStyle(GetDefaultScrollBoxStyle())
 {
+	// A list seen through a window: what is scrolled out of it must not draw over its neighbours.
+	Clipping = EWidgetClipping::ClipToBounds;
 }
 
 float UScrollBox::GetScrollOffset() const

@@ -1,11 +1,45 @@
 #include "Frontend/TalmerDialog.h"
 
+#include "Blueprint/WidgetTree.h"
+#include "Components/HorizontalBox.h"
+#include "Components/ProgressBar.h"
+#include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
 #include "Math/UnrealMathUtility.h"
+#include "Style/TalmerStyle.h"
+#include "Style/TalmerUIStyle.h"
+#include "Text/TalmerText.h"
+#include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerUIState.h"
+#include "Widgets/TalmerWidgetBuilders.h"
+
+namespace
+{
+	constexpr float CardWidth = 660.f;
+	constexpr float ButtonMinWidth = 150.f;
+	constexpr float ButtonGap = 12.f;
+
+	ETalmerButtonStyle StyleOf(const FTalmerDialogButton& Button)
+	{
+		// Danger wins over primary: a destructive answer never looks like the safe one.
+		if (Button.bDanger)
+		{
+			return ETalmerButtonStyle::Danger;
+		}
+		return Button.bPrimary ? ETalmerButtonStyle::Primary : ETalmerButtonStyle::Standard;
+	}
+
+	bool IsUsable(const UWidget* Widget)
+	{
+		return IsValid(Widget) && Widget->IsVisible() && Widget->GetIsEnabled();
+	}
+}
 
 UTalmerDialog::UTalmerDialog()
 {
 	bModal = true;
+	Transition = ETalmerTransition::Zoom;
 }
 
 void UTalmerDialog::Setup(FText InTitle, FText InMessage, const TArray<FTalmerDialogButton>& InButtons, float CountdownSeconds, FName TimeoutResult)
@@ -18,7 +52,74 @@ void UTalmerDialog::Setup(FText InTitle, FText InMessage, const TArray<FTalmerDi
 	CountdownLeft = CountdownTotal;
 	TimeoutAnswer = TimeoutResult;
 	ShownSeconds = CountdownTotal > 0.f ? FMath::CeilToInt(CountdownLeft) : 0;
+	// A pooled dialog asks its new question afresh.
+	bFinished = false;
+	FocusTarget = nullptr;
+
+	if (TitleText)
+	{
+		TitleText->SetText(Title);
+	}
+	if (MessageText)
+	{
+		MessageText->SetVisibility(Message.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
+	}
 	UpdateShownMessage();
+	if (CountdownBar)
+	{
+		if (UWidget* BarBox = CountdownBar->GetParent())
+		{
+			BarBox->SetVisibility(CountdownTotal > 0.f ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+		}
+		CountdownBar->SetPercent(1.f);
+	}
+	RebuildButtons();
+	RefreshHints();
+	// The buttons are new: focus moves to the one the question starts on.
+	if (!bClosing && !bObscured)
+	{
+		RequestFocus();
+	}
+}
+
+void UTalmerDialog::RebuildButtons()
+{
+	ButtonWidgets.Reset();
+	if (!ButtonRow || !WidgetTree)
+	{
+		return;
+	}
+	ButtonRow->ClearChildren();
+	TWeakObjectPtr<UTalmerDialog> WeakThis(this);
+	for (int32 Index = 0; Index < Buttons.Num(); ++Index)
+	{
+		const FTalmerDialogButton& Entry = Buttons[Index];
+		UTalmerButton* Button = TalmerUI::MakeButton(WidgetTree, NAME_None, Entry.Label, StyleOf(Entry), ButtonMinWidth);
+		if (!Button)
+		{
+			continue;
+		}
+		const FName Id = Entry.Id;
+		Button->OnClickedNative.AddLambda(
+			[WeakThis, Id]()
+			{
+				if (UTalmerDialog* Dialog = WeakThis.Get())
+				{
+					Dialog->Finish(Id);
+				}
+			});
+		// Focus comes back to the button that had it last.
+		Button->OnFocusedNative.AddLambda(
+			[WeakThis](UTalmerButton* Focused)
+			{
+				if (UTalmerDialog* Dialog = WeakThis.Get())
+				{
+					Dialog->FocusTarget = Focused;
+				}
+			});
+		TalmerUI::AddChild(ButtonRow, Button, HAlign_Right, VAlign_Center, FMargin(Index == 0 ? 0.f : ButtonGap, 0.f, 0.f, 0.f));
+		ButtonWidgets.Add(Button);
+	}
 }
 
 void UTalmerDialog::Finish(FName ButtonId)
@@ -28,7 +129,11 @@ void UTalmerDialog::Finish(FName ButtonId)
 		return;
 	}
 	bFinished = true;
-	CloseScreen();
+	// The pop comes first, so a caller that asks again at once finds this dialog gone.
+	if (!bClosing)
+	{
+		CloseScreen();
+	}
 	TUniqueFunction<void(FName)> Callback = MoveTemp(ResultCallback);
 	ResultCallback = nullptr;
 	if (Callback)
@@ -36,6 +141,22 @@ void UTalmerDialog::Finish(FName ButtonId)
 		Callback(ButtonId);
 	}
 	OnResult.Broadcast(ButtonId);
+}
+
+FName UTalmerDialog::GetBackAnswer() const
+{
+	for (const FTalmerDialogButton& Button : Buttons)
+	{
+		if (!Button.bPrimary)
+		{
+			return Button.Id;
+		}
+	}
+	if (!TimeoutAnswer.IsNone())
+	{
+		return TimeoutAnswer;
+	}
+	return Buttons.Num() > 0 ? Buttons[0].Id : NAME_None;
 }
 
 float UTalmerDialog::GetCountdownShare() const
@@ -55,11 +176,130 @@ void UTalmerDialog::AdvanceCountdown(float DeltaSeconds)
 	{
 		ShownSeconds = Seconds;
 		UpdateShownMessage();
-		TalmerUI::PlayUISound(this, ETalmerUISound::CountdownTick);
+		// The last tick is the one for "1"; the end is the answer itself.
+		if (CountdownLeft > 0.f)
+		{
+			TalmerUI::PlayUISound(this, ETalmerUISound::CountdownTick);
+		}
+	}
+	if (CountdownBar)
+	{
+		CountdownBar->SetPercent(GetCountdownShare());
 	}
 	if (CountdownLeft <= 0.f)
 	{
 		Finish(TimeoutAnswer);
+	}
+}
+
+UWidget* UTalmerDialog::GetDesiredFocusTarget() const
+{
+	if (UWidget* Target = Super::GetDesiredFocusTarget())
+	{
+		return Target;
+	}
+	// A plain confirmation starts on its answer; a dangerous one on the way out.
+	for (int32 Index = 0; Index < ButtonWidgets.Num() && Index < Buttons.Num(); ++Index)
+	{
+		if (Buttons[Index].bPrimary && !Buttons[Index].bDanger && IsUsable(ButtonWidgets[Index]))
+		{
+			return ButtonWidgets[Index];
+		}
+	}
+	return ButtonWidgets.Num() > 0 && IsUsable(ButtonWidgets[0]) ? ButtonWidgets[0] : nullptr;
+}
+
+void UTalmerDialog::GetHints(TArray<FTalmerHint>& OutHints) const
+{
+	FTalmerHint Accept;
+	Accept.Action = ETalmerMenuAction::Accept;
+	Accept.Label = TalmerText::Get(TEXT("Action.Select"));
+	OutHints.Add(Accept);
+
+	FTalmerHint Back;
+	Back.Action = ETalmerMenuAction::Back;
+	Back.Label = TalmerText::Get(TEXT("Action.Back"));
+	OutHints.Add(Back);
+}
+
+bool UTalmerDialog::HandleMenuAction(ETalmerMenuAction Action)
+{
+	// A dialog is always left with an answer: Back is never the stack's plain close here.
+	if (Action != ETalmerMenuAction::Back)
+	{
+		return false;
+	}
+	PlayMenuSound(ETalmerUISound::Back);
+	Finish(GetBackAnswer());
+	return true;
+}
+
+void UTalmerDialog::OnClosing()
+{
+	Super::OnClosing();
+	if (!bFinished)
+	{
+		Finish(GetBackAnswer());
+	}
+}
+
+void UTalmerDialog::BuildDefaultTree(UWidgetTree* Tree)
+{
+	UVerticalBox* Column = TalmerUI::MakeDialogFrame(Tree, CardWidth);
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	if (!Column || !Style)
+	{
+		return;
+	}
+	TalmerUI::AddChild(Column, TalmerUI::MakeDialogTitle(Tree, FText::GetEmpty()), HAlign_Fill, VAlign_Fill, FMargin(0.f, 18.f, 0.f, 0.f));
+
+	UTextBlock* Body = TalmerUI::MakeText(Tree, TEXT("MessageText"), FText::GetEmpty(), ETalmerFont::Body, Style->TextMuted);
+	if (Body)
+	{
+		Body->SetAutoWrapText(true);
+	}
+	TalmerUI::AddChild(Column, Body, HAlign_Fill, VAlign_Fill, FMargin(0.f, 12.f, 0.f, 0.f));
+
+	USizeBox* BarBox = TalmerUI::MakeSizeBox(Tree, TEXT("CountdownBox"), 0.f, 4.f);
+	TalmerUI::AddChild(Column, BarBox, HAlign_Fill, VAlign_Fill, FMargin(0.f, 22.f, 0.f, 0.f));
+	UProgressBar* Bar = Tree->ConstructWidget<UProgressBar>(UProgressBar::StaticClass(), TEXT("CountdownBar"));
+	if (Bar)
+	{
+		FProgressBarStyle BarStyle;
+		BarStyle.BackgroundImage = TalmerUI::MakeBoxBrush(ETalmerTexture::Pill, Style->Border);
+		BarStyle.FillImage = TalmerUI::MakeBoxBrush(ETalmerTexture::Pill, FLinearColor::White);
+		TalmerUI::SetProgressBarStyle(Bar, BarStyle);
+		Bar->SetFillColorAndOpacity(Style->Accent);
+		Bar->SetPercent(1.f);
+	}
+	TalmerUI::AddChild(BarBox, Bar);
+
+	UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("ButtonRow"));
+	TalmerUI::AddChild(Column, Row, HAlign_Right, VAlign_Fill, FMargin(0.f, 30.f, 0.f, 0.f));
+}
+
+void UTalmerDialog::BindWidgets()
+{
+	Super::BindWidgets();
+	if (!WidgetTree)
+	{
+		return;
+	}
+	if (!TitleText)
+	{
+		TitleText = Cast<UTextBlock>(WidgetTree->FindWidget(TEXT("TitleText")));
+	}
+	if (!MessageText)
+	{
+		MessageText = Cast<UTextBlock>(WidgetTree->FindWidget(TEXT("MessageText")));
+	}
+	if (!ButtonRow)
+	{
+		ButtonRow = Cast<UHorizontalBox>(WidgetTree->FindWidget(TEXT("ButtonRow")));
+	}
+	if (!CountdownBar)
+	{
+		CountdownBar = Cast<UProgressBar>(WidgetTree->FindWidget(TEXT("CountdownBar")));
 	}
 }
 
@@ -72,4 +312,8 @@ void UTalmerDialog::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 void UTalmerDialog::UpdateShownMessage()
 {
 	ShownMessage = CountdownTotal > 0.f ? FText::Format(FTextFormat(Message), FText::AsNumber(ShownSeconds)) : Message;
+	if (MessageText)
+	{
+		MessageText->SetText(ShownMessage);
+	}
 }

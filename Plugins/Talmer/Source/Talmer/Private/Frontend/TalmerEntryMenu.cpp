@@ -1,5 +1,6 @@
 #include "Frontend/TalmerEntryMenu.h"
 
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Text/TalmerText.h"
 
 FText UTalmerEntryMenu::GetEntryLabel(const FTalmerMenuEntry& Entry)
@@ -57,4 +58,25 @@ FText UTalmerEntryMenu::GetEntryLabel(const FTalmerMenuEntry& Entry)
 			break;
 	}
 	return Key ? TalmerText::Get(Key) : FText::FromName(Entry.Id);
+}
+
+void UTalmerEntryMenu::GetEntryLockState(const FTalmerMenuEntry& Entry, bool& bOutLocked, FText& OutReason) const
+{
+	bOutLocked = Entry.bLocked;
+	OutReason = Entry.LockedReason;
+	const UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	bool bScriptLocked = false;
+	FText ScriptReason;
+	if (Menu && Menu->GetEntryLock(Entry.Id, bScriptLocked, ScriptReason))
+	{
+		bOutLocked = bScriptLocked;
+		if (!ScriptReason.IsEmpty())
+		{
+			OutReason = ScriptReason;
+		}
+	}
+	if (bOutLocked && OutReason.IsEmpty())
+	{
+		OutReason = TalmerText::Get(TEXT("Menu.ComingSoon"));
+	}
 }

@@ -104,7 +104,13 @@ UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> Scree
 			return nullptr;
 		}
 	}
-	Screen->StyleVersion = StyleVersion;
+	PlaceOnTop(Screen);
+	return Screen;
+}
+
+void UTalmerMenuSubsystem::PlaceOnTop(UTalmerScreen* Screen)
+{
+	Screen->StyleVersion = TalmerUI::GetStyleVersion();
 	if (UTalmerScreen* Top = GetTopScreen())
 	{
 		Top->OnObscured(Screen->bModal);
@@ -116,7 +122,6 @@ UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> Scree
 	UpdateInputMode(true);
 	UpdatePause();
 	OnScreenOpened.Broadcast(Screen);
-	return Screen;
 }
 
 void UTalmerMenuSubsystem::PopScreen(UTalmerScreen* Screen)
@@ -313,6 +318,12 @@ void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded,
 			Screen->OnClosedCallback = nullptr;
 		}
 	}
+	// Topmost first, as a pop would close them.
+	TArray<UTalmerScreen*> DroppedScreens;
+	for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
+	{
+		DroppedScreens.Add(Stack[Index]);
+	}
 	Stack.Reset();
 	Closing.Reset();
 	Pool.Reset();
@@ -344,4 +355,13 @@ void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded,
 	MusicOverride = nullptr;
 	bMusicOverridden = false;
 	bPauseMenuMusic = false;
+	// Questions still open on the dropped stack are answered last, once the menu is in its clean
+	// state: a caller that reacts by opening something finds an empty stack, not half a clean-up.
+	for (UTalmerScreen* Dropped : DroppedScreens)
+	{
+		if (IsValid(Dropped))
+		{
+			Dropped->OnClosing();
+		}
+	}
 }

@@ -23,6 +23,12 @@ namespace
 		return Settings && Settings->PauseKeys.Contains(Key);
 	}
 
+	bool IsScoreboardKey(const FKey& Key)
+	{
+		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+		return Settings && Settings->bEnableScoreboard && Settings->ScoreboardKeys.Contains(Key);
+	}
+
 	// Whether the screen or anything inside it holds some user's focus.
 	bool HoldsFocus(const UTalmerScreen* Screen)
 	{
@@ -163,6 +169,19 @@ bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
 		}
 	}
 
+	if (IsScoreboardKey(Key) && !GetTopScreen())
+	{
+		const APlayerController* PC = GetPlayerController();
+		const UWorld* World = PC ? PC->GetWorld() : nullptr;
+		if (World && World->GetNetMode() != NM_Standalone)
+		{
+			// The game hears the key as well: holding it may mean something in play too.
+			ScoreboardKeysHeld.Add(Key);
+			ShowScoreboard(true);
+			return false;
+		}
+	}
+
 	if (bIsRepeat && ConsumedKeys.Contains(Key))
 	{
 		return true;
@@ -223,6 +242,10 @@ bool UTalmerMenuSubsystem::HandleKeyRelease(const FKey& Key)
 			EndKeyCapture();
 		}
 		return true;
+	}
+	if (ScoreboardKeysHeld.Remove(Key) > 0 && ScoreboardKeysHeld.Num() == 0)
+	{
+		ShowScoreboard(false);
 	}
 	const bool bWasConsumed = ConsumedKeys.Remove(Key) > 0;
 	if (bWasConsumed)

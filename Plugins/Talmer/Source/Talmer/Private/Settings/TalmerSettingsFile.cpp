@@ -27,34 +27,41 @@ namespace
 		return Char == ' ' || Char == '\t' || Char == '\r' || Char == '\n' || Char == '\v' || Char == '\f';
 	}
 
-	// An id the reader gives back as itself: a line starting with one of these characters would be
-	// read as a comment or a section, a "=" would end the id early, and the reader trims the ends.
-	bool IsWritableId(FName Id)
+	bool HasControlCharacter(const FString& Text)
 	{
-		if (Id.IsNone())
-		{
-			return false;
-		}
-		const FString Text = Id.ToString();
-		if (Text.IsEmpty() || Text[0] == '[' || Text[0] == ';' || Text[0] == '#' || IsSpace(Text[0]) || IsSpace(Text[Text.Len() - 1]))
-		{
-			return false;
-		}
 		for (int32 Index = 0; Index < Text.Len(); ++Index)
 		{
-			if (Text[Index] == '=' || Text[Index] == '\r' || Text[Index] == '\n')
+			if (Text[Index] < 0x20 || Text[Index] == 0x7F)
 			{
-				return false;
+				return true;
 			}
 		}
-		return true;
+		return false;
 	}
 
-	// A name that becomes itself as an FName: not empty, not "None" (which is no name at all) and short
-	// enough for the name table, which would turn a longer one into None.
+	// A name the reader gives back as itself at the start of a line: one starting with one of these
+	// characters would be read as a comment or a section, a "=" (or, for a binding, a "|") would end
+	// it early, and the reader trims the ends.
+	bool IsWritableName(FName Name, bool bBindingName)
+	{
+		if (Name.IsNone())
+		{
+			return false;
+		}
+		const FString Text = Name.ToString();
+		if (Text.IsEmpty() || Text[0] == '[' || Text[0] == ';' || Text[0] == '#' || IsSpace(Text[0]) || IsSpace(Text[Text.Len() - 1]) || HasControlCharacter(Text))
+		{
+			return false;
+		}
+		return Text.Find(TEXT("="), ESearchCase::CaseSensitive) == INDEX_NONE && (!bBindingName || Text.Find(TEXT("|"), ESearchCase::CaseSensitive) == INDEX_NONE);
+	}
+
+	// A name that becomes itself as an FName: not empty, not "None" (which is no name at all), without
+	// control characters (the name table would cut it at a NUL) and short enough for the name table,
+	// which would turn a longer one into None.
 	bool MakeName(const FString& Text, FName& OutName)
 	{
-		if (Text.IsEmpty() || Text.Len() >= NAME_SIZE)
+		if (Text.IsEmpty() || Text.Len() >= NAME_SIZE || HasControlCharacter(Text))
 		{
 			return false;
 		}
@@ -122,7 +129,7 @@ namespace
 		TArray<FName> Ids;
 		for (const auto& Pair : Map)
 		{
-			if (IsWritableId(Pair.Key))
+			if (IsWritableName(Pair.Key, false))
 			{
 				Ids.Add(Pair.Key);
 			}
@@ -170,7 +177,7 @@ namespace
 			ModifierText = Value.RightChop(Bar + 1);
 		}
 		KeyName.TrimStartAndEndInline();
-		if (KeyName.Len() >= NAME_SIZE)
+		if (KeyName.Len() >= NAME_SIZE || HasControlCharacter(KeyName))
 		{
 			return false;
 		}
@@ -240,10 +247,14 @@ TArray<FString> TalmerSettingsFile::BuildLines(const TMap<FName, float>& Values,
 	Lines.Add(TEXT("[Keys]"));
 	for (const FTalmerKeyOverride& Override : KeyOverrides)
 	{
+		if (!IsWritableName(Override.Binding.Name, true))
+		{
+			continue;
+		}
 		// The file keeps only the sign of an axis scale.
 		const TCHAR* Direction = Override.Binding.AxisScale < 0.f ? TEXT("-1") : TEXT("1");
 		const FString KeyName = Override.Key.IsValid() ? Override.Key.GetFName().ToString() : FString();
-		Lines.Add(FString::Printf(TEXT("%s|%s|%s|%s=%s|%d"), *Override.Binding.Name.ToString(), SourceText(Override.Binding.Source), Direction, SlotText(Override.Slot), *KeyName, (int32)Override.Modifiers));
+		Lines.Add(Override.Binding.Name.ToString() + TEXT("|") + SourceText(Override.Binding.Source) + TEXT("|") + Direction + TEXT("|") + SlotText(Override.Slot) + TEXT("=") + KeyName + TEXT("|") + FString::FromInt(Override.Modifiers));
 	}
 	return Lines;
 }

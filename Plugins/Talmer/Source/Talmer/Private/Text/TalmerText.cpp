@@ -47,6 +47,31 @@ namespace TalmerText
 		return FText::Format(FTextFormat(Get(Key)), Arg0, Arg1);
 	}
 
+	FText FormatValue(float Value, ETalmerValueFormat Format)
+	{
+		switch (Format)
+		{
+			case ETalmerValueFormat::Number:
+				return FText::AsNumber(FMath::RoundToInt(Value));
+			case ETalmerValueFormat::Decimal:
+			{
+				FNumberFormattingOptions Options;
+				Options.SetMinimumFractionalDigits(1);
+				Options.SetMaximumFractionalDigits(1);
+				return FText::AsNumber(Value, &Options);
+			}
+			case ETalmerValueFormat::Degrees:
+				return TalmerText::Format(TEXT("Value.Degrees"), FText::AsNumber(FMath::RoundToInt(Value)));
+			case ETalmerValueFormat::Percent:
+			default:
+			{
+				FNumberFormattingOptions Options;
+				Options.SetMaximumFractionalDigits(0);
+				return FText::AsPercent(Value, &Options);
+			}
+		}
+	}
+
 	void RegisterBuiltInTable(bool bRegisterTranslations)
 	{
 		FStringTableRegistry& Registry = FStringTableRegistry::Get();

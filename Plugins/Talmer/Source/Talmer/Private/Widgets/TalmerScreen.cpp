@@ -11,6 +11,7 @@
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
+#include "Widgets/TalmerHintBar.h"
 #include "Widgets/TalmerUIState.h"
 
 namespace
@@ -147,6 +148,7 @@ void UTalmerScreen::CloseScreen()
 	bClosing = true;
 	TransitionTarget = 0.f;
 	SetVisibility(ESlateVisibility::HitTestInvisible);
+	OnClosing();
 }
 
 bool UTalmerScreen::TriggerAction(ETalmerMenuAction Action)
@@ -179,9 +181,21 @@ void UTalmerScreen::RestoreFocus()
 	bFocusGiven = true;
 }
 
+void UTalmerScreen::RequestFocus()
+{
+	bWantsFocus = true;
+	bFocusGiven = false;
+}
+
 void UTalmerScreen::RefreshHints()
 {
-	// Seam: the hint bar ("HintBar") takes the hints of GetHints here once it exists.
+	if (!HintBar)
+	{
+		return;
+	}
+	TArray<FTalmerHint> Hints;
+	GetHints(Hints);
+	HintBar->SetHints(Hints);
 }
 
 void UTalmerScreen::ApplyTransition()
@@ -227,6 +241,7 @@ void UTalmerScreen::BeginClosing()
 	bWantsFocus = false;
 	TransitionTarget = 0.f;
 	SetVisibility(ESlateVisibility::HitTestInvisible);
+	OnClosing();
 }
 
 void UTalmerScreen::SnapTransition()
@@ -271,9 +286,13 @@ void UTalmerScreen::BindWidgets()
 	if (WidgetTree)
 	{
 		FindNamedWidget(Content, TEXT("Content"));
+		FindNamedWidget(HintBar, TEXT("HintBar"));
 	}
-	// Seam: the hint bar ("HintBar") binds here, its action event to HandleHintAction through a
-	// weak reference to the screen.
+	if (HintBar)
+	{
+		HintBar->OnHintAction.BindWeakLambda(this, [this](ETalmerMenuAction Action)
+											 { HandleHintAction(Action); });
+	}
 }
 
 void UTalmerScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)

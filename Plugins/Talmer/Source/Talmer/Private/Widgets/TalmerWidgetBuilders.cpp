@@ -29,6 +29,7 @@
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Widgets/TalmerButton.h"
+#include "Widgets/TalmerHintBar.h"
 
 namespace
 {
@@ -360,8 +361,8 @@ namespace TalmerUI
 		UHorizontalBox* Row = Construct<UHorizontalBox>(Tree, TEXT("Footer"));
 		AddChild(Box, Row, HAlign_Fill, VAlign_Fill, FMargin(0.f, 20.f, 0.f, 0.f));
 		AddChild(Row, MakeSpacer(Tree, TEXT("FooterGap"), 1.f, 1.f), HAlign_Fill, VAlign_Fill, FMargin(), 1.f);
-		// Seam: the hint bar ("HintBar", right / centre, automatic size) joins the row here once
-		// its class exists; the screen base binds it by that name.
+		// The screen base binds the bar by this name.
+		AddChild(Row, Construct<UTalmerHintBar>(Tree, TEXT("HintBar")), HAlign_Right, VAlign_Center);
 	}
 
 	void HideScrollShadows(UScrollBox* ScrollBox)

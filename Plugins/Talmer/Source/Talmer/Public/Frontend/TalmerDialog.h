@@ -7,10 +7,19 @@
 
 #include "TalmerDialog.generated.h"
 
+class UHorizontalBox;
+class UProgressBar;
+class UTalmerButton;
+class UTextBlock;
+
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerDialogResult, FName, ButtonId);
 
-// The modal message screen. With a countdown its message shows the whole seconds left as {0} and
-// the time running out answers with the timeout result as if that button had been chosen.
+// The modal message screen: a card with a title, a message, a row of buttons and an optional
+// countdown. With a countdown its message shows the whole seconds left as {0} and the time
+// running out answers with the timeout result as if that button had been chosen.
+//
+// It answers exactly once per setup: a button, Back, the timeout, or its screen being closed by
+// anyone else, which answers what Back would have (see GetBackAnswer).
 UCLASS()
 class TALMER_API UTalmerDialog : public UTalmerScreen
 {
@@ -24,6 +33,23 @@ public:
 
 	// Raised with the answer (bound by name from scripts).
 	FTalmerDialogResult OnResult;
+
+	// The widgets named "TitleText", "MessageText", "ButtonRow" and "CountdownBar".
+	UPROPERTY(Transient, BlueprintReadOnly)
+	UTextBlock* TitleText = nullptr;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	UTextBlock* MessageText = nullptr;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	UHorizontalBox* ButtonRow = nullptr;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	UProgressBar* CountdownBar = nullptr;
+
+	// One per button of the current setup, in the order given.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TArray<UTalmerButton*> ButtonWidgets;
 
 	UFUNCTION(BlueprintCallable)
 	void Setup(FText InTitle, FText InMessage, const TArray<FTalmerDialogButton>& InButtons, float CountdownSeconds, FName TimeoutResult);
@@ -39,15 +65,30 @@ public:
 	// The share of the countdown still to run, 1 to 0; 0 without a countdown.
 	float GetCountdownShare() const;
 	bool HasFinished() const { return bFinished; }
+	// What Back answers: the first button that is not primary, else the timeout result when there
+	// is one, else the first button, else None.
+	FName GetBackAnswer() const;
 
 	// Advances the countdown; the screen's own tick drives it while shown.
 	void AdvanceCountdown(float DeltaSeconds);
 
+	// UTalmerScreen
+	UWidget* GetDesiredFocusTarget() const override;
+	void GetHints(TArray<FTalmerHint>& OutHints) const override;
+	bool HandleMenuAction(ETalmerMenuAction Action) override;
+	void OnClosing() override;
+
 protected:
+	// UTalmerUserWidget
+	void BuildDefaultTree(UWidgetTree* Tree) override;
+	void BindWidgets() override;
+
+	// UUserWidget
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 
 private:
 	void UpdateShownMessage();
+	void RebuildButtons();
 
 	FText Title;
 	FText Message;

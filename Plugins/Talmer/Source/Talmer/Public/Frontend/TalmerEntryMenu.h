@@ -16,4 +16,13 @@ public:
 	// The entry's own label when it has one, else the built-in text of its action; actions with
 	// no text of their own (open level, open screen, run event) show the entry's id.
 	static FText GetEntryLabel(const FTalmerMenuEntry& Entry);
+
+	// Rebuilds the entry buttons, each with its lock state from GetEntryLockState; the menu
+	// subsystem calls it when a script locks or unlocks an entry.
+	virtual void RefreshEntries() {}
+
+	// The lock the entry shows: a lock a script set on its player's menu wins over the entry's
+	// own, and so does its reason when it has one; a locked entry without any reason shows
+	// "Menu.ComingSoon".
+	void GetEntryLockState(const FTalmerMenuEntry& Entry, bool& bOutLocked, FText& OutReason) const;
 };

@@ -3,9 +3,11 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "InputCoreTypes.h"
+#include "Menu/TalmerDialogButton.h"
 #include "Menu/TalmerInputDevice.h"
 #include "Menu/TalmerMenuBackgroundLook.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
+#include "Templates/Function.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -17,11 +19,14 @@ class APlayerCameraManager;
 class APlayerController;
 class UAudioComponent;
 class USoundBase;
+class UTalmerDialog;
 class UTalmerMenuBackground;
+class UTalmerQuickMatchScreen;
 class UTalmerScoreboard;
 class UTalmerScreen;
 class UTalmerSubtitleWidget;
 class UTalmerToast;
+class UWidget;
 class UWorld;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerInputDeviceChanged, ETalmerInputDevice, Device);
@@ -29,6 +34,13 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerScreenEvent, UTalmerScreen*, 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FTalmerMenuSignal);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerMenuSlotEvent, FString, SlotId);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerMenuNamedEvent, FName, EventName);
+
+// A lock a script put on a menu entry; it wins over the entry's own lock state.
+struct FTalmerEntryLock
+{
+	bool bLocked = false;
+	FText Reason;
+};
 
 // The menu state of one local player: its screen stack (bottom first), the screens whose closing
 // transition still runs and a pool of closed screens kept for reuse. A screen is in at most one of
@@ -286,6 +298,100 @@ public:
 	UTalmerSubtitleWidget* Subtitles = nullptr;
 	// --- end of toasts and subtitles ---
 
+	// --- Option list ---
+	// Opens the option list (the project's DropdownClass when it is an option list, else the
+	// plugin's own) under Source, or centred without one. OnChoice is answered exactly once: with
+	// the chosen index, or with -1 when the list closes without a choice, whoever closes it. Null
+	// when no list could be opened (no player controller); OnChoice is then dropped unanswered.
+	UTalmerScreen* ShowDropdown(FText Title, const TArray<FText>& Options, int32 Selected, UWidget* Source, TUniqueFunction<void(int32)> OnChoice);
+	// --- end of option list ---
+
+	// --- Dialogs, prompts, scoreboard, entry locks and screen openers ---
+	// Every question put to the player answers its callback exactly once, whoever ends it: a
+	// dialog closed without a choice (a pop of a screen below it, the whole stack closing, a start
+	// screen, the world ending) answers what Back would have answered, a prompt answers (false,
+	// its text) (UTalmerScreen::OnClosing). The project's dialog classes are used only when they
+	// are of the kind asked for; anything else falls back to the plugin's own class.
+
+	// Null when no dialog could be opened (no player controller); OnResult is then dropped
+	// without an answer.
+	UTalmerScreen* ShowDialog(FText Title, FText Message, TArray<FTalmerDialogButton> Buttons, TUniqueFunction<void(FName)> OnResult, float CountdownSeconds,
+							  FName TimeoutResult);
+
+	// Cancel and Confirm; OnConfirm runs only for Confirm.
+	void ShowConfirm(FText Title, FText Message, FText ConfirmLabel, bool bDanger, TUniqueFunction<void()> OnConfirm);
+
+	// Always answers: at once with (false, DefaultText) when no prompt could be opened.
+	UTalmerScreen* ShowTextInput(FText Title, FText Message, FString DefaultText, bool bPassword, int32 MaxLength,
+								 TUniqueFunction<void(bool, const FString&)> OnResult);
+
+	// Whether a script locked or unlocked the entry; its state and reason when it did.
+	bool GetEntryLock(FName EntryId, bool& bOutLocked, FText& OutReason) const;
+
+	// For scripts, which listen to the dialog's OnResult.
+	UFUNCTION(BlueprintCallable)
+	UTalmerDialog* K2_ShowDialog(const FText& Title, const FText& Message, const TArray<FTalmerDialogButton>& Buttons);
+
+	// Shown over the game in the whole viewport; every showing makes a new widget.
+	UFUNCTION(BlueprintCallable)
+	void ShowScoreboard(bool bShow);
+
+	UFUNCTION(BlueprintPure)
+	bool IsScoreboardVisible() const;
+
+	// Locks are overwritten, never removed (unlocking stores an unlock); the entry menus on the
+	// stack show the change at once.
+	UFUNCTION(BlueprintCallable)
+	void SetMenuEntryLocked(FName EntryId, bool bLocked, FText Reason);
+
+	// Openers: each pushes the project's class for that screen when it is of that kind, else the
+	// plugin's own; null when nothing was pushed.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenSettings();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenCredits();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenMultiplayer();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenHostGame();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerQuickMatchScreen* OpenQuickMatch();
+
+	// The lobby screen already on the stack when there is one.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenLobby();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenProfile();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenBrightnessCalibration();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenInputGuide();
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenFirstLaunchSetup();
+
+	// The news screen opens at Item.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenNews(int32 Item);
+
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenLocalJoin();
+
+	// Always a new screen, never one from the pool, in the mode asked for from its first frame.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenSaveScreen(bool bSaveMode);
+
+	// Locks set by scripts, by entry id.
+	TMap<FName, FTalmerEntryLock> EntryLocks;
+	// --- end of dialogs, prompts, scoreboard, entry locks and openers ---
+
 private:
 	UFUNCTION()
 	void HandleSettingChanged(FName Id);
@@ -293,6 +399,8 @@ private:
 	bool Tick(float DeltaTime);
 	void HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
 	void HandleClosingFinished(UTalmerScreen* Screen);
+	// The steps of a push once the screen exists: shown on top, above the one it covers.
+	void PlaceOnTop(UTalmerScreen* Screen);
 	void HandleMusicFinished(UAudioComponent* Component);
 	// Drops the background widget and lets UpdateMenuBackground build one with the new look.
 	void RebuildMenuBackground();

@@ -165,6 +165,9 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void RestartGame();
 
+	// An applied change takes effect only after a restart; stays so for the game instance.
+	void MarkRestartRequired() { bRestartRequired = true; }
+
 	// Removes every key override.
 	void ResetBindings();
 

@@ -4,6 +4,7 @@
 #include "Containers/UnrealString.h"
 #include "CoreMinimal.h"
 #include "Internationalization/Text.h"
+#include "Settings/TalmerSettingTypes.h"
 
 // The plugin's built-in interface texts: the string table "Talmer" (namespace "Talmer"), one
 // entry per key in English, with German, French, Spanish and Brazilian Portuguese registered as
@@ -18,6 +19,9 @@ namespace TalmerText
 	TALMER_API FText Format(const TCHAR* Key, const FText& Arg);
 	// The table text of Key with Arg0 in place of {0} and Arg1 in place of {1}.
 	TALMER_API FText Format2(const TCHAR* Key, const FText& Arg0, const FText& Arg1);
+
+	// A slider value as a settings row writes it: "50%", "90", "1.0" or "90°".
+	TALMER_API FText FormatValue(float Value, ETalmerValueFormat Format);
 
 	// Registers the table "Talmer" from the built-in rows unless a table of that id is registered
 	// already (a project's own table wins and is left as it is); with bRegisterTranslations the

@@ -10,6 +10,7 @@
 
 #include "TalmerScreen.generated.h"
 
+class UTalmerHintBar;
 class UWidget;
 
 // One entry of a local player's screen stack: the stack decides modality, back, pausing, the menu
@@ -20,8 +21,8 @@ class UWidget;
 // Life: created (progress 0, target 1) -> OnShown -> OnObscured <-> OnShownAgain -> closing
 // (target 0) -> closed (off the viewport, K2_OnClosed, then the close callback).
 //
-// The stack of the owning player's menu subsystem and the hint bar join this class with those
-// types (see IsTopOfStack, PopFromStack and RefreshHints); until then every screen stands alone.
+// The stack of the owning player's menu subsystem joins this class with that type (see
+// IsTopOfStack and PopFromStack); until then every screen stands alone.
 UCLASS(Abstract, config = Engine)
 class TALMER_API UTalmerScreen : public UTalmerUserWidget
 {
@@ -82,6 +83,12 @@ public:
 	virtual void CopyStateTo(UTalmerScreen* Replacement) const {}
 	virtual void OnReused() {}
 	virtual bool HandleMenuAction(ETalmerMenuAction Action);
+	// The screen leaves for good, whoever made it leave: its closing starts (its own answer, a pop
+	// of a screen below it, the whole stack closing, a start screen) or its world ends and the
+	// stack drops it without a transition. A screen that owes its caller an answer (a dialog, a
+	// prompt, an option list) gives the answer for "closed" here, so every question is answered
+	// exactly once. It may come again after the answer was given and then does nothing.
+	virtual void OnClosing() {}
 
 	// Closes the screen (and, on a stack, every screen above it); nothing while closing already.
 	UFUNCTION(BlueprintCallable)
@@ -101,6 +108,9 @@ public:
 	bool K2_OnMenuAction(ETalmerMenuAction Action);
 
 	void RestoreFocus();
+	// The controls that should hold focus changed after the screen was shown (a setup that builds
+	// them): the tick gives focus to the desired target again, as it does for a new top.
+	void RequestFocus();
 	void RefreshHints();
 	void ApplyTransition();
 	void BeginClosing();
@@ -117,6 +127,10 @@ protected:
 	// The widget named "Content"; slides and zooms with the transition.
 	UPROPERTY(Transient)
 	TObjectPtr<UWidget> Content;
+
+	// The widget named "HintBar" when it is a hint bar; filled from GetHints.
+	UPROPERTY(Transient)
+	TObjectPtr<UTalmerHintBar> HintBar;
 
 	// UTalmerUserWidget
 	void BindWidgets() override;

@@ -1,0 +1,120 @@
+// One opener per built-in screen. Each pushes the project's class for that screen when it is of
+// that screen's kind (a subclass of the plugin's class), else the plugin's own class: a screen of
+// another kind would miss what its opener and its callers rely on (the save mode, the pending
+// news item, the one lobby, the quick-match type).
+#include "Menu/TalmerMenuSubsystem.h"
+
+#include "Blueprint/UserWidget.h"
+#include "Frontend/TalmerCreditsScreen.h"
+#include "Frontend/TalmerLocalJoinScreen.h"
+#include "Frontend/TalmerNewsScreen.h"
+#include "GameFramework/PlayerController.h"
+#include "Lobby/TalmerLobbyScreen.h"
+#include "Menu/TalmerWidgetClassSetting.h"
+#include "Online/TalmerHostScreen.h"
+#include "Online/TalmerMultiplayerScreen.h"
+#include "Online/TalmerQuickMatchScreen.h"
+#include "Save/TalmerSaveScreen.h"
+#include "Settings/TalmerBrightnessScreen.h"
+#include "Settings/TalmerInputGuideScreen.h"
+#include "Settings/TalmerProfileScreen.h"
+#include "Settings/TalmerSettingsScreen.h"
+#include "Settings/TalmerSetupScreen.h"
+#include "TalmerProjectSettings.h"
+
+namespace
+{
+	template <typename T>
+	UClass* ResolveOpenerClass(TSoftClassPtr<T> UTalmerProjectSettings::*Setting)
+	{
+		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
+		return TalmerMenu::ResolveWidgetClass(Settings ? (Settings->*Setting).ToSoftObjectPath() : FSoftObjectPath(), T::StaticClass());
+	}
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenSettings()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::SettingsScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenCredits()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::CreditsScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenMultiplayer()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::MultiplayerScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenHostGame()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::HostScreenClass));
+}
+
+UTalmerQuickMatchScreen* UTalmerMenuSubsystem::OpenQuickMatch()
+{
+	return Cast<UTalmerQuickMatchScreen>(PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::QuickMatchScreenClass)));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenLobby()
+{
+	for (UTalmerScreen* Screen : Stack)
+	{
+		if (Screen && Screen->IsA(UTalmerLobbyScreen::StaticClass()))
+		{
+			return Screen;
+		}
+	}
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::LobbyScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenProfile()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::ProfileScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenBrightnessCalibration()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::BrightnessScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenInputGuide()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::InputGuideScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenFirstLaunchSetup()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::SetupScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenNews(int32 Item)
+{
+	// The news screen takes the item when it is shown and leaves 0 for the next one.
+	PendingNewsItem = Item;
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::NewsScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenLocalJoin()
+{
+	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::LocalJoinScreenClass));
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenSaveScreen(bool bSaveMode)
+{
+	// Never from the pool: a pooled save screen would show its last mode and slots for a frame.
+	APlayerController* PC = GetPlayerController();
+	if (!PC)
+	{
+		return nullptr;
+	}
+	UTalmerSaveScreen* Screen = CreateWidget<UTalmerSaveScreen>(PC, ResolveOpenerClass(&UTalmerProjectSettings::SaveScreenClass));
+	if (!Screen)
+	{
+		return nullptr;
+	}
+	Screen->bSaveMode = bSaveMode;
+	PlaceOnTop(Screen);
+	return Screen;
+}

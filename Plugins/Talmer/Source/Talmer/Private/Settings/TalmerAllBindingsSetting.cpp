@@ -1,0 +1,77 @@
+#include "Settings/TalmerAllBindingsSetting.h"
+
+#include "GameFramework/InputSettings.h"
+#include "Settings/TalmerKeyBindingSetting.h"
+#include "Settings/TalmerKeyBindings.h"
+#include "UObject/UObjectGlobals.h"
+
+UTalmerSetting_AllBindings::UTalmerSetting_AllBindings()
+	: bActionMappings(true), bAxisMappings(true), bEnhancedInput(true)
+{
+}
+
+void UTalmerSetting_AllBindings::ExpandChildren(TArray<UTalmerSetting*>& OutChildren, UObject* Outer)
+{
+	const UInputSettings* Input = UInputSettings::GetInputSettings();
+	if (!Input)
+	{
+		return;
+	}
+	auto AddRow = [&](FName Name, ETalmerBindingSource Source, float Scale, bool bShowDirection)
+	{
+		UTalmerSetting_KeyBinding* Row = NewObject<UTalmerSetting_KeyBinding>(Outer);
+		if (!Row)
+		{
+			return;
+		}
+		Row->Binding.Name = Name;
+		Row->Binding.Source = Source;
+		Row->Binding.AxisScale = Scale;
+		Row->DisplayName = TalmerInput::GetBindingLabel(Row->Binding, bShowDirection);
+		Row->SetContext(Settings, Player);
+		OutChildren.Add(Row);
+	};
+
+	if (bActionMappings)
+	{
+		TArray<FName> Actions;
+		Input->GetActionNames(Actions);
+		for (const FName Name : Actions)
+		{
+			if (!Exclude.Contains(Name))
+			{
+				AddRow(Name, ETalmerBindingSource::ActionMapping, 1.f, false);
+			}
+		}
+	}
+	if (bAxisMappings)
+	{
+		TArray<FName> Axes;
+		Input->GetAxisNames(Axes);
+		for (const FName Name : Axes)
+		{
+			if (Exclude.Contains(Name))
+			{
+				continue;
+			}
+			bool bPositive = false;
+			bool bNegative = false;
+			for (const FInputAxisKeyMapping& Mapping : Input->GetAxisMappings())
+			{
+				if (Mapping.AxisName == Name)
+				{
+					(Mapping.Scale < 0.f ? bNegative : bPositive) = true;
+				}
+			}
+			const bool bBoth = bPositive && bNegative;
+			if (bPositive)
+			{
+				AddRow(Name, ETalmerBindingSource::AxisMapping, 1.f, bBoth);
+			}
+			if (bNegative)
+			{
+				AddRow(Name, ETalmerBindingSource::AxisMapping, -1.f, bBoth);
+			}
+		}
+	}
+}

@@ -1,0 +1,85 @@
+#include "Widgets/TalmerHintBar.h"
+
+#include "Blueprint/WidgetTree.h"
+#include "Components/HorizontalBox.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Widgets/TalmerHintItem.h"
+#include "Widgets/TalmerWidgetBuilders.h"
+
+void UTalmerHintBar::SetHints(const TArray<FTalmerHint>& InHints)
+{
+	Hints = InHints;
+	Rebuild();
+}
+
+void UTalmerHintBar::Rebuild()
+{
+	if (!HintBox || !WidgetTree)
+	{
+		return;
+	}
+	Device = GetInputDevice();
+	HintBox->ClearChildren();
+	for (int32 Index = 0; Index < Hints.Num(); ++Index)
+	{
+		UTalmerHintItem* Item = WidgetTree->ConstructWidget<UTalmerHintItem>(UTalmerHintItem::StaticClass());
+		if (!Item)
+		{
+			continue;
+		}
+		Item->Setup(Hints[Index], Device);
+		Item->OnHintClicked.BindWeakLambda(this, [this](ETalmerMenuAction Action)
+										   { OnHintAction.ExecuteIfBound(Action); });
+		TalmerUI::AddChild(HintBox, Item, HAlign_Left, VAlign_Center, FMargin(Index == 0 ? 0.f : 30.f, 0.f, 0.f, 0.f));
+	}
+}
+
+void UTalmerHintBar::BuildDefaultTree(UWidgetTree* Tree)
+{
+	if (Tree)
+	{
+		Tree->RootWidget = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("HintBox"));
+	}
+}
+
+void UTalmerHintBar::BindWidgets()
+{
+	Super::BindWidgets();
+	FindNamedWidget(HintBox, TEXT("HintBox"));
+}
+
+void UTalmerHintBar::NativeConstruct()
+{
+	Super::NativeConstruct();
+	BindPrompts();
+	Rebuild();
+}
+
+void UTalmerHintBar::NativeDestruct()
+{
+	UnbindPrompts();
+	Super::NativeDestruct();
+}
+
+void UTalmerHintBar::BindPrompts()
+{
+	// A bar constructed again keeps one binding: two would rebuild it twice for every change.
+	UnbindPrompts();
+	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	if (!Menu)
+	{
+		return;
+	}
+	PromptsHandle = Menu->OnPromptsChanged.AddUObject(this, &UTalmerHintBar::Rebuild);
+	PromptsMenu = Menu;
+}
+
+void UTalmerHintBar::UnbindPrompts()
+{
+	if (UTalmerMenuSubsystem* Menu = PromptsMenu.Get())
+	{
+		Menu->OnPromptsChanged.Remove(PromptsHandle);
+	}
+	PromptsMenu.Reset();
+	PromptsHandle.Reset();
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Settings/TalmerBindingTypes.h"
+#include "Settings/TalmerSettingTypes.h"
+#include "UObject/WeakObjectPtr.h"
+#include "Widgets/TalmerUserWidget.h"
+
+#include "TalmerSettingRow.generated.h"
+
+class UHorizontalBox;
+class UImage;
+class UOverlay;
+class USizeBox;
+class UTalmerButton;
+class UTalmerKeySlot;
+class UTalmerSetting;
+class UTalmerSettingsScreen;
+class UTextBlock;
+class UWidget;
+
+// One setting shown as a row that keyboard, gamepad and mouse change: a choice or toggle with
+// arrows, option pips and perhaps a dropdown, a slider, the key slots of a binding, an action
+// button, or a section heading. The value always lives in the setting; the row only shows it
+// (Refresh) and passes the player's changes on.
+//
+// A row set up without a settings screen (the host form, the lobby's match settings) refreshes
+// itself after a change; on a settings screen every row of the screen refreshes, since one
+// setting may move another.
+UCLASS()
+class TALMER_API UTalmerSettingRow : public UTalmerUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	UTalmerSettingRow();
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<USizeBox> Root;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UImage> Background;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UImage> AccentBar;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UTextBlock> LabelText;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UHorizontalBox> ChoiceBox;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UImage> LeftArrow;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UImage> RightArrow;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UTextBlock> ValueText;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UHorizontalBox> Pips;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UHorizontalBox> SliderBox;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UOverlay> SliderTrack;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UWidget> SliderFill;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UWidget> SliderRest;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UTextBlock> SliderText;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UHorizontalBox> BindingBox;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UTalmerButton> ActionButton;
+
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TObjectPtr<UTalmerSetting> Setting;
+
+	// Indexed by ETalmerBindingSlot; empty for rows that are no key binding.
+	UPROPERTY(Transient, BlueprintReadOnly)
+	TArray<UTalmerKeySlot*> KeySlots;
+
+	// Runs the setting's action; bound to the action button.
+	UFUNCTION()
+	void HandleActionClicked();
+
+	// Shows InSetting (null: an empty heading); InOwnerScreen may be null.
+	void Setup(UTalmerSetting* InSetting, UTalmerSettingsScreen* InOwnerScreen);
+	// Shows the setting's current state.
+	void Refresh();
+
+	// The part that takes focus: the first key slot of a binding row, the action button of an
+	// action row, nothing for a heading, the row itself otherwise.
+	UWidget* GetFocusWidget() const;
+	UTalmerKeySlot* GetKeySlot(ETalmerBindingSlot Slot) const;
+
+	// Steps the value by Delta (-1 or +1); nothing for a setting that is not editable.
+	void ChangeValue(int32 Delta);
+	// Only editable choices use one, never toggles.
+	bool UsesDropdown() const;
+	void OpenDropdown();
+	// The pointer's place along the slider track sets the value, snapped to the setting's step.
+	void SetSliderFromPointer(const FPointerEvent& PointerEvent);
+
+	// Setup's kind of the setting (Header without one).
+	ETalmerSettingType GetRowType() const { return RowType; }
+	UTalmerSettingsScreen* GetOwnerScreen() const { return OwnerScreen.Get(); }
+	float GetHighlightAmount() const { return HighlightAmount; }
+	// -1 until the first refresh of a slider.
+	float GetSliderFraction() const { return SliderFraction; }
+	bool IsDragging() const { return bDragging; }
+
+	// A slider part: a size box of Height called Name holding Name + "Image", a rounded panel in
+	// Color.
+	static USizeBox* MakeSliderBar(UWidgetTree* Tree, FName Name, float Height, const FLinearColor& Color);
+
+protected:
+	// UTalmerUserWidget
+	void BuildDefaultTree(UWidgetTree* Tree) override;
+	void BindWidgets() override;
+
+	// UUserWidget
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	FReply NativeOnMouseMove(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	void NativeOnMouseCaptureLost(const FCaptureLostEvent& CaptureLostEvent) override;
+	void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) override;
+	FReply NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent) override;
+	void NativeOnFocusLost(const FFocusEvent& InFocusEvent) override;
+
+private:
+	bool IsValueRow() const;
+	bool IsEditable() const;
+	// Every row of the owning screen, or this row alone without one.
+	void RefreshAfterChange();
+	void ShowOwnDescription();
+	void RefreshChoice(bool bEditable);
+	void RefreshSlider();
+	void RefreshBinding();
+	void RebuildPips(int32 Count);
+	void ColorPips(int32 Shown);
+	void MakeKeySlots();
+	void HandleActionFocused(UTalmerButton* Button);
+	void HandleDropdownChoice(int32 Index);
+	void UpdateLook();
+
+	TWeakObjectPtr<UTalmerSettingsScreen> OwnerScreen;
+	ETalmerSettingType RowType = ETalmerSettingType::Header;
+	float HighlightAmount = 0.f;
+	float SliderFraction = -1.f;
+	bool bHovered = false;
+	bool bFocused = false;
+	bool bDragging = false;
+	int32 PipCount = -1;
+};

@@ -1,0 +1,54 @@
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
+#include "GameTestEngine.h"
+#include "HAL/PlatformProcess.h"
+#include "Online/TalmerSessionSubsystem.h"
+#include "Settings/TalmerSettingsSubsystem.h"
+
+#include <gtest/gtest.h>
+
+class FTalmerSessionSubsystemTest : public FTalmerGameTestBase
+{
+protected:
+	void ConfigureGame(FGameTestOptions& Options) override
+	{
+		Options.Map = TEXT("/Talmer/Examples/Maps/Talmer_Gameplay");
+	}
+
+	UTalmerSessionSubsystem* Sessions() const
+	{
+		return UTalmerSessionSubsystem::Get(GetPlayerController());
+	}
+};
+
+TEST_F(FTalmerSessionSubsystemTest, ThePlayerNameFallsFromTheProfileToTheNicknameToTheComputer)
+{
+	ASSERT_NE(Sessions(), nullptr);
+	EXPECT_EQ(UTalmerSessionSubsystem::Get(nullptr), nullptr);
+	UTalmerSettingsSubsystem* Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
+	ASSERT_NE(Settings, nullptr);
+
+	Settings->SetString(TEXT("Profile.Name"), TEXT("Ann"));
+	EXPECT_EQ(Sessions()->GetPlayerName(), TEXT("Ann"));
+
+	Settings->SetString(TEXT("Profile.Name"), FString());
+	const FString Nickname = GetLocalPlayer(0)->GetNickname();
+	EXPECT_EQ(Sessions()->GetPlayerName(), Nickname.IsEmpty() ? FString(FPlatformProcess::ComputerName()) : Nickname);
+}
+
+class FTalmerNamedPlayerSessionTest : public FTalmerSessionSubsystemTest
+{
+protected:
+	void ConfigureOptions(FTestEngineOptions& Options) override
+	{
+		Options.CommandLine = TEXT("-TalmerPlayerName=Cleo");
+	}
+};
+
+TEST_F(FTalmerNamedPlayerSessionTest, TheCommandLineNameWinsOverTheProfile)
+{
+	ASSERT_NE(Sessions(), nullptr);
+	GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>()->SetString(TEXT("Profile.Name"), TEXT("Ann"));
+	EXPECT_EQ(Sessions()->GetPlayerName(), TEXT("Cleo"));
+}
