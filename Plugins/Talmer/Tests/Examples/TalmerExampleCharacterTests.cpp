@@ -6,7 +6,11 @@
 #include "GameFramework/PlayerInput.h"
 #include "GameInputTestHelpers.h"
 #include "GameTestEngine.h"
+#include "Settings/TalmerAllBindingsSetting.h"
+#include "Settings/TalmerKeyBindingSetting.h"
 #include "Settings/TalmerSettingsSubsystem.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,57 @@ TEST_F(FTalmerExampleCharacterTest, AStickTurnsAsFarPerSecondAtAnyFrameRate)
 	EXPECT_GT(FMath::Abs(Turned[1]), 10.f);
 	EXPECT_NEAR(Turned[0], Turned[1], FMath::Abs(Turned[1]) * 0.05f);
 	EXPECT_NEAR(Turned[2], Turned[1], FMath::Abs(Turned[1]) * 0.05f);
+}
+
+TEST_F(FTalmerExampleCharacterTest, ItsDefaultKeysAreBindingsThePlayerSeesAndRebinds)
+{
+	ATalmerExampleCharacter* Pawn = Character();
+	ASSERT_TRUE(Pawn && Settings());
+	APlayerController* PC = GetPlayerController();
+	FTalmerBindingId Crouch;
+	Crouch.Name = TEXT("Crouch");
+	Crouch.Source = ETalmerBindingSource::ActionMapping;
+	Crouch.AxisScale = 1.f;
+	EXPECT_EQ(Settings()->GetDefaultBindingKey(Crouch, ETalmerBindingSlot::Primary), EKeys::C);
+	EXPECT_EQ(Settings()->GetDefaultBindingKey(Crouch, ETalmerBindingSlot::Gamepad), EKeys::Gamepad_FaceButton_Right);
+	EXPECT_EQ(Settings()->GetBindingKey(Crouch, ETalmerBindingSlot::Primary), EKeys::C);
+
+	// The Controls tab lists them like the project's own bindings.
+	UTalmerSetting_AllBindings* All = NewObject<UTalmerSetting_AllBindings>(GetTransientPackage());
+	All->SetContext(Settings(), GetPlayerController());
+	TArray<UTalmerSetting*> Rows;
+	All->ExpandChildren(Rows, GetTransientPackage());
+	TArray<FString> Labels;
+	for (UTalmerSetting* Row : Rows)
+	{
+		if (UTalmerSetting_KeyBinding* Binding = Cast<UTalmerSetting_KeyBinding>(Row))
+		{
+			EXPECT_TRUE(Binding->IsAvailable()) << Binding->Binding.Name.ToString();
+			Labels.Add(Binding->DisplayName.ToString());
+		}
+	}
+	EXPECT_EQ(Labels, (TArray<FString>{TEXT("Jump"), TEXT("Sprint"), TEXT("Crouch"), TEXT("Interact"), TEXT("Move Forward"), TEXT("Move Backward"), TEXT("Move Right"),
+									   TEXT("Move Left"), TEXT("Turn"), TEXT("Look Up / Down")}));
+
+	// Rebinding replaces the default key for this player, and only in memory and the player's record.
+	Settings()->SetBinding(Crouch, ETalmerBindingSlot::Primary, EKeys::V, 0);
+	TickFrames(2);
+	EXPECT_EQ(ActionKeys(TEXT("Crouch")), (TArray<FKey>{EKeys::V, EKeys::Gamepad_FaceButton_Right}));
+	FGameInputTestHelpers::PressKey(PC, EKeys::C);
+	TickFrames(3);
+	EXPECT_FALSE(Pawn->bIsCrouched) << "the old key does nothing";
+	FGameInputTestHelpers::ReleaseKey(PC, EKeys::C);
+	FGameInputTestHelpers::PressKey(PC, EKeys::V);
+	TickFrames(3);
+	EXPECT_TRUE(Pawn->bIsCrouched);
+	FGameInputTestHelpers::ReleaseKey(PC, EKeys::V);
+	TickFrames(3);
+
+	// Resetting the binding brings the character's key back.
+	Settings()->SetBinding(Crouch, ETalmerBindingSlot::Primary, EKeys::C, 0);
+	TickFrames(2);
+	EXPECT_TRUE(Settings()->GetKeyOverrides().IsEmpty()) << "a default is no override";
+	EXPECT_EQ(ActionKeys(TEXT("Crouch")), (TArray<FKey>{EKeys::C, EKeys::Gamepad_FaceButton_Right}));
 }
 
 // A project with a jump of its own keeps its keys; the defaults still fill the names it lacks.

@@ -23,6 +23,8 @@
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "Settings/TalmerKeyBindings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +98,9 @@ protected:
 		{
 			return;
 		}
+		// The project's own bindings alone: the example character's defaults, which join them in
+		// play, are tested with the character.
+		TalmerInput::ResetDefaultMappings();
 		Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
 		ASSERT_NE(Settings, nullptr);
 		ASSERT_NE(Settings->GetSave(), nullptr);

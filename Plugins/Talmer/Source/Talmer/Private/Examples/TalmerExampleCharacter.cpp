@@ -9,6 +9,7 @@
 #include "GameFramework/InputSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
+#include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 
 namespace
@@ -32,7 +33,7 @@ namespace
 		int32 NumKeys;
 	};
 
-	const UTalmerSettingsSubsystem* FindSettings(const AActor* Actor)
+	UTalmerSettingsSubsystem* FindSettings(const AActor* Actor)
 	{
 		const UWorld* World = Actor ? Actor->GetWorld() : nullptr;
 		UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
@@ -92,7 +93,7 @@ void ATalmerExampleCharacter::EnsureDefaultInputMappings()
 		}
 		for (const FKey* Key : Action.Keys)
 		{
-			UPlayerInput::AddEngineDefinedActionMapping(FInputActionKeyMapping(Name, *Key));
+			TalmerInput::AddDefaultActionMapping(FInputActionKeyMapping(Name, *Key));
 		}
 	}
 	for (const FDefaultAxis& Axis : Axes)
@@ -104,7 +105,7 @@ void ATalmerExampleCharacter::EnsureDefaultInputMappings()
 		}
 		for (int32 Index = 0; Index < Axis.NumKeys; ++Index)
 		{
-			UPlayerInput::AddEngineDefinedAxisMapping(FInputAxisKeyMapping(Name, *Axis.Keys[Index].Key, Axis.Keys[Index].Scale));
+			TalmerInput::AddDefaultAxisMapping(FInputAxisKeyMapping(Name, *Axis.Keys[Index].Key, Axis.Keys[Index].Scale));
 		}
 	}
 }
@@ -121,7 +122,16 @@ void ATalmerExampleCharacter::SetupPlayerInputComponent(UInputComponent* PlayerI
 	APlayerController* PlayerController = Cast<APlayerController>(GetController());
 	if (PlayerController && PlayerController->PlayerInput)
 	{
-		// The new mappings and the player's key overrides take effect at once.
+		// The defaults join the player's own mappings with the player's key overrides laid over
+		// them, at once.
+		if (UTalmerSettingsSubsystem* Settings = FindSettings(this))
+		{
+			Settings->ApplyToPlayerController(PlayerController);
+		}
+		else
+		{
+			TalmerInput::AddCodeDefaultsTo(PlayerController->PlayerInput);
+		}
 		PlayerController->PlayerInput->ForceRebuildingKeyMaps(false);
 	}
 	PlayerInputComponent->BindAxis(TEXT("MoveForward"), this, &ATalmerExampleCharacter::MoveForward);

@@ -12,11 +12,6 @@ UTalmerSetting_AllBindings::UTalmerSetting_AllBindings()
 
 void UTalmerSetting_AllBindings::ExpandChildren(TArray<UTalmerSetting*>& OutChildren, UObject* Outer)
 {
-	const UInputSettings* Input = UInputSettings::GetInputSettings();
-	if (!Input)
-	{
-		return;
-	}
 	auto AddRow = [&](FName Name, ETalmerBindingSource Source, float Scale, bool bShowDirection)
 	{
 		UTalmerSetting_KeyBinding* Row = NewObject<UTalmerSetting_KeyBinding>(Outer);
@@ -35,7 +30,7 @@ void UTalmerSetting_AllBindings::ExpandChildren(TArray<UTalmerSetting*>& OutChil
 	if (bActionMappings)
 	{
 		TArray<FName> Actions;
-		Input->GetActionNames(Actions);
+		TalmerInput::GetDefaultActionNames(Actions);
 		for (const FName Name : Actions)
 		{
 			if (!Exclude.Contains(Name))
@@ -47,7 +42,8 @@ void UTalmerSetting_AllBindings::ExpandChildren(TArray<UTalmerSetting*>& OutChil
 	if (bAxisMappings)
 	{
 		TArray<FName> Axes;
-		Input->GetAxisNames(Axes);
+		TalmerInput::GetDefaultAxisNames(Axes);
+		const TArray<FInputAxisKeyMapping> AxisMappings = TalmerInput::GetDefaultAxisMappings();
 		for (const FName Name : Axes)
 		{
 			if (Exclude.Contains(Name))
@@ -56,7 +52,7 @@ void UTalmerSetting_AllBindings::ExpandChildren(TArray<UTalmerSetting*>& OutChil
 			}
 			bool bPositive = false;
 			bool bNegative = false;
-			for (const FInputAxisKeyMapping& Mapping : Input->GetAxisMappings())
+			for (const FInputAxisKeyMapping& Mapping : AxisMappings)
 			{
 				if (Mapping.AxisName == Name)
 				{

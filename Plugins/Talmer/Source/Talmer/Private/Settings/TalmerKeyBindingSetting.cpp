@@ -22,14 +22,9 @@ bool UTalmerSetting_KeyBinding::IsAvailable_Implementation() const
 	{
 		return false;
 	}
-	const UInputSettings* Input = UInputSettings::GetInputSettings();
-	if (!Input)
-	{
-		return false;
-	}
 	if (Binding.Source == ETalmerBindingSource::ActionMapping)
 	{
-		for (const FInputActionKeyMapping& Mapping : Input->GetActionMappings())
+		for (const FInputActionKeyMapping& Mapping : TalmerInput::GetDefaultActionMappings())
 		{
 			if (Mapping.ActionName == Binding.Name)
 			{
@@ -38,7 +33,7 @@ bool UTalmerSetting_KeyBinding::IsAvailable_Implementation() const
 		}
 		return false;
 	}
-	for (const FInputAxisKeyMapping& Mapping : Input->GetAxisMappings())
+	for (const FInputAxisKeyMapping& Mapping : TalmerInput::GetDefaultAxisMappings())
 	{
 		if (Mapping.AxisName == Binding.Name)
 		{

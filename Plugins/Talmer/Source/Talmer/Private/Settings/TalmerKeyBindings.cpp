@@ -1,5 +1,7 @@
 #include "Settings/TalmerKeyBindings.h"
 
+#include "GameFramework/InputSettings.h"
+
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 
@@ -575,4 +577,111 @@ TArray<int32> TalmerInput::AssignKey(TArray<FTalmerBindingRow>& Rows, int32 RowI
 	Rows[RowIndex].Modifiers[Index] = bKey ? Modifiers : 0;
 	Changed.AddUnique(RowIndex);
 	return Changed;
+}
+
+namespace
+{
+	TArray<FInputActionKeyMapping>& CodeActionMappings()
+	{
+		static TArray<FInputActionKeyMapping> Mappings;
+		return Mappings;
+	}
+
+	TArray<FInputAxisKeyMapping>& CodeAxisMappings()
+	{
+		static TArray<FInputAxisKeyMapping> Mappings;
+		return Mappings;
+	}
+}
+
+void TalmerInput::AddDefaultActionMapping(const FInputActionKeyMapping& Mapping)
+{
+	CodeActionMappings().AddUnique(Mapping);
+}
+
+void TalmerInput::AddDefaultAxisMapping(const FInputAxisKeyMapping& Mapping)
+{
+	CodeAxisMappings().AddUnique(Mapping);
+}
+
+void TalmerInput::ResetDefaultMappings()
+{
+	CodeActionMappings().Reset();
+	CodeAxisMappings().Reset();
+}
+
+TArray<FInputActionKeyMapping> TalmerInput::GetDefaultActionMappings()
+{
+	TArray<FInputActionKeyMapping> Mappings;
+	if (const UInputSettings* Input = UInputSettings::GetInputSettings())
+	{
+		Mappings = Input->GetActionMappings();
+	}
+	for (const FInputActionKeyMapping& Mapping : CodeActionMappings())
+	{
+		Mappings.AddUnique(Mapping);
+	}
+	return Mappings;
+}
+
+TArray<FInputAxisKeyMapping> TalmerInput::GetDefaultAxisMappings()
+{
+	TArray<FInputAxisKeyMapping> Mappings;
+	if (const UInputSettings* Input = UInputSettings::GetInputSettings())
+	{
+		Mappings = Input->GetAxisMappings();
+	}
+	for (const FInputAxisKeyMapping& Mapping : CodeAxisMappings())
+	{
+		Mappings.AddUnique(Mapping);
+	}
+	return Mappings;
+}
+
+void TalmerInput::GetDefaultActionNames(TArray<FName>& OutNames)
+{
+	OutNames.Reset();
+	for (const FInputActionKeyMapping& Mapping : GetDefaultActionMappings())
+	{
+		OutNames.AddUnique(Mapping.ActionName);
+	}
+}
+
+void TalmerInput::GetDefaultAxisNames(TArray<FName>& OutNames)
+{
+	OutNames.Reset();
+	for (const FInputAxisKeyMapping& Mapping : GetDefaultAxisMappings())
+	{
+		OutNames.AddUnique(Mapping.AxisName);
+	}
+}
+
+bool TalmerInput::AddCodeDefaultsTo(UPlayerInput* Input)
+{
+	if (!Input)
+	{
+		return false;
+	}
+	bool bAdded = false;
+	for (const FInputActionKeyMapping& Mapping : CodeActionMappings())
+	{
+		if (!Input->ActionMappings.Contains(Mapping))
+		{
+			Input->ActionMappings.Add(Mapping);
+			bAdded = true;
+		}
+	}
+	for (const FInputAxisKeyMapping& Mapping : CodeAxisMappings())
+	{
+		if (!Input->AxisMappings.Contains(Mapping))
+		{
+			Input->AxisMappings.Add(Mapping);
+			bAdded = true;
+		}
+	}
+	if (bAdded)
+	{
+		Input->ForceRebuildingKeyMaps(false);
+	}
+	return bAdded;
 }

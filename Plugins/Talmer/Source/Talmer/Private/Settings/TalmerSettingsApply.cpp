@@ -416,9 +416,15 @@ void UTalmerSettingsSubsystem::ApplyToPlayerController(APlayerController* Contro
 	// one never configured has nothing of ours to take back.
 	const bool bConfiguredBefore = ConfiguredInputs.ContainsByPredicate([Input](const TWeakObjectPtr<UPlayerInput>& Configured)
 																		{ return Configured.Get() == Input; });
-	if (bHasMappingOverride || bConfiguredBefore)
+	if (!bHasMappingOverride && !bConfiguredBefore)
+	{
+		TalmerInput::AddCodeDefaultsTo(Input);
+	}
+	else
 	{
 		Input->ForceRebuildingKeyMaps(true);
+		// Defaults a game added in code join each player's own mappings, so overrides reach them.
+		TalmerInput::AddCodeDefaultsTo(Input);
 		if (bHasMappingOverride)
 		{
 			TalmerInput::ApplyKeyOverrides(Input->ActionMappings, Input->AxisMappings, Save->KeyOverrides);

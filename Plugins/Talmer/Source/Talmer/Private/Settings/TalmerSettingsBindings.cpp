@@ -13,10 +13,7 @@ namespace
 
 	void GetProjectDefaults(const FTalmerBindingId& Binding, FKey (&OutKeys)[FTalmerBindingRow::NumSlots], uint8 (&OutModifiers)[FTalmerBindingRow::NumSlots])
 	{
-		const UInputSettings* Input = UInputSettings::GetInputSettings();
-		static const TArray<FInputActionKeyMapping> NoActions;
-		static const TArray<FInputAxisKeyMapping> NoAxes;
-		TalmerInput::GetProjectBindingKeys(Binding, Input ? Input->GetActionMappings() : NoActions, Input ? Input->GetAxisMappings() : NoAxes, OutKeys, OutModifiers);
+		TalmerInput::GetProjectBindingKeys(Binding, TalmerInput::GetDefaultActionMappings(), TalmerInput::GetDefaultAxisMappings(), OutKeys, OutModifiers);
 	}
 
 	int32 SlotIndex(ETalmerBindingSlot Slot)

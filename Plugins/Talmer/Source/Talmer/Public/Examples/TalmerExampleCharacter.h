@@ -30,8 +30,9 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	float SprintSpeed;
 
-	// Adds the default mappings the project's input settings lack, once per process. Engine-defined
-	// mappings live in memory only and are never written to a config file.
+	// Adds the default mappings the project's input settings lack, once per process, as in-code
+	// default bindings: in memory only, never written to a config file, and rebindable like the
+	// project's own.
 	static void EnsureDefaultInputMappings();
 
 	// The field of view the settings row offers; a stored value outside it is held to it.

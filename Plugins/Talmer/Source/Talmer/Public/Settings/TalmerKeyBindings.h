@@ -32,6 +32,21 @@ namespace TalmerInput
 	// of the scale (the two directions of one axis are two bindings).
 	TALMER_API bool IsSameBinding(const FTalmerBindingId& A, const FTalmerBindingId& B);
 
+	// Default mappings a game adds in code (a ready-made character's keys, say): in memory only,
+	// never written to a config file. They are defaults like the project's own, so the players
+	// see, rebind and reset them; each player's input carries its own copy.
+	TALMER_API void AddDefaultActionMapping(const FInputActionKeyMapping& Mapping);
+	TALMER_API void AddDefaultAxisMapping(const FInputAxisKeyMapping& Mapping);
+	TALMER_API void ResetDefaultMappings();
+	// The project's mappings followed by the ones added in code.
+	TALMER_API TArray<FInputActionKeyMapping> GetDefaultActionMappings();
+	TALMER_API TArray<FInputAxisKeyMapping> GetDefaultAxisMappings();
+	// Names in first-seen order.
+	TALMER_API void GetDefaultActionNames(TArray<FName>& OutNames);
+	TALMER_API void GetDefaultAxisNames(TArray<FName>& OutNames);
+	// Adds the in-code defaults that Input's own mappings lack; true when it added any.
+	TALMER_API bool AddCodeDefaultsTo(UPlayerInput* Input);
+
 	// What a player reads for a key: gamepad buttons in the given style, short names elsewhere.
 	TALMER_API FText GetKeyLabel(const FKey& Key, ETalmerGamepadStyle Style);
 	// "Ctrl + Shift + Alt + Cmd" for the bits that are set; empty for none.
