@@ -21,7 +21,10 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
-#include "TalmerDemoScreen.h"
+#include "TalmerDemoMainMenu.h"
+#include "TalmerProjectSettings.h"
+#include "UnrealClient.h"
+#include "Widgets/TalmerScreen.h"
 
 #include <cstdio>
 
@@ -82,21 +85,102 @@ namespace
 		}
 	}
 
-	// Opens the demo's screen on the first player's menu stack; the menu subsystem gives it focus
-	// and turns the player's keys into menu actions from then on.
-	bool ShowFirstScreen(FLaunchLoop& Loop)
+	UTalmerMenuSubsystem* FirstMenu()
 	{
 		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
-		UTalmerMenuSubsystem* Menu = GameInstance ? UTalmerMenuSubsystem::GetForPlayerController(GameInstance->GetFirstLocalPlayerController()) : nullptr;
-		UTalmerScreen* Screen = Menu ? Menu->PushScreen(UTalmerDemoScreen::StaticClass()) : nullptr;
-		if (Screen == nullptr)
+		return GameInstance ? UTalmerMenuSubsystem::GetForPlayerController(GameInstance->GetFirstLocalPlayerController()) : nullptr;
+	}
+
+	void TickFor(FLaunchLoop& Loop, double Seconds)
+	{
+		const double End = FPlatformTime::Seconds() + Seconds;
+		while (FPlatformTime::Seconds() < End && Loop.Tick())
+		{
+		}
+	}
+
+	// Writes Saved/Screenshots/TalmerDemo_<Name>.png of what the player sees now.
+	void Shoot(FLaunchLoop& Loop, const TCHAR* Name)
+	{
+		FScreenshotRequest::RequestScreenshot(FString(TEXT("TalmerDemo_")) + Name, true, false);
+		for (int32 Frame = 0; Frame < 4 && FScreenshotRequest::IsScreenshotRequested(); ++Frame)
+		{
+			Loop.Tick();
+		}
+		PrintLine(FString::Printf(TEXT("  %s: %s"), Name, *FPaths::ConvertRelativePathToFull(FScreenshotRequest::GetLastScreenshotFilename())));
+	}
+
+	// The menu level's start gates open the first screens; a build whose gates open nothing gets
+	// the main menu pushed here, so the player always meets a menu.
+	bool EnsureMainMenu(FLaunchLoop& Loop)
+	{
+		UTalmerMenuSubsystem* Menu = FirstMenu();
+		if (!Menu)
 		{
 			PrintLine(TEXT("No menu: the Talmer plugin did not start for the first player"));
 			return false;
 		}
-		Loop.Tick();
-		PrintLine(FString::Printf(TEXT("Screens on the stack: %d (top: %s)"), Menu->GetScreens().Num(), *Menu->GetTopScreen()->GetClass()->GetName()));
-		return true;
+		TickFor(Loop, 0.5);
+		if (!Menu->IsMenuOpen())
+		{
+			Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+			Loop.Tick();
+		}
+		const UTalmerScreen* Top = Menu->GetTopScreen();
+		PrintLine(FString::Printf(TEXT("Screens on the stack: %d (top: %s)"), Menu->GetScreens().Num(), Top ? *Top->GetClass()->GetName() : TEXT("none")));
+		return Top != nullptr;
+	}
+
+	// Headless, the demo walks through every screen this build has and photographs each.
+	void Tour(FLaunchLoop& Loop)
+	{
+		UTalmerMenuSubsystem* Menu = FirstMenu();
+		if (!Menu)
+		{
+			return;
+		}
+		PrintLine(TEXT("Screens:"));
+		TickFor(Loop, 1.5);
+		Shoot(Loop, TEXT("Start"));
+		Menu->CloseAllScreens();
+		TickFor(Loop, 0.5);
+		Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+		TickFor(Loop, 1.0);
+		Shoot(Loop, TEXT("MainMenu"));
+
+		struct FStop
+		{
+			const TCHAR* Name;
+			UTalmerScreen* (*Open)(UTalmerMenuSubsystem&);
+		};
+		const FStop Stops[] = {
+			{TEXT("Settings"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenSettings(); }},
+			{TEXT("Setup"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenFirstLaunchSetup(); }},
+			{TEXT("Brightness"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenBrightnessCalibration(); }},
+			{TEXT("Profile"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenProfile(); }},
+			{TEXT("InputGuide"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenInputGuide(); }},
+		};
+		for (const FStop& Stop : Stops)
+		{
+			if (UTalmerScreen* Screen = Stop.Open(*Menu))
+			{
+				TickFor(Loop, 1.0);
+				Shoot(Loop, Stop.Name);
+				Menu->PopScreen(Screen);
+				TickFor(Loop, 0.5);
+			}
+		}
+		Menu->ShowConfirm(FText::FromString(TEXT("Quit Game")), FText::FromString(TEXT("Leave for the desktop?")), FText::FromString(TEXT("Quit")), true, []() {});
+		TickFor(Loop, 1.0);
+		Shoot(Loop, TEXT("Dialog"));
+		Menu->CloseAllScreens();
+		Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+		TickFor(Loop, 0.5);
 	}
 
 	// Boots the engine into the default map with a window when there is a display (headless
@@ -119,9 +203,13 @@ namespace
 		PrintLine(Loop.IsWindowed() ? FString(TEXT("Running in a window (close it to quit)")) : FString::Printf(TEXT("Running headless for %.1f s of game time"), Loop.GetParams().MaxSeconds > 0.0 ? Loop.GetParams().MaxSeconds : Loop.GetParams().HeadlessSeconds));
 		const double Start = FPlatformTime::Seconds();
 		const uint64 FirstFrame = GFrameCounter;
-		if (!ShowFirstScreen(Loop))
+		if (!EnsureMainMenu(Loop))
 		{
 			return 1;
+		}
+		if (!Loop.IsWindowed())
+		{
+			Tour(Loop);
 		}
 		const int32 ExitCode = Loop.Run();
 		World = GameInstance->GetWorld();

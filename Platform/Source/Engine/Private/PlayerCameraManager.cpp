@@ -233,11 +233,12 @@ void APlayerCameraManager::UpdateViewTarget(FTViewTarget& OutVT, float DeltaTime
 	View.DesiredFOV = DefaultFOV;
 	View.AspectRatio = DefaultAspectRatio;
 
-	TArray<UCameraComponent*> Cameras;
-	Target->GetComponents(Cameras);
+	// Walked in place: the view is updated every frame, and a list of the cameras would be a new
+	// allocation each time.
 	UCameraComponent* ActiveCamera = nullptr;
-	for (UCameraComponent* Camera : Cameras)
+	for (UActorComponent* Component : Target->GetComponents())
 	{
+		UCameraComponent* Camera = Cast<UCameraComponent>(Component);
 		if (Camera && Camera->IsActive())
 		{
 			ActiveCamera = Camera;

@@ -62,6 +62,25 @@ namespace
 		const FInputActionHandlerSignature* Delegate = nullptr;
 	};
 
+	// The working lists of one ProcessInputStack, reused from frame to frame so that a steady frame
+	// of bound input allocates nothing. A call takes them out while it runs, so a handler that
+	// processes input again works on lists of its own.
+	struct FInputScratch
+	{
+		TArray<FFoundChord> AllChords;
+		TArray<TPair<FInputAxisBinding*, float>> AxisDeliveries;
+		TArray<FFoundChord> FoundChords;
+		TArray<FKey> KeysToConsume;
+		TArray<FInputActionHandlerSignature> ActionCalls;
+		TArray<TPair<FInputAxisHandlerSignature, float>> AxisCalls;
+	};
+
+	FInputScratch& SpareInputScratch()
+	{
+		static FInputScratch Spare;
+		return Spare;
+	}
+
 	bool ChordModifiersHeld(const UPlayerInput& Input, const FInputChord& Chord)
 	{
 		return (!Chord.bShift || Input.IsShiftPressed()) && (!Chord.bCtrl || Input.IsCtrlPressed()) && (!Chord.bAlt || Input.IsAltPressed()) && (!Chord.bCmd || Input.IsCmdPressed());
@@ -510,8 +529,11 @@ void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputCompon
 		State.bConsumed = false;
 	}
 
-	TArray<FFoundChord> AllChords;
-	TArray<TPair<FInputAxisBinding*, float>> AxisDeliveries;
+	FInputScratch Scratch = MoveTemp(SpareInputScratch());
+	TArray<FFoundChord>& AllChords = Scratch.AllChords;
+	TArray<TPair<FInputAxisBinding*, float>>& AxisDeliveries = Scratch.AxisDeliveries;
+	AllChords.Reset();
+	AxisDeliveries.Reset();
 
 	for (int32 StackIndex = InputComponentStack.Num() - 1; StackIndex >= 0; --StackIndex)
 	{
@@ -520,8 +542,10 @@ void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputCompon
 		{
 			continue;
 		}
-		TArray<FFoundChord> FoundChords;
-		TArray<FKey> KeysToConsume;
+		TArray<FFoundChord>& FoundChords = Scratch.FoundChords;
+		TArray<FKey>& KeysToConsume = Scratch.KeysToConsume;
+		FoundChords.Reset();
+		KeysToConsume.Reset();
 
 		for (const FInputActionBinding& Binding : Component->GetActionBindings())
 		{
@@ -634,12 +658,14 @@ void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputCompon
 
 	// Handlers run after the whole stack was read, so one that changes bindings or the stack
 	// cannot change what this frame delivers. Copies keep a delegate alive if its binding goes.
-	TArray<FInputActionHandlerSignature> ActionCalls;
+	TArray<FInputActionHandlerSignature>& ActionCalls = Scratch.ActionCalls;
+	ActionCalls.Reset();
 	for (const FFoundChord& Found : AllChords)
 	{
 		ActionCalls.Add(*Found.Delegate);
 	}
-	TArray<TPair<FInputAxisHandlerSignature, float>> AxisCalls;
+	TArray<TPair<FInputAxisHandlerSignature, float>>& AxisCalls = Scratch.AxisCalls;
+	AxisCalls.Reset();
 	for (const TPair<FInputAxisBinding*, float>& Delivery : AxisDeliveries)
 	{
 		AxisCalls.Add(TPair<FInputAxisHandlerSignature, float>(Delivery.Key->AxisDelegate, Delivery.Value));
@@ -652,6 +678,10 @@ void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& InputCompon
 	{
 		Call.Key.ExecuteIfBound(Call.Value);
 	}
+	// The copies must not keep their bindings alive until the next frame.
+	ActionCalls.Reset();
+	AxisCalls.Reset();
+	SpareInputScratch() = MoveTemp(Scratch);
 
 	for (TPair<FKey, FKeyState>& Pair : KeyStateMap)
 	{

@@ -182,6 +182,9 @@ TEST_F(FTalmerDialogTest, ButtonsKeysAndBackEachAnswerOnce)
 		 { FUITestHelpers::TapKey(EKeys::Gamepad_FaceButton_Right); },
 		 Cancel},
 	};
+	// Escape after each answer must reach nothing: the level's menu component would have it open
+	// the pause menu.
+	Menu()->SetPauseMenuEnabled(false);
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));

@@ -219,6 +219,8 @@ TEST_F(FTalmerMenuInputTest, RepeatsTriggerNothingAndAHeldBackStaysConsumed)
 
 TEST_F(FTalmerMenuInputTest, AClosingScreenAndNoScreenLetKeysThrough)
 {
+	// The level's menu component enables the pause menu, which would take Escape.
+	Menu()->SetPauseMenuEnabled(false);
 	EXPECT_FALSE(PressKey(EKeys::Escape)) << "without a screen, Escape belongs to the game";
 	ReleaseKey(EKeys::Escape);
 	UTalmerInputTestScreen* Screen = Push();

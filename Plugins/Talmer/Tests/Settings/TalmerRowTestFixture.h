@@ -23,6 +23,7 @@
 #include "UITestHelpers.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerUIState.h"
 
 #include <gtest/gtest.h>
@@ -209,10 +210,10 @@ protected:
 	void Listen(const TCHAR* Label, ETalmerBindingSlot Slot)
 	{
 		UTalmerKeySlot* KeySlot = SlotOf(Label, Slot);
-		ASSERT_NE(KeySlot, nullptr) << Label;
+		ASSERT_NE(KeySlot, nullptr) << FString(Label).ToUtf8();
 		Focus(KeySlot);
 		Tap(EKeys::Enter);
-		ASSERT_TRUE(Screen->IsCapturingKey()) << Label;
+		ASSERT_TRUE(Screen->IsCapturingKey()) << FString(Label).ToUtf8();
 	}
 
 	int32 CountHeard(ETalmerUISound Sound) const

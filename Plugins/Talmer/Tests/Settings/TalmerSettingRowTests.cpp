@@ -3,6 +3,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/HorizontalBoxSlot.h"
 #include "Components/Image.h"
+#include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Settings/TalmerRowTestFixture.h"
 #include "Widgets/TalmerButton.h"
@@ -65,7 +66,8 @@ TEST_F(FTalmerRowTest, AChoiceStepsWithArrowsBothWaysAndShowsWhereItIsWithPips)
 	for (const auto& Step : Steps)
 	{
 		const int32 Ticks = CountHeard(ETalmerUISound::SliderTick);
-		Tap(Step.Key);
+		// Apart by more than the slider sound's own interval.
+		Tap(Step.Key, 12);
 		EXPECT_EQ(Probe->Index, Step.Index) << Step.Key.GetFName().ToString().ToUtf8();
 		EXPECT_EQ(Str(Row->ValueText->GetText()), Step.Shown);
 		EXPECT_EQ(CountHeard(ETalmerUISound::SliderTick), Ticks + 1);
@@ -113,8 +115,8 @@ TEST_F(FTalmerRowTest, PipsShowForChoicesOfUpToTwelveOptionsAndNeverForToggles)
 	for (const auto& Case : Cases)
 	{
 		const UTalmerSettingRow* Row = RowNamed(Case.Label);
-		ASSERT_NE(Row, nullptr) << Case.Label;
-		EXPECT_EQ(Row->Pips->GetChildrenCount(), Case.Pips) << Case.Label;
+		ASSERT_NE(Row, nullptr) << FString(Case.Label).ToUtf8();
+		EXPECT_EQ(Row->Pips->GetChildrenCount(), Case.Pips) << FString(Case.Label).ToUtf8();
 	}
 }
 

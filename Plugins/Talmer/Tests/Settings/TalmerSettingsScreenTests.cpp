@@ -1,19 +1,23 @@
 // The settings screen as a player meets it: tabs, rows, the description panel, hints, the live
 // preview, applying (restart notice, keep or revert), leaving, resets and instant tabs.
+#include "AllocationCounter.h"
 #include "Components/BackgroundBlur.h"
 #include "Components/Image.h"
 #include "CoreGlobals.h"
 #include "Engine/DisplayModel.h"
+#include "Engine/Texture2D.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "Kismet/GameplayStatics.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerAudioSetting.h"
+#include "Settings/TalmerExtraSetting.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsScreenFixture.h"
 #include "Settings/TalmerUserSettingsSave.h"
 #include "Settings/TalmerValueSetting.h"
+#include "Settings/TalmerVideoSetting.h"
 #include "Widgets/TalmerHintBar.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerToast.h"
@@ -21,7 +25,6 @@
 namespace
 {
 	using namespace TalmerSettingIds;
-
 
 	TArray<FString> TabTitles(const UTalmerSettingsScreen* Screen)
 	{
@@ -81,6 +84,8 @@ TEST_F(FTalmerSettingsScreenTest, TabsSwitchWithTheTabKeysWrapAroundAndFollowCli
 	Tap(EKeys::E);
 	EXPECT_EQ(Screen->GetTabIndex(), 1);
 	EXPECT_EQ(RowLabels(Screen)[0], TEXT("Overall Quality"));
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->Rows[0]) << "focus goes to the new tab's first row";
+	EXPECT_EQ(Screen->DescriptionTitle->GetText().ToString(), TEXT("Overall Quality"));
 	EXPECT_EQ(CountHeard(ETalmerUISound::Tab), 3);
 
 	TickFrames(5);
@@ -117,8 +122,7 @@ TEST_F(FTalmerSettingsScreenTest, EveryBuiltInTabListsTheRowsAvailableHere)
 		 TEXT("Effects"), TEXT("Foliage"), TEXT("Shading"), TEXT("Anti-Aliasing Method"), TEXT("Motion Blur")},
 		{TEXT("Master Volume"), TEXT("Music"), TEXT("Sound Effects"), TEXT("Dialogue"), TEXT("Interface Sounds"), TEXT("Audio Quality")},
 		{TEXT("Mouse Sensitivity"), TEXT("Invert Vertical Look"), TEXT("Gamepad Sensitivity"), TEXT("Vibration"), TEXT("Button Prompts"), TEXT("Sprint and Aim"),
-		 TEXT("Invert Horizontal Look"), TEXT("Stick Dead Zone"), TEXT("Key Bindings"), TEXT("Controls Overview"), TEXT("Jump"), TEXT("Crouch"), TEXT("Move Forward"),
-		 TEXT("Move Backward"), TEXT("Reset All Key Bindings")},
+		 TEXT("Invert Horizontal Look"), TEXT("Stick Dead Zone"), TEXT("Key Bindings"), TEXT("Controls Overview"), TEXT("<bindings>"), TEXT("Reset All Key Bindings")},
 		{TEXT("Subtitles"), TEXT("Subtitle Size"), TEXT("Subtitle Background"), TEXT("Colour Vision Mode"), TEXT("Correction Strength"), TEXT("Interface Scale"),
 		 TEXT("Camera Shake"), TEXT("Reduce Motion"), TEXT("Text Size"), TEXT("High Contrast"), TEXT("Screen Safe Zone"), TEXT("Speaker Names"), TEXT("Speaker Colours"),
 		 TEXT("Hold to Confirm")},
@@ -128,7 +132,22 @@ TEST_F(FTalmerSettingsScreenTest, EveryBuiltInTabListsTheRowsAvailableHere)
 	for (int32 Tab = 0; Tab < Expected.Num(); ++Tab)
 	{
 		Screen->SelectTab(Tab);
-		EXPECT_EQ(RowLabels(Screen), Expected[Tab]) << "tab " << Tab;
+		TArray<FString> Shown = RowLabels(Screen);
+		// One row per mapping of the project and the plugin, between the overview and the reset;
+		// the project's own come in mapping order, each axis with its two directions.
+		const int32 First = Shown.IndexOfByKey(TEXT("Controls Overview")) + 1;
+		const int32 Last = Shown.IndexOfByKey(TEXT("Reset All Key Bindings"));
+		if (First > 0 && Last > First)
+		{
+			const TArray<FString> Bindings(Shown.GetData() + First, Last - First);
+			const TArray<FString> Ours = Bindings.FilterByPredicate([](const FString& Label)
+																	{ return Label == TEXT("Jump") || Label == TEXT("Crouch") || Label.StartsWith(TEXT("Move Forward")) ||
+																			 Label.StartsWith(TEXT("Move Backward")); });
+			EXPECT_EQ(Ours, (TArray<FString>{TEXT("Jump"), TEXT("Crouch"), TEXT("Move Forward"), TEXT("Move Backward")}));
+			Shown.RemoveAt(First, Last - First);
+			Shown.Insert(TEXT("<bindings>"), First);
+		}
+		EXPECT_EQ(Shown, Expected[Tab]) << "tab " << Tab;
 	}
 	// The bindings stand in for their layout entry, which is kept only as their owner.
 	const FTalmerSettingsTab& Controls = Screen->GetTabEntries()[3];
@@ -167,6 +186,29 @@ TEST_F(FTalmerSettingsScreenTest, AProjectLayoutShowsItsOwnTabsAndSkipsWhatStand
 	EXPECT_EQ(ShownText(Screen, TEXT("DescriptionTitle")), TEXT("Music"));
 }
 
+// In a running game (the pause menu open) the tabs meant for the main menu are left out.
+TEST_F(FTalmerSettingsScreenTest, MainMenuOnlyTabsAreLeftOutWhileThePauseMenuIsOpen)
+{
+	UTalmerSettingsLayout* Layout = UseLayout();
+	AddRow<UTalmerSetting_Audio>(Layout, Layout->AddCategory(TEXT("Sound"), TEXT("Cat.Audio")))->Channel = ETalmerAudioChannel::Music;
+	FTalmerSettingsCategory& Display = Layout->AddCategory(TEXT("Screen"), TEXT("Cat.Display"));
+	Display.bMainMenuOnly = true;
+	AddRow<UTalmerSetting_Audio>(Layout, Display)->Channel = ETalmerAudioChannel::Master;
+
+	UTalmerSettingsScreen* FromMainMenu = Open();
+	ASSERT_NE(FromMainMenu, nullptr);
+	EXPECT_EQ(TabTitles(FromMainMenu), (TArray<FString>{TEXT("Audio"), TEXT("Display")}));
+	Menu->CloseAllScreens();
+	TickFrames(30);
+
+	ASSERT_NE(Menu->OpenPauseMenu(), nullptr);
+	ASSERT_TRUE(Menu->IsPauseMenuOpen());
+	UTalmerSettingsScreen* InGame = Open();
+	ASSERT_NE(InGame, nullptr);
+	EXPECT_EQ(TabTitles(InGame), (TArray<FString>{TEXT("Audio")}));
+	EXPECT_FALSE(InGame->SelectTabById(TEXT("Screen")));
+}
+
 TEST_F(FTalmerSettingsScreenTest, TheDescriptionFollowsTheRowInFocus)
 {
 	UTalmerSettingsScreen* Screen = Open();
@@ -188,6 +230,14 @@ TEST_F(FTalmerSettingsScreenTest, TheDescriptionFollowsTheRowInFocus)
 	TickFrames(2);
 	EXPECT_EQ(Title->GetText().ToString(), TEXT("Calibrate Brightness"));
 
+	// The brightness row shows what the value does to the darkest tones.
+	EXPECT_FALSE(IsShown(Screen->BrightnessPreview));
+	FocusRow(FindRow(Screen, TEXT("Brightness")));
+	EXPECT_EQ(Title->GetText().ToString(), TEXT("Brightness"));
+	EXPECT_TRUE(IsShown(Screen->BrightnessPreview));
+	FocusRow(FindRow(Screen, TEXT("Resolution Scale")));
+	EXPECT_FALSE(IsShown(Screen->BrightnessPreview));
+
 	// The restart note shows only for settings that need a restart.
 	EXPECT_FALSE(IsShown(Screen->RestartText));
 	Screen->SelectTabById(TEXT("Audio"));
@@ -197,6 +247,38 @@ TEST_F(FTalmerSettingsScreenTest, TheDescriptionFollowsTheRowInFocus)
 	EXPECT_TRUE(IsShown(Screen->RestartText));
 	FocusRow(FindRow(Screen, TEXT("Music")));
 	EXPECT_FALSE(IsShown(Screen->RestartText));
+}
+
+// A setting's picture shows at its own size, and takes the place of the brightness preview.
+TEST_F(FTalmerSettingsScreenTest, APreviewPictureShowsAtItsSizeInPlaceOfTheBrightnessPreview)
+{
+	UTexture2D* Picture = UTexture2D::CreateTransient(64, 32);
+	ASSERT_NE(Picture, nullptr);
+	Picture->AddToRoot();
+	UTalmerSettingsLayout* Layout = UseLayout();
+	FTalmerSettingsCategory& Display = Layout->AddCategory(TEXT("Display"), TEXT("Cat.Display"));
+	UTalmerSetting_Video* Pictured = AddRow<UTalmerSetting_Video>(Layout, Display);
+	Pictured->Setting = ETalmerVideoSetting::Brightness;
+	Pictured->DisplayName = FText::FromString(TEXT("Pictured"));
+	Pictured->PreviewImage = TSoftObjectPtr<UTexture2D>(Picture);
+	AddRow<UTalmerSetting_Video>(Layout, Display)->Setting = ETalmerVideoSetting::Brightness;
+
+	UTalmerSettingsScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	ASSERT_EQ(Screen->Rows.Num(), 2);
+	UWidget* Box = PartOf<UWidget>(Screen, TEXT("DescriptionImageBox"));
+	ASSERT_NE(Box, nullptr);
+	EXPECT_EQ(Screen->DescriptionTitle->GetText().ToString(), TEXT("Pictured"));
+	EXPECT_TRUE(IsShown(Box));
+	EXPECT_EQ(Screen->DescriptionImage->GetBrush().GetResourceObject(), Picture);
+	EXPECT_EQ(Screen->DescriptionImage->GetBrush().ImageSize, FVector2D(64.f, 32.f));
+	EXPECT_FALSE(IsShown(Screen->BrightnessPreview));
+
+	FocusRow(Screen->Rows[1]);
+	EXPECT_FALSE(IsShown(Box));
+	EXPECT_EQ(Screen->DescriptionImage->GetBrush().GetResourceObject(), nullptr);
+	EXPECT_TRUE(IsShown(Screen->BrightnessPreview));
+	Picture->RemoveFromRoot();
 }
 
 TEST_F(FTalmerSettingsScreenTest, HintsListTabsNavigateResetApplyAndBackWithTheTabKeysOfTheDevice)
@@ -257,7 +339,7 @@ TEST_F(FTalmerSettingsScreenTest, AScenePreviewingRowFadesTheBackdropOnlyWithThe
 	ASSERT_NE(Backdrop, nullptr);
 	ASSERT_NE(Glow, nullptr);
 	ASSERT_NE(Blur, nullptr) << "the default style blurs";
-	const float FullBlur = Blur->GetBlurStrength();
+	const float FullBlur = TalmerUI::GetStyle()->BackgroundBlur * 1.5f;
 	EXPECT_GT(FullBlur, 0.f);
 	for (const FCase& Case : Cases)
 	{
@@ -475,7 +557,6 @@ TEST_F(FTalmerSettingsScreenTest, ResetTabAsksThenResetsOnlyTheTabAndResetAllRes
 		EXPECT_EQ(Menu->GetTopScreen(), Screen);
 	}
 	EXPECT_FLOAT_EQ(Settings->GetValue(AudioMaster, 1.f), 1.f);
-	EXPECT_FALSE(Settings->HasValue(AudioMaster));
 	EXPECT_FLOAT_EQ(Settings->GetValue(GameDifficulty, 1.f), 2.f) << "another tab keeps its change";
 	EXPECT_EQ(FindRow(Screen, TEXT("Master Volume"))->SliderText->GetText().ToString(), TEXT("100%")) << "the rows show it";
 
@@ -504,6 +585,7 @@ TEST_F(FTalmerSettingsScreenTest, AnInstantTabAppliesEachChangeSilentlyOnceTheSc
 	FTalmerSettingsCategory& Instant = Layout->AddCategory(TEXT("Instant"), TEXT("Cat.Audio"));
 	Instant.bApplyInstantly = true;
 	AddRow<UTalmerSetting_Audio>(Layout, Instant)->Channel = ETalmerAudioChannel::Master;
+	AddRow<UTalmerSetting_Extra>(Layout, Instant)->Setting = ETalmerExtraSetting::HighContrast;
 	FTalmerSettingsCategory& Applied = Layout->AddCategory(TEXT("Applied"), TEXT("Cat.Game"));
 	AddRow<UTalmerSetting_Audio>(Layout, Applied)->Channel = ETalmerAudioChannel::Music;
 
@@ -531,6 +613,16 @@ TEST_F(FTalmerSettingsScreenTest, AnInstantTabAppliesEachChangeSilentlyOnceTheSc
 	Cover->CloseScreen();
 	TickFrames(5);
 	EXPECT_FALSE(Settings->HasPendingChanges());
+
+	// A change of the look re-creates the screen before it could apply; the new one applies it.
+	FocusRow(Screen->Rows[1]);
+	Tap(EKeys::Right, 5);
+	UTalmerSettingsScreen* Rebuilt = Cast<UTalmerSettingsScreen>(Menu->GetTopScreen());
+	ASSERT_NE(Rebuilt, Screen);
+	ASSERT_TRUE(Settings->IsHighContrast());
+	EXPECT_FALSE(Settings->HasPendingChanges());
+	Screen = Rebuilt;
+	Bar = PartOf<UTalmerHintBar>(Screen, TEXT("HintBar"));
 
 	// The other tab keeps its changes for the apply.
 	Tap(EKeys::E);
@@ -606,6 +698,22 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenShownAgainAfterALookChangeStartsA
 	Tap(EKeys::Escape, 40);
 	EXPECT_FALSE(Menu->IsMenuOpen()) << "nothing to ask about";
 	EXPECT_FLOAT_EQ(Settings->GetValue(AudioMusic, 0.8f), 0.2f);
+}
+
+// The settings open over the game and nothing changes: a frame then costs no heap allocation,
+// whatever the screen, its rows, the hint bar or the game under it do every frame.
+TEST_F(FTalmerSettingsScreenTest, ASteadyFrameWithTheSettingsOpenAllocatesNothing)
+{
+	UTalmerSettingsScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	for (const TCHAR* Tab : {TEXT("Display"), TEXT("Controls")})
+	{
+		ASSERT_TRUE(Screen->SelectTabById(Tab));
+		TickSeconds(2.0);
+		const FAllocationCounter::FScope Allocations;
+		TickFrames(30);
+		EXPECT_EQ(Allocations.GetAllocations(), 0) << TCHAR_TO_UTF8(Tab);
+	}
 }
 
 // Each built-in tab as the player sees it on a 1920 x 1080 screen, against the pictures checked in

@@ -276,6 +276,8 @@ TEST_F(FTalmerHintBarTest, ClickingAHintTriggersItsActionOnTheScreen)
 
 	// The mouse over a hint brightens its label.
 	const UTextBlock* Label = PartOf<UTextBlock>(Items[3], TEXT("LabelText"));
+	EXPECT_EQ(Label->GetColorAndOpacity().GetSpecifiedColor(), Style->TextMuted);
+	FUITestHelpers::HoverWidget(Items[3]);
 	EXPECT_EQ(Label->GetColorAndOpacity().GetSpecifiedColor(), Style->Text);
 	FUITestHelpers::MoveMouseTo(FVector2D(20.f, 20.f));
 	EXPECT_EQ(Label->GetColorAndOpacity().GetSpecifiedColor(), Style->TextMuted);

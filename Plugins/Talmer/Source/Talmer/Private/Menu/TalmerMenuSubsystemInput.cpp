@@ -227,7 +227,13 @@ bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
 		}
 		return false;
 	}
-	// Opening the pause menu without a screen joins with the start screens.
+	// Without a screen a pause key belongs to the game unless something in play wants the menu.
+	if (bPauseKey && !bIsRepeat && PauseMenuEnableCount > 0)
+	{
+		ConsumedKeys.Add(Key);
+		OpenPauseMenu();
+		return true;
+	}
 	return false;
 }
 

@@ -5,9 +5,11 @@
 #include "Menu/TalmerMenuSubsystem.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Components/AudioComponent.h"
 #include "Frontend/TalmerCreditsScreen.h"
 #include "Frontend/TalmerLocalJoinScreen.h"
 #include "Frontend/TalmerNewsScreen.h"
+#include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Menu/TalmerWidgetClassSetting.h"
@@ -15,12 +17,16 @@
 #include "Online/TalmerMultiplayerScreen.h"
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Save/TalmerSaveScreen.h"
+#include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerBrightnessScreen.h"
 #include "Settings/TalmerInputGuideScreen.h"
 #include "Settings/TalmerProfileScreen.h"
 #include "Settings/TalmerSettingsScreen.h"
 #include "Settings/TalmerSetupScreen.h"
+#include "Style/TalmerStyle.h"
+#include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
+#include "Widgets/TalmerUIState.h"
 
 namespace
 {
@@ -116,5 +122,44 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenSaveScreen(bool bSaveMode)
 	}
 	Screen->bSaveMode = bSaveMode;
 	PlaceOnTop(Screen);
+	return Screen;
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenPauseMenu()
+{
+	if (IsPauseMenuOpen())
+	{
+		return nullptr;
+	}
+	// Taken before the menu covers the game, so a save made from the pause menu shows the game.
+	APlayerController* PC = GetPlayerController();
+	if (UTalmerSaveSubsystem* Save = PC ? UTalmerSaveSubsystem::Get(PC) : nullptr)
+	{
+		Save->CaptureThumbnail();
+	}
+	UTalmerScreen* Screen = PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::PauseMenuClass));
+	if (!Screen)
+	{
+		return nullptr;
+	}
+	TalmerUI::PlayUISound(PC, ETalmerUISound::MenuOpen);
+
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	USoundBase* Track = nullptr;
+	if (Style && Style->PauseMenuMusic)
+	{
+		Track = Style->PauseMenuMusic;
+	}
+	else if (Style && Style->bKeepMusicInPauseMenu)
+	{
+		Track = GetMenuMusic();
+	}
+	// A track already playing goes on after the pause menu too; only one started for it ends
+	// with it.
+	if (Track && !(Music && Music->IsPlaying() && Music->Sound == Track))
+	{
+		StartMusicTrack(Track, Style->MusicFadeInSeconds);
+		bPauseMenuMusic = true;
+	}
 	return Screen;
 }

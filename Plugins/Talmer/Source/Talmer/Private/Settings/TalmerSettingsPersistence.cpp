@@ -117,13 +117,65 @@ void UTalmerSettingsSubsystem::SaveSettings()
 	WriteSettingsFile();
 }
 
+void UTalmerSettingsSubsystem::SaveSettingsOutsideEdit(const TArray<FName>& Ids)
+{
+	if (!bEditing || !Save || !Snapshot)
+	{
+		SaveSettings();
+		return;
+	}
+	// The ids are decided now, whatever becomes of the edit.
+	for (const FName Id : Ids)
+	{
+		if (const float* Value = Save->Values.Find(Id))
+		{
+			Snapshot->Values.Add(Id, *Value);
+		}
+		else
+		{
+			Snapshot->Values.Remove(Id);
+		}
+		if (const FString* Text = Save->Strings.Find(Id))
+		{
+			Snapshot->Strings.Add(Id, *Text);
+		}
+		else
+		{
+			Snapshot->Strings.Remove(Id);
+		}
+	}
+	if (!HasPendingChanges())
+	{
+		SaveSettings();
+		return;
+	}
+	// The snapshot is what was last applied, now with the ids: saving it leaves the edit's own
+	// changes, the display settings the engine keeps among them, for the edit to apply or discard.
+	SaveRecord(Snapshot);
+}
+
+void UTalmerSettingsSubsystem::SaveRecord(UTalmerUserSettingsSave* Record) const
+{
+	if (!Record)
+	{
+		return;
+	}
+	UGameplayStatics::SaveGameToSlot(Record, GetSlotName(), SettingsUserIndex);
+	WriteSettingsFileOf(*Record);
+}
+
 bool UTalmerSettingsSubsystem::WriteSettingsFile() const
 {
-	if (!Save || !ShouldWriteFile())
+	return Save ? WriteSettingsFileOf(*Save) : false;
+}
+
+bool UTalmerSettingsSubsystem::WriteSettingsFileOf(const UTalmerUserSettingsSave& Record) const
+{
+	if (!ShouldWriteFile())
 	{
 		return false;
 	}
-	const TArray<FString> Lines = TalmerSettingsFile::BuildLines(Save->Values, Save->Strings, Save->KeyOverrides);
+	const TArray<FString> Lines = TalmerSettingsFile::BuildLines(Record.Values, Record.Strings, Record.KeyOverrides);
 	// The file helpers write a temporary file and rename it over the old one, so a failed write
 	// leaves the previous file whole (and older than the slot, which keeps it from being read).
 	return FFileHelper::SaveStringArrayToFile(Lines, *GetSettingsFilePath(), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &IFileManager::Get(), FILEWRITE_None, LINE_TERMINATOR_CRLF);

@@ -15,6 +15,7 @@
 #include "Menu/TalmerDialogButton.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerAllBindingsSetting.h"
+#include "Settings/TalmerBrightnessPreview.h"
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
@@ -314,7 +315,7 @@ void UTalmerSettingsScreen::BuildTab()
 	UTalmerSettingsSubsystem* Settings = GetSettings();
 	APlayerController* Player = GetOwningPlayer();
 	const UTalmerMenuSubsystem* Menu = GetMenu();
-	const bool bInGame = Menu && false; // PENDING IsPauseMenuOpen
+	const bool bInGame = Menu && Menu->IsPauseMenuOpen();
 
 	for (const FTalmerSettingsCategory& Category : Layout->Categories)
 	{
@@ -790,7 +791,7 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	ImageBox->SetVisibility(ESlateVisibility::Collapsed);
 	TalmerUI::AddChild(Description, ImageBox, HAlign_Fill, VAlign_Fill, FMargin(0.f, 22.f, 0.f, 0.f));
 	TalmerUI::AddChild(ImageBox, TalmerUI::MakeImage(Tree, TEXT("DescriptionImage"), TalmerUI::MakeNoBrush()));
-	UWidget* Preview = nullptr; // PENDING UTalmerBrightnessPreview
+	UTalmerBrightnessPreview* Preview = Construct<UTalmerBrightnessPreview>(Tree, TEXT("BrightnessPreview"));
 	if (Preview)
 	{
 		Preview->SetVisibility(ESlateVisibility::Collapsed);

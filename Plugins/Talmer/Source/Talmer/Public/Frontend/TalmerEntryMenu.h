@@ -13,10 +13,6 @@ class TALMER_API UTalmerEntryMenu : public UTalmerScreen
 	GENERATED_BODY()
 
 public:
-	// The entry's own label when it has one, else the built-in text of its action; actions with
-	// no text of their own (open level, open screen, run event) show the entry's id.
-	static FText GetEntryLabel(const FTalmerMenuEntry& Entry);
-
 	// Rebuilds the entry buttons, each with its lock state from GetEntryLockState; the menu
 	// subsystem calls it when a script locks or unlocks an entry.
 	virtual void RefreshEntries() {}

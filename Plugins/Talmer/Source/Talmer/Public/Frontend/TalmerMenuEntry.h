@@ -44,8 +44,9 @@ struct FTalmerMenuEntry
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FText Label;
 
+	// A new entry opens the settings: the one action every menu can run.
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	ETalmerEntryAction Action = ETalmerEntryAction::Continue;
+	ETalmerEntryAction Action = ETalmerEntryAction::Settings;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	TSoftObjectPtr<UWorld> Level;
@@ -68,6 +69,15 @@ struct FTalmerMenuEntry
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	bool bLocked = false;
 
+	// Empty: "Menu.ComingSoon".
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FText LockedReason;
 };
+
+namespace TalmerUI
+{
+	// What an entry's button, its confirmation and its locked notice call it: its own label when it
+	// has one, else the built-in text of its action; an action with no text of its own (open level,
+	// open screen, run event), or a text the table leaves empty, shows the entry's id.
+	TALMER_API FText GetEntryLabel(const FTalmerMenuEntry& Entry);
+}

@@ -10,4 +10,10 @@ UCLASS()
 class TALMER_API UTalmerTitleScreen : public UTalmerScreen
 {
 	GENERATED_BODY()
+
+public:
+	UTalmerTitleScreen();
+
+	// UTalmerScreen
+	void OnContinue() override;
 };

@@ -6,6 +6,7 @@
 #include "Menu/TalmerDialogButton.h"
 #include "Menu/TalmerInputDevice.h"
 #include "Menu/TalmerMenuBackgroundLook.h"
+#include "Menu/TalmerStartScreen.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Templates/Function.h"
 #include "Templates/SubclassOf.h"
@@ -121,6 +122,8 @@ public:
 	bool bMenuInputActive = false;
 	bool bSavedShowMouseCursor = false;
 	bool bIntroGateDone = false;
+	// The start screen the intro leads to; None while no intro was asked for.
+	ETalmerStartScreen IntroTarget = ETalmerStartScreen::None;
 	bool bRestoreInputPending = false;
 
 	// Opens a screen of ScreenClass on top; null without a player controller or a screen class.
@@ -392,6 +395,58 @@ public:
 	TMap<FName, FTalmerEntryLock> EntryLocks;
 	// --- end of dialogs, prompts, scoreboard, entry locks and openers ---
 
+	// --- Start screens, start gates and the pause menu ---
+	// Before the title screen or the main menu, three gates run, each at most once in this
+	// menu's life: the intro, the warning and the first-launch setup. A gate that shows a screen
+	// interrupts the chain; the intro's end or the gate screen's continuation resumes it.
+
+	// None opens nothing; the title screen becomes the main menu once it was shown, when the
+	// project shows it only once.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* ShowStartScreen(ETalmerStartScreen Screen);
+
+	// Closes every screen, runs the gates still due, then opens the title screen.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* ShowTitleScreen();
+
+	// Closes every screen, runs the gates still due, then opens the main menu.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* ShowMainMenu();
+
+	// Plays the intro now, over whatever was open; it ends in the main menu unless a start gate
+	// asked for the title screen.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* PlayIntro();
+
+	UFUNCTION(BlueprintPure)
+	bool IsIntroPlaying() const;
+
+	// Called by the intro screen once, when the intro ends or is skipped.
+	UTalmerScreen* FinishIntro();
+
+	// Null while a pause menu is open already.
+	UFUNCTION(BlueprintCallable)
+	UTalmerScreen* OpenPauseMenu();
+
+	// Closes the pause menu and every screen above it.
+	UFUNCTION(BlueprintCallable)
+	void ClosePauseMenu();
+
+	UFUNCTION(BlueprintCallable)
+	void TogglePauseMenu();
+
+	// Raises or lowers the count of those who want the pause keys to open the pause menu; the
+	// count never goes below zero.
+	UFUNCTION(BlueprintCallable)
+	void SetPauseMenuEnabled(bool bEnabled);
+
+	UFUNCTION(BlueprintPure)
+	bool IsPauseMenuEnabled() const { return PauseMenuEnableCount > 0; }
+
+	UFUNCTION(BlueprintPure)
+	bool IsPauseMenuOpen() const;
+	// --- end of start screens, start gates and the pause menu ---
+
 private:
 	UFUNCTION()
 	void HandleSettingChanged(FName Id);
@@ -404,6 +459,12 @@ private:
 	void HandleMusicFinished(UAudioComponent* Component);
 	// Drops the background widget and lets UpdateMenuBackground build one with the new look.
 	void RebuildMenuBackground();
+	// The title screen (Target TitleScreen) or the main menu after the gates still due.
+	UTalmerScreen* OpenStartScreen(ETalmerStartScreen Target);
+	UTalmerScreen* RunIntroGate(ETalmerStartScreen Target);
+	UTalmerScreen* RunWarningAndSetupGates(ETalmerStartScreen Target);
+	// Closes the whole stack as CloseAllScreens does, ending any key capture.
+	void CloseStackForStartScreen();
 
 	FDelegateHandle TickerHandle;
 	FDelegateHandle WorldCleanupHandle;

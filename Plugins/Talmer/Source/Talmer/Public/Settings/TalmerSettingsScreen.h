@@ -166,6 +166,8 @@ protected:
 
 	UTalmerMenuSubsystem* GetMenu() const;
 	bool IsTopScreen() const;
+	// One tab button per entry of TabEntries; a click on another tab selects it.
+	void RebuildTabButtons();
 
 	TArray<FTalmerSettingsTab> TabEntries;
 	TWeakObjectPtr<UTalmerSetting> DescribedSetting;
@@ -189,7 +191,6 @@ private:
 		FString ShownValue;
 	};
 
-	void RebuildTabButtons();
 	void UpdateLivePreview(float DeltaTime);
 	void UpdateTabKeyIcons();
 	bool IsRestartNeeded() const;

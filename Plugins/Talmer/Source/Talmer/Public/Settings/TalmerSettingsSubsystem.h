@@ -255,6 +255,14 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void SaveSettings();
 
+	// Saves what is decided outside an open edit (the profile, for one) without the edit's unapplied
+	// changes: while there are such changes, the settings are saved as the edit's snapshot holds
+	// them with only Ids as they are now, and the engine's display settings are not saved. Ids join
+	// the snapshot, so discarding the edit keeps them; everything else stays pending. Without
+	// unapplied changes the same as SaveSettings.
+	UFUNCTION(BlueprintCallable)
+	void SaveSettingsOutsideEdit(const TArray<FName>& Ids);
+
 	// The saved-data folder joined with the project's SettingsFileName. A name that is not a plain file
 	// name (empty, a folder separator, "..") gives the default name instead, so a configured name can
 	// never reach outside that folder.
@@ -292,6 +300,10 @@ protected:
 	// Whether a flag's value counts as set.
 	static bool IsSet(float Value) { return Value > 0.5f; }
 	bool IsFlagSet(FName Id) const;
+
+	// The slot and the settings file from one record.
+	void SaveRecord(UTalmerUserSettingsSave* Record) const;
+	bool WriteSettingsFileOf(const UTalmerUserSettingsSave& Record) const;
 
 	UPROPERTY(Transient)
 	TObjectPtr<UTalmerUserSettingsSave> Save;

@@ -1,0 +1,71 @@
+#include "Frontend/TalmerMenuLayout.h"
+
+#include "TalmerProjectSettings.h"
+#include "UObject/GCObject.h"
+#include "UObject/SoftObjectPath.h"
+#include "UObject/UObjectGlobals.h"
+#include "UObject/WeakObjectPtr.h"
+
+namespace
+{
+	FTalmerMenuEntry MakeEntry(const TCHAR* Id, ETalmerEntryAction Action)
+	{
+		FTalmerMenuEntry Entry;
+		Entry.Id = FName(Id);
+		Entry.Action = Action;
+		return Entry;
+	}
+
+	// The layout asset in force, kept alive through collections. The weak twin notices an asset
+	// that went with a reset of the object system, which the strong reference cannot tell.
+	struct FLayoutHolder final : public FGCObject
+	{
+		FSoftObjectPath Path;
+		TObjectPtr<UTalmerMenuLayout> Layout;
+		TWeakObjectPtr<UTalmerMenuLayout> LayoutWeak;
+
+		void AddReferencedObjects(FReferenceCollector& Collector) override { Collector.AddReferencedObject(Layout); }
+		FString GetReferencerName() const override { return TEXT("TalmerMenuLayout holder"); }
+	};
+}
+
+UTalmerMenuLayout::UTalmerMenuLayout()
+{
+	using A = ETalmerEntryAction;
+	MainMenu = {
+		MakeEntry(TEXT("ContinueButton"), A::Continue),
+		MakeEntry(TEXT("NewGameButton"), A::NewGame),
+		MakeEntry(TEXT("LoadButton"), A::LoadGame),
+		MakeEntry(TEXT("MultiplayerButton"), A::Multiplayer),
+		MakeEntry(TEXT("NewsButton"), A::News),
+		MakeEntry(TEXT("SettingsButton"), A::Settings),
+		MakeEntry(TEXT("CreditsButton"), A::Credits),
+		MakeEntry(TEXT("QuitButton"), A::Quit),
+	};
+	PauseMenu = {
+		MakeEntry(TEXT("ResumeButton"), A::Resume),
+		MakeEntry(TEXT("SettingsButton"), A::Settings),
+		MakeEntry(TEXT("ControlsButton"), A::InputGuide),
+		MakeEntry(TEXT("SaveButton"), A::SaveGame),
+		MakeEntry(TEXT("LoadButton"), A::LoadGame),
+		MakeEntry(TEXT("MainMenuButton"), A::MainMenu),
+		MakeEntry(TEXT("QuitButton"), A::Quit),
+	};
+}
+
+UTalmerMenuLayout* UTalmerMenuLayout::Get()
+{
+	static FLayoutHolder Holder;
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	const FSoftObjectPath Path = Project ? Project->MenuLayout.ToSoftObjectPath() : FSoftObjectPath();
+
+	UTalmerMenuLayout* Layout = Holder.LayoutWeak.Get();
+	if (Path != Holder.Path || (!Path.IsNull() && Layout == nullptr))
+	{
+		Holder.Path = Path;
+		Layout = Path.IsNull() ? nullptr : Cast<UTalmerMenuLayout>(Path.TryLoad());
+		Holder.Layout = Layout;
+		Holder.LayoutWeak = Layout;
+	}
+	return Layout ? Layout : GetMutableDefault<UTalmerMenuLayout>();
+}

@@ -1,0 +1,284 @@
+// Start screens and the start gates before them; the pause menu's enable count and closing.
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "Frontend/TalmerMainMenu.h"
+#include "Frontend/TalmerPauseMenu.h"
+#include "Frontend/TalmerTitleScreen.h"
+#include "GameFramework/PlayerController.h"
+#include "Loading/TalmerIntroScreen.h"
+#include "Loading/TalmerIntroSequence.h"
+#include "Loading/TalmerWarningScreen.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
+#include "Settings/TalmerSettingIds.h"
+#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/TalmerSetupScreen.h"
+#include "TalmerProjectSettings.h"
+#include "Templates/UnrealTemplate.h"
+#include "Widgets/TalmerScreen.h"
+
+namespace
+{
+	const FName IntroSeen(TEXT("Talmer.IntroSeen"));
+
+	bool HasSwitch(const TCHAR* Switch)
+	{
+		return FParse::Param(FCommandLine::Get(), Switch);
+	}
+
+	UTalmerSettingsSubsystem* FindSettings(const APlayerController* PC)
+	{
+		const UWorld* World = PC ? PC->GetWorld() : nullptr;
+		const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+		return GameInstance ? GameInstance->GetSubsystem<UTalmerSettingsSubsystem>() : nullptr;
+	}
+
+	// What a gate screen calls when it is done: the chain goes on where it stopped. Held weakly,
+	// so a screen that outlives its player's menu does nothing.
+	auto MakeContinuation(UTalmerMenuSubsystem* Menu, ETalmerStartScreen Target)
+	{
+		TWeakObjectPtr<UTalmerMenuSubsystem> WeakMenu(Menu);
+		return [WeakMenu, Target]()
+		{
+			if (UTalmerMenuSubsystem* Live = WeakMenu.Get())
+			{
+				if (Target == ETalmerStartScreen::TitleScreen)
+				{
+					Live->ShowTitleScreen();
+				}
+				else
+				{
+					Live->ShowMainMenu();
+				}
+			}
+		};
+	}
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::ShowStartScreen(ETalmerStartScreen Screen)
+{
+	switch (Screen)
+	{
+		case ETalmerStartScreen::TitleScreen:
+		{
+			const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+			if (bTitleScreenShown && Project && Project->bShowTitleScreenOnce)
+			{
+				return ShowMainMenu();
+			}
+			return ShowTitleScreen();
+		}
+		case ETalmerStartScreen::MainMenu:
+			return ShowMainMenu();
+		default:
+			return nullptr;
+	}
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::ShowTitleScreen()
+{
+	return OpenStartScreen(ETalmerStartScreen::TitleScreen);
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::ShowMainMenu()
+{
+	return OpenStartScreen(ETalmerStartScreen::MainMenu);
+}
+
+void UTalmerMenuSubsystem::CloseStackForStartScreen()
+{
+	if (Stack.Num() > 0)
+	{
+		TGuardValue<bool> ClosingAll(bClosingAll, true);
+		PopScreen(Stack[0]);
+	}
+	EndKeyCapture();
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::OpenStartScreen(ETalmerStartScreen Target)
+{
+	// Nothing is given back to the game between closing the old screens and opening the new one.
+	TGuardValue<bool> Opening(bOpeningStartScreen, true);
+	CloseStackForStartScreen();
+	if (UTalmerScreen* Intro = RunIntroGate(Target))
+	{
+		return Intro;
+	}
+	if (UTalmerScreen* Gate = RunWarningAndSetupGates(Target))
+	{
+		return Gate;
+	}
+	const bool bTitle = Target == ETalmerStartScreen::TitleScreen;
+	if (bTitle)
+	{
+		bTitleScreenShown = true;
+	}
+	PlayMenuMusic();
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	UClass* Class = nullptr;
+	if (bTitle)
+	{
+		Class = ResolveScreenClass(Project ? Project->TitleScreenClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerTitleScreen::StaticClass());
+	}
+	else
+	{
+		Class = ResolveScreenClass(Project ? Project->MainMenuClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerMainMenu::StaticClass());
+	}
+	return PushScreen(Class);
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::RunIntroGate(ETalmerStartScreen Target)
+{
+	if (bIntroGateDone)
+	{
+		return nullptr;
+	}
+	// Spent even when it skips: the intro is a start-of-session thing.
+	bIntroGateDone = true;
+	const UTalmerIntroSequence* Sequence = UTalmerIntroSequence::Get();
+	if (!Sequence || Sequence->Steps.Num() == 0 || HasSwitch(TEXT("TalmerSkipIntro")))
+	{
+		return nullptr;
+	}
+	const UTalmerSettingsSubsystem* Settings = FindSettings(GetPlayerController());
+	if (Sequence->bPlayOnlyOnce && Settings && Settings->GetValue(IntroSeen, 0.f) > 0.f)
+	{
+		return nullptr;
+	}
+	IntroTarget = Target;
+	return PlayIntro();
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::RunWarningAndSetupGates(ETalmerStartScreen Target)
+{
+	UTalmerSettingsSubsystem* Settings = FindSettings(GetPlayerController());
+	if (!Settings)
+	{
+		// Without the remembered flags the gates could not tell a first start; they wait.
+		return nullptr;
+	}
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	if (!bWarningGateDone)
+	{
+		bWarningGateDone = true;
+		const bool bWanted = Project && Project->bShowWarning &&
+							 (Project->bWarningEveryStart || Settings->GetValue(TalmerSettingIds::WarningSeen, 0.f) < 0.5f) && !HasSwitch(TEXT("TalmerSkipWarning"));
+		if (bWanted)
+		{
+			UTalmerScreen* Screen = PushScreen(ResolveScreenClass(Project->WarningScreenClass.ToSoftObjectPath(), UTalmerWarningScreen::StaticClass()));
+			if (UTalmerWarningScreen* Warning = Cast<UTalmerWarningScreen>(Screen))
+			{
+				Warning->OnComplete = MakeContinuation(this, Target);
+				return Warning;
+			}
+			// A screen of the project's own kind takes the player from here; nothing may be
+			// opened over it. Only a failed push lets the chain go on.
+			if (Screen)
+			{
+				return Screen;
+			}
+		}
+	}
+	if (!bSetupGateDone)
+	{
+		bSetupGateDone = true;
+		const bool bAsked = Project && (Project->bFirstLaunchSetup || HasSwitch(TEXT("TalmerForceSetup")));
+		if (bAsked && Settings->GetValue(TalmerSettingIds::SetupDone, 0.f) < 0.5f && !HasSwitch(TEXT("TalmerSkipSetup")))
+		{
+			UTalmerScreen* Screen = OpenFirstLaunchSetup();
+			if (UTalmerSetupScreen* Setup = Cast<UTalmerSetupScreen>(Screen))
+			{
+				Setup->OnComplete = MakeContinuation(this, Target);
+			}
+			// As with the warning: whatever opened ends the chain here; nothing opened goes on.
+			return Screen;
+		}
+	}
+	return nullptr;
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::PlayIntro()
+{
+	bIntroGateDone = true;
+	if (IntroTarget == ETalmerStartScreen::None)
+	{
+		// An intro played on request ends where a start screen of its own would: the main menu.
+		IntroTarget = ETalmerStartScreen::MainMenu;
+	}
+	TGuardValue<bool> Opening(bOpeningStartScreen, true);
+	CloseStackForStartScreen();
+	FadeOutMusic(0.f);
+	bPauseMenuMusic = false;
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	return PushScreen(ResolveScreenClass(Project ? Project->IntroScreenClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerIntroScreen::StaticClass()));
+}
+
+bool UTalmerMenuSubsystem::IsIntroPlaying() const
+{
+	return Stack.ContainsByPredicate(
+		[](const UTalmerScreen* Screen)
+		{
+			return Screen && !Screen->bClosing && Screen->IsA(UTalmerIntroScreen::StaticClass());
+		});
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::FinishIntro()
+{
+	if (UTalmerSettingsSubsystem* Settings = FindSettings(GetPlayerController()))
+	{
+		if (Settings->GetValue(IntroSeen, 0.f) <= 0.f)
+		{
+			Settings->SetValue(IntroSeen, 1.f);
+			Settings->SaveSettings();
+		}
+	}
+	const ETalmerStartScreen Target = IntroTarget;
+	IntroTarget = ETalmerStartScreen::None;
+	OnIntroFinished.Broadcast();
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	const bool bTitleAfterIntro = Project && Project->bTitleScreenAfterIntro;
+	if (Target != ETalmerStartScreen::TitleScreen && !bTitleAfterIntro)
+	{
+		return ShowMainMenu();
+	}
+	return ShowTitleScreen();
+}
+
+bool UTalmerMenuSubsystem::IsPauseMenuOpen() const
+{
+	return Stack.ContainsByPredicate(
+		[](const UTalmerScreen* Screen)
+		{
+			return Screen && Screen->IsA(UTalmerPauseMenu::StaticClass());
+		});
+}
+
+void UTalmerMenuSubsystem::ClosePauseMenu()
+{
+	for (UTalmerScreen* Screen : Stack)
+	{
+		if (Screen && Screen->IsA(UTalmerPauseMenu::StaticClass()))
+		{
+			PopScreen(Screen);
+			return;
+		}
+	}
+}
+
+void UTalmerMenuSubsystem::TogglePauseMenu()
+{
+	if (IsPauseMenuOpen())
+	{
+		ClosePauseMenu();
+	}
+	else
+	{
+		OpenPauseMenu();
+	}
+}
+
+void UTalmerMenuSubsystem::SetPauseMenuEnabled(bool bEnabled)
+{
+	PauseMenuEnableCount = FMath::Max(0, PauseMenuEnableCount + (bEnabled ? 1 : -1));
+}

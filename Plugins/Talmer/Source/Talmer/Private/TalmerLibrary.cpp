@@ -1,0 +1,578 @@
+#include "TalmerLibrary.h"
+
+#include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetBlueprintLibrary.h"
+#include "Components/AudioComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/Texture2D.h"
+#include "Frontend/TalmerLocalPlayersSubsystem.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Online/TalmerSessionSubsystem.h"
+#include "Settings/TalmerKeyBindings.h"
+#include "Settings/TalmerSettingIds.h"
+#include "Sound/SoundBase.h"
+#include "Sound/SoundClass.h"
+#include "Style/TalmerIcons.h"
+#include "Style/TalmerUIStyle.h"
+#include "TalmerProjectSettings.h"
+#include "Widgets/TalmerSubtitleWidget.h"
+#include "Widgets/TalmerUIState.h"
+#include "Widgets/TalmerWidgetBuilders.h"
+
+namespace
+{
+	constexpr int32 BuiltInProfileIconCount = 8;
+
+	UWorld* GetContextWorld(const UObject* WorldContext)
+	{
+		return (GEngine && WorldContext) ? GEngine->GetWorldFromContextObject(WorldContext, EGetWorldErrorMode::ReturnNull) : nullptr;
+	}
+
+	APlayerController* GetFirstPlayerController(const UObject* WorldContext)
+	{
+		const UWorld* World = GetContextWorld(WorldContext);
+		const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+		return GameInstance ? GameInstance->GetFirstLocalPlayerController(World) : nullptr;
+	}
+
+	UTalmerMenuSubsystem* GetMenu(const UObject* WorldContext)
+	{
+		return UTalmerMenuSubsystem::GetForPlayerController(GetFirstPlayerController(WorldContext));
+	}
+
+	UTalmerSettingsSubsystem* GetSettings(UObject* WorldContext)
+	{
+		return UTalmerSettingsSubsystem::Get(WorldContext);
+	}
+
+	bool IsFlagSet(UObject* WorldContext, FName Id)
+	{
+		const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
+		return Settings && Settings->GetValue(Id, 0.f) > 0.5f;
+	}
+
+	// A value outside the channels is the master channel.
+	FName GetChannelSettingId(ETalmerAudioChannel Channel)
+	{
+		using namespace TalmerSettingIds;
+		switch (Channel)
+		{
+			case ETalmerAudioChannel::Music:
+				return AudioMusic;
+			case ETalmerAudioChannel::Effects:
+				return AudioEffects;
+			case ETalmerAudioChannel::Dialogue:
+				return AudioDialogue;
+			case ETalmerAudioChannel::Interface:
+				return AudioInterface;
+			default:
+				return AudioMaster;
+		}
+	}
+
+	const TSoftObjectPtr<USoundClass>* GetChannelSoundClass(const UTalmerProjectSettings& Project, ETalmerAudioChannel Channel)
+	{
+		switch (Channel)
+		{
+			case ETalmerAudioChannel::Music:
+				return &Project.MusicSoundClass;
+			case ETalmerAudioChannel::Effects:
+				return &Project.SfxSoundClass;
+			case ETalmerAudioChannel::Dialogue:
+				return &Project.VoiceSoundClass;
+			case ETalmerAudioChannel::Interface:
+				return &Project.UiSoundClass;
+			default:
+				return &Project.MasterSoundClass;
+		}
+	}
+
+	float GetChannelDefault(FName Id)
+	{
+		float Default = 0.f;
+		UTalmerSettingsSubsystem::FindBuiltInDefault(Id, Default);
+		return Default;
+	}
+
+	UTalmerSubtitleWidget* FindSubtitleWidget(UObject* WorldContext)
+	{
+		if (!GetContextWorld(WorldContext))
+		{
+			return nullptr;
+		}
+		TArray<UUserWidget*> Found;
+		UWidgetBlueprintLibrary::GetAllWidgetsOfClass(WorldContext, Found, UTalmerSubtitleWidget::StaticClass(), false);
+		return Found.IsEmpty() ? nullptr : Cast<UTalmerSubtitleWidget>(Found[0]);
+	}
+}
+
+UTalmerMenuSubsystem* UTalmerLibrary::GetTalmerMenu(UObject* WorldContext, APlayerController* Player)
+{
+	return UTalmerMenuSubsystem::GetForPlayerController(Player ? Player : GetFirstPlayerController(WorldContext));
+}
+
+bool UTalmerLibrary::IsMenuOpen(UObject* WorldContext)
+{
+	const UTalmerMenuSubsystem* Menu = GetMenu(WorldContext);
+	return Menu && Menu->IsMenuOpen();
+}
+
+void UTalmerLibrary::CloseAllMenus(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->CloseAllScreens();
+	}
+}
+
+void UTalmerLibrary::ShowTitleScreen(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->ShowTitleScreen();
+	}
+}
+
+void UTalmerLibrary::ShowMainMenu(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->ShowMainMenu();
+	}
+}
+
+void UTalmerLibrary::PlayIntro(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->PlayIntro();
+	}
+}
+
+void UTalmerLibrary::OpenPauseMenu(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenPauseMenu();
+	}
+}
+
+void UTalmerLibrary::EnablePauseMenu(UObject* WorldContext, bool bEnable)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->SetPauseMenuEnabled(bEnable);
+	}
+}
+
+void UTalmerLibrary::OpenSettings(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenSettings();
+	}
+}
+
+void UTalmerLibrary::OpenProfile(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenProfile();
+	}
+}
+
+void UTalmerLibrary::OpenBrightnessCalibration(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenBrightnessCalibration();
+	}
+}
+
+void UTalmerLibrary::OpenFirstLaunchSetup(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenFirstLaunchSetup();
+	}
+}
+
+void UTalmerLibrary::OpenInputGuide(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenInputGuide();
+	}
+}
+
+void UTalmerLibrary::OpenNews(UObject* WorldContext, int32 Item)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenNews(Item);
+	}
+}
+
+void UTalmerLibrary::OpenLocalPlay(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->OpenLocalJoin();
+	}
+}
+
+void UTalmerLibrary::ReturnToGameInput(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->ApplyGameInput();
+	}
+}
+
+void UTalmerLibrary::SetMenuEntryLocked(UObject* WorldContext, FName EntryId, bool bLocked, FText Reason)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->SetMenuEntryLocked(EntryId, bLocked, Reason);
+	}
+}
+
+void UTalmerLibrary::ShowToast(UObject* WorldContext, FText Title, FText Message, float Seconds, bool bPlaySound)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->ShowToast(Title, Message, Seconds, bPlaySound);
+	}
+}
+
+ETalmerInputDevice UTalmerLibrary::GetLastInputDevice(UObject* WorldContext)
+{
+	const UTalmerMenuSubsystem* Menu = GetMenu(WorldContext);
+	return Menu ? Menu->GetInputDevice() : ETalmerInputDevice::KeyboardMouse;
+}
+
+void UTalmerLibrary::ShowSubtitle(UObject* WorldContext, const FText& Text, float Duration, const FText& Speaker)
+{
+	if (UTalmerSubtitleWidget* Subtitles = FindSubtitleWidget(WorldContext))
+	{
+		Subtitles->ShowLine(Text, Duration, Speaker);
+	}
+}
+
+void UTalmerLibrary::ClearSubtitle(UObject* WorldContext)
+{
+	if (UTalmerSubtitleWidget* Subtitles = FindSubtitleWidget(WorldContext))
+	{
+		Subtitles->ClearLine();
+	}
+}
+
+void UTalmerLibrary::PlayMenuMusic(UObject* WorldContext)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->PlayMenuMusic();
+	}
+}
+
+void UTalmerLibrary::SetMenuMusic(UObject* WorldContext, USoundBase* Music, float CrossfadeSeconds)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->SetMenuMusic(Music, CrossfadeSeconds);
+	}
+}
+
+void UTalmerLibrary::StopMenuMusic(UObject* WorldContext, float FadeOutSeconds)
+{
+	if (UTalmerMenuSubsystem* Menu = GetMenu(WorldContext))
+	{
+		Menu->StopMenuMusic(FadeOutSeconds);
+	}
+}
+
+bool UTalmerLibrary::PlayUISound(UObject* WorldContext, ETalmerUISound Sound)
+{
+	return TalmerUI::PlayUISound(WorldContext, Sound);
+}
+
+bool UTalmerLibrary::PlayMenuSound(UObject* WorldContext, USoundBase* Sound)
+{
+	return TalmerUI::PlayUISoundAsset(WorldContext, Sound);
+}
+
+UAudioComponent* UTalmerLibrary::PlayGameSound(UObject* WorldContext, USoundBase* Sound, ETalmerAudioChannel Channel, float VolumeMultiplier, float PitchMultiplier)
+{
+	if (!Sound)
+	{
+		return nullptr;
+	}
+	// Made stopped and started once under the channel's class: a sound started before the class
+	// is set would be heard for a moment at a volume the player did not choose.
+	UAudioComponent* Component = UGameplayStatics::CreateSound2D(WorldContext, Sound, VolumeMultiplier, PitchMultiplier, 0.f, nullptr, false, true);
+	if (Component)
+	{
+		Component->SoundClassOverride = GetVolumeSoundClass(Channel);
+		Component->Play(0.f);
+	}
+	return Component;
+}
+
+float UTalmerLibrary::GetSettingValue(UObject* WorldContext, FName Id, float Default)
+{
+	const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
+	return Settings ? Settings->GetValue(Id, Default) : Default;
+}
+
+void UTalmerLibrary::SetSettingValue(UObject* WorldContext, FName Id, float Value, bool bSave)
+{
+	if (UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext))
+	{
+		Settings->SetValue(Id, Value);
+		if (bSave)
+		{
+			Settings->SaveSettings();
+		}
+	}
+}
+
+float UTalmerLibrary::GetVolume(UObject* WorldContext, ETalmerAudioChannel Channel)
+{
+	const FName Id = GetChannelSettingId(Channel);
+	const float Default = GetChannelDefault(Id);
+	const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
+	return Settings ? Settings->GetValue(Id, Default) : Default;
+}
+
+void UTalmerLibrary::SetVolume(UObject* WorldContext, ETalmerAudioChannel Channel, float Value, bool bSave)
+{
+	SetSettingValue(WorldContext, GetChannelSettingId(Channel), FMath::Clamp(Value, 0.f, 1.f), bSave);
+}
+
+USoundClass* UTalmerLibrary::GetVolumeSoundClass(ETalmerAudioChannel Channel)
+{
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	const TSoftObjectPtr<USoundClass>* SoundClass = Project ? GetChannelSoundClass(*Project, Channel) : nullptr;
+	return (SoundClass && !SoundClass->IsNull()) ? SoundClass->LoadSynchronous() : nullptr;
+}
+
+float UTalmerLibrary::GetCameraShakeScale(UObject* WorldContext)
+{
+	return FMath::Clamp(GetSettingValue(WorldContext, TalmerSettingIds::AccessibilityCameraShake, 1.f), 0.f, 1.f);
+}
+
+int32 UTalmerLibrary::GetDifficulty(UObject* WorldContext)
+{
+	return FMath::RoundToInt(GetSettingValue(WorldContext, TalmerSettingIds::GameDifficulty, 1.f));
+}
+
+float UTalmerLibrary::GetFieldOfView(UObject* WorldContext)
+{
+	return GetSettingValue(WorldContext, TalmerSettingIds::GameFieldOfView, 90.f);
+}
+
+float UTalmerLibrary::GetLookSensitivity(UObject* WorldContext, bool bGamepad)
+{
+	return GetSettingValue(WorldContext, bGamepad ? TalmerSettingIds::ControlsGamepadSensitivity : TalmerSettingIds::ControlsMouseSensitivity, 1.f);
+}
+
+bool UTalmerLibrary::IsLookInverted(UObject* WorldContext)
+{
+	return IsFlagSet(WorldContext, TalmerSettingIds::ControlsInvertLook);
+}
+
+bool UTalmerLibrary::IsToggleInputMode(UObject* WorldContext)
+{
+	return IsFlagSet(WorldContext, TalmerSettingIds::ControlsToggleMode);
+}
+
+bool UTalmerLibrary::IsReduceMotionEnabled(UObject* WorldContext)
+{
+	return IsFlagSet(WorldContext, TalmerSettingIds::AccessibilityReduceMotion);
+}
+
+bool UTalmerLibrary::IsHUDElementVisible(UObject* WorldContext, ETalmerHUDElement Element)
+{
+	const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
+	return !Settings || Settings->IsHUDElementVisible(Element);
+}
+
+void UTalmerLibrary::SetLanguage(UObject* WorldContext, FString Culture)
+{
+	if (UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext))
+	{
+		// Stores the culture, switches the engine to it and tells the listeners.
+		Settings->SetString(TalmerSettingIds::GameLanguage, Culture);
+		Settings->SaveSettings();
+	}
+}
+
+FKey UTalmerLibrary::GetBoundKey(UObject* WorldContext, FName ActionOrAxisName, ETalmerBindingSlot Slot, bool bAxis, float AxisScale)
+{
+	const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
+	if (!Settings)
+	{
+		return FKey();
+	}
+	FTalmerBindingId Binding;
+	Binding.Name = ActionOrAxisName;
+	Binding.Source = bAxis ? ETalmerBindingSource::AxisMapping : ETalmerBindingSource::ActionMapping;
+	Binding.AxisScale = AxisScale;
+	return Settings->GetBindingKey(Binding, Slot);
+}
+
+FText UTalmerLibrary::GetKeyDisplayName(UObject* WorldContext, FKey Key)
+{
+	const ETalmerGamepadStyle Style = IsFlagSet(WorldContext, TalmerSettingIds::ControlsButtonPrompts) ? ETalmerGamepadStyle::PlayStation : ETalmerGamepadStyle::Xbox;
+	return TalmerInput::GetKeyLabel(Key, Style);
+}
+
+int32 UTalmerLibrary::GetProfileIconCount()
+{
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	if (!Project)
+	{
+		return 0;
+	}
+	return (Project->bBuiltInProfileIcons ? BuiltInProfileIconCount : 0) + Project->ProfileIcons.Num();
+}
+
+UTexture2D* UTalmerLibrary::GetProfileIcon(int32 Index, FLinearColor& OutTint)
+{
+	OutTint = FLinearColor::White;
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	const int32 Total = GetProfileIconCount();
+	if (!Project || Total == 0)
+	{
+		return nullptr;
+	}
+	const int32 BuiltIn = Project->bBuiltInProfileIcons ? BuiltInProfileIconCount : 0;
+	const int32 Position = FMath::Clamp(Index, 0, Total - 1);
+	if (Position < BuiltIn)
+	{
+		OutTint = TalmerUI::GetBuiltInProfileIconTint(Position);
+		return TalmerUI::GetTexture(TalmerUI::GetBuiltInProfileIcons()[Position]);
+	}
+	const TSoftObjectPtr<UTexture2D>& Icon = Project->ProfileIcons[Position - BuiltIn];
+	return Icon.IsNull() ? nullptr : Icon.LoadSynchronous();
+}
+
+int32 UTalmerLibrary::GetProfileIconIndex(UObject* WorldContext)
+{
+	return FMath::RoundToInt(GetSettingValue(WorldContext, TalmerSettingIds::ProfileIcon, 0.f));
+}
+
+FString UTalmerLibrary::GetProfileName(UObject* WorldContext)
+{
+	const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
+	FString Name = Settings ? Settings->GetString(TalmerSettingIds::ProfileName, FString()) : FString();
+	if (Name.IsEmpty())
+	{
+		if (const UTalmerSessionSubsystem* Sessions = UTalmerSessionSubsystem::Get(WorldContext))
+		{
+			Name = Sessions->GetPlayerName();
+		}
+	}
+	return Name.IsEmpty() ? FString(TEXT("Player")) : Name;
+}
+
+void UTalmerLibrary::SetProfile(UObject* WorldContext, FString Name, int32 Icon)
+{
+	UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
+	if (!Settings)
+	{
+		return;
+	}
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	const int32 MaxLength = FMath::Max(Project ? Project->ProfileNameMaxLength : 0, 0);
+	const FString Trimmed = Name.TrimStartAndEnd().Left(MaxLength);
+	if (Trimmed.IsEmpty())
+	{
+		Settings->ClearValue(TalmerSettingIds::ProfileName);
+	}
+	else
+	{
+		Settings->SetString(TalmerSettingIds::ProfileName, Trimmed);
+	}
+	Settings->SetValue(TalmerSettingIds::ProfileIcon, (float)FMath::Clamp(Icon, 0, FMath::Max(GetProfileIconCount() - 1, 0)));
+	// The profile may be saved from above a settings screen whose changes are not applied yet;
+	// those must not reach the disk with it.
+	Settings->SaveSettingsOutsideEdit({TalmerSettingIds::ProfileName, TalmerSettingIds::ProfileIcon});
+}
+
+TArray<FTalmerNewsItem> UTalmerLibrary::GetNews(UObject* WorldContext)
+{
+	// No news subsystem fetches a feed yet: the project's own items are the news.
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	return Project ? Project->News : TArray<FTalmerNewsItem>();
+}
+
+void UTalmerLibrary::SetNews(UObject* WorldContext, const TArray<FTalmerNewsItem>& Items)
+{
+	// Nothing holds news set from code until a news subsystem does.
+}
+
+TArray<FTalmerLocalSlot> UTalmerLibrary::GetLocalPlayers(UObject* WorldContext)
+{
+	const UTalmerLocalPlayersSubsystem* LocalPlayers = UTalmerLocalPlayersSubsystem::Get(WorldContext);
+	return LocalPlayers ? LocalPlayers->Slots : TArray<FTalmerLocalSlot>();
+}
+
+void UTalmerLibrary::OpenLevelWithLoadingScreen(UObject* WorldContext, TSoftObjectPtr<UWorld> Level, FString Options)
+{
+	// The loading subsystem does not travel yet; there is nothing to hand the level to.
+}
+
+void UTalmerLibrary::SetStylePreset(ETalmerStylePreset Preset, ETalmerMainMenuLayout MainMenuLayout)
+{
+	TalmerUI::SetPresetOverride(Preset, MainMenuLayout);
+}
+
+void UTalmerLibrary::ResetStylePreset()
+{
+	TalmerUI::ClearPresetOverride();
+}
+
+namespace TalmerUI
+{
+	const TArray<ETalmerTexture>& GetBuiltInProfileIcons()
+	{
+		static const TArray<ETalmerTexture> Icons = {ETalmerTexture::Star, ETalmerTexture::Shield, ETalmerTexture::Diamond, ETalmerTexture::Bolt,
+													 ETalmerTexture::Heart, ETalmerTexture::Skull, ETalmerTexture::Crown, ETalmerTexture::Circle};
+		return Icons;
+	}
+
+	FLinearColor GetBuiltInProfileIconTint(int32 Index)
+	{
+		static const FLinearColor Tints[BuiltInProfileIconCount] = {
+			FLinearColor(0.95f, 0.62f, 0.18f, 1.f),
+			FLinearColor(0.25f, 0.62f, 0.98f, 1.f),
+			FLinearColor(0.38f, 0.85f, 0.45f, 1.f),
+			FLinearColor(0.92f, 0.32f, 0.36f, 1.f),
+			FLinearColor(0.72f, 0.45f, 0.95f, 1.f),
+			FLinearColor(0.2f, 0.85f, 0.85f, 1.f),
+			FLinearColor(0.98f, 0.85f, 0.25f, 1.f),
+			FLinearColor(0.9f, 0.9f, 0.92f, 1.f),
+		};
+		const int32 Row = ((Index % BuiltInProfileIconCount) + BuiltInProfileIconCount) % BuiltInProfileIconCount;
+		return Tints[Row];
+	}
+
+	FSlateBrush MakeProfileIconBrush(int32 Index, float Size)
+	{
+		FSlateBrush Brush = MakeNoBrush();
+		FLinearColor Tint = FLinearColor::White;
+		if (UTexture2D* Icon = UTalmerLibrary::GetProfileIcon(Index, Tint))
+		{
+			Brush.SetResourceObject(Icon);
+			Brush.DrawAs = ESlateBrushDrawType::Image;
+			Brush.ImageSize = FVector2D(Size, Size);
+			Brush.TintColor = FSlateColor(Tint);
+		}
+		return Brush;
+	}
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+#include "Widgets/TalmerScreen.h"
+
+#include "TalmerWarningScreen.generated.h"
+
+// The notice a game can show at start, before the title screen or the main menu. The first key
+// after the project's minimum time closes it and records that the player has seen it.
+UCLASS()
+class TALMER_API UTalmerWarningScreen : public UTalmerScreen
+{
+	GENERATED_BODY()
+
+public:
+	UTalmerWarningScreen();
+
+	// What follows the warning; the start gate sets it. Without one the screen closes itself.
+	TUniqueFunction<void()> OnComplete;
+
+	float GetShownTime() const { return ShownTime; }
+
+	// UTalmerScreen
+	void OnShown() override;
+	void OnContinue() override;
+
+protected:
+	// UUserWidget
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+
+private:
+	float ShownTime = 0.f;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Frontend/TalmerMainMenu.h"
+
+#include "TalmerDemoMainMenu.generated.h"
+
+class UTalmerButton;
+class UTextBlock;
+
+// The demo's main menu until the menus have their own: the game's title over a column of buttons,
+// one for each main-menu entry of the layout whose screen this build has, then the demo's extra
+// screens. The last menu action the player's input became is shown under the buttons, so a player
+// sees keys, mouse and gamepad reach the menu.
+UCLASS()
+class UTalmerDemoMainMenu : public UTalmerMainMenu
+{
+	GENERATED_BODY()
+
+public:
+	UTalmerDemoMainMenu();
+
+	// UTalmerScreen
+	UWidget* GetDesiredFocusTarget() const override;
+	bool HandleMenuAction(ETalmerMenuAction Action) override;
+
+protected:
+	// UTalmerUserWidget
+	void BuildDefaultTree(UWidgetTree* Tree) override;
+	void BindWidgets() override;
+
+private:
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UTalmerButton>> Buttons;
+
+	UPROPERTY(Transient)
+	TObjectPtr<UTextBlock> ActionText;
+};
