@@ -9,6 +9,7 @@
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Modules/ModuleManager.h"
 #include "Settings/TalmerSettingsScreen.h"
+#include "TalmerBenchGame.h"
 #include "TalmerProjectSettings.h"
 #include "TestEngine.h"
 #include "UITestHelpers.h"
@@ -19,73 +20,11 @@
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
 
-namespace
-{
-	// An engine with the plugin started and one player on the gameplay map at 1920 x 1080, as a
-	// game has it when its settings open; shut down at the end of the scope.
-	class FSettingsBench
-	{
-	public:
-		explicit FSettingsBench(benchmark::State& State)
-		{
-			FTestEngineOptions Options;
-			if (!FTestEngine::Get().Boot(Options))
-			{
-				State.SkipWithError("The core did not boot");
-				return;
-			}
-			bBooted = true;
-			FModuleManager::Get().LoadModule(TEXT("Talmer"));
-			FGameTestOptions Game;
-			Game.Map = TEXT("/Talmer/Examples/Maps/Talmer_Gameplay");
-			if (!FGameTestEngine::Get().Start(Game))
-			{
-				State.SkipWithError("The engine did not start");
-				return;
-			}
-			bStarted = true;
-			FUITestHelpers::EnsureUI();
-			if (FSlateApplication::IsInitialized())
-			{
-				FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
-			}
-			UGameInstance* GameInstance = FGameTestEngine::Get().GetGameInstance();
-			Menu = GameInstance ? UTalmerMenuSubsystem::GetForPlayerController(GameInstance->GetFirstLocalPlayerController()) : nullptr;
-			if (Menu == nullptr)
-			{
-				State.SkipWithError("No menu subsystem");
-			}
-		}
-
-		~FSettingsBench()
-		{
-			if (bStarted)
-			{
-				FGameTestEngine::Get().Stop();
-			}
-			if (bBooted)
-			{
-				FModuleManager::Get().UnloadModule(TEXT("Talmer"));
-				FTestEngine::Get().Shutdown();
-			}
-		}
-
-		// Lets transitions end, so a closed screen reaches the pool.
-		void Settle() { FGameTestEngine::Get().TickFrames(30); }
-
-		UTalmerMenuSubsystem* Menu = nullptr;
-
-	private:
-		bool bBooted = false;
-		bool bStarted = false;
-	};
-}
-
 // Opening with the tree built from scratch: the pool is off, and each opened screen is closed
 // again outside the timing.
 static void BM_SettingsOpenCold(benchmark::State& State)
 {
-	FSettingsBench Bench(State);
+	FMenuBench Bench(State);
 	if (!Bench.Menu)
 	{
 		return;
@@ -107,7 +46,7 @@ BENCHMARK(BM_SettingsOpenCold)->Unit(benchmark::kMicrosecond);
 // Opening the screen kept in the pool: its tree stays, its tabs and rows are made again.
 static void BM_SettingsOpenPooled(benchmark::State& State)
 {
-	FSettingsBench Bench(State);
+	FMenuBench Bench(State);
 	if (!Bench.Menu)
 	{
 		return;
@@ -139,7 +78,7 @@ BENCHMARK(BM_SettingsOpenPooled)->Unit(benchmark::kMicrosecond);
 // and paint), then the heap allocations of such warm frames.
 static void BM_SettingsIdleFrame(benchmark::State& State)
 {
-	FSettingsBench Bench(State);
+	FMenuBench Bench(State);
 	if (!Bench.Menu)
 	{
 		return;

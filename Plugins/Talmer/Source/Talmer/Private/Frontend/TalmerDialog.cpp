@@ -285,22 +285,10 @@ void UTalmerDialog::BindWidgets()
 	{
 		return;
 	}
-	if (!TitleText)
-	{
-		TitleText = Cast<UTextBlock>(WidgetTree->FindWidget(TEXT("TitleText")));
-	}
-	if (!MessageText)
-	{
-		MessageText = Cast<UTextBlock>(WidgetTree->FindWidget(TEXT("MessageText")));
-	}
-	if (!ButtonRow)
-	{
-		ButtonRow = Cast<UHorizontalBox>(WidgetTree->FindWidget(TEXT("ButtonRow")));
-	}
-	if (!CountdownBar)
-	{
-		CountdownBar = Cast<UProgressBar>(WidgetTree->FindWidget(TEXT("CountdownBar")));
-	}
+	FindNamedWidget(TitleText, TEXT("TitleText"));
+	FindNamedWidget(MessageText, TEXT("MessageText"));
+	FindNamedWidget(ButtonRow, TEXT("ButtonRow"));
+	FindNamedWidget(CountdownBar, TEXT("CountdownBar"));
 }
 
 void UTalmerDialog::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)

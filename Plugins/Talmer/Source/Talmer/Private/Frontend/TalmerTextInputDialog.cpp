@@ -161,26 +161,11 @@ void UTalmerTextInputDialog::BindWidgets()
 	{
 		return;
 	}
-	if (!TitleText)
-	{
-		TitleText = Cast<UTextBlock>(WidgetTree->FindWidget(TEXT("TitleText")));
-	}
-	if (!MessageText)
-	{
-		MessageText = Cast<UTextBlock>(WidgetTree->FindWidget(TEXT("MessageText")));
-	}
-	if (!InputField)
-	{
-		InputField = Cast<UTalmerTextField>(WidgetTree->FindWidget(TEXT("InputField")));
-	}
-	if (!OkButton)
-	{
-		OkButton = Cast<UTalmerButton>(WidgetTree->FindWidget(TEXT("OkButton")));
-	}
-	if (!CancelButton)
-	{
-		CancelButton = Cast<UTalmerButton>(WidgetTree->FindWidget(TEXT("CancelButton")));
-	}
+	FindNamedWidget(TitleText, TEXT("TitleText"));
+	FindNamedWidget(MessageText, TEXT("MessageText"));
+	FindNamedWidget(InputField, TEXT("InputField"));
+	FindNamedWidget(OkButton, TEXT("OkButton"));
+	FindNamedWidget(CancelButton, TEXT("CancelButton"));
 	// Binding runs again on every construction; the controls answer through one binding each.
 	if (bControlsBound)
 	{

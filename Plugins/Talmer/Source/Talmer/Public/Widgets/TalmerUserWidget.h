@@ -66,6 +66,15 @@ protected:
 		Member = Cast<T>(WidgetTree->FindWidget(Name));
 		return Member.Get();
 	}
+	template <typename T>
+	T* FindNamedWidget(T*& Member, FName Name) const
+	{
+		if (!Member && WidgetTree)
+		{
+			Member = Cast<T>(WidgetTree->FindWidget(Name));
+		}
+		return Member;
+	}
 
 private:
 	// Set once binding ran during initialisation, so pre-construction does not bind again.
