@@ -211,15 +211,9 @@ UWidget* UTalmerDialog::GetDesiredFocusTarget() const
 
 void UTalmerDialog::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	FTalmerHint Accept;
-	Accept.Action = ETalmerMenuAction::Accept;
-	Accept.Label = TalmerText::Get(TEXT("Action.Select"));
-	OutHints.Add(Accept);
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
 
-	FTalmerHint Back;
-	Back.Action = ETalmerMenuAction::Back;
-	Back.Label = TalmerText::Get(TEXT("Action.Back"));
-	OutHints.Add(Back);
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
 }
 
 bool UTalmerDialog::HandleMenuAction(ETalmerMenuAction Action)

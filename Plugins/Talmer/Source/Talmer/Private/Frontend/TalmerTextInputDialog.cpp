@@ -90,20 +90,11 @@ UWidget* UTalmerTextInputDialog::GetDesiredFocusTarget() const
 
 void UTalmerTextInputDialog::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	FTalmerHint Navigate;
-	Navigate.Action = ETalmerMenuAction::Navigate;
-	Navigate.Label = TalmerText::Get(TEXT("Hint.Navigate"));
-	OutHints.Add(Navigate);
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
 
-	FTalmerHint Accept;
-	Accept.Action = ETalmerMenuAction::Accept;
-	Accept.Label = TalmerText::Get(TEXT("Action.Select"));
-	OutHints.Add(Accept);
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
 
-	FTalmerHint Back;
-	Back.Action = ETalmerMenuAction::Back;
-	Back.Label = TalmerText::Get(TEXT("Action.Cancel"));
-	OutHints.Add(Back);
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Cancel"))));
 }
 
 bool UTalmerTextInputDialog::HandleMenuAction(ETalmerMenuAction Action)

@@ -46,15 +46,6 @@ namespace
 		return Key == EKeys::Right || Key == EKeys::Gamepad_DPad_Right || Key == EKeys::Gamepad_LeftStick_Right;
 	}
 
-	FTalmerHint MakeHint(ETalmerMenuAction Action, const TCHAR* LabelKey, bool bHorizontal = false)
-	{
-		FTalmerHint Hint;
-		Hint.Action = Action;
-		Hint.Label = TalmerText::Get(LabelKey);
-		Hint.bHorizontal = bHorizontal;
-		return Hint;
-	}
-
 	template <typename T>
 	T* Construct(UWidgetTree* Tree, const TCHAR* Name)
 	{
@@ -119,9 +110,11 @@ UWidget* UTalmerBrightnessScreen::GetDesiredFocusTarget() const
 
 void UTalmerBrightnessScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(MakeHint(ETalmerMenuAction::Navigate, TEXT("Bright.Adjust"), true));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Primary, TEXT("Action.Confirm")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Back, TEXT("Action.Cancel")));
+	FTalmerHint Adjust(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Bright.Adjust")));
+	Adjust.bHorizontal = true;
+	OutHints.Add(Adjust);
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Action.Confirm"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Cancel"))));
 }
 
 void UTalmerBrightnessScreen::OnShown()

@@ -29,14 +29,6 @@ namespace
 	constexpr float RowHeight = 48.f;
 	constexpr float KeyIconHeight = 30.f;
 
-	FTalmerHint MakeHint(ETalmerMenuAction Action, const TCHAR* LabelKey)
-	{
-		FTalmerHint Hint;
-		Hint.Action = Action;
-		Hint.Label = TalmerText::Get(LabelKey);
-		return Hint;
-	}
-
 	struct FShownKey
 	{
 		FKey Key;
@@ -189,9 +181,9 @@ void UTalmerInputGuideScreen::ShowGamepad(bool bGamepad)
 
 void UTalmerInputGuideScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(MakeHint(ETalmerMenuAction::TabPrevious, TEXT("Guide.SwitchDevice")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Primary, TEXT("Guide.Customize")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Back, TEXT("Action.Back")));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::TabPrevious, TalmerText::Get(TEXT("Guide.SwitchDevice"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Guide.Customize"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
 }
 
 void UTalmerInputGuideScreen::OnShown()

@@ -28,14 +28,6 @@ namespace
 	constexpr float PreviewIconSize = 128.f;
 	constexpr float NameFieldMinWidth = 420.f;
 
-	FTalmerHint MakeHint(ETalmerMenuAction Action, const TCHAR* LabelKey)
-	{
-		FTalmerHint Hint;
-		Hint.Action = Action;
-		Hint.Label = TalmerText::Get(LabelKey);
-		return Hint;
-	}
-
 	// Halves round up; values beyond any picture index are only clamped later, so they are held
 	// inside the integer range first.
 	int32 RoundStoredIndex(float Value)
@@ -106,9 +98,9 @@ UWidget* UTalmerProfileScreen::GetDesiredFocusTarget() const
 
 void UTalmerProfileScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(MakeHint(ETalmerMenuAction::Navigate, TEXT("Hint.Navigate")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Primary, TEXT("Action.Save")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Back, TEXT("Action.Back")));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Action.Save"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
 }
 
 void UTalmerProfileScreen::OnShown()

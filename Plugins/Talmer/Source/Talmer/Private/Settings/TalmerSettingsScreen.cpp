@@ -77,14 +77,6 @@ namespace
 		return Button;
 	}
 
-	FTalmerHint MakeHint(ETalmerMenuAction Action, const TCHAR* LabelKey)
-	{
-		FTalmerHint Hint;
-		Hint.Action = Action;
-		Hint.Label = TalmerText::Get(LabelKey);
-		return Hint;
-	}
-
 	template <typename T>
 	T* Construct(UWidgetTree* Tree, const TCHAR* Name)
 	{
@@ -611,14 +603,14 @@ UWidget* UTalmerSettingsScreen::GetDesiredFocusTarget() const
 
 void UTalmerSettingsScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(MakeHint(ETalmerMenuAction::TabPrevious, TEXT("Action.Tabs")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Navigate, TEXT("Hint.Navigate")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Secondary, TEXT("Action.Reset")));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::TabPrevious, TalmerText::Get(TEXT("Action.Tabs"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Secondary, TalmerText::Get(TEXT("Action.Reset"))));
 	if (!IsInstantTab())
 	{
-		OutHints.Add(MakeHint(ETalmerMenuAction::Primary, TEXT("Action.Apply")));
+		OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Action.Apply"))));
 	}
-	OutHints.Add(MakeHint(ETalmerMenuAction::Back, TEXT("Action.Back")));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
 }
 
 void UTalmerSettingsScreen::OnShown()

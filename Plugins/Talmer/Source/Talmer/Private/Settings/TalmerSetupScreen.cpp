@@ -47,14 +47,6 @@ namespace
 		}
 	}
 
-	FTalmerHint MakeHint(ETalmerMenuAction Action, const TCHAR* LabelKey)
-	{
-		FTalmerHint Hint;
-		Hint.Action = Action;
-		Hint.Label = TalmerText::Get(LabelKey);
-		return Hint;
-	}
-
 	// Makes the rows of one step, in row order.
 	class FStepRows
 	{
@@ -362,10 +354,10 @@ void UTalmerSetupScreen::OnTabSelected()
 
 void UTalmerSetupScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(MakeHint(ETalmerMenuAction::Navigate, TEXT("Hint.Navigate")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Secondary, TEXT("Setup.Skip")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Back, CurrentTab <= 0 ? TEXT("Setup.Skip") : TEXT("Action.Back")));
-	OutHints.Add(MakeHint(ETalmerMenuAction::Primary, IsLastStep() ? TEXT("Setup.Finish") : TEXT("Setup.Next")));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Secondary, TalmerText::Get(TEXT("Setup.Skip"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(CurrentTab <= 0 ? TEXT("Setup.Skip") : TEXT("Action.Back"))));
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(IsLastStep() ? TEXT("Setup.Finish") : TEXT("Setup.Next"))));
 }
 
 void UTalmerSetupScreen::OnShown()

@@ -13,6 +13,12 @@ struct TALMER_API FTalmerHint
 {
 	GENERATED_BODY()
 
+	FTalmerHint() = default;
+	FTalmerHint(ETalmerMenuAction InAction, const FText& InLabel)
+		: Action(InAction), Label(InLabel)
+	{
+	}
+
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	ETalmerMenuAction Action = ETalmerMenuAction::Accept;
 
