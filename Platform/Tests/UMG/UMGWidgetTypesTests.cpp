@@ -115,6 +115,27 @@ namespace
 			TickFrames(2);
 		}
 
+		// Six white rows of 100 in a 200 x 300 window without a scroll bar, shown under OutRoot.
+		UScrollBox* ShowWhiteRowList(UOverlay*& OutRoot)
+		{
+			OutRoot = Make<UOverlay>();
+			USizeBox* Window = Make<USizeBox>();
+			Window->SetWidthOverride(200.f);
+			Window->SetHeightOverride(300.f);
+			OutRoot->AddChild(Window);
+			UScrollBox* Scroll = Make<UScrollBox>();
+			Scroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
+			Window->AddChild(Scroll);
+			for (int32 Index = 0; Index < 6; ++Index)
+			{
+				UImage* Row = Make<UImage>();
+				Row->SetBrush(SolidBrush(FLinearColor::White, FVector2D(200.f, 100.f)));
+				Scroll->AddChild(Row);
+			}
+			Show(OutRoot);
+			return Scroll;
+		}
+
 		// Position of a widget's top-left corner inside the shown root, in layout units.
 		static FVector2D PositionIn(const UWidget* Root, const UWidget* Widget)
 		{
@@ -579,21 +600,8 @@ TEST_F(FUMGWidgetTypesTest, ScrollIntoViewAskedBeforeTheFirstLayoutHappensAfterI
 // remove them.
 TEST_F(FUMGWidgetTypesTest, ScrollBoxShadowsFollowTheContentBeyondEachEdge)
 {
-	UOverlay* Root = Make<UOverlay>();
-	USizeBox* Window = Make<USizeBox>();
-	Window->SetWidthOverride(200.f);
-	Window->SetHeightOverride(300.f);
-	Root->AddChild(Window);
-	UScrollBox* Scroll = Make<UScrollBox>();
-	Scroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
-	Window->AddChild(Scroll);
-	for (int32 Index = 0; Index < 6; ++Index)
-	{
-		UImage* Row = Make<UImage>();
-		Row->SetBrush(SolidBrush(FLinearColor::White, FVector2D(200.f, 100.f)));
-		Scroll->AddChild(Row);
-	}
-	Show(Root);
+	UOverlay* Root = nullptr;
+	UScrollBox* Scroll = ShowWhiteRowList(Root);
 
 	const FVector2D Origin = Root->GetCachedGeometry().GetAbsolutePosition();
 	auto Red = [&Origin](float Y)
@@ -621,21 +629,8 @@ TEST_F(FUMGWidgetTypesTest, ScrollBoxShadowsFollowTheContentBeyondEachEdge)
 // What lies past the view is not drawn: a scrolled list never paints over what follows it.
 TEST_F(FUMGWidgetTypesTest, ScrollBoxClipsItsContentToItsWindow)
 {
-	UOverlay* Root = Make<UOverlay>();
-	USizeBox* Window = Make<USizeBox>();
-	Window->SetWidthOverride(200.f);
-	Window->SetHeightOverride(300.f);
-	Root->AddChild(Window);
-	UScrollBox* Scroll = Make<UScrollBox>();
-	Scroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
-	Window->AddChild(Scroll);
-	for (int32 Index = 0; Index < 6; ++Index)
-	{
-		UImage* Row = Make<UImage>();
-		Row->SetBrush(SolidBrush(FLinearColor::White, FVector2D(200.f, 100.f)));
-		Scroll->AddChild(Row);
-	}
-	Show(Root);
+	UOverlay* Root = nullptr;
+	UScrollBox* Scroll = ShowWhiteRowList(Root);
 
 	const FVector2D Origin = Root->GetCachedGeometry().GetAbsolutePosition();
 	ASSERT_EQ(PixelAt(Origin + FVector2D(100.f, 150.f)).R, 255) << "the view shows the rows";
