@@ -8,6 +8,7 @@ PACKAGES=(
 	build-essential
 	cmake
 	ninja-build
+	ccache
 	python3
 	clang
 	libclang-rt-14-dev
