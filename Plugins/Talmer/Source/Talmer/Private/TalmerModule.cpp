@@ -2,8 +2,11 @@
 
 #include "Modules/ModuleManager.h"
 #include "Style/TalmerIcons.h"
+#include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
+
+DEFINE_LOG_CATEGORY(LogTalmer);
 
 IMPLEMENT_MODULE(FTalmerModule, Talmer)
 
