@@ -151,7 +151,7 @@ void UGameplayStatics::RemovePlayer(APlayerController* Player, bool bDestroyPawn
 	}
 	if (!bDestroyPawn)
 	{
-		if (APawn* Pawn = Player->GetPawn())
+		if (Player->GetPawn() != nullptr)
 		{
 			Player->UnPossess();
 		}

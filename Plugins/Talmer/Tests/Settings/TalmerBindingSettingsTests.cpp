@@ -60,15 +60,6 @@ namespace
 		return Binding(Name, ETalmerBindingSource::AxisMapping, Scale);
 	}
 
-	FTalmerKeyOverride Override(const FTalmerBindingId& Id, ETalmerBindingSlot Slot, const FKey& Key)
-	{
-		FTalmerKeyOverride Result;
-		Result.Binding = Id;
-		Result.Slot = Slot;
-		Result.Key = Key;
-		return Result;
-	}
-
 	std::string Describe(const UTalmerSetting* Row)
 	{
 		FTalmerBindingId Id;

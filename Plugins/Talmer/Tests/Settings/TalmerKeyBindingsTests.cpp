@@ -15,11 +15,6 @@ namespace
 		return Text.ToString().ToUtf8();
 	}
 
-	std::string Utf8(const TCHAR* Text)
-	{
-		return FString(Text).ToUtf8();
-	}
-
 	std::string TableText(const TCHAR* Key)
 	{
 		return Utf8(TalmerText::Get(Key));

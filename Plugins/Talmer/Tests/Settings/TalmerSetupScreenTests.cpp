@@ -113,7 +113,7 @@ TEST_F(FTalmerSetupScreenTest, EachStepShowsItsTitleRowsAndHints)
 		 {TEXT("Text Size"), TEXT("High Contrast"), TEXT("Colour Vision Mode"), TEXT("Camera Shake"), TEXT("Reduce Motion"), TEXT("Hold to Confirm")},
 		 {TEXT("Navigate"), TEXT("Skip Setup"), TEXT("Back"), TEXT("Finish")}},
 	};
-	for (int32 Index = 0; Index < UE_ARRAY_COUNT(Steps); ++Index)
+	for (int32 Index = 0; Index < (int32)UE_ARRAY_COUNT(Steps); ++Index)
 	{
 		if (Index > 0)
 		{

@@ -64,7 +64,7 @@ public:
 	}
 
 private:
-	static bool IsValidDirection(EUINavigation Navigation) { return (int32)Navigation >= 0 && (int32)Navigation < (int32)EUINavigation::Num; }
+	static bool IsValidDirection(EUINavigation Navigation) { return (uint32)Navigation < (uint32)EUINavigation::Num; }
 	FNavigationRule* SetRule(EUINavigation Navigation, EUINavigationRule InRule)
 	{
 		if (!IsValidDirection(Navigation))
