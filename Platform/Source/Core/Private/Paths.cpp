@@ -73,13 +73,12 @@ namespace
 		return Dir;
 	}
 
-	// The source tree's Platform folder, from where this file was compiled.
+	// The source tree's Platform folder, as the build knows it (a compiler cache may hand this
+	// file a relative path of its own, so its name says nothing about where the tree is).
 	FString DefaultEngineDir()
 	{
-		FString ThisFile(__FILE__);
-		FPaths::NormalizeFilename(ThisFile);
-		FString Dir = FPaths::GetPath(FPaths::GetPath(FPaths::GetPath(FPaths::GetPath(ThisFile))));
-		Dir = FPaths::ConvertRelativePathToFull(CurrentWorkingDir(), Dir);
+		FString Dir(TALMER_PLATFORM_DIR);
+		FPaths::NormalizeFilename(Dir);
 		EnsureTrailingSlash(Dir);
 		Dir += TEXT("Engine/");
 		return Dir;
