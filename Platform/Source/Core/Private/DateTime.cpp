@@ -1,5 +1,7 @@
 #include "Misc/DateTime.h"
 
+#include "Misc/FractionDigits.h"
+
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -365,23 +367,9 @@ bool FDateTime::ParseIso8601(const TCHAR* DateTimeString, FDateTime& OutDateTime
 			{
 				++Cursor;
 				// Milliseconds from the first three fraction digits; finer digits are dropped.
-				int32 FractionDigits = 0;
-				while (*Cursor >= u'0' && *Cursor <= u'9')
-				{
-					if (FractionDigits < 3)
-					{
-						Millisecond = Millisecond * 10 + (*Cursor - u'0');
-					}
-					++FractionDigits;
-					++Cursor;
-				}
-				if (FractionDigits == 0)
+				if (!TalmerParse::ReadFraction(Cursor, 3, Millisecond))
 				{
 					return false;
-				}
-				for (int32 Pad = FractionDigits; Pad < 3; ++Pad)
-				{
-					Millisecond *= 10;
 				}
 			}
 		}

@@ -1,5 +1,7 @@
 #include "Misc/Timespan.h"
 
+#include "Misc/FractionDigits.h"
+
 #include <cmath>
 
 int64 FTimespan::TicksFromDouble(double InTicks)
@@ -206,23 +208,9 @@ bool FTimespan::Parse(const FString& TimespanString, FTimespan& OutTimespan)
 		{
 			++Cursor;
 			// Up to seven fraction digits are ticks; more are below the resolution and dropped.
-			int32 FractionDigits = 0;
-			while (*Cursor >= u'0' && *Cursor <= u'9')
-			{
-				if (FractionDigits < 7)
-				{
-					FractionTicks = FractionTicks * 10 + (*Cursor - u'0');
-				}
-				++FractionDigits;
-				++Cursor;
-			}
-			if (FractionDigits == 0)
+			if (!TalmerParse::ReadFraction(Cursor, 7, FractionTicks))
 			{
 				return false;
-			}
-			for (int32 Pad = FractionDigits; Pad < 7; ++Pad)
-			{
-				FractionTicks *= 10;
 			}
 		}
 	}

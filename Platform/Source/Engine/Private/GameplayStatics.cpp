@@ -332,44 +332,42 @@ bool UGameplayStatics::GrabOption(FString& Options, FString& ResultString)
 	return false;
 }
 
+namespace
+{
+	// The first "?Key" or "?Key=Value" of an option string (the leading "?" may be left out);
+	// keys compare without case.
+	bool FindOption(FString Options, const FString& Key, FString& OutValue)
+	{
+		if (!Options.IsEmpty() && !Options.StartsWith(TEXT("?")))
+		{
+			Options = FString(TEXT("?")) + Options;
+		}
+		FString Pair;
+		while (UGameplayStatics::GrabOption(Options, Pair))
+		{
+			FString PairKey;
+			UGameplayStatics::GetKeyValue(Pair, PairKey, OutValue);
+			if (PairKey.Equals(Key, ESearchCase::IgnoreCase))
+			{
+				return true;
+			}
+		}
+		OutValue.Empty();
+		return false;
+	}
+}
+
 FString UGameplayStatics::ParseOption(FString Options, const FString& Key)
 {
-	if (!Options.IsEmpty() && !Options.StartsWith(TEXT("?")))
-	{
-		Options = FString(TEXT("?")) + Options;
-	}
-	FString Pair;
-	while (GrabOption(Options, Pair))
-	{
-		FString PairKey;
-		FString PairValue;
-		GetKeyValue(Pair, PairKey, PairValue);
-		if (PairKey.Equals(Key, ESearchCase::IgnoreCase))
-		{
-			return PairValue;
-		}
-	}
-	return FString();
+	FString Value;
+	FindOption(MoveTemp(Options), Key, Value);
+	return Value;
 }
 
 bool UGameplayStatics::HasOption(FString Options, const FString& InKey)
 {
-	if (!Options.IsEmpty() && !Options.StartsWith(TEXT("?")))
-	{
-		Options = FString(TEXT("?")) + Options;
-	}
-	FString Pair;
-	while (GrabOption(Options, Pair))
-	{
-		FString PairKey;
-		FString PairValue;
-		GetKeyValue(Pair, PairKey, PairValue);
-		if (PairKey.Equals(InKey, ESearchCase::IgnoreCase))
-		{
-			return true;
-		}
-	}
-	return false;
+	FString Value;
+	return FindOption(MoveTemp(Options), InKey, Value);
 }
 
 int32 UGameplayStatics::GetIntOption(const FString& Options, const FString& Key, int32 DefaultValue)
