@@ -48,12 +48,6 @@ namespace
 		return TCHAR_TO_UTF8(*Text);
 	}
 
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
-
 	TArray<FString> NamesInTreeOrder(const UWidgetTree* Tree)
 	{
 		TArray<FString> Names;
@@ -128,11 +122,11 @@ TEST_F(FTalmerWidgetBuildersTest, TheScreenFrameCentresItsColumnInsideTheStylePa
 	UWidget* Content = Tree->FindWidget(TEXT("Content"));
 	EXPECT_EQ(Screen->GetContent(), Content) << "the screen base binds the frame's column";
 	EXPECT_FLOAT_EQ(Tree->FindWidget<UBackgroundBlur>(TEXT("Blur"))->GetBlurStrength(), 8.f);
-	EXPECT_EQ(Tree->FindWidget<UImage>(TEXT("Backdrop"))->GetBrush().TintColor.GetSpecifiedColor(), WithAlpha(Style->Background, 0.9f));
+	EXPECT_EQ(Tree->FindWidget<UImage>(TEXT("Backdrop"))->GetBrush().TintColor.GetSpecifiedColor(), Style->Background.CopyWithNewOpacity(0.9f));
 	const FSlateBrush& Glow = Tree->FindWidget<UImage>(TEXT("Glow"))->GetBrush();
 	EXPECT_EQ(Glow.GetResourceObject(), TalmerUI::GetTexture(ETalmerTexture::Backdrop));
 	EXPECT_EQ(Glow.ImageSize, FVector2D(1400.f, 1000.f));
-	EXPECT_EQ(Glow.TintColor.GetSpecifiedColor(), WithAlpha(Style->Accent, 0.08f));
+	EXPECT_EQ(Glow.TintColor.GetSpecifiedColor(), Style->Accent.CopyWithNewOpacity(0.08f));
 	EXPECT_FLOAT_EQ(Tree->FindWidget<USizeBox>(TEXT("MaxWidth"))->GetMaxDesiredWidth(), 1780.f);
 
 	UTextBlock* Title = Tree->FindWidget<UTextBlock>(TEXT("TitleText"));
@@ -227,7 +221,7 @@ TEST_F(FTalmerWidgetBuildersTest, TheDialogFrameCentresTheCardAndItsShadowReache
 	const FColor InShadow = PixelAt(FVector2D(CardAt.X - 20.f, MiddleY));
 	EXPECT_LT(InShadow.R + InShadow.G + InShadow.B, Dimmed.R + Dimmed.G + Dimmed.B - 60) << "the shadow darkens the dim beside the card";
 	const FColor OnCard = PixelAt(FVector2D(CardAt.X + 20.f, CardAt.Y + CardSize.Y - 20.f));
-	EXPECT_TRUE(PixelNear(OnCard, Over(Over(Dimmed, FLinearColor(0.f, 0.f, 0.f, 0.75f)), WithAlpha(Style->Background, 0.99f))));
+	EXPECT_TRUE(PixelNear(OnCard, Over(Over(Dimmed, FLinearColor(0.f, 0.f, 0.f, 0.75f)), Style->Background.CopyWithNewOpacity(0.99f))));
 }
 
 TEST_F(FTalmerWidgetBuildersTest, AddChildSetsTheSlotOfEachPanelKind)

@@ -36,12 +36,6 @@ namespace
 		return A + (B - A) * T;
 	}
 
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
-
 	bool IsConfirmKey(const FKey& Key)
 	{
 		return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom;
@@ -164,7 +158,7 @@ void UTalmerSettingRow::BuildDefaultTree(UWidgetTree* Tree)
 		TalmerUI::AddChild(Knob, TalmerUI::MakeImage(Tree, TEXT("KnobImage"), TalmerUI::MakeIconBrush(ETalmerTexture::Circle, FVector2D(20.f, 20.f), Style->Text)));
 	}
 	TalmerUI::AddChild(Parts, Knob, HAlign_Center, VAlign_Center, FMargin(-4.f, 0.f, -4.f, 0.f));
-	TalmerUI::AddChild(Parts, MakeSliderBar(Tree, TEXT("SliderRest"), 6.f, WithAlpha(Style->Border, 0.22f)), HAlign_Fill, VAlign_Center, FMargin(), 0.5f);
+	TalmerUI::AddChild(Parts, MakeSliderBar(Tree, TEXT("SliderRest"), 6.f, Style->Border.CopyWithNewOpacity(0.22f)), HAlign_Fill, VAlign_Center, FMargin(), 0.5f);
 	USizeBox* NumberBox = TalmerUI::MakeSizeBox(Tree, TEXT("SliderNumberBox"), 74.f, 0.f);
 	if (NumberBox)
 	{
@@ -363,7 +357,7 @@ void UTalmerSettingRow::ColorPips(int32 Shown)
 	{
 		if (UImage* Pip = Cast<UImage>(Pips->GetChildAt(Index)))
 		{
-			Pip->SetColorAndOpacity(Index == Shown ? Style->Accent : WithAlpha(Style->TextMuted, 0.35f));
+			Pip->SetColorAndOpacity(Index == Shown ? Style->Accent : Style->TextMuted.CopyWithNewOpacity(0.35f));
 		}
 	}
 }
@@ -606,7 +600,7 @@ void UTalmerSettingRow::UpdateLook()
 	{
 		AccentBar->SetRenderOpacity(Amount);
 	}
-	const FLinearColor ArrowColor = Lerp(WithAlpha(Style->TextMuted, 0.6f), Style->Accent, Amount);
+	const FLinearColor ArrowColor = Lerp(Style->TextMuted.CopyWithNewOpacity(0.6f), Style->Accent, Amount);
 	if (LeftArrow)
 	{
 		LeftArrow->SetColorAndOpacity(ArrowColor);

@@ -46,12 +46,6 @@ namespace
 	constexpr float PreviewSpeed = 8.f;
 	constexpr float TabKeyIconHeight = 28.f;
 
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
-
 	float RoundHalfUp(float Value)
 	{
 		return FMath::FloorToFloat(Value + 0.5f);
@@ -716,8 +710,8 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 			TalmerUI::AddChild(Root, BlurWidget);
 		}
 	}
-	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Backdrop"), TalmerUI::MakeColorBrush(WithAlpha(Style->Background, 0.93f))));
-	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Glow"), TalmerUI::MakeIconBrush(ETalmerTexture::Backdrop, FVector2D(1500.f, 1100.f), WithAlpha(Style->Accent, 0.08f))),
+	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Backdrop"), TalmerUI::MakeColorBrush(Style->Background.CopyWithNewOpacity(0.93f))));
+	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Glow"), TalmerUI::MakeIconBrush(ETalmerTexture::Backdrop, FVector2D(1500.f, 1100.f), Style->Accent.CopyWithNewOpacity(0.08f))),
 					   HAlign_Left, VAlign_Bottom);
 
 	const FMargin& Padding = Style->ScreenPadding;
@@ -753,7 +747,7 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	FScrollBarStyle Bar = List->GetWidgetBarStyle();
 	Bar.BackgroundBrush = TalmerUI::MakeNoBrush();
 	Bar.ThumbBrush = TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, FLinearColor::White);
-	Bar.ThumbColor = WithAlpha(Style->TextMuted, 0.3f);
+	Bar.ThumbColor = Style->TextMuted.CopyWithNewOpacity(0.3f);
 	List->SetWidgetBarStyle(Bar);
 	TalmerUI::AddChild(Body, List, HAlign_Fill, VAlign_Fill, FMargin(), 1.75f);
 
@@ -806,8 +800,8 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	TalmerUI::AddChild(Card, CardStack);
 	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CaptureShadow"), ETalmerTexture::Shadow, FLinearColor(0.f, 0.f, 0.f, 0.75f), 48.f), HAlign_Fill, VAlign_Fill,
 					   FMargin(-44.f));
-	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CapturePanel"), ETalmerTexture::Panel, WithAlpha(Style->Background, 0.99f)));
-	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CaptureOutline"), ETalmerTexture::PanelOutline, WithAlpha(Style->Accent, 0.55f)));
+	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CapturePanel"), ETalmerTexture::Panel, Style->Background.CopyWithNewOpacity(0.99f)));
+	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CaptureOutline"), ETalmerTexture::PanelOutline, Style->Accent.CopyWithNewOpacity(0.55f)));
 	UVerticalBox* CaptureColumn = Construct<UVerticalBox>(Tree, TEXT("CaptureColumn"));
 	TalmerUI::AddChild(CardStack, CaptureColumn, HAlign_Fill, VAlign_Fill, FMargin(44.f, 40.f, 44.f, 40.f));
 	UTextBlock* CaptureHeading = TalmerUI::MakeText(Tree, TEXT("CaptureTitle"), FText::GetEmpty(), ETalmerFont::Heading, Style->Text, ETextJustify::Center);

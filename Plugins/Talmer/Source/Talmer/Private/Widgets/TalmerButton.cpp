@@ -55,12 +55,6 @@ namespace
 		return A + (B - A) * T;
 	}
 
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
-
 	// Parts of the look never take the pointer: the button itself does.
 	void Show(UWidget* Widget, bool bShown)
 	{
@@ -237,7 +231,7 @@ void UTalmerButton::BuildDefaultTree(UWidgetTree* Tree)
 	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Background"), TalmerUI::MakeNoBrush()));
 	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Outline"), TalmerUI::MakeNoBrush()));
 	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("AccentBar"), TalmerUI::MakeColorBrush(Accent)), HAlign_Left, VAlign_Fill);
-	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("HoldFill"), TalmerUI::MakeColorBrush(WithAlpha(Accent, 0.35f))));
+	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("HoldFill"), TalmerUI::MakeColorBrush(Accent.CopyWithNewOpacity(0.35f))));
 
 	UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("Content"));
 	TalmerUI::AddChild(Stack, Row, HAlign_Fill, VAlign_Center);
@@ -371,7 +365,7 @@ void UTalmerButton::ApplyStyleLayout()
 	}
 	if (HoldFill)
 	{
-		HoldFill->SetBrush(TalmerUI::MakeColorBrush(WithAlpha(Style->Accent, 0.35f)));
+		HoldFill->SetBrush(TalmerUI::MakeColorBrush(Style->Accent.CopyWithNewOpacity(0.35f)));
 		HoldFill->SetRenderTransformPivot(FVector2D(0.f, 0.5f));
 		HoldFill->SetRenderScale(FVector2D(0.f, 1.f));
 		Show(HoldFill, true);
@@ -392,13 +386,13 @@ void UTalmerButton::UpdateVisuals()
 	switch (ButtonStyle)
 	{
 		case ETalmerButtonStyle::Menu:
-			SetImageColor(Background, WithAlpha(Style->Accent, 0.22f * H));
+			SetImageColor(Background, Style->Accent.CopyWithNewOpacity(0.22f * H));
 			if (AccentBar)
 			{
 				AccentBar->SetRenderOpacity(H);
 				AccentBar->SetRenderScale(TalmerUI::IsUsingMouse() ? FVector2D(1.f, 1.f) : FVector2D(1.f, 0.35f + 0.65f * F));
 			}
-			SetTextColor(LabelText, WithAlpha(Style->Text, FMath::Lerp(0.72f, Style->Text.A, H)));
+			SetTextColor(LabelText, Style->Text.CopyWithNewOpacity(FMath::Lerp(0.72f, Style->Text.A, H)));
 			if (LabelText)
 			{
 				LabelText->SetRenderTranslation(FVector2D(10.f * F, 0.f));

@@ -20,12 +20,6 @@ namespace
 	constexpr float EdgeMargin = 16.f;
 	// The gap between the source's bottom edge and the card.
 	constexpr float SourceGap = 4.f;
-
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
 }
 
 UTalmerDropdownPopup::UTalmerDropdownPopup()
@@ -144,7 +138,7 @@ void UTalmerDropdownPopup::BuildDefaultTree(UWidgetTree* Tree)
 		return;
 	}
 	Tree->RootWidget = Root;
-	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Dim"), TalmerUI::MakeColorBrush(WithAlpha(Style->Backdrop, Style->Backdrop.A * 0.5f))));
+	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Dim"), TalmerUI::MakeColorBrush(Style->Backdrop.CopyWithNewOpacity(Style->Backdrop.A * 0.5f))));
 
 	USizeBox* CardBox = TalmerUI::MakeSizeBox(Tree, TEXT("Card"), 0.f, 0.f);
 	CardBox->SetMinDesiredWidth(320.f);
@@ -156,8 +150,8 @@ void UTalmerDropdownPopup::BuildDefaultTree(UWidgetTree* Tree)
 	// The shadow reaches 40 beyond the card on every side.
 	TalmerUI::AddChild(CardStack, TalmerUI::MakeImage(Tree, TEXT("Shadow"), TalmerUI::MakeBoxBrush(ETalmerTexture::Shadow, FLinearColor(0.f, 0.f, 0.f, 0.7f), 48.f)),
 					   HAlign_Fill, VAlign_Fill, FMargin(-40.f));
-	TalmerUI::AddChild(CardStack, TalmerUI::MakeImage(Tree, TEXT("Panel"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, WithAlpha(Style->Background, 0.99f))));
-	TalmerUI::AddChild(CardStack, TalmerUI::MakeImage(Tree, TEXT("PanelOutline"), TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, WithAlpha(Style->Accent, 0.5f))));
+	TalmerUI::AddChild(CardStack, TalmerUI::MakeImage(Tree, TEXT("Panel"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, Style->Background.CopyWithNewOpacity(0.99f))));
+	TalmerUI::AddChild(CardStack, TalmerUI::MakeImage(Tree, TEXT("PanelOutline"), TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, Style->Accent.CopyWithNewOpacity(0.5f))));
 
 	UVerticalBox* Column = Tree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Content"));
 	TalmerUI::AddChild(CardStack, Column, HAlign_Fill, VAlign_Fill, FMargin(10.f));

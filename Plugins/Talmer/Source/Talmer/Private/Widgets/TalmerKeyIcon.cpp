@@ -115,12 +115,6 @@ namespace
 		return true;
 	}
 
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
-
 	// Parts of an icon never take the pointer.
 	void ShowPart(UWidget* Part)
 	{
@@ -166,8 +160,8 @@ void UTalmerKeyIcon::Refresh()
 	const float A = IconHeight;
 	const UTalmerSettingsSubsystem* Settings = GetSettings();
 	const ETalmerGamepadStyle PadStyle = Settings ? Settings->GetGamepadStyle() : Style->DefaultGamepadStyle;
-	const FLinearColor FillTint = WithAlpha(Style->SurfaceHighlight, 1.f);
-	const FLinearColor OutlineTint = WithAlpha(Style->TextMuted, 0.75f);
+	const FLinearColor FillTint = Style->SurfaceHighlight.CopyWithNewOpacity(1.f);
+	const FLinearColor OutlineTint = Style->TextMuted.CopyWithNewOpacity(0.75f);
 
 	for (UWidget* Part : {static_cast<UWidget*>(Fill.Get()), static_cast<UWidget*>(Outline.Get()), static_cast<UWidget*>(Glyph.Get()), static_cast<UWidget*>(LabelText.Get())})
 	{
@@ -230,7 +224,7 @@ void UTalmerKeyIcon::Refresh()
 		const bool bPlayStation = PadStyle == ETalmerGamepadStyle::PlayStation;
 		const FLinearColor FaceColor(FColor::FromHex(bPlayStation ? Face->PlayStationHex : Face->XboxHex));
 		ShowImage(Fill, TalmerUI::MakeIconBrush(ETalmerTexture::Circle, FVector2D(A, A), FillTint));
-		ShowImage(Outline, TalmerUI::MakeIconBrush(ETalmerTexture::Ring, FVector2D(A, A), WithAlpha(FaceColor, 0.9f)));
+		ShowImage(Outline, TalmerUI::MakeIconBrush(ETalmerTexture::Ring, FVector2D(A, A), FaceColor.CopyWithNewOpacity(0.9f)));
 		if (bPlayStation)
 		{
 			ShowImage(Glyph, TalmerUI::MakeIconBrush(Face->PlayStationGlyph, FVector2D(A, A), FaceColor));

@@ -32,12 +32,6 @@ namespace
 		Block->SetText(Text);
 		Block->SetVisibility(Text.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
 	}
-
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
 }
 
 UTalmerToast::UTalmerToast()
@@ -85,7 +79,7 @@ void UTalmerToast::BuildDefaultTree(UWidgetTree* Tree)
 	// The shadow reaches 30 units beyond the card on every side.
 	UImage* Shadow = TalmerUI::MakeImage(Tree, TEXT("Shadow"), TalmerUI::MakeBoxBrush(ETalmerTexture::Shadow, FLinearColor(0.f, 0.f, 0.f, 0.55f), 48.f));
 	TalmerUI::AddChild(CardStack, Shadow, HAlign_Fill, VAlign_Fill, FMargin(-30.f));
-	UImage* Panel = TalmerUI::MakeImage(Tree, TEXT("Panel"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, WithAlpha(Background, 0.96f)));
+	UImage* Panel = TalmerUI::MakeImage(Tree, TEXT("Panel"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, Background.CopyWithNewOpacity(0.96f)));
 	TalmerUI::AddChild(CardStack, Panel);
 	UImage* Outline = TalmerUI::MakeImage(Tree, TEXT("PanelOutline"), TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, Border));
 	TalmerUI::AddChild(CardStack, Outline);

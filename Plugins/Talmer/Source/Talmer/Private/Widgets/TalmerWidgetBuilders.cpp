@@ -39,12 +39,6 @@ namespace
 		return Texture == ETalmerTexture::Pill || Texture == ETalmerTexture::PillOutline;
 	}
 
-	FLinearColor WithAlpha(FLinearColor Color, float Alpha)
-	{
-		Color.A = Alpha;
-		return Color;
-	}
-
 	float RoundHalfUp(float Value)
 	{
 		return FMath::FloorToFloat(Value + 0.5f);
@@ -268,8 +262,8 @@ namespace TalmerUI
 				AddChild(Root, Blur);
 			}
 		}
-		AddChild(Root, MakeImage(Tree, TEXT("Backdrop"), MakeColorBrush(WithAlpha(Style->Background, 0.9f))));
-		AddChild(Root, MakeImage(Tree, TEXT("Glow"), MakeIconBrush(ETalmerTexture::Backdrop, FVector2D(1400.f, 1000.f), WithAlpha(Style->Accent, 0.08f))), HAlign_Left,
+		AddChild(Root, MakeImage(Tree, TEXT("Backdrop"), MakeColorBrush(Style->Background.CopyWithNewOpacity(0.9f))));
+		AddChild(Root, MakeImage(Tree, TEXT("Glow"), MakeIconBrush(ETalmerTexture::Backdrop, FVector2D(1400.f, 1000.f), Style->Accent.CopyWithNewOpacity(0.08f))), HAlign_Left,
 				 VAlign_Bottom);
 
 		const FMargin& Padding = Style->ScreenPadding;
@@ -315,7 +309,7 @@ namespace TalmerUI
 		// The shadow reaches 44 beyond the card on every side.
 		AddChild(CardStack, MakeImage(Tree, TEXT("Shadow"), MakeBoxBrush(ETalmerTexture::Shadow, FLinearColor(0.f, 0.f, 0.f, 0.75f), 48.f)), HAlign_Fill, VAlign_Fill,
 				 FMargin(-44.f));
-		AddChild(CardStack, MakeImage(Tree, TEXT("Panel"), MakeBoxBrush(ETalmerTexture::Panel, WithAlpha(Style->Background, 0.99f))));
+		AddChild(CardStack, MakeImage(Tree, TEXT("Panel"), MakeBoxBrush(ETalmerTexture::Panel, Style->Background.CopyWithNewOpacity(0.99f))));
 		AddChild(CardStack, MakeImage(Tree, TEXT("PanelOutline"), MakeBoxBrush(ETalmerTexture::PanelOutline, Style->Border)));
 
 		UVerticalBox* Column = Construct<UVerticalBox>(Tree, TEXT("Column"));
