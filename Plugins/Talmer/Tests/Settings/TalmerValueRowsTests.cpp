@@ -78,6 +78,11 @@ TEST_F(FTalmerValueRowsTest, VolumesReadTheirDefaultStoreClampedAndResetToTheBui
 	EXPECT_EQ(Template->GetNumber(), 1.f);
 	Template->SetNumber(0.2f);
 	EXPECT_FLOAT_EQ(Settings->GetValue(AudioMusic, -1.f), 0.8f);
+
+	// A channel byte outside the enumeration moves the master volume, as the library's volume calls
+	// do, instead of a setting nobody reads.
+	Audio((ETalmerAudioChannel)9)->SetNumber(0.3f);
+	EXPECT_FLOAT_EQ(Settings->GetValue(AudioMaster, -1.f), 0.3f);
 }
 
 TEST_F(FTalmerValueRowsTest, AccessibilityRowsReadAndWriteTheirIds)

@@ -12,6 +12,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Online/TalmerSessionSubsystem.h"
+#include "Settings/TalmerAudioSetting.h"
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Sound/SoundBase.h"
@@ -53,25 +54,6 @@ namespace
 	{
 		const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
 		return Settings && Settings->GetValue(Id, 0.f) > 0.5f;
-	}
-
-	// A value outside the channels is the master channel.
-	FName GetChannelSettingId(ETalmerAudioChannel Channel)
-	{
-		using namespace TalmerSettingIds;
-		switch (Channel)
-		{
-			case ETalmerAudioChannel::Music:
-				return AudioMusic;
-			case ETalmerAudioChannel::Effects:
-				return AudioEffects;
-			case ETalmerAudioChannel::Dialogue:
-				return AudioDialogue;
-			case ETalmerAudioChannel::Interface:
-				return AudioInterface;
-			default:
-				return AudioMaster;
-		}
 	}
 
 	const TSoftObjectPtr<USoundClass>* GetChannelSoundClass(const UTalmerProjectSettings& Project, ETalmerAudioChannel Channel)
@@ -342,7 +324,7 @@ void UTalmerLibrary::SetSettingValue(UObject* WorldContext, FName Id, float Valu
 
 float UTalmerLibrary::GetVolume(UObject* WorldContext, ETalmerAudioChannel Channel)
 {
-	const FName Id = GetChannelSettingId(Channel);
+	const FName Id = UTalmerSetting_Audio::GetSettingId(Channel);
 	const float Default = GetChannelDefault(Id);
 	const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
 	return Settings ? Settings->GetValue(Id, Default) : Default;
@@ -350,7 +332,7 @@ float UTalmerLibrary::GetVolume(UObject* WorldContext, ETalmerAudioChannel Chann
 
 void UTalmerLibrary::SetVolume(UObject* WorldContext, ETalmerAudioChannel Channel, float Value, bool bSave)
 {
-	SetSettingValue(WorldContext, GetChannelSettingId(Channel), FMath::Clamp(Value, 0.f, 1.f), bSave);
+	SetSettingValue(WorldContext, UTalmerSetting_Audio::GetSettingId(Channel), FMath::Clamp(Value, 0.f, 1.f), bSave);
 }
 
 USoundClass* UTalmerLibrary::GetVolumeSoundClass(ETalmerAudioChannel Channel)

@@ -18,10 +18,10 @@ UTalmerSetting_Audio::UTalmerSetting_Audio()
 FName UTalmerSetting_Audio::GetSettingId(ETalmerAudioChannel InChannel)
 {
 	using namespace TalmerSettingIds;
+	// A value outside the channels (a stale asset, a script's byte) is the master channel, as the
+	// library's volume calls have always read it.
 	switch (InChannel)
 	{
-		case ETalmerAudioChannel::Master:
-			return AudioMaster;
 		case ETalmerAudioChannel::Music:
 			return AudioMusic;
 		case ETalmerAudioChannel::Effects:
@@ -31,7 +31,7 @@ FName UTalmerSetting_Audio::GetSettingId(ETalmerAudioChannel InChannel)
 		case ETalmerAudioChannel::Interface:
 			return AudioInterface;
 		default:
-			return NAME_None;
+			return AudioMaster;
 	}
 }
 

@@ -19,7 +19,7 @@ public:
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	ETalmerAudioChannel Channel;
 
-	// The setting id of a channel; None for a value outside the channels.
+	// The setting id of a channel; a value outside the channels is the master channel.
 	static FName GetSettingId(ETalmerAudioChannel InChannel);
 
 	// UTalmerSetting
