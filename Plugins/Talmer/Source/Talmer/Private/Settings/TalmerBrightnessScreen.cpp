@@ -46,12 +46,6 @@ namespace
 		return Key == EKeys::Right || Key == EKeys::Gamepad_DPad_Right || Key == EKeys::Gamepad_LeftStick_Right;
 	}
 
-	template <typename T>
-	T* Construct(UWidgetTree* Tree, const TCHAR* Name)
-	{
-		return Tree->ConstructWidget<T>(T::StaticClass(), FName(Name));
-	}
-
 	UImage* MakeArrow(UWidgetTree* Tree, const TCHAR* Name, const FLinearColor& Color)
 	{
 		return TalmerUI::MakeImage(Tree, FName(Name), TalmerUI::MakeIconBrush(ETalmerTexture::Chevron, FVector2D(ArrowSize, ArrowSize), Color));
@@ -191,7 +185,7 @@ void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 	{
 		return;
 	}
-	UOverlay* Root = Construct<UOverlay>(Tree, TEXT("RootOverlay"));
+	UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
 	if (!Root)
 	{
 		return;
@@ -199,7 +193,7 @@ void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 	Tree->RootWidget = Root;
 	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Backdrop"), TalmerUI::MakeColorBrush(FLinearColor::Black)));
 
-	UVerticalBox* Column = Construct<UVerticalBox>(Tree, TEXT("Content"));
+	UVerticalBox* Column = TalmerUI::Construct<UVerticalBox>(Tree, TEXT("Content"));
 	TalmerUI::AddChild(Root, Column, HAlign_Center, VAlign_Center);
 
 	TalmerUI::AddChild(Column, TalmerUI::MakeText(Tree, TEXT("TitleText"), TalmerText::Get(TEXT("Bright.Title")), ETalmerFont::Heading, Style->Text, ETextJustify::Center),
@@ -216,9 +210,9 @@ void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 
 	USizeBox* PreviewBox = TalmerUI::MakeSizeBox(Tree, TEXT("PreviewBox"), ColumnWidth, 0.f);
 	TalmerUI::AddChild(Column, PreviewBox, HAlign_Center, VAlign_Fill, FMargin(0.f, SectionGap, 0.f, 0.f));
-	TalmerUI::AddChild(PreviewBox, Construct<UTalmerBrightnessPreview>(Tree, TEXT("Preview")));
+	TalmerUI::AddChild(PreviewBox, TalmerUI::Construct<UTalmerBrightnessPreview>(Tree, TEXT("Preview")));
 
-	UHorizontalBox* SliderRow = Construct<UHorizontalBox>(Tree, TEXT("SliderRow"));
+	UHorizontalBox* SliderRow = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("SliderRow"));
 	TalmerUI::AddChild(Column, SliderRow, HAlign_Center, VAlign_Fill, FMargin(0.f, SectionGap, 0.f, 0.f));
 
 	UImage* LeftArrow = MakeArrow(Tree, TEXT("LeftArrow"), Style->Accent);
@@ -230,7 +224,7 @@ void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 
 	USizeBox* Track = TalmerUI::MakeSizeBox(Tree, TEXT("Track"), TrackWidth, TrackHeight);
 	TalmerUI::AddChild(SliderRow, Track, HAlign_Center, VAlign_Center, FMargin(TrackGap, 0.f, TrackGap, 0.f));
-	UOverlay* TrackStack = Construct<UOverlay>(Tree, TEXT("TrackStack"));
+	UOverlay* TrackStack = TalmerUI::Construct<UOverlay>(Tree, TEXT("TrackStack"));
 	TalmerUI::AddChild(Track, TrackStack);
 	TalmerUI::AddChild(TrackStack, TalmerUI::MakeImage(Tree, TEXT("TrackBack"), TalmerUI::MakeBoxBrush(ETalmerTexture::Pill, Style->Border)));
 	UImage* Fill = TalmerUI::MakeImage(Tree, TEXT("Bar"), TalmerUI::MakeBoxBrush(ETalmerTexture::Pill, Style->Accent));
@@ -247,5 +241,5 @@ void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 	TalmerUI::AddChild(Column, TalmerUI::MakeButton(Tree, TEXT("DoneButton"), TalmerText::Get(TEXT("Action.Confirm")), ETalmerButtonStyle::Primary, DoneButtonWidth),
 					   HAlign_Center, VAlign_Fill, FMargin(0.f, SectionGap, 0.f, 0.f));
 
-	TalmerUI::AddChild(Root, Construct<UTalmerHintBar>(Tree, TEXT("HintBar")), HAlign_Right, VAlign_Bottom, FMargin(0.f, 0.f, Style->ScreenPadding.Right, 40.f));
+	TalmerUI::AddChild(Root, TalmerUI::Construct<UTalmerHintBar>(Tree, TEXT("HintBar")), HAlign_Right, VAlign_Bottom, FMargin(0.f, 0.f, Style->ScreenPadding.Right, 40.f));
 }

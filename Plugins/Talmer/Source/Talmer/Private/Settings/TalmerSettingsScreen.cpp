@@ -71,12 +71,6 @@ namespace
 		return Button;
 	}
 
-	template <typename T>
-	T* Construct(UWidgetTree* Tree, const TCHAR* Name)
-	{
-		return Tree->ConstructWidget<T>(T::StaticClass(), FName(Name));
-	}
-
 	// A nine-slice panel image filling its overlay.
 	UImage* MakePanelImage(UWidgetTree* Tree, const TCHAR* Name, ETalmerTexture Texture, const FLinearColor& Tint, float Size = -1.f)
 	{
@@ -85,7 +79,7 @@ namespace
 
 	UTalmerKeyIcon* MakeTabKeyIcon(UWidgetTree* Tree, const TCHAR* Name, const FKey& Key)
 	{
-		UTalmerKeyIcon* Icon = Construct<UTalmerKeyIcon>(Tree, Name);
+		UTalmerKeyIcon* Icon = TalmerUI::Construct<UTalmerKeyIcon>(Tree, Name);
 		if (Icon)
 		{
 			Icon->IconHeight = TabKeyIconHeight;
@@ -695,7 +689,7 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	{
 		return;
 	}
-	UOverlay* Root = Construct<UOverlay>(Tree, TEXT("RootOverlay"));
+	UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
 	if (!Root)
 	{
 		return;
@@ -704,7 +698,7 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 
 	if (Style->BackgroundBlur > 0.f)
 	{
-		if (UBackgroundBlur* BlurWidget = Construct<UBackgroundBlur>(Tree, TEXT("Blur")))
+		if (UBackgroundBlur* BlurWidget = TalmerUI::Construct<UBackgroundBlur>(Tree, TEXT("Blur")))
 		{
 			BlurWidget->SetBlurStrength(Style->BackgroundBlur * 1.5f);
 			TalmerUI::AddChild(Root, BlurWidget);
@@ -719,7 +713,7 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	MaxWidth->SetMaxDesiredWidth(Padding.Left + Style->MaxContentWidth + Padding.Right);
 	TalmerUI::AddChild(Root, MaxWidth, HAlign_Center, VAlign_Fill);
 
-	UVerticalBox* Column = Construct<UVerticalBox>(Tree, TEXT("Content"));
+	UVerticalBox* Column = TalmerUI::Construct<UVerticalBox>(Tree, TEXT("Content"));
 	TalmerUI::AddChild(MaxWidth, Column, HAlign_Fill, VAlign_Fill, FMargin(Padding.Left, Padding.Top - 10.f, Padding.Right, 40.f));
 
 	UTextBlock* Title = TalmerUI::MakeText(Tree, TEXT("TitleText"), TalmerText::Get(TEXT("Menu.Settings")), ETalmerFont::Title, Style->Text);
@@ -727,20 +721,20 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	TalmerUI::AddChild(Column, Title, HAlign_Left, VAlign_Fill);
 	TalmerUI::AddChild(Column, TalmerUI::MakeSpacer(Tree, TEXT("WidthKeeper"), Style->MaxContentWidth, 0.f), HAlign_Left, VAlign_Fill);
 
-	UHorizontalBox* TabRow = Construct<UHorizontalBox>(Tree, TEXT("TabRow"));
+	UHorizontalBox* TabRow = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("TabRow"));
 	TalmerUI::AddChild(Column, TabRow, HAlign_Fill, VAlign_Fill, FMargin(-6.f, 26.f, 0.f, 0.f));
 	TalmerUI::AddChild(TabRow, MakeTabKeyIcon(Tree, TEXT("TabPreviousIcon"), EKeys::Q), HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-	TalmerUI::AddChild(TabRow, Construct<UHorizontalBox>(Tree, TEXT("TabBox")), HAlign_Left, VAlign_Center);
+	TalmerUI::AddChild(TabRow, TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("TabBox")), HAlign_Left, VAlign_Center);
 	TalmerUI::AddChild(TabRow, MakeTabKeyIcon(Tree, TEXT("TabNextIcon"), EKeys::E), HAlign_Left, VAlign_Center, FMargin(10.f, 0.f, 0.f, 0.f));
 
 	FSlateBrush DividerBrush = TalmerUI::MakeColorBrush(Style->Border);
 	DividerBrush.ImageSize = FVector2D(8.f, 1.f);
 	TalmerUI::AddChild(Column, TalmerUI::MakeImage(Tree, TEXT("Divider"), DividerBrush), HAlign_Fill, VAlign_Fill, FMargin(0.f, 2.f, 0.f, 0.f));
 
-	UHorizontalBox* Body = Construct<UHorizontalBox>(Tree, TEXT("Body"));
+	UHorizontalBox* Body = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("Body"));
 	TalmerUI::AddChild(Column, Body, HAlign_Fill, VAlign_Fill, FMargin(0.f, 26.f, 0.f, 0.f), 1.f);
 
-	UScrollBox* List = Construct<UScrollBox>(Tree, TEXT("RowList"));
+	UScrollBox* List = TalmerUI::Construct<UScrollBox>(Tree, TEXT("RowList"));
 	List->SetScrollWhenFocusChanges(EScrollWhenFocusChanges::AnimatedScroll);
 	List->SetScrollbarThickness(FVector2D(4.f, 4.f));
 	TalmerUI::HideScrollShadows(List);
@@ -751,11 +745,11 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	List->SetWidgetBarStyle(Bar);
 	TalmerUI::AddChild(Body, List, HAlign_Fill, VAlign_Fill, FMargin(), 1.75f);
 
-	UOverlay* Panel = Construct<UOverlay>(Tree, TEXT("DescriptionPanel"));
+	UOverlay* Panel = TalmerUI::Construct<UOverlay>(Tree, TEXT("DescriptionPanel"));
 	TalmerUI::AddChild(Body, Panel, HAlign_Fill, VAlign_Top, FMargin(44.f, 0.f, 0.f, 0.f), 1.f);
 	TalmerUI::AddChild(Panel, MakePanelImage(Tree, TEXT("DescriptionBackground"), ETalmerTexture::Panel, Style->Surface));
 	TalmerUI::AddChild(Panel, MakePanelImage(Tree, TEXT("DescriptionOutline"), ETalmerTexture::PanelOutline, Style->Border));
-	UVerticalBox* Description = Construct<UVerticalBox>(Tree, TEXT("DescriptionColumn"));
+	UVerticalBox* Description = TalmerUI::Construct<UVerticalBox>(Tree, TEXT("DescriptionColumn"));
 	TalmerUI::AddChild(Panel, Description, HAlign_Fill, VAlign_Fill, FMargin(36.f, 34.f, 36.f, 40.f));
 
 	UTextBlock* DescribedTitle = TalmerUI::MakeText(Tree, TEXT("DescriptionTitle"), FText::GetEmpty(), ETalmerFont::Heading, Style->Text);
@@ -777,32 +771,32 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	ImageBox->SetVisibility(ESlateVisibility::Collapsed);
 	TalmerUI::AddChild(Description, ImageBox, HAlign_Fill, VAlign_Fill, FMargin(0.f, 22.f, 0.f, 0.f));
 	TalmerUI::AddChild(ImageBox, TalmerUI::MakeImage(Tree, TEXT("DescriptionImage"), TalmerUI::MakeNoBrush()));
-	UTalmerBrightnessPreview* Preview = Construct<UTalmerBrightnessPreview>(Tree, TEXT("BrightnessPreview"));
+	UTalmerBrightnessPreview* Preview = TalmerUI::Construct<UTalmerBrightnessPreview>(Tree, TEXT("BrightnessPreview"));
 	if (Preview)
 	{
 		Preview->SetVisibility(ESlateVisibility::Collapsed);
 	}
 	TalmerUI::AddChild(Description, Preview, HAlign_Fill, VAlign_Fill, FMargin(0.f, 22.f, 0.f, 0.f));
 
-	UHorizontalBox* Footer = Construct<UHorizontalBox>(Tree, TEXT("Footer"));
+	UHorizontalBox* Footer = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("Footer"));
 	TalmerUI::AddChild(Column, Footer, HAlign_Fill, VAlign_Fill, FMargin(0.f, 24.f, 0.f, 0.f));
 	TalmerUI::AddChild(Footer, TalmerUI::MakeSpacer(Tree, TEXT("FooterGap"), 1.f, 1.f), HAlign_Fill, VAlign_Fill, FMargin(), 1.f);
-	TalmerUI::AddChild(Footer, Construct<UTalmerHintBar>(Tree, TEXT("HintBar")), HAlign_Right, VAlign_Center);
+	TalmerUI::AddChild(Footer, TalmerUI::Construct<UTalmerHintBar>(Tree, TEXT("HintBar")), HAlign_Right, VAlign_Center);
 
 	// The key-capture overlay, over everything and collapsed until a capture starts.
-	UOverlay* Capture = Construct<UOverlay>(Tree, TEXT("CaptureLayer"));
+	UOverlay* Capture = TalmerUI::Construct<UOverlay>(Tree, TEXT("CaptureLayer"));
 	Capture->SetVisibility(ESlateVisibility::Collapsed);
 	TalmerUI::AddChild(Root, Capture);
 	TalmerUI::AddChild(Capture, TalmerUI::MakeImage(Tree, TEXT("CaptureDim"), TalmerUI::MakeColorBrush(Style->Backdrop)));
 	USizeBox* Card = TalmerUI::MakeSizeBox(Tree, TEXT("CaptureCard"), 620.f, 0.f);
 	TalmerUI::AddChild(Capture, Card, HAlign_Center, VAlign_Center);
-	UOverlay* CardStack = Construct<UOverlay>(Tree, TEXT("CaptureStack"));
+	UOverlay* CardStack = TalmerUI::Construct<UOverlay>(Tree, TEXT("CaptureStack"));
 	TalmerUI::AddChild(Card, CardStack);
 	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CaptureShadow"), ETalmerTexture::Shadow, FLinearColor(0.f, 0.f, 0.f, 0.75f), 48.f), HAlign_Fill, VAlign_Fill,
 					   FMargin(-44.f));
 	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CapturePanel"), ETalmerTexture::Panel, Style->Background.CopyWithNewOpacity(0.99f)));
 	TalmerUI::AddChild(CardStack, MakePanelImage(Tree, TEXT("CaptureOutline"), ETalmerTexture::PanelOutline, Style->Accent.CopyWithNewOpacity(0.55f)));
-	UVerticalBox* CaptureColumn = Construct<UVerticalBox>(Tree, TEXT("CaptureColumn"));
+	UVerticalBox* CaptureColumn = TalmerUI::Construct<UVerticalBox>(Tree, TEXT("CaptureColumn"));
 	TalmerUI::AddChild(CardStack, CaptureColumn, HAlign_Fill, VAlign_Fill, FMargin(44.f, 40.f, 44.f, 40.f));
 	UTextBlock* CaptureHeading = TalmerUI::MakeText(Tree, TEXT("CaptureTitle"), FText::GetEmpty(), ETalmerFont::Heading, Style->Text, ETextJustify::Center);
 	SetFontSize(CaptureHeading, Style->HeadingSize * 0.78f);

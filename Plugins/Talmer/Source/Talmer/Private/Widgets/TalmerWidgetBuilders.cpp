@@ -62,12 +62,6 @@ namespace
 		Slot->SetVerticalAlignment(VAlign);
 		Slot->SetPadding(Padding);
 	}
-
-	template <typename WidgetType>
-	WidgetType* Construct(UWidgetTree* Tree, FName Name)
-	{
-		return Tree ? Tree->ConstructWidget<WidgetType>(WidgetType::StaticClass(), Name) : nullptr;
-	}
 }
 
 namespace TalmerUI

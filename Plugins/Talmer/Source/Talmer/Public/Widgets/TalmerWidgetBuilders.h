@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Blueprint/WidgetTree.h"
 #include "CoreMinimal.h"
 #include "Layout/Margin.h"
 #include "Math/Color.h"
@@ -42,6 +43,13 @@ namespace TalmerUI
 									const FMargin& Padding = FMargin(), float Fill = 0.f);
 
 	// Widgets (each made in Tree under Name; null without a tree)
+
+	// A widget of the given class in Tree under Name: the one maker the builders below share.
+	template <typename WidgetType>
+	WidgetType* Construct(UWidgetTree* Tree, FName Name)
+	{
+		return Tree ? Tree->ConstructWidget<WidgetType>(WidgetType::StaticClass(), Name) : nullptr;
+	}
 
 	// Title, MenuButton and Label texts show upper-cased.
 	TALMER_API UTextBlock* MakeText(UWidgetTree* Tree, FName Name, const FText& Text, ETalmerFont Font, const FLinearColor& Color,
