@@ -6,6 +6,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Frontend/TalmerDialogCard.h"
 #include "Math/UnrealMathUtility.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -239,20 +240,12 @@ void UTalmerDialog::OnClosing()
 
 void UTalmerDialog::BuildDefaultTree(UWidgetTree* Tree)
 {
-	UVerticalBox* Column = TalmerUI::MakeDialogFrame(Tree, CardWidth);
+	UVerticalBox* Column = TalmerDialogCard::MakeHeadedFrame(Tree, CardWidth);
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
 	if (!Column || !Style)
 	{
 		return;
 	}
-	TalmerUI::AddChild(Column, TalmerUI::MakeDialogTitle(Tree, FText::GetEmpty()), HAlign_Fill, VAlign_Fill, FMargin(0.f, 18.f, 0.f, 0.f));
-
-	UTextBlock* Body = TalmerUI::MakeText(Tree, TEXT("MessageText"), FText::GetEmpty(), ETalmerFont::Body, Style->TextMuted);
-	if (Body)
-	{
-		Body->SetAutoWrapText(true);
-	}
-	TalmerUI::AddChild(Column, Body, HAlign_Fill, VAlign_Fill, FMargin(0.f, 12.f, 0.f, 0.f));
 
 	USizeBox* BarBox = TalmerUI::MakeSizeBox(Tree, TEXT("CountdownBox"), 0.f, 4.f);
 	TalmerUI::AddChild(Column, BarBox, HAlign_Fill, VAlign_Fill, FMargin(0.f, 22.f, 0.f, 0.f));
@@ -268,8 +261,7 @@ void UTalmerDialog::BuildDefaultTree(UWidgetTree* Tree)
 	}
 	TalmerUI::AddChild(BarBox, Bar);
 
-	UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("ButtonRow"));
-	TalmerUI::AddChild(Column, Row, HAlign_Right, VAlign_Fill, FMargin(0.f, 30.f, 0.f, 0.f));
+	TalmerDialogCard::AddButtonRow(Tree, Column);
 }
 
 void UTalmerDialog::BindWidgets()

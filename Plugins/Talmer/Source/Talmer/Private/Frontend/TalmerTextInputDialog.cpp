@@ -4,6 +4,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Frontend/TalmerDialogCard.h"
 #include "Math/UnrealMathUtility.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -119,26 +120,16 @@ void UTalmerTextInputDialog::OnClosing()
 
 void UTalmerTextInputDialog::BuildDefaultTree(UWidgetTree* Tree)
 {
-	UVerticalBox* Column = TalmerUI::MakeDialogFrame(Tree, CardWidth);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	if (!Column || !Style)
+	UVerticalBox* Column = TalmerDialogCard::MakeHeadedFrame(Tree, CardWidth);
+	if (!Column)
 	{
 		return;
 	}
-	TalmerUI::AddChild(Column, TalmerUI::MakeDialogTitle(Tree, FText::GetEmpty()), HAlign_Fill, VAlign_Fill, FMargin(0.f, 18.f, 0.f, 0.f));
-
-	UTextBlock* Body = TalmerUI::MakeText(Tree, TEXT("MessageText"), FText::GetEmpty(), ETalmerFont::Body, Style->TextMuted);
-	if (Body)
-	{
-		Body->SetAutoWrapText(true);
-	}
-	TalmerUI::AddChild(Column, Body, HAlign_Fill, VAlign_Fill, FMargin(0.f, 12.f, 0.f, 0.f));
 
 	TalmerUI::AddChild(Column, TalmerUI::MakeTextField(Tree, TEXT("InputField"), FText::GetEmpty(), false, DefaultMaxLength, 0.f), HAlign_Fill, VAlign_Fill,
 					   FMargin(0.f, 22.f, 0.f, 0.f));
 
-	UHorizontalBox* Row = Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("ButtonRow"));
-	TalmerUI::AddChild(Column, Row, HAlign_Right, VAlign_Fill, FMargin(0.f, 30.f, 0.f, 0.f));
+	UHorizontalBox* Row = TalmerDialogCard::AddButtonRow(Tree, Column);
 	TalmerUI::AddChild(Row, TalmerUI::MakeButton(Tree, TEXT("CancelButton"), TalmerText::Get(TEXT("Action.Cancel")), ETalmerButtonStyle::Standard, ButtonMinWidth),
 					   HAlign_Right, VAlign_Center);
 	TalmerUI::AddChild(Row, TalmerUI::MakeButton(Tree, TEXT("OkButton"), TalmerText::Get(TEXT("Action.Confirm")), ETalmerButtonStyle::Primary, ButtonMinWidth),
