@@ -100,6 +100,8 @@ protected:
 
 TEST_F(FTalmerShippedVolumesTest, TheShippedClassesAndMixLoadAndTheMixIsInForce)
 {
+	ASSERT_NE(GetWorld(), nullptr);
+	EXPECT_EQ(GetWorld()->GetMapName(), FString(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"))) << "the demo's own start map";
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	USoundMix* Mix = Project->SoundMix.LoadSynchronous();
 	ASSERT_NE(Mix, nullptr);
