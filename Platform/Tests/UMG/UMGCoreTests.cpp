@@ -647,6 +647,13 @@ TEST_F(FUMGCoreTest, AMapChangeTakesOnlyThatWorldsWidgetsOffTheScreen)
 	ASSERT_EQ(OfElsewhere->GetWorld(), Elsewhere);
 	OfElsewhere->AddToViewport(0);
 	TickFrames(1);
+	auto CenterPixel = []()
+	{
+		FSlateFrameBuffer Frame;
+		EXPECT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+		return Frame.GetPixel(160, 90);
+	};
+	ASSERT_EQ(CenterPixel(), FColor(0, 255, 0, 255));
 	const TWeakObjectPtr<UUMGTestRecorder> WeakPlayerScreen(OnPlayerScreen);
 	const TWeakObjectPtr<UUMGTestRecorder> WeakViewport(OnViewport);
 
@@ -655,6 +662,9 @@ TEST_F(FUMGCoreTest, AMapChangeTakesOnlyThatWorldsWidgetsOffTheScreen)
 	TickFrames(1);
 
 	EXPECT_EQ(FUITestHelpers::GetScreenWidgets(), (TArray<UUserWidget*>{OfElsewhere}));
+	const FColor Shown = CenterPixel();
+	EXPECT_NE(Shown, FColor(0, 255, 0, 255)) << "the old viewport widget is still drawn";
+	EXPECT_NE(Shown, FColor(255, 0, 0, 255)) << "the old player-screen widget is still drawn";
 	EXPECT_TRUE(OfElsewhere->IsInViewport());
 	for (UWidget* Hit = FUITestHelpers::GetWidgetAt(FVector2D(160.f, 90.f)); Hit; Hit = Hit->GetOwningUserWidget())
 	{
