@@ -11,6 +11,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
+#include "Kismet/GameplayStatics.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Rendering/SlateRenderer.h"
@@ -629,4 +630,63 @@ TEST_F(FUMGCoreTest, FontAssetsResolveToTheirFilesAndTheEngineFontToRoboto)
 	const FVector2D WideSize = Measure->Measure(Sample, FSlateFontInfo(Wide, 18.f, FName(TEXT("Regular"))));
 	EXPECT_GT(WideSize.X, Default.X + 10.f);
 	EXPECT_EQ(LoadObject<UFont>(nullptr, TEXT("/Game/Fonts/Missing.Missing")), nullptr);
+}
+
+TEST_F(FUMGCoreTest, AMapChangeTakesOnlyThatWorldsWidgetsOffTheScreen)
+{
+	UUMGTestRecorder* OnPlayerScreen = MakeBoxWidget(TEXT("OnPlayerScreen"), FLinearColor::Red);
+	UUMGTestRecorder* OnViewport = MakeBoxWidget(TEXT("OnViewport"), FLinearColor::Green);
+	ASSERT_TRUE(OnPlayerScreen->AddToPlayerScreen(10));
+	OnViewport->AddToViewport(20);
+	// A world of its own, as a second game in the process would have, with a widget on the screen.
+	UWorld* Elsewhere = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("Elsewhere")));
+	ASSERT_NE(Elsewhere, nullptr);
+	Elsewhere->AddToRoot();
+	UUMGTestRecorder* OfElsewhere = CreateWidget<UUMGTestRecorder>(Elsewhere, UUMGTestRecorder::StaticClass(), FName(TEXT("OfElsewhere")));
+	ASSERT_NE(OfElsewhere, nullptr);
+	ASSERT_EQ(OfElsewhere->GetWorld(), Elsewhere);
+	OfElsewhere->AddToViewport(0);
+	TickFrames(1);
+	auto CenterPixel = []()
+	{
+		FSlateFrameBuffer Frame;
+		EXPECT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+		return Frame.GetPixel(160, 90);
+	};
+	ASSERT_EQ(CenterPixel(), FColor(0, 255, 0, 255));
+	const TWeakObjectPtr<UUMGTestRecorder> WeakPlayerScreen(OnPlayerScreen);
+	const TWeakObjectPtr<UUMGTestRecorder> WeakViewport(OnViewport);
+
+	UGameplayStatics::OpenLevel(GetWorld(), FName(TEXT("/Game/Maps/UITest")));
+	ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(TEXT("/Game/Maps/UITest")));
+	TickFrames(1);
+
+	EXPECT_EQ(FUITestHelpers::GetScreenWidgets(), (TArray<UUserWidget*>{OfElsewhere}));
+	const FColor Shown = CenterPixel();
+	EXPECT_NE(Shown, FColor(0, 255, 0, 255)) << "the old viewport widget is still drawn";
+	EXPECT_NE(Shown, FColor(255, 0, 0, 255)) << "the old player-screen widget is still drawn";
+	EXPECT_TRUE(OfElsewhere->IsInViewport());
+	for (UWidget* Hit = FUITestHelpers::GetWidgetAt(FVector2D(160.f, 90.f)); Hit; Hit = Hit->GetOwningUserWidget())
+	{
+		EXPECT_TRUE(Hit != WeakPlayerScreen.Get() && Hit != WeakViewport.Get()) << "an old map's widget takes the click";
+	}
+	for (const TWeakObjectPtr<UUMGTestRecorder>& Gone : {WeakPlayerScreen, WeakViewport})
+	{
+		if (Gone.IsValid())
+		{
+			EXPECT_FALSE(Gone->IsInViewport());
+			EXPECT_EQ(Gone->Destructed, 1) << "left the screen as RemoveFromParent would";
+		}
+	}
+	for (const TCHAR* Name : {TEXT("OnPlayerScreen"), TEXT("OnViewport")})
+	{
+		EXPECT_TRUE(FUMGTestLog::Get().Contains(FString(TEXT("Destruct ")) + Name)) << TCHAR_TO_UTF8(Name);
+		ExpectAlternatingLifeCycle(Name);
+	}
+
+	Elsewhere->CleanupWorld();
+	EXPECT_FALSE(OfElsewhere->IsInViewport()) << "its own world's clean-up takes it off";
+	EXPECT_TRUE(FUITestHelpers::GetScreenWidgets().IsEmpty());
+	Elsewhere->DestroyWorld(false);
+	Elsewhere->RemoveFromRoot();
 }

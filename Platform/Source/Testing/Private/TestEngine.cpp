@@ -21,6 +21,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef TALMER_SOURCE_DIR
+#define TALMER_SOURCE_DIR "."
+#endif
+
 namespace
 {
 	TArray<FTestEngine::FBootStage>& GetBootStages()
@@ -99,9 +103,30 @@ bool FTestEngine::Boot(const FTestEngineOptions& InOptions)
 	return true;
 }
 
+FString FTestEngine::GetDemoProjectDir()
+{
+	return FString(TALMER_SOURCE_DIR) + TEXT("/");
+}
+
 bool FTestEngine::LayProjectFiles()
 {
 	bool bAllWritten = true;
+	if (!Options.ConfigFromProject.IsEmpty())
+	{
+		std::error_code Error;
+		const std::filesystem::path From = std::filesystem::path(Options.ConfigFromProject.ToUtf8()) / "Config";
+		const std::filesystem::path To = std::filesystem::path(ProjectDir.ToUtf8()) / "Config";
+		std::filesystem::create_directories(To, Error);
+		// A missing folder is a test set up wrongly, not a project without configuration.
+		bAllWritten &= std::filesystem::is_directory(From, Error);
+		for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(From, Error))
+		{
+			if (Entry.is_regular_file(Error) && Entry.path().extension() == ".ini")
+			{
+				bAllWritten &= std::filesystem::copy_file(Entry.path(), To / Entry.path().filename(), std::filesystem::copy_options::overwrite_existing, Error);
+			}
+		}
+	}
 	for (const auto& Pair : Options.ProjectIni)
 	{
 		bAllWritten &= WriteProjectFile(FString(TEXT("Config/Default")) + Pair.Key + TEXT(".ini"), Pair.Value);

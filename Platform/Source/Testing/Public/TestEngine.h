@@ -7,6 +7,10 @@
 // the system language and the clock. Everything not set keeps a neutral default.
 struct FTestEngineOptions
 {
+	// A project folder whose Config/*.ini files are laid into the throw-away project first, so a
+	// test runs on a real project's configuration (FTestEngine::GetDemoProjectDir for the demo as
+	// it ships). ProjectIni entries then replace files of the same name.
+	FString ConfigFromProject;
 	// Ini text by branch name ("Game", "Engine", "Input", "GameUserSettings"...), written to the
 	// project's Config/Default<Name>.ini.
 	TMap<FString, FString> ProjectIni;
@@ -36,6 +40,8 @@ public:
 	bool IsBooted() const { return bBooted; }
 
 	const FString& GetProjectDir() const { return ProjectDir; }
+	// The demo project of this source tree (its Config/ and its plugin), with a trailing slash.
+	static FString GetDemoProjectDir();
 	const FTestEngineOptions& GetOptions() const { return Options; }
 
 	// Steps the virtual clock and the core ticker by whole fixed steps.

@@ -1,3 +1,4 @@
+#include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
@@ -5,6 +6,7 @@
 #include "Menu/TalmerInputProcessor.h"
 #include "Menu/TalmerMenuInputTestTypes.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Modules/ModuleManager.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerUIState.h"
@@ -138,6 +140,46 @@ TEST_F(FTalmerMenuInputTest, ThePreProcessorRunsOnceForTheProcess)
 	ASSERT_TRUE(Processor.IsValid());
 	EXPECT_TRUE(FString(Processor->GetDebugName()).Equals(TEXT("Talmer"), ESearchCase::CaseSensitive));
 	EXPECT_TRUE(FSlateApplication::Get().FindInputPreProcessor(Processor) != INDEX_NONE);
+}
+
+TEST_F(FTalmerMenuInputTest, ThePreProcessorGoesWithTheLastMenuAndANewPlayerBringsANewOne)
+{
+	UGameInstance* GameInstance = GetGameInstance();
+	FString Error;
+	ULocalPlayer* Joined = GameInstance->CreateLocalPlayer(1, Error, true);
+	ASSERT_NE(Joined, nullptr) << TCHAR_TO_UTF8(*Error);
+	const TSharedPtr<FTalmerInputProcessor> First = UTalmerMenuSubsystem::GetInputProcessor();
+	ASSERT_TRUE(First.IsValid());
+
+	ASSERT_TRUE(GameInstance->RemoveLocalPlayer(Joined));
+	EXPECT_EQ(UTalmerMenuSubsystem::GetInputProcessor(), First) << "another menu still lives";
+	EXPECT_NE(FSlateApplication::Get().FindInputPreProcessor(First), INDEX_NONE);
+
+	ASSERT_TRUE(GameInstance->RemoveLocalPlayer(GetLocalPlayer(0)));
+	EXPECT_FALSE(UTalmerMenuSubsystem::GetInputProcessor().IsValid());
+	EXPECT_EQ(FSlateApplication::Get().FindInputPreProcessor(First), INDEX_NONE);
+
+	ASSERT_NE(GameInstance->CreateLocalPlayer(0, Error, true), nullptr) << TCHAR_TO_UTF8(*Error);
+	const TSharedPtr<FTalmerInputProcessor> Next = UTalmerMenuSubsystem::GetInputProcessor();
+	ASSERT_TRUE(Next.IsValid());
+	EXPECT_NE(Next, First);
+	EXPECT_NE(FSlateApplication::Get().FindInputPreProcessor(Next), INDEX_NONE);
+	EXPECT_EQ(FSlateApplication::Get().FindInputPreProcessor(First), INDEX_NONE);
+}
+
+TEST_F(FTalmerMenuInputTest, TheModuleShutDownUnregistersAPreProcessorStillHeld)
+{
+	const TSharedPtr<FTalmerInputProcessor> Held = UTalmerMenuSubsystem::GetInputProcessor();
+	ASSERT_TRUE(Held.IsValid());
+	ASSERT_FALSE(UTalmerMenuSubsystem::GetLiveMenus().IsEmpty());
+
+	ASSERT_TRUE(FModuleManager::Get().UnloadModule(TEXT("Talmer")));
+	EXPECT_FALSE(UTalmerMenuSubsystem::GetInputProcessor().IsValid());
+	EXPECT_EQ(FSlateApplication::Get().FindInputPreProcessor(Held), INDEX_NONE);
+
+	// Back as the harness expects it for the rest of the game; the players' menus still live, and
+	// the players leave with the game as they always do.
+	EXPECT_NE(FModuleManager::Get().LoadModule(TEXT("Talmer")), nullptr);
 }
 
 TEST_F(FTalmerMenuInputTest, KeysTurnIntoMenuActionsForTheTopScreen)

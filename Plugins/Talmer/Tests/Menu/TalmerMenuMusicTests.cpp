@@ -10,6 +10,8 @@
 #include "Menu/TalmerMusicTestTypes.h"
 #include "Menu/TalmerStackTestTypes.h"
 #include "Menu/TalmerUpkeepTestTypes.h"
+#include "Settings/TalmerSettingIds.h"
+#include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
@@ -19,7 +21,8 @@
 #include <gtest/gtest.h>
 
 // The menu music of the first player, heard through the engine's sound recorder on the virtual
-// clock. The style fades in over 1 s and out over 0.5 s at music volume 0.8.
+// clock. The style fades in over 1 s and out over 0.5 s at music volume 0.8; the player's music
+// slider stands at full, so what is heard is the style's volume alone.
 class FTalmerMenuMusicTest : public FTalmerUITestBase
 {
 protected:
@@ -32,6 +35,9 @@ protected:
 	{
 		FTalmerUITestBase::SetUp();
 		ASSERT_NE(Menu(), nullptr);
+		UTalmerSettingsSubsystem* Settings = UTalmerSettingsSubsystem::Get(GetWorld());
+		ASSERT_NE(Settings, nullptr);
+		Settings->SetValue(TalmerSettingIds::AudioMusic, 1.f);
 		TrackA = TalmerTestSounds::MakeSound(TEXT("TrackA"), 30.f);
 		TrackB = TalmerTestSounds::MakeSound(TEXT("TrackB"), 30.f);
 		ASSERT_NE(TrackA, nullptr);

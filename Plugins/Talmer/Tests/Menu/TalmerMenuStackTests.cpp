@@ -395,6 +395,50 @@ TEST_F(FTalmerMenuStackTest, ANewMapStartsWithAnEmptyStackAndAnEmptyPool)
 	EXPECT_EQ(Fresh->GetOwningPlayer(), GetPlayerController());
 }
 
+TEST_F(FTalmerMenuStackTest, TravelTakesTheOldMapsScreensOffTheViewport)
+{
+	// The second case opens the map that is already loaded, which is a map change all the same.
+	const TCHAR* const MainMenuMap = TEXT("/Talmer/Examples/Maps/Talmer_MainMenu");
+	const struct
+	{
+		const char* What;
+		const TCHAR* Map;
+	} Cases[] = {{"another map", MainMenuMap}, {"the same map", MainMenuMap}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		UTalmerMenuSubsystem* Subsystem = Menu();
+		ASSERT_NE(Subsystem, nullptr);
+		TArray<TWeakObjectPtr<UUserWidget>> Old;
+		Old.Add(Push());
+		Old.Add(Push());
+		UTalmerStackTestScreen* Closing = Push();
+		Old.Add(Closing);
+		Subsystem->PopScreen(Closing);
+		Settle();
+		Old.Add(Push());
+		ASSERT_EQ(FrontAtCentre(), Old.Last().Get()) << "the newest screen takes the click before travel";
+
+		UGameplayStatics::OpenLevel(GetPlayerController(), FName(Case.Map));
+		ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(Case.Map));
+		Settle();
+
+		for (const TWeakObjectPtr<UUserWidget>& Screen : Old)
+		{
+			if (UUserWidget* Left = Screen.Get())
+			{
+				EXPECT_FALSE(Left->IsInViewport());
+				EXPECT_FALSE(FUITestHelpers::GetScreenWidgets().Contains(Left));
+			}
+		}
+		// Whatever the new map shows at the centre, no old screen is drawn above it to take the click.
+		for (UWidget* Hit = FUITestHelpers::GetWidgetAt(FUITestHelpers::GetViewport()->GetViewportSize() * 0.5f); Hit; Hit = Hit->GetOwningUserWidget())
+		{
+			EXPECT_FALSE(Old.Contains(TWeakObjectPtr<UUserWidget>(Cast<UUserWidget>(Hit)))) << TCHAR_TO_UTF8(*Hit->GetName());
+		}
+	}
+}
+
 TEST_F(FTalmerMenuStackTest, ACountdownDialogAnswersWithItsTimeoutOnce)
 {
 	UTalmerMenuSubsystem* Subsystem = Menu();

@@ -406,6 +406,8 @@ TEST_F(FTalmerDropdownTest, AListClosedWithoutAChoiceAnswersMinusOneExactlyOnce)
 		ASSERT_NE(Picker, nullptr);
 		UTalmerDropdownPopup* List = Cast<UTalmerDropdownPopup>(Menu()->ShowDropdown(FText::GetEmpty(), Picker->Options, 0, Picker, Record()));
 		ASSERT_NE(List, nullptr);
+		// Kept alive for the late choice below: once its map is gone nothing else holds the list.
+		List->AddToRoot();
 		Settle();
 
 		End(Ending, List);
@@ -415,6 +417,7 @@ TEST_F(FTalmerDropdownTest, AListClosedWithoutAChoiceAnswersMinusOneExactlyOnce)
 
 		// Whatever happens to the list afterwards, the caller has had its one answer.
 		List->Choose(0);
+		List->RemoveFromRoot();
 		Menu()->CloseAllScreens();
 		Settle();
 		EXPECT_EQ(*Answers, (TArray<int32>{-1}));

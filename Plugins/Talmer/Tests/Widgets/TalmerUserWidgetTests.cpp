@@ -1,9 +1,11 @@
 #include "AudioDevice.h"
 #include "Blueprint/UserWidget.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "Internationalization/Internationalization.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Sound/SoundWave.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -240,6 +242,52 @@ TEST_F(FTalmerUserWidgetTest, ADesignerTreeIsKeptAndBindsByNameAndClass)
 	Widget->AddToViewport(0);
 	TickFrames(1);
 	EXPECT_EQ(Widget->BindCount, 1);
+}
+
+// Two players side by side, so a widget has to find its own player's menu, not the first one.
+class FTalmerTwoPlayerWidgetTest : public FTalmerWidgetTestBase
+{
+protected:
+	void ConfigureGame(FGameTestOptions& Options) override
+	{
+		FTalmerWidgetTestBase::ConfigureGame(Options);
+		Options.NumLocalPlayers = 2;
+	}
+};
+
+TEST_F(FTalmerTwoPlayerWidgetTest, AWidgetReachesTheMenuAndDeviceOfItsOwnPlayer)
+{
+	UTalmerMenuSubsystem* First = GetLocalPlayer(0)->GetSubsystem<UTalmerMenuSubsystem>();
+	UTalmerMenuSubsystem* Second = GetLocalPlayer(1)->GetSubsystem<UTalmerMenuSubsystem>();
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+	Second->SetInputDevice(true);
+
+	UTalmerTestScreen* OfFirst = CreateWidget<UTalmerTestScreen>(GetPlayerController(0));
+	UTalmerTestScreen* OfSecond = CreateWidget<UTalmerTestScreen>(GetPlayerController(1));
+	UTalmerTestScreen* OfNobody = CreateWidget<UTalmerTestScreen>(GetPlayerController(0));
+	ASSERT_TRUE(OfFirst && OfSecond && OfNobody);
+	OfNobody->SetOwningPlayer(nullptr);
+	ASSERT_NE(OfSecond->ControlB, nullptr);
+
+	const struct
+	{
+		const char* What;
+		const UTalmerUserWidget* Widget;
+		UTalmerMenuSubsystem* Menu;
+		ETalmerInputDevice Device;
+	} Cases[] = {
+		{"the first player's screen", OfFirst, First, ETalmerInputDevice::KeyboardMouse},
+		{"the second player's screen", OfSecond, Second, ETalmerInputDevice::Gamepad},
+		{"a control inside the second player's screen", OfSecond->ControlB, Second, ETalmerInputDevice::Gamepad},
+		{"a widget of no player", OfNobody, nullptr, ETalmerInputDevice::KeyboardMouse},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		EXPECT_EQ(Case.Widget->GetMenu(), Case.Menu);
+		EXPECT_EQ(Case.Widget->GetInputDevice(), Case.Device);
+	}
 }
 
 TEST_F(FTalmerUserWidgetTest, RefreshedTextsShowTheNewLanguageWithoutARebuild)

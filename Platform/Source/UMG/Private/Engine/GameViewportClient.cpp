@@ -118,6 +118,11 @@ FOnScreenshotCaptured& UGameViewportClient::OnScreenshotCaptured()
 void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 {
 	GameInstance = OwningGameInstance;
+	// Bound here rather than once at creation: the world events may be cleared between games.
+	if (!FWorldDelegates::OnWorldCleanup.IsBoundToObject(this))
+	{
+		FWorldDelegates::OnWorldCleanup.AddUObject(this, &UGameViewportClient::HandleWorldCleanup);
+	}
 	// A second Init (the game instance arrived later) keeps the widgets already on the screen.
 	if (!FSlateApplication::IsInitialized() || ViewportWidget.IsValid())
 	{
@@ -140,6 +145,7 @@ void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 
 void UGameViewportClient::Shutdown()
 {
+	FWorldDelegates::OnWorldCleanup.RemoveAll(this);
 	// Widgets leave the screen while their objects are still whole.
 	RemoveAllViewportWidgets();
 	if (FSlateApplication::IsInitialized() && ViewportWidget.IsValid())
@@ -264,6 +270,25 @@ bool UGameViewportClient::RemoveUserWidget(UUserWidget* Widget)
 	// Leaving the screen is the end of this construction: the next add builds (and constructs) anew.
 	Widget->ReleaseSlateResources(true);
 	return true;
+}
+
+void UGameViewportClient::HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources)
+{
+	if (!World)
+	{
+		return;
+	}
+	// The old map's widgets would otherwise go on being drawn over the next map and take its
+	// clicks, with nothing left that knows about them. Widgets of another world (a second game
+	// instance in the process) or of none stay.
+	const TArray<TObjectPtr<UUserWidget>> OnScreen = UserWidgets;
+	for (const TObjectPtr<UUserWidget>& Widget : OnScreen)
+	{
+		if (Widget && Widget->GetWorld() == World)
+		{
+			RemoveUserWidget(Widget);
+		}
+	}
 }
 
 // Size and split screen

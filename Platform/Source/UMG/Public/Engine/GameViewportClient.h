@@ -31,6 +31,9 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnScreenshotCaptured, int32 /*Width*/, i
 // whole viewport; two the top and bottom halves; three the top half and the two bottom quarters;
 // four the quarters (left to right, top to bottom), by local player index.
 //
+// A map change empties the screen of the old map: at the clean-up of a world, every user widget
+// of that world (through its owning player, or its outer chain) leaves the viewport.
+//
 // Input: what reaches the viewport unhandled goes to the player controller of the local player
 // whose controller id is the event's user index (keys and buttons as InputKey, analog values and
 // mouse movement as InputAxis).
@@ -90,6 +93,7 @@ public:
 
 private:
 	APlayerController* FindPlayerControllerForUser(int32 UserIndex) const;
+	void HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
 
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<UUserWidget>> UserWidgets;

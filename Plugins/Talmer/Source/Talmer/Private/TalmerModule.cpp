@@ -1,5 +1,6 @@
 #include "TalmerModule.h"
 
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Modules/ModuleManager.h"
 #include "Style/TalmerIcons.h"
 #include "TalmerLog.h"
@@ -20,6 +21,10 @@ void FTalmerModule::StartupModule()
 
 void FTalmerModule::ShutdownModule()
 {
+	// A menu still alive here (a player the engine never took down) must not leave the UI calling
+	// into the code of a plugin that is gone.
+	UTalmerMenuSubsystem::ReleaseInputProcessor();
+
 	// The string table and its translations stay registered for the life of the process: texts
 	// made from them may still be shown while the engine winds down.
 

@@ -67,6 +67,11 @@ void UTalmerMenuSubsystem::ReleaseInputProcessorIfUnused()
 			return;
 		}
 	}
+	ReleaseInputProcessor();
+}
+
+void UTalmerMenuSubsystem::ReleaseInputProcessor()
+{
 	TSharedPtr<FTalmerInputProcessor>& Processor = InputProcessorRef();
 	if (Processor.IsValid() && FSlateApplication::IsInitialized())
 	{

@@ -1,6 +1,7 @@
 #include "Widgets/TalmerUserWidget.h"
 
 #include "Blueprint/WidgetTree.h"
+#include "Engine/LocalPlayer.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Widgets/TalmerUIState.h"
@@ -11,6 +12,11 @@ UTalmerUserWidget::UTalmerUserWidget()
 	SetVisibility(ESlateVisibility::Visible);
 }
 
+UTalmerMenuSubsystem* UTalmerUserWidget::GetMenu() const
+{
+	return ULocalPlayer::GetSubsystem<UTalmerMenuSubsystem>(GetOwningLocalPlayer());
+}
+
 UTalmerSettingsSubsystem* UTalmerUserWidget::GetSettings() const
 {
 	return UTalmerSettingsSubsystem::Get(const_cast<UTalmerUserWidget*>(this));
@@ -18,7 +24,7 @@ UTalmerSettingsSubsystem* UTalmerUserWidget::GetSettings() const
 
 ETalmerInputDevice UTalmerUserWidget::GetInputDevice() const
 {
-	const UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	const UTalmerMenuSubsystem* Menu = GetMenu();
 	return Menu ? Menu->GetInputDevice() : ETalmerInputDevice::KeyboardMouse;
 }
 

@@ -203,6 +203,9 @@ public:
 	static void AcquireInputProcessor();
 	// Removes the pre-processor once no menu lives any more.
 	static void ReleaseInputProcessorIfUnused();
+	// Unregisters and drops the pre-processor whatever menus still live, as the module does when it
+	// shuts down; nothing when none is held.
+	static void ReleaseInputProcessor();
 
 	// --- End of input routing ---
 

@@ -8,6 +8,7 @@
 
 #include "TalmerUserWidget.generated.h"
 
+class UTalmerMenuSubsystem;
 class UTalmerSettingsSubsystem;
 class UWidgetTree;
 
@@ -15,9 +16,6 @@ class UWidgetTree;
 // its default tree of named widgets in code, and every widget binds its members to the widgets of
 // those names, so everything works without designer assets while a designer's own tree still
 // binds by name.
-//
-// The owning player's menu subsystem (GetMenu) joins this class together with that subsystem;
-// until then GetInputDevice has no recorded device to read.
 UCLASS(Abstract, config = Engine)
 class TALMER_API UTalmerUserWidget : public UUserWidget
 {
@@ -25,6 +23,10 @@ class TALMER_API UTalmerUserWidget : public UUserWidget
 
 public:
 	UTalmerUserWidget();
+
+	// The menu state of the widget's owning local player; null without one.
+	UFUNCTION(BlueprintPure)
+	UTalmerMenuSubsystem* GetMenu() const;
 
 	// The settings of the widget's game instance; null outside a game.
 	UFUNCTION(BlueprintPure)
