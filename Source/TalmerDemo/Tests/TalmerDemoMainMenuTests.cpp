@@ -1,0 +1,91 @@
+// The demo's main menu as a player meets it in the demo project: the game's title and its
+// buttons, nothing else, in the language the player picked.
+#include "Blueprint/WidgetTree.h"
+#include "Components/TextBlock.h"
+#include "CoreMinimal.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Kismet/KismetInternationalizationLibrary.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "TalmerDemoMainMenu.h"
+#include "UITestHelpers.h"
+#include "Widgets/TalmerScreen.h"
+
+#include <gtest/gtest.h>
+
+class FTalmerDemoMainMenuTest : public FTalmerUITestBase
+{
+protected:
+	void ConfigureOptions(FTestEngineOptions& Options) override
+	{
+		for (const TCHAR* Branch : {TEXT("Engine"), TEXT("Game"), TEXT("Input")})
+		{
+			FString Text;
+			const FString File = FPaths::Combine(FString(TEXT(TALMER_PROJECT_DIR)), TEXT("Config"), FString(TEXT("Default")) + Branch + TEXT(".ini"));
+			ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *File)) << TCHAR_TO_UTF8(*File);
+			Options.ProjectIni.Add(Branch, Text);
+		}
+		Options.ProjectName = TEXT("TalmerDemo");
+	}
+
+	void ConfigureGame(FGameTestOptions& Options) override { Options.Map = TEXT("default"); }
+
+	void SetUp() override
+	{
+		FTalmerUITestBase::SetUp();
+		if (HasFatalFailure())
+		{
+			return;
+		}
+		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
+		FUITestHelpers::MoveMouseTo(FVector2D(1915.f, 1075.f));
+		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		ASSERT_NE(Menu, nullptr);
+		TickSeconds(1.0);
+		if (!Menu->IsMenuOpen())
+		{
+			Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+		}
+		TickSeconds(1.0);
+		MainMenu = Cast<UTalmerDemoMainMenu>(Menu->GetTopScreen());
+		ASSERT_NE(MainMenu, nullptr);
+	}
+
+	// Every text of the menu in tree order, as the player reads it.
+	TArray<FString> Texts() const
+	{
+		TArray<FString> Result;
+		MainMenu->WidgetTree->ForEachWidgetAndDescendants(
+			[&Result](UWidget* Widget)
+			{
+				if (const UTextBlock* Text = Cast<UTextBlock>(Widget); Text && Text->IsVisible() && !Text->GetText().IsEmpty())
+				{
+					Result.Add(Text->GetText().ToString());
+				}
+			});
+		return Result;
+	}
+
+	UTalmerMenuSubsystem* Menu = nullptr;
+	UTalmerDemoMainMenu* MainMenu = nullptr;
+};
+
+TEST_F(FTalmerDemoMainMenuTest, ShowsTheTitleAndItsButtonsOnlyAndReadsFullyInGerman)
+{
+	const TArray<FString> English = {TEXT("Talmer Demo"), TEXT("Settings"), TEXT("Quit Game"), TEXT("Profile"), TEXT("Controls"), TEXT("Brightness"), TEXT("First-Start Setup")};
+	EXPECT_EQ(Texts(), English);
+
+	// Steering the menu adds nothing to it.
+	for (const FKey& Key : {EKeys::Down, EKeys::Down, EKeys::Up, EKeys::Gamepad_DPad_Down})
+	{
+		FUITestHelpers::TapKey(Key);
+		TickFrames(2);
+	}
+	EXPECT_EQ(Texts(), English);
+
+	ASSERT_TRUE(UKismetInternationalizationLibrary::SetCurrentCulture(TEXT("de"), false));
+	TickFrames(5);
+	const TArray<FString> German = {TEXT("Talmer Demo"), TEXT("Einstellungen"), TEXT("Spiel beenden"), TEXT("Profil"), TEXT("Steuerung"), TEXT("Helligkeit"), TEXT("Ersteinrichtung")};
+	EXPECT_EQ(Texts(), German);
+}
