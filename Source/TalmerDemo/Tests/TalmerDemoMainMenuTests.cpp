@@ -2,47 +2,21 @@
 // buttons, nothing else, in the language the player picked.
 #include "Blueprint/WidgetTree.h"
 #include "Components/TextBlock.h"
-#include "CoreMinimal.h"
-#include "Framework/Application/SlateApplication.h"
 #include "Kismet/KismetInternationalizationLibrary.h"
-#include "Menu/TalmerMenuSubsystem.h"
-#include "Misc/FileHelper.h"
-#include "Misc/Paths.h"
 #include "TalmerDemoMainMenu.h"
-#include "UITestHelpers.h"
+#include "TalmerDemoProjectFixture.h"
 #include "Widgets/TalmerScreen.h"
 
-#include <gtest/gtest.h>
-
-class FTalmerDemoMainMenuTest : public FTalmerUITestBase
+class FTalmerDemoMainMenuTest : public FTalmerDemoProjectTest
 {
 protected:
-	void ConfigureOptions(FTestEngineOptions& Options) override
-	{
-		for (const TCHAR* Branch : {TEXT("Engine"), TEXT("Game"), TEXT("Input")})
-		{
-			FString Text;
-			const FString File = FPaths::Combine(FString(TEXT(TALMER_PROJECT_DIR)), TEXT("Config"), FString(TEXT("Default")) + Branch + TEXT(".ini"));
-			ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *File)) << TCHAR_TO_UTF8(*File);
-			Options.ProjectIni.Add(Branch, Text);
-		}
-		Options.ProjectName = TEXT("TalmerDemo");
-	}
-
-	void ConfigureGame(FGameTestOptions& Options) override { Options.Map = TEXT("default"); }
-
 	void SetUp() override
 	{
-		FTalmerUITestBase::SetUp();
+		FTalmerDemoProjectTest::SetUp();
 		if (HasFatalFailure())
 		{
 			return;
 		}
-		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
-		FUITestHelpers::MoveMouseTo(FVector2D(1915.f, 1075.f));
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
-		ASSERT_NE(Menu, nullptr);
-		TickSeconds(1.0);
 		if (!Menu->IsMenuOpen())
 		{
 			Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
@@ -67,7 +41,6 @@ protected:
 		return Result;
 	}
 
-	UTalmerMenuSubsystem* Menu = nullptr;
 	UTalmerDemoMainMenu* MainMenu = nullptr;
 };
 

@@ -1,35 +1,24 @@
-// The demo project as it ships (its own Config folder, booted into its default map, the plugin's
-// menu level): a player who has not spawned any character yet sees and rebinds the game's keys.
+// A player in the demo project's main menu, before any character has spawned, sees and rebinds
+// the game's keys.
 #include "Components/HorizontalBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "CoreMinimal.h"
 #include "Engine/GameInstance.h"
-#include "Framework/Application/SlateApplication.h"
-#include "Menu/TalmerMenuSubsystem.h"
-#include "Misc/FileHelper.h"
-#include "Misc/Paths.h"
 #include "Settings/TalmerInputGuideScreen.h"
 #include "Settings/TalmerKeySlot.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
 #include "Settings/TalmerSettingsScreen.h"
 #include "Settings/TalmerSettingsSubsystem.h"
-#include "UITestHelpers.h"
+#include "TalmerDemoProjectFixture.h"
 #include "Widgets/TalmerKeyIcon.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-	// The references live in <repository>/Plugins/Talmer/Tests/References; the demo project is
-	// the repository's root.
-	FString DemoConfigDir()
-	{
-		return FPaths::ConvertRelativePathToFull(FPaths::Combine(FString(TEXT(TALMER_TEST_REFERENCE_DIR)), TEXT("../../../../Config")));
-	}
-
 	FString RowLabel(const UTalmerSettingRow* Row)
 	{
 		return (Row && Row->LabelText) ? Row->LabelText->GetText().ToString() : FString();
@@ -40,42 +29,8 @@ namespace
 		const UTalmerKeySlot* KeySlot = Row ? Row->GetKeySlot(Slot) : nullptr;
 		return (KeySlot && KeySlot->KeyIcon) ? KeySlot->KeyIcon->Key.GetFName() : NAME_None;
 	}
-}
 
-class FTalmerDemoProjectTest : public FTalmerUITestBase
-{
-protected:
-	void ConfigureOptions(FTestEngineOptions& Options) override
-	{
-		for (const TCHAR* Branch : {TEXT("Engine"), TEXT("Game"), TEXT("Input")})
-		{
-			FString Text;
-			const FString File = FPaths::Combine(DemoConfigDir(), FString(TEXT("Default")) + Branch + TEXT(".ini"));
-			ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *File)) << TCHAR_TO_UTF8(*File);
-			Options.ProjectIni.Add(Branch, Text);
-		}
-		Options.ProjectName = TEXT("TalmerDemo");
-	}
-
-	void ConfigureGame(FGameTestOptions& Options) override { Options.Map = TEXT("default"); }
-
-	void SetUp() override
-	{
-		FTalmerUITestBase::SetUp();
-		if (HasFatalFailure())
-		{
-			return;
-		}
-		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
-		Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
-		ASSERT_NE(Settings, nullptr);
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
-		ASSERT_NE(Menu, nullptr);
-		FUITestHelpers::MoveMouseTo(FVector2D(1915.f, 1075.f));
-		TickSeconds(1.0);
-	}
-
-	UTalmerSettingRow* FindRow(const UTalmerSettingsScreen* Screen, const FString& Label) const
+	UTalmerSettingRow* FindRow(const UTalmerSettingsScreen* Screen, const FString& Label)
 	{
 		for (UTalmerSettingRow* Row : Screen->Rows)
 		{
@@ -86,10 +41,7 @@ protected:
 		}
 		return nullptr;
 	}
-
-	UTalmerSettingsSubsystem* Settings = nullptr;
-	UTalmerMenuSubsystem* Menu = nullptr;
-};
+}
 
 TEST_F(FTalmerDemoProjectTest, TheControlsTabOfTheMenuLevelListsAndRebindsTheGamesKeys)
 {
@@ -141,6 +93,8 @@ TEST_F(FTalmerDemoProjectTest, TheControlsTabOfTheMenuLevelListsAndRebindsTheGam
 	JumpId.Name = FName(TEXT("Jump"));
 	JumpId.Source = ETalmerBindingSource::ActionMapping;
 	JumpId.AxisScale = 1.f;
+	const UTalmerSettingsSubsystem* Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
+	ASSERT_NE(Settings, nullptr);
 	EXPECT_EQ(Settings->GetBindingKey(JumpId, ETalmerBindingSlot::Primary), EKeys::J);
 }
 
@@ -166,4 +120,23 @@ TEST_F(FTalmerDemoProjectTest, TheInputGuideOfTheMenuLevelShowsEveryBindingWithA
 		}
 	}
 	EXPECT_EQ(Unbound, 0);
+}
+
+// Starting the demo and walking into its settings says only what is wrong. The plugin's sound
+// classes and mix are named by the project settings and shipped with the plugin's content; where
+// they are not in place yet their absence is rightly reported, and only that.
+TEST_F(FTalmerDemoProjectTest, StartingAndOpeningTheSettingsWarnsOfNothingElse)
+{
+	ASSERT_NE(Menu->OpenSettings(), nullptr);
+	TickSeconds(1.0);
+	TArray<FString> Warnings;
+	for (const FString& Line : FLogSink::GetCapturedLines())
+	{
+		const bool bWarning = Line.Contains(TEXT(": Warning: ")) || Line.Contains(TEXT(": Error: "));
+		if (bWarning && !Line.Contains(TEXT("No content file for /Talmer/Audio/")))
+		{
+			Warnings.Add(Line);
+		}
+	}
+	EXPECT_TRUE(Warnings.IsEmpty()) << TCHAR_TO_UTF8(*FString::Join(Warnings, TEXT("\n")));
 }
