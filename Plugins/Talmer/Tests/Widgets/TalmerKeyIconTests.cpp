@@ -119,7 +119,8 @@ namespace
 
 	FString ReferencePath(const TCHAR* Name)
 	{
-		return FPaths::GetPath(FString(UTF8_TO_TCHAR(__FILE__))) / TEXT("../References") / Name;
+		// The build names sources relative to the tree, so the folder comes from the build.
+		return FString(TEXT(TALMER_TEST_REFERENCE_DIR)) / Name;
 	}
 }
 
