@@ -380,3 +380,28 @@ TEST(Enums, NamesAndValuesBothWays)
 	EXPECT_EQ(Legacy->GetValueByNameString(TEXT("ETestLegacy::Second")), 1);
 	EXPECT_EQ(Legacy->GetNameStringByIndex(0), TEXT("First"));
 }
+
+// A path to a class this build does not reflect is nothing wrong until it is loaded, so linking
+// it says nothing; a pointer that would then take any object is worth a warning.
+TEST(Properties, AReferenceToAClassNotReflectedWarnsOnlyWhenItHoldsAnObject)
+{
+	struct FCase
+	{
+		UClass* Class;
+		const TCHAR* Property;
+		bool bWarned;
+	};
+	const FCase Cases[] = {
+		{UTestSoftToUnwritten::StaticClass(), TEXT("Later"), false},
+		{UTestPointerToUnwritten::StaticClass(), TEXT("Now"), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FLogSink::ResetCaptured();
+		const FObjectPropertyBase* Property = CastField<FObjectPropertyBase>(Case.Class->FindPropertyByName(FName(Case.Property)));
+		ASSERT_NE(Property, nullptr) << TCHAR_TO_UTF8(Case.Property);
+		EXPECT_EQ(Property->PropertyClass, UObject::StaticClass()) << TCHAR_TO_UTF8(Case.Property);
+		EXPECT_EQ(FLogSink::CountWarningsAndErrors() > 0, Case.bWarned) << TCHAR_TO_UTF8(Case.Property) << ": "
+																		<< TCHAR_TO_UTF8(*FString::Join(FLogSink::GetCapturedLines(), TEXT("\n")));
+	}
+}

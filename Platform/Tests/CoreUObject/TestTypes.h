@@ -200,3 +200,29 @@ class UTestAbstract : public UObject
 {
 	GENERATED_BODY()
 };
+
+// Named by the two classes below and never reflected: a part of a game not written yet.
+class UTestUnwritten;
+
+UCLASS()
+class UTestSoftToUnwritten : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY()
+	TSoftObjectPtr<UTestUnwritten> Later;
+
+	UPROPERTY()
+	TSoftClassPtr<UTestUnwritten> LaterClass;
+};
+
+UCLASS()
+class UTestPointerToUnwritten : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY()
+	TObjectPtr<UTestUnwritten> Now;
+};

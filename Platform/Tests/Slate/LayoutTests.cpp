@@ -88,3 +88,68 @@ TEST_F(FSlateLayoutTest, WrappedTextTakesItsHeightFromRealFontMetrics)
 	Frame();
 	EXPECT_EQ(Single->GetDisplayString(), Sentence.ToUpper());
 }
+
+// A line wider than its room, with the ellipsis policy, is drawn cut to that room and ends in
+// the ellipsis; it asks for its whole width all the same, and is drawn whole again once the room
+// grows. Without the policy the line runs on past its room.
+TEST_F(FSlateLayoutTest, AnEllipsisCutsALineToTheRoomItIsGiven)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 18.f);
+	const FString Long(TEXT("System Default (English (United States))"));
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplicationBase::GetFontMeasureService();
+	const float FullWidth = Measure->Measure(Long, Font).X;
+	ASSERT_GT(FullWidth, 300.f);
+
+	struct FCase
+	{
+		const TCHAR* What;
+		ETextOverflowPolicy Policy;
+		float Room;
+		bool bCut;
+	};
+	const FCase Cases[] = {
+		{TEXT("ellipsis, too narrow"), ETextOverflowPolicy::Ellipsis, 200.f, true},
+		{TEXT("ellipsis, room for a few letters"), ETextOverflowPolicy::Ellipsis, 60.f, true},
+		{TEXT("ellipsis, exactly wide enough"), ETextOverflowPolicy::Ellipsis, FMath::CeilToFloat(FullWidth), false},
+		{TEXT("clip, too narrow"), ETextOverflowPolicy::Clip, 200.f, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		TSharedPtr<STextBlock> Text;
+		SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(Case.Room)[SAssignNew(Text, STextBlock).Font(Font).Text(FText::FromString(Long)).Justification(ETextJustify::Center).OverflowPolicy(Case.Policy)]]);
+		Frame(2);
+		const FString Drawn = Text->GetLineAsDrawn(0);
+		EXPECT_NEAR(Text->GetDesiredSize().X, FullWidth, 0.5f) << TCHAR_TO_UTF8(Case.What);
+		if (!Case.bCut)
+		{
+			EXPECT_EQ(Drawn, Long) << TCHAR_TO_UTF8(Case.What);
+			continue;
+		}
+		ASSERT_TRUE(Drawn.EndsWith(TEXT("\u2026"))) << TCHAR_TO_UTF8(Case.What) << ": " << TCHAR_TO_UTF8(*Drawn);
+		const FString Kept = Drawn.LeftChop(1);
+		EXPECT_TRUE(Long.StartsWith(Kept)) << TCHAR_TO_UTF8(*Drawn);
+		EXPECT_FALSE(Kept.EndsWith(TEXT(" "))) << "no blank before the ellipsis";
+		EXPECT_LE(Measure->Measure(Drawn, Font).X, Case.Room + 0.5f) << TCHAR_TO_UTF8(Case.What);
+		// What the line drew is as wide as the cut text, inside the room.
+		int32 TextElements = 0;
+		for (const FSlateDrawElement& Element : App().GetDrawElements().GetDrawElements())
+		{
+			if (Element.GetElementType() == ESlateDrawElementType::Text)
+			{
+				++TextElements;
+				EXPECT_LE(Element.GetLocalSize().X, Case.Room + 0.5f) << TCHAR_TO_UTF8(Case.What);
+			}
+		}
+		EXPECT_EQ(TextElements, 1);
+	}
+
+	// The same block in a room that grows is drawn whole again.
+	TSharedPtr<SBox> Room;
+	TSharedPtr<STextBlock> Text;
+	SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(Room, SBox).WidthOverride(200.f)[SAssignNew(Text, STextBlock).Font(Font).Text(FText::FromString(Long)).OverflowPolicy(ETextOverflowPolicy::Ellipsis)]]);
+	Frame(2);
+	EXPECT_NE(Text->GetLineAsDrawn(0), Long);
+	Room->SetWidthOverride(FullWidth + 10.f);
+	Frame(2);
+	EXPECT_EQ(Text->GetLineAsDrawn(0), Long);
+}

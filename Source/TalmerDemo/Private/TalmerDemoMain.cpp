@@ -14,6 +14,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "HAL/PlatformTime.h"
+#include "Kismet/KismetInternationalizationLibrary.h"
 #include "LaunchEngineLoop.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Misc/App.h"
@@ -21,8 +22,10 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "Settings/TalmerSettingsScreen.h"
 #include "TalmerDemoMainMenu.h"
 #include "TalmerProjectSettings.h"
+#include "Text/TalmerText.h"
 #include "UnrealClient.h"
 #include "Widgets/TalmerScreen.h"
 
@@ -131,6 +134,16 @@ namespace
 		return Top != nullptr;
 	}
 
+	UTalmerScreen* OpenSettingsTab(UTalmerMenuSubsystem& Menu, const TCHAR* Tab)
+	{
+		UTalmerSettingsScreen* Screen = Cast<UTalmerSettingsScreen>(Menu.OpenSettings());
+		if (Screen)
+		{
+			Screen->SelectTabById(Tab);
+		}
+		return Screen;
+	}
+
 	// Headless, the demo walks through every screen this build has and photographs each.
 	void Tour(FLaunchLoop& Loop)
 	{
@@ -156,6 +169,10 @@ namespace
 		const FStop Stops[] = {
 			{TEXT("Settings"), [](UTalmerMenuSubsystem& M)
 			 { return M.OpenSettings(); }},
+			{TEXT("SettingsControls"), [](UTalmerMenuSubsystem& M)
+			 { return OpenSettingsTab(M, TEXT("Controls")); }},
+			{TEXT("SettingsGame"), [](UTalmerMenuSubsystem& M)
+			 { return OpenSettingsTab(M, TEXT("Game")); }},
 			{TEXT("Setup"), [](UTalmerMenuSubsystem& M)
 			 { return M.OpenFirstLaunchSetup(); }},
 			{TEXT("Brightness"), [](UTalmerMenuSubsystem& M)
@@ -175,11 +192,20 @@ namespace
 				TickFor(Loop, 0.5);
 			}
 		}
-		Menu->ShowConfirm(FText::FromString(TEXT("Quit Game")), FText::FromString(TEXT("Leave for the desktop?")), FText::FromString(TEXT("Quit")), true, []() {});
+		Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.QuitTitle")), TalmerText::Get(TEXT("Dialog.UnsavedProgress")), TalmerText::Get(TEXT("Menu.Quit")), true, []() {});
 		TickFor(Loop, 1.0);
 		Shoot(Loop, TEXT("Dialog"));
 		Menu->CloseAllScreens();
 		Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+		TickFor(Loop, 0.5);
+
+		// The main menu after a switch of language: every text of it comes from the text table.
+		// Only for the picture; the player's language is left as it was.
+		const FString Culture = UKismetInternationalizationLibrary::GetCurrentCulture();
+		UKismetInternationalizationLibrary::SetCurrentCulture(TEXT("de"), false);
+		TickFor(Loop, 0.5);
+		Shoot(Loop, TEXT("MainMenuGerman"));
+		UKismetInternationalizationLibrary::SetCurrentCulture(Culture, false);
 		TickFor(Loop, 0.5);
 	}
 
@@ -200,7 +226,11 @@ namespace
 			PrintLine(FString::Printf(TEXT("No world: GameDefaultMap %s did not load"), *UEngine::GetGameDefaultMap()));
 			return 1;
 		}
-		PrintLine(Loop.IsWindowed() ? FString(TEXT("Running in a window (close it to quit)")) : FString::Printf(TEXT("Running headless for %.1f s of game time"), Loop.GetParams().MaxSeconds > 0.0 ? Loop.GetParams().MaxSeconds : Loop.GetParams().HeadlessSeconds));
+		// Headless, the tour's ticks count toward the run's bound; the loop then only runs on
+		// until the bound when the tour was shorter.
+		const double RunSeconds = Loop.GetParams().MaxSeconds > 0.0 ? Loop.GetParams().MaxSeconds : Loop.GetParams().HeadlessSeconds;
+		PrintLine(Loop.IsWindowed() ? FString(TEXT("Running in a window (close it to quit)"))
+									: FString::Printf(TEXT("Running headless: a tour of the screens, at least %.1f s of game time in all"), RunSeconds));
 		const double Start = FPlatformTime::Seconds();
 		const uint64 FirstFrame = GFrameCounter;
 		if (!EnsureMainMenu(Loop))

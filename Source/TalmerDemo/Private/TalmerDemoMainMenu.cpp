@@ -1,35 +1,33 @@
 #include "TalmerDemoMainMenu.h"
 
 #include "Blueprint/WidgetTree.h"
-#include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Frontend/TalmerMenuLayout.h"
 #include "Kismet/KismetSystemLibrary.h"
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
-#include "UObject/Class.h"
+#include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
 namespace
 {
-	// What a demo button opens; empty names are the layout's own entries.
+	// A demo button: its name, the text-table key of its label and what it opens.
 	struct FDemoExtra
 	{
 		const TCHAR* Id;
-		const TCHAR* Label;
+		const TCHAR* LabelKey;
 		UTalmerScreen* (*Open)(UTalmerMenuSubsystem&);
 	};
 
 	const FDemoExtra Extras[] = {
-		{TEXT("ProfileButton"), TEXT("Profile"), [](UTalmerMenuSubsystem& Menu)
+		{TEXT("ProfileButton"), TEXT("Menu.Profile"), [](UTalmerMenuSubsystem& Menu)
 		 { return Menu.OpenProfile(); }},
-		{TEXT("ControlsButton"), TEXT("Controls"), [](UTalmerMenuSubsystem& Menu)
+		{TEXT("ControlsButton"), TEXT("Menu.Controls"), [](UTalmerMenuSubsystem& Menu)
 		 { return Menu.OpenInputGuide(); }},
-		{TEXT("BrightnessButton"), TEXT("Brightness"), [](UTalmerMenuSubsystem& Menu)
+		{TEXT("BrightnessButton"), TEXT("Bright.Title"), [](UTalmerMenuSubsystem& Menu)
 		 { return Menu.OpenBrightnessCalibration(); }},
-		{TEXT("SetupButton"), TEXT("First-Launch Setup"), [](UTalmerMenuSubsystem& Menu)
+		{TEXT("SetupButton"), TEXT("Set.RunSetup"), [](UTalmerMenuSubsystem& Menu)
 		 { return Menu.OpenFirstLaunchSetup(); }},
 	};
 
@@ -54,7 +52,6 @@ void UTalmerDemoMainMenu::BuildDefaultTree(UWidgetTree* Tree)
 	{
 		return;
 	}
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
 	for (const FTalmerMenuEntry& Entry : UTalmerMenuLayout::Get()->MainMenu)
 	{
 		if (IsBuilt(Entry.Action) || !Entry.bHideWhenUnavailable)
@@ -66,17 +63,14 @@ void UTalmerDemoMainMenu::BuildDefaultTree(UWidgetTree* Tree)
 	}
 	for (const FDemoExtra& Extra : Extras)
 	{
-		TalmerUI::AddChild(Column, TalmerUI::MakeButton(Tree, Extra.Id, FText::FromString(Extra.Label), ETalmerButtonStyle::Menu), HAlign_Left, VAlign_Fill,
+		TalmerUI::AddChild(Column, TalmerUI::MakeButton(Tree, Extra.Id, TalmerText::Get(Extra.LabelKey), ETalmerButtonStyle::Menu), HAlign_Left, VAlign_Fill,
 						   FMargin(0.f, 0.f, 0.f, 6.f));
 	}
-	TalmerUI::AddChild(Column, TalmerUI::MakeText(Tree, TEXT("ActionText"), FText::FromString(TEXT("Keys, mouse and gamepad all steer this menu")), ETalmerFont::Small, Style->TextMuted),
-					   HAlign_Left, VAlign_Fill, FMargin(0.f, 18.f, 0.f, 0.f));
 }
 
 void UTalmerDemoMainMenu::BindWidgets()
 {
 	Super::BindWidgets();
-	FindNamedWidget(ActionText, TEXT("ActionText"));
 	Buttons.Reset();
 	for (const FTalmerMenuEntry& Entry : UTalmerMenuLayout::Get()->MainMenu)
 	{
@@ -120,15 +114,4 @@ void UTalmerDemoMainMenu::BindWidgets()
 UWidget* UTalmerDemoMainMenu::GetDesiredFocusTarget() const
 {
 	return Buttons.Num() > 0 ? Buttons[0].Get() : nullptr;
-}
-
-bool UTalmerDemoMainMenu::HandleMenuAction(ETalmerMenuAction Action)
-{
-	if (ActionText)
-	{
-		const UEnum* ActionEnum = StaticEnum<ETalmerMenuAction>();
-		const FString Name = ActionEnum ? ActionEnum->GetNameStringByValue(static_cast<int64>(Action)) : FString();
-		ActionText->SetText(FText::FromString(FString(TEXT("Last menu action: ")) + Name));
-	}
-	return Super::HandleMenuAction(Action);
 }

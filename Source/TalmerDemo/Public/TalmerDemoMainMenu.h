@@ -6,12 +6,10 @@
 #include "TalmerDemoMainMenu.generated.h"
 
 class UTalmerButton;
-class UTextBlock;
 
 // The demo's main menu until the menus have their own: the game's title over a column of buttons,
 // one for each main-menu entry of the layout whose screen this build has, then the demo's extra
-// screens. The last menu action the player's input became is shown under the buttons, so a player
-// sees keys, mouse and gamepad reach the menu.
+// screens.
 UCLASS()
 class UTalmerDemoMainMenu : public UTalmerMainMenu
 {
@@ -22,7 +20,6 @@ public:
 
 	// UTalmerScreen
 	UWidget* GetDesiredFocusTarget() const override;
-	bool HandleMenuAction(ETalmerMenuAction Action) override;
 
 protected:
 	// UTalmerUserWidget
@@ -32,7 +29,4 @@ protected:
 private:
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<UTalmerButton>> Buttons;
-
-	UPROPERTY(Transient)
-	TObjectPtr<UTextBlock> ActionText;
 };

@@ -332,7 +332,13 @@ void FObjectPropertyBase::LinkInternal()
 		PropertyClass = FindClassByCppTypeName(ClassCppName);
 		if (PropertyClass == nullptr)
 		{
-			UE_LOG(LogUObject, Warning, TEXT("%s: class %s is not reflected; any object is accepted"), *GetName(), *FString(std::string(ClassCppName)));
+			// A soft reference is a path, held to its class only by the typed pointer that loads
+			// it; a class this build does not reflect (a part not written yet) is nothing wrong
+			// with it. A live pointer that takes any object is.
+			if (CastField<FSoftObjectProperty>(this) == nullptr)
+			{
+				UE_LOG(LogUObject, Warning, TEXT("%s: class %s is not reflected; any object is accepted"), *GetName(), *FString(std::string(ClassCppName)));
+			}
 			PropertyClass = UObject::StaticClass();
 		}
 	}

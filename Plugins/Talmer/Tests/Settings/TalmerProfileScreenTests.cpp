@@ -17,6 +17,7 @@
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
+#include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerProfileScreen.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsScreen.h"
@@ -270,6 +271,44 @@ TEST_F(FTalmerProfileScreenTest, ThePreviewFollowsTheNameAsItIsTypedAndBackStore
 	ASSERT_NE(Screen, nullptr);
 	EXPECT_EQ(Screen->NameField->GetText(), TEXT("Ada"));
 	EXPECT_EQ(SelectedPicture(Screen), 2);
+}
+
+// What the player sees in the frame of a keystroke, not only what the preview holds: the name
+// drawn in the preview card is the whole name typed so far, never the one before the last key.
+TEST_F(FTalmerProfileScreenTest, TheFrameOfEachKeystrokeDrawsTheWholeNameInThePreview)
+{
+	UTalmerProfileScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	ClearField(Screen);
+	TickFrames(5);
+	FVector2D Center;
+	ASSERT_TRUE(FUITestHelpers::GetWidgetCenter(Screen->PreviewName, Center));
+	auto Band = [&Center]()
+	{
+		FSlateFrameBuffer Frame;
+		TArray<FColor> Pixels;
+		if (!FUITestHelpers::CaptureFrame(Frame))
+		{
+			return Pixels;
+		}
+		for (int32 Y = FMath::RoundToInt(Center.Y) - 20; Y <= FMath::RoundToInt(Center.Y) + 20; ++Y)
+		{
+			for (int32 X = FMath::RoundToInt(Center.X) - 200; X <= FMath::RoundToInt(Center.X) + 200; ++X)
+			{
+				Pixels.Add(Frame.GetPixel(X, Y));
+			}
+		}
+		return Pixels;
+	};
+	for (const TCHAR Character : {TEXT('M'), TEXT('i'), TEXT('r'), TEXT('a')})
+	{
+		FUITestHelpers::TypeChar(Character);
+		TickFrames(1);
+		const TArray<FColor> AtOnce = Band();
+		TickFrames(5);
+		EXPECT_TRUE(AtOnce == Band()) << "the frame after typing '" << (char)Character << "' differs from the settled one";
+	}
+	EXPECT_EQ(PreviewName(Screen), TEXT("Mira"));
 }
 
 TEST_F(FTalmerProfileScreenTest, SavingStoresTheTrimmedNameAndPictureAndTheNextOpeningShowsThem)

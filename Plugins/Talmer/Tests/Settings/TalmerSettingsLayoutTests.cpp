@@ -269,3 +269,27 @@ TEST_F(FTalmerSettingsLayoutTest, ProjectLayoutAssetIsUsedAsItIs)
 	EXPECT_EQ(UTalmerSettingsLayout::Get(), BuiltIn);
 	EXPECT_EQ(BuiltIn->Categories.Num(), 6);
 }
+
+// The plugin's own default layout asset is absent by design (the built-in layout stands in), so
+// its absence is no warning; a layout the project names and that is missing still is one.
+TEST_F(FTalmerSettingsLayoutTest, OnlyAMissingLayoutOfTheProjectsIsReported)
+{
+	struct FCase
+	{
+		const TCHAR* Path;
+		bool bWarned;
+	};
+	const FCase Cases[] = {
+		{TEXT("/Talmer/Settings/DA_Talmer_Settings.DA_Talmer_Settings"), false},
+		{TEXT("/Game/Settings/DA_Missing.DA_Missing"), true},
+		{TEXT(""), false},
+	};
+	UTalmerSettingsLayout* BuiltIn = UTalmerSettingsLayout::Get();
+	for (const FCase& Case : Cases)
+	{
+		SetLayoutPath(Case.Path);
+		FLogSink::ResetCaptured();
+		EXPECT_EQ(UTalmerSettingsLayout::Get(), BuiltIn) << TCHAR_TO_UTF8(Case.Path);
+		EXPECT_EQ(FLogSink::CountWarningsAndErrors() > 0, Case.bWarned) << TCHAR_TO_UTF8(Case.Path) << ": " << TCHAR_TO_UTF8(*FString::Join(FLogSink::GetCapturedLines(), TEXT("\n")));
+	}
+}

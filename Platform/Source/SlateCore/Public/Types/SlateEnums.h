@@ -90,6 +90,15 @@ enum class ETextTransformPolicy : uint8
 	ToUpper,
 };
 
+// What a line of text does when it is wider than the room it is given.
+enum class ETextOverflowPolicy : uint8
+{
+	// Drawn whole; whatever clips the widget cuts it.
+	Clip,
+	// Cut after the last character that fits together with a trailing "…".
+	Ellipsis,
+};
+
 // How navigation was started.
 enum class ENavigationGenesis : uint8
 {

@@ -79,6 +79,15 @@ void UTextBlock::SetTextTransformPolicy(ETextTransformPolicy InTransformPolicy)
 	}
 }
 
+void UTextBlock::SetTextOverflowPolicy(ETextOverflowPolicy InOverflowPolicy)
+{
+	OverflowPolicy = InOverflowPolicy;
+	if (MyTextBlock)
+	{
+		MyTextBlock->SetOverflowPolicy(OverflowPolicy);
+	}
+}
+
 void UTextBlock::SetShadowOffset(const FVector2D& InShadowOffset)
 {
 	ShadowOffset = InShadowOffset;
@@ -132,6 +141,7 @@ void UTextBlock::SynchronizeProperties()
 	MyTextBlock->SetWrapTextAt(WrapTextAt);
 	MyTextBlock->SetMinDesiredWidth(MinDesiredWidth);
 	MyTextBlock->SetTransformPolicy(TextTransformPolicy);
+	MyTextBlock->SetOverflowPolicy(OverflowPolicy);
 }
 
 void UTextBlock::ReleaseSlateResources(bool bReleaseChildren)

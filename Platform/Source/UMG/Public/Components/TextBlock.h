@@ -36,6 +36,8 @@ public:
 	void SetWrapTextAt(float InWrapTextAt);
 	ETextTransformPolicy GetTextTransformPolicy() const { return TextTransformPolicy; }
 	void SetTextTransformPolicy(ETextTransformPolicy InTransformPolicy);
+	ETextOverflowPolicy GetTextOverflowPolicy() const { return OverflowPolicy; }
+	void SetTextOverflowPolicy(ETextOverflowPolicy InOverflowPolicy);
 	void SetShadowOffset(const FVector2D& InShadowOffset);
 	void SetShadowColorAndOpacity(const FLinearColor& InShadowColorAndOpacity);
 	void SetMinDesiredWidth(float InMinDesiredWidth);
@@ -60,6 +62,7 @@ public:
 
 	ETextJustify Justification = ETextJustify::Left;
 	ETextTransformPolicy TextTransformPolicy = ETextTransformPolicy::None;
+	ETextOverflowPolicy OverflowPolicy = ETextOverflowPolicy::Clip;
 
 	UPROPERTY(EditAnywhere)
 	bool bAutoWrapText = false;

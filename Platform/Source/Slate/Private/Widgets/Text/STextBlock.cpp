@@ -22,6 +22,7 @@ void STextBlock::Construct(const FArguments& InArgs)
 	LineHeightPercentage = InArgs._LineHeightPercentage;
 	MinDesiredWidth = InArgs._MinDesiredWidth;
 	TransformPolicy = InArgs._TransformPolicy;
+	OverflowPolicy = InArgs._OverflowPolicy;
 	UpdateVolatility();
 	CacheVolatileState();
 }
@@ -97,6 +98,12 @@ void STextBlock::SetTransformPolicy(const TAttribute<ETextTransformPolicy>& InTr
 	CacheVolatileState();
 }
 
+void STextBlock::SetOverflowPolicy(ETextOverflowPolicy InOverflowPolicy)
+{
+	// Only what is drawn changes; the text still asks for its whole width.
+	OverflowPolicy = InOverflowPolicy;
+}
+
 float STextBlock::GetWrapWidth() const
 {
 	const float FixedWrap = WrapTextAt.Get();
@@ -150,6 +157,7 @@ FVector2D STextBlock::ComputeDesiredSize(float LayoutScaleMultiplier) const
 		Wrapped = FSlateApplicationBase::GetFontMeasureService()->WrapText(DisplayString, CachedFont, WrapWidth, 1.f);
 		CachedWrapWidth = WrapWidth;
 		bLayoutDirty = false;
+		++LayoutSerial;
 	}
 	const FMargin& TextMargin = Margin.Get();
 	const FVector2D Shadow = ShadowOffset.Get().GetAbs();
@@ -157,6 +165,74 @@ FVector2D STextBlock::ComputeDesiredSize(float LayoutScaleMultiplier) const
 	const float Height = NumLines * GetLineHeight();
 	const float Width = FMath::Max(Wrapped.Size.X, MinDesiredWidth.Get(0.f));
 	return FVector2D(Width, Height) + Shadow + TextMargin.GetDesiredSize();
+}
+
+FString STextBlock::GetLineAsDrawn(int32 LineIndex) const
+{
+	if (!Wrapped.Lines.IsValidIndex(LineIndex))
+	{
+		return FString();
+	}
+	if (OverflowPolicy == ETextOverflowPolicy::Ellipsis && ElidedLines.IsValidIndex(LineIndex) && !ElidedLines[LineIndex].IsEmpty())
+	{
+		return ElidedLines[LineIndex];
+	}
+	const FWrappedTextLine& Line = Wrapped.Lines[LineIndex];
+	return DisplayString.Mid(Line.StartIndex, Line.EndIndex - Line.StartIndex);
+}
+
+void STextBlock::UpdateElidedLines(float Width) const
+{
+	if (ElidedSerial == LayoutSerial && ElidedForWidth == Width && ElidedLines.Num() == Wrapped.Lines.Num())
+	{
+		return;
+	}
+	ElidedSerial = LayoutSerial;
+	ElidedForWidth = Width;
+	ElidedLines.SetNum(Wrapped.Lines.Num());
+	ElidedWidths.SetNum(Wrapped.Lines.Num());
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplicationBase::GetFontMeasureService();
+	static const FString Ellipsis(TEXT("\u2026"));
+	for (int32 LineIndex = 0; LineIndex < Wrapped.Lines.Num(); ++LineIndex)
+	{
+		const FWrappedTextLine& Line = Wrapped.Lines[LineIndex];
+		ElidedLines[LineIndex].Reset();
+		ElidedWidths[LineIndex] = Line.Width;
+		// Half a unit of slack: a line measured at exactly the room it got is not cut.
+		if (Line.Width <= Width + 0.5f)
+		{
+			continue;
+		}
+		const float Room = Width - Measure->Measure(Ellipsis, CachedFont).X;
+		// The longest start of the line that leaves room for the ellipsis.
+		int32 Low = 0;
+		int32 High = Line.EndIndex - Line.StartIndex;
+		while (Low < High)
+		{
+			const int32 Mid = (Low + High + 1) / 2;
+			if (Measure->Measure(DisplayString, Line.StartIndex, Line.StartIndex + Mid, CachedFont).X <= Room)
+			{
+				Low = Mid;
+			}
+			else
+			{
+				High = Mid - 1;
+			}
+		}
+		int32 End = Line.StartIndex + Low;
+		// Never between the halves of a surrogate pair, and no blank before the ellipsis.
+		if (End > Line.StartIndex && FChar::IsHighSurrogate(DisplayString[End - 1]))
+		{
+			--End;
+		}
+		while (End > Line.StartIndex && FChar::IsWhitespace(DisplayString[End - 1]))
+		{
+			--End;
+		}
+		FString& Cut = ElidedLines[LineIndex];
+		Cut = DisplayString.Mid(Line.StartIndex, End - Line.StartIndex) + Ellipsis;
+		ElidedWidths[LineIndex] = Measure->Measure(Cut, CachedFont).X;
+	}
 }
 
 int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
@@ -176,28 +252,38 @@ int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
 	const float LineHeight = GetLineHeight();
 	const float ContentWidth = AllottedGeometry.GetLocalSize().X - TextMargin.Left - TextMargin.Right - FMath::Abs(Shadow.X);
 	const ETextJustify Justify = Justification.Get();
+	const bool bElide = OverflowPolicy == ETextOverflowPolicy::Ellipsis;
+	if (bElide)
+	{
+		UpdateElidedLines(FMath::Max(0.f, ContentWidth));
+	}
 
 	for (int32 LineIndex = 0; LineIndex < Wrapped.Lines.Num(); ++LineIndex)
 	{
 		const FWrappedTextLine& Line = Wrapped.Lines[LineIndex];
+		const bool bCut = bElide && !ElidedLines[LineIndex].IsEmpty();
+		const FString& LineText = bCut ? ElidedLines[LineIndex] : DisplayString;
+		const int32 Start = bCut ? 0 : Line.StartIndex;
+		const int32 End = bCut ? LineText.Len() : Line.EndIndex;
+		const float LineWidth = bCut ? ElidedWidths[LineIndex] : Line.Width;
 		float X = TextMargin.Left;
 		if (Justify == ETextJustify::Center)
 		{
-			X += (ContentWidth - Line.Width) * 0.5f;
+			X += (ContentWidth - LineWidth) * 0.5f;
 		}
 		else if (Justify == ETextJustify::Right)
 		{
-			X += ContentWidth - Line.Width;
+			X += ContentWidth - LineWidth;
 		}
 		const FVector2D Position(X + FMath::Max(0.f, -Shadow.X), TextMargin.Top + LineIndex * LineHeight + FMath::Max(0.f, -Shadow.Y));
-		const FVector2D LineSize(Line.Width, LineHeight);
+		const FVector2D LineSize(LineWidth, LineHeight);
 		if (bDrawShadow)
 		{
-			FSlateDrawElement::MakeText(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(Position + Shadow, LineSize), DisplayString, Line.StartIndex,
-										Line.EndIndex, CachedFont, Effect, ShadowColor);
+			FSlateDrawElement::MakeText(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(Position + Shadow, LineSize), LineText, Start, End, CachedFont,
+										Effect, ShadowColor);
 		}
-		FSlateDrawElement::MakeText(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(Position, LineSize), DisplayString, Line.StartIndex,
-									Line.EndIndex, CachedFont, Effect, Color);
+		FSlateDrawElement::MakeText(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(Position, LineSize), LineText, Start, End, CachedFont, Effect,
+									Color);
 	}
 	return LayerId + 1;
 }

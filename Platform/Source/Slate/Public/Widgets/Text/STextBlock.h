@@ -11,13 +11,15 @@
 // every frame (so a bound text, or an FText whose culture changed, shows at once); it is wrapped
 // at WrapTextAt, or at the width it is given with AutoWrapText, and laid out line by line with
 // the font's line height. Re-measuring happens only when the text, font or wrap width changed.
+// With the ellipsis overflow policy a line wider than the painted width is drawn cut, ending in
+// "…"; the cut lines are kept until the layout or the width changes.
 class STextBlock : public SLeafWidget
 {
 public:
 	SLATE_BEGIN_ARGS(STextBlock)
 		: _ColorAndOpacity(FSlateColor::UseForeground()), _ShadowOffset(FVector2D::ZeroVector), _ShadowColorAndOpacity(FLinearColor::Transparent),
 		  _Justification(ETextJustify::Left), _AutoWrapText(false), _WrapTextAt(0.f), _LineHeightPercentage(1.f),
-		  _TransformPolicy(ETextTransformPolicy::None)
+		  _TransformPolicy(ETextTransformPolicy::None), _OverflowPolicy(ETextOverflowPolicy::Clip)
 	{
 	}
 	SLATE_ATTRIBUTE(FText, Text)
@@ -32,6 +34,7 @@ public:
 	SLATE_ATTRIBUTE(float, LineHeightPercentage)
 	SLATE_ATTRIBUTE(float, MinDesiredWidth)
 	SLATE_ATTRIBUTE(ETextTransformPolicy, TransformPolicy)
+	SLATE_ARGUMENT(ETextOverflowPolicy, OverflowPolicy)
 	SLATE_END_ARGS()
 
 	STextBlock();
@@ -50,12 +53,16 @@ public:
 	void SetLineHeightPercentage(const TAttribute<float>& InLineHeightPercentage);
 	void SetMinDesiredWidth(const TAttribute<float>& InMinDesiredWidth);
 	void SetTransformPolicy(const TAttribute<ETextTransformPolicy>& InTransformPolicy);
+	void SetOverflowPolicy(ETextOverflowPolicy InOverflowPolicy);
+	ETextOverflowPolicy GetOverflowPolicy() const { return OverflowPolicy; }
 
 	const FSlateFontInfo& GetFont() const { return Font.Get(); }
 	// The text as drawn (after the transform policy).
 	const FString& GetDisplayString() const { return DisplayString; }
 	// The lines of the last layout.
 	const FWrappedText& GetWrappedText() const { return Wrapped; }
+	// A line as the last paint drew it (cut with its ellipsis, or whole); empty past the last line.
+	FString GetLineAsDrawn(int32 LineIndex) const;
 	float GetLineHeight() const;
 
 protected:
@@ -68,6 +75,8 @@ protected:
 private:
 	void UpdateVolatility();
 	float GetWrapWidth() const;
+	// Cuts the lines of the last layout to Width (ellipsis policy); only when either changed.
+	void UpdateElidedLines(float Width) const;
 
 	TAttribute<FText> Text;
 	TAttribute<FSlateFontInfo> Font;
@@ -81,6 +90,7 @@ private:
 	TAttribute<float> LineHeightPercentage;
 	TAttribute<float> MinDesiredWidth;
 	TAttribute<ETextTransformPolicy> TransformPolicy;
+	ETextOverflowPolicy OverflowPolicy = ETextOverflowPolicy::Clip;
 
 	// What the last layout was made from, so that a steady frame re-measures nothing.
 	FString SourceString;
@@ -92,4 +102,12 @@ private:
 	mutable bool bLayoutDirty = true;
 	// The width the last paint gave the text, which automatic wrapping follows.
 	mutable float PaintedWidth = 0.f;
+	// Bumped whenever Wrapped is laid out again.
+	mutable uint32 LayoutSerial = 0;
+	// Per line of Wrapped: empty when the line fits, else the cut line with its ellipsis; and the
+	// drawn width of each cut line.
+	mutable TArray<FString> ElidedLines;
+	mutable TArray<float> ElidedWidths;
+	mutable uint32 ElidedSerial = 0;
+	mutable float ElidedForWidth = -1.f;
 };

@@ -182,7 +182,15 @@ void UTalmerProfileScreen::BuildDefaultTree(UWidgetTree* Tree)
 void UTalmerProfileScreen::BindWidgets()
 {
 	Super::BindWidgets();
-	FindNamedWidget(NameField, TEXT("NameField"));
+	if (FindNamedWidget(NameField, TEXT("NameField")))
+	{
+		// The frame's widgets tick while it is drawn, after its layout was measured: a name taken
+		// over on the tick would be drawn in the width of the one before. The key that changed
+		// the field comes before the layout, so the preview follows it at once.
+		NameField->OnTextChangedNative.RemoveAll(this);
+		NameField->OnTextChangedNative.AddWeakLambda(this, [this](const FString&)
+													 { RefreshPreview(); });
+	}
 	FindNamedWidget(IconGrid, TEXT("IconGrid"));
 	FindNamedWidget(PreviewIcon, TEXT("PreviewIcon"));
 	FindNamedWidget(PreviewName, TEXT("PreviewName"));

@@ -1,5 +1,6 @@
 #include "Settings/TalmerSettingRow.h"
 
+#include "Application/SlateApplicationBase.h"
 #include "Blueprint/WidgetTree.h"
 #include "Components/HorizontalBox.h"
 #include "Components/HorizontalBoxSlot.h"
@@ -8,6 +9,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Fonts/FontMeasure.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
 #include "Menu/TalmerMenuSubsystem.h"
@@ -30,6 +32,20 @@ namespace
 	constexpr float LockedOpacity = 0.42f;
 	// Choices with more options than this show no pips: they would be too small to tell apart.
 	constexpr int32 MaxPips = 12;
+	// Room for a value between the arrows of the default tree before it is first drawn: the value
+	// area less both arrows with their padding.
+	constexpr float DefaultValueRoom = 450.f - 2.f * (22.f + 8.f + 8.f);
+
+	// A value too long for its room is set in the style's small text; what is longer still the
+	// text block cuts with an ellipsis, so a value never runs over its arrows.
+	void FitValueText(UTextBlock* Text)
+	{
+		const float Drawn = Text->GetCachedGeometry().GetLocalSize().X;
+		const float Room = Drawn > 1.f ? Drawn : DefaultValueRoom;
+		const FSlateFontInfo Body = TalmerUI::GetFont(ETalmerFont::Body);
+		const bool bFits = FSlateApplicationBase::GetFontMeasureService()->Measure(Text->GetText().ToString(), Body).X <= Room + 0.5f;
+		Text->SetFont(bFits ? Body : TalmerUI::GetFont(ETalmerFont::Small));
+	}
 
 	FLinearColor Lerp(const FLinearColor& A, const FLinearColor& B, float T)
 	{
@@ -311,6 +327,8 @@ void UTalmerSettingRow::RefreshChoice(bool bEditable)
 	if (ValueText)
 	{
 		ValueText->SetText(Count > 0 ? Options[Shown] : FText::GetEmpty());
+		ValueText->SetTextOverflowPolicy(ETextOverflowPolicy::Ellipsis);
+		FitValueText(ValueText);
 		if (Style)
 		{
 			const bool bOn = RowType == ETalmerSettingType::Toggle && Shown == 1;

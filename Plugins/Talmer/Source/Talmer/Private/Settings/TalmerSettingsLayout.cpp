@@ -1,5 +1,6 @@
 #include "Settings/TalmerSettingsLayout.h"
 
+#include "Misc/PackageName.h"
 #include "Settings/TalmerAccessibilitySetting.h"
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerAudioSetting.h"
@@ -24,6 +25,16 @@
 namespace
 {
 	const TCHAR* const BuiltInLayoutName = TEXT("TalmerBuiltInSettingsLayout");
+
+	// The project settings name a layout asset in the plugin's own content by default, and the
+	// plugin ships its layout built in code instead: that asset is absent by design, and the
+	// loader is not asked for it (it would report every absent asset). A layout the project names
+	// elsewhere is loaded, and reported when missing.
+	bool IsAbsentPluginAsset(const FSoftObjectPath& Path)
+	{
+		const FString Package = Path.GetLongPackageName();
+		return Package.StartsWith(TEXT("/Talmer/")) && !FPackageName::DoesPackageExist(Package);
+	}
 
 	template <typename T>
 	T* AddRow(UTalmerSettingsLayout* Layout, FTalmerSettingsCategory& Category)
@@ -52,7 +63,7 @@ namespace
 UTalmerSettingsLayout* UTalmerSettingsLayout::Get()
 {
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	if (Project && !Project->SettingsLayout.IsNull())
+	if (Project && !Project->SettingsLayout.IsNull() && !IsAbsentPluginAsset(Project->SettingsLayout.ToSoftObjectPath()))
 	{
 		if (UTalmerSettingsLayout* Loaded = Project->SettingsLayout.LoadSynchronous())
 		{
