@@ -122,9 +122,8 @@ TEST_F(FTalmerDemoProjectTest, TheInputGuideOfTheMenuLevelShowsEveryBindingWithA
 	EXPECT_EQ(Unbound, 0);
 }
 
-// Starting the demo and walking into its settings says only what is wrong. The plugin's sound
-// classes and mix are named by the project settings and shipped with the plugin's content; where
-// they are not in place yet their absence is rightly reported, and only that.
+// Starting the demo and walking into its settings says only what is wrong, and with the project as
+// it ships nothing is: every asset the project settings name is in the plugin's content.
 TEST_F(FTalmerDemoProjectTest, StartingAndOpeningTheSettingsWarnsOfNothingElse)
 {
 	ASSERT_NE(Menu->OpenSettings(), nullptr);
@@ -133,7 +132,7 @@ TEST_F(FTalmerDemoProjectTest, StartingAndOpeningTheSettingsWarnsOfNothingElse)
 	for (const FString& Line : FLogSink::GetCapturedLines())
 	{
 		const bool bWarning = Line.Contains(TEXT(": Warning: ")) || Line.Contains(TEXT(": Error: "));
-		if (bWarning && !Line.Contains(TEXT("No content file for /Talmer/Audio/")))
+		if (bWarning)
 		{
 			Warnings.Add(Line);
 		}
