@@ -263,8 +263,14 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 {
 	FContents Contents;
 	ESection Section = ESection::None;
+	int32 LineNumber = 0;
+	const auto Skip = [&Contents, &LineNumber](const TCHAR* Reason)
+	{
+		Contents.SkippedLines.Add({LineNumber, Reason});
+	};
 	for (const FString& RawLine : Lines)
 	{
+		++LineNumber;
 		const FString Line = RawLine.TrimStartAndEnd();
 		if (Line.IsEmpty() || Line[0] == ';' || Line[0] == '#')
 		{
@@ -297,8 +303,14 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 
 		FString Name;
 		FString Value;
+		if (Section == ESection::None || Section == ESection::Other)
+		{
+			Skip(TEXT("not in a [Values], [Strings] or [Keys] section"));
+			continue;
+		}
 		if (!Line.Split(TEXT("="), &Name, &Value, ESearchCase::CaseSensitive, ESearchDir::FromStart))
 		{
+			Skip(TEXT("no \"=\""));
 			continue;
 		}
 		Name.TrimStartAndEndInline();
@@ -309,8 +321,14 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 			case ESection::Values:
 			{
 				FName Id;
-				if (!MakeName(Name, Id) || !IsPlainNumber(Value))
+				if (!MakeName(Name, Id))
 				{
+					Skip(TEXT("not a usable setting id"));
+					break;
+				}
+				if (!IsPlainNumber(Value))
+				{
+					Skip(TEXT("the value is not a plain number"));
 					break;
 				}
 				// So many digits that the number does not fit a float is no setting anyone typed.
@@ -318,6 +336,10 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 				if (std::isfinite(Number))
 				{
 					Contents.Values.Add(Id, Number);
+				}
+				else
+				{
+					Skip(TEXT("the number is too large"));
 				}
 				break;
 			}
@@ -328,6 +350,10 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 				{
 					Contents.Strings.Add(Id, Value);
 				}
+				else
+				{
+					Skip(TEXT("not a usable setting id"));
+				}
 				break;
 			}
 			case ESection::Keys:
@@ -336,6 +362,10 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 				if (ParseKeyLine(Name, Value, Override))
 				{
 					Contents.KeyOverrides.Add(Override);
+				}
+				else
+				{
+					Skip(TEXT("not a key line: Mapping|Source|Direction|Slot=Key|Modifiers"));
 				}
 				break;
 			}
