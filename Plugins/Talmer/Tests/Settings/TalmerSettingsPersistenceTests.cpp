@@ -527,11 +527,26 @@ TEST_F(FTalmerSettingsPersistenceTest, ARecordThatNamesNoFileLaysTheFileOverTheS
 	Settings->SetValue(Music, 0.3f);
 	Settings->SaveSettings();
 
-	// A record saved before the file's digest was kept, newer than the file: the slot has the new
-	// value, the file still the old one, whole.
+	// A record saved before the file's digest was kept (its bytes have no such property at all),
+	// newer than the file: the slot has the new value, the file still the old one, whole.
 	Settings->SetValue(Music, 0.9f);
-	Record()->SettingsFileDigest.Reset();
-	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Record(), Settings->GetSlotName(), 0));
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record(), Bytes));
+	std::string Old(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+	// The digest is the last property: its tag runs from its name's length to the closing "None".
+	const std::string DigestName("SettingsFileDigest", sizeof("SettingsFileDigest"));
+	const std::string EndOfTags("\x05\0\0\0None", 9);
+	const size_t TagStart = Old.find(DigestName);
+	ASSERT_NE(TagStart, std::string::npos);
+	const size_t TagEnd = Old.find(EndOfTags, TagStart);
+	ASSERT_NE(TagEnd, std::string::npos);
+	Old.erase(TagStart - 4, TagEnd - (TagStart - 4));
+	ASSERT_EQ(Old.find("SettingsFileDigest"), std::string::npos);
+	Bytes = TArray<uint8>(reinterpret_cast<const uint8*>(Old.data()), (int32)Old.size());
+	ASSERT_TRUE(UGameplayStatics::SaveDataToSlot(Bytes, Settings->GetSlotName(), 0));
+	const UTalmerUserSettingsSave* Loaded = Cast<UTalmerUserSettingsSave>(UGameplayStatics::LoadGameFromMemory(Bytes));
+	ASSERT_NE(Loaded, nullptr) << "a record without the digest still loads";
+	EXPECT_TRUE(Loaded->SettingsFileDigest.IsEmpty());
 	FFileHelper::InjectWriteFailures(1);
 	EXPECT_FALSE(Settings->WriteSettingsFile());
 	EXPECT_NE(ReadBytes(FilePath()).find("Audio.Music=0.3\r\n"), std::string::npos);
