@@ -216,3 +216,28 @@ static void BM_SettingsLoadFullRecord(benchmark::State& State)
 	State.counters["values"] = Settings->GetSave()->Values.Num();
 }
 BENCHMARK(BM_SettingsLoadFullRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A settings file a player (or a tool) filled with key lines, each for a binding of its own: the
+// reader stays linear in the number of lines.
+static void BM_SettingsReadManyKeyLines(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	UTalmerSettingsSubsystem* Settings = Bench.Menu ? FullSettings(State) : nullptr;
+	if (!Settings)
+	{
+		return;
+	}
+	FString Text = TEXT("[Keys]\r\n");
+	for (int64 Line = 0; Line < State.range(0); ++Line)
+	{
+		Text += FString::Printf(TEXT("Action%lld|Action|1|Primary=J|0\r\n"), Line);
+	}
+	FFileHelper::SaveStringToFile(Text, *Settings->GetSettingsFilePath(), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(Settings->ReadSettingsFile());
+	}
+	State.counters["keys"] = Settings->GetSave()->KeyOverrides.Num();
+	State.counters["file_bytes"] = (double)Text.Len();
+}
+BENCHMARK(BM_SettingsReadManyKeyLines)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);

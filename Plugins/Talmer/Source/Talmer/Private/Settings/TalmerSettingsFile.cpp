@@ -1,6 +1,8 @@
 #include "Settings/TalmerSettingsFile.h"
 
+#include "Containers/Set.h"
 #include "Settings/TalmerKeyBindings.h"
+#include "Templates/TypeHash.h"
 
 #include <cmath>
 
@@ -376,14 +378,50 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 	return Contents;
 }
 
+namespace
+{
+	// What makes two overrides stand for one slot, as TalmerInput::IsSameBinding and the slot judge
+	// it, so that the seen ones can be looked up instead of searched: a file of many key lines
+	// must not take a time that grows with their square.
+	struct FOverrideSlot
+	{
+		FName Name;
+		ETalmerBindingSource Source = ETalmerBindingSource::ActionMapping;
+		// Only axis bindings have a direction; for the others it is always 0.
+		int32 Direction = 0;
+		ETalmerBindingSlot Slot = ETalmerBindingSlot::Primary;
+
+		explicit FOverrideSlot(const FTalmerKeyOverride& Override)
+			: Name(Override.Binding.Name), Source(Override.Binding.Source), Slot(Override.Slot)
+		{
+			if (Source == ETalmerBindingSource::AxisMapping)
+			{
+				const float Scale = Override.Binding.AxisScale;
+				Direction = Scale < 0.f ? -1 : (Scale > 0.f ? 1 : 0);
+			}
+		}
+
+		bool operator==(const FOverrideSlot& Other) const
+		{
+			return Name == Other.Name && Source == Other.Source && Direction == Other.Direction && Slot == Other.Slot;
+		}
+
+		friend uint32 GetTypeHash(const FOverrideSlot& Key)
+		{
+			return HashCombine(HashCombine(GetTypeHash(Key.Name), (uint32)Key.Source * 16u + (uint32)Key.Slot), (uint32)(Key.Direction + 1));
+		}
+	};
+}
+
 void TalmerSettingsFile::RemoveDuplicateOverrides(TArray<FTalmerKeyOverride>& KeyOverrides)
 {
 	TArray<FTalmerKeyOverride> Kept;
 	Kept.Reserve(KeyOverrides.Num());
+	TSet<FOverrideSlot> Seen;
 	for (const FTalmerKeyOverride& Override : KeyOverrides)
 	{
-		const bool bSeen = Kept.ContainsByPredicate([&Override](const FTalmerKeyOverride& Earlier)
-													{ return Earlier.Slot == Override.Slot && TalmerInput::IsSameBinding(Earlier.Binding, Override.Binding); });
+		bool bSeen = false;
+		Seen.Add(FOverrideSlot(Override), &bSeen);
 		if (!bSeen)
 		{
 			Kept.Add(Override);
