@@ -1,14 +1,20 @@
 // Cost of the settings screen with the built-in layout: opening it cold (its tree built) and from
 // the pool, and one idle engine frame with it open, with the heap allocations such a frame makes
-// (a warm frame with nothing changing should make none).
+// (a warm frame with nothing changing should make none). Then the cost of keeping the settings: a
+// save of a full record (the settings file and the slot, each written atomically) and the start's
+// load of it, with the file as the last save left it and with a file the player edited.
 
 #include "AllocationCounter.h"
 #include "Engine/GameInstance.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameTestEngine.h"
+#include "HAL/FileManager.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Misc/FileHelper.h"
 #include "Modules/ModuleManager.h"
 #include "Settings/TalmerSettingsScreen.h"
+#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/TalmerUserSettingsSave.h"
 #include "TalmerBenchGame.h"
 #include "TalmerProjectSettings.h"
 #include "TestEngine.h"
@@ -101,3 +107,137 @@ static void BM_SettingsIdleFrame(benchmark::State& State)
 	State.counters["screens"] = Bench.Menu->GetScreens().Num();
 }
 BENCHMARK(BM_SettingsIdleFrame)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+	// A record in which the player changed everything: every number id of the system, the texts and
+	// three keys for each of eight actions.
+	void FillFullRecord(UTalmerUserSettingsSave& Record)
+	{
+		static const TCHAR* const NumberIds[] = {
+			TEXT("Display.Brightness"), TEXT("Display.MotionBlur"), TEXT("Display.AntiAliasingMethod"), TEXT("Display.HDR"), TEXT("Display.Upscaler"), TEXT("Display.FrameGeneration"),
+			TEXT("Audio.Master"), TEXT("Audio.Music"), TEXT("Audio.Effects"), TEXT("Audio.Dialogue"), TEXT("Audio.Interface"), TEXT("Audio.Quality"),
+			TEXT("Controls.MouseSensitivity"), TEXT("Controls.GamepadSensitivity"), TEXT("Controls.InvertLook"), TEXT("Controls.InvertLookX"), TEXT("Controls.StickDeadZone"), TEXT("Controls.Vibration"), TEXT("Controls.ButtonPrompts"), TEXT("Controls.ToggleMode"),
+			TEXT("Accessibility.Subtitles"), TEXT("Accessibility.SubtitleSize"), TEXT("Accessibility.SubtitleBackground"), TEXT("Accessibility.SpeakerNames"), TEXT("Accessibility.SpeakerColors"), TEXT("Accessibility.ColorVision"), TEXT("Accessibility.ColorVisionStrength"),
+			TEXT("Accessibility.InterfaceScale"), TEXT("Accessibility.TextSize"), TEXT("Accessibility.HighContrast"), TEXT("Accessibility.SafeZone"), TEXT("Accessibility.CameraShake"), TEXT("Accessibility.ReduceMotion"), TEXT("Accessibility.HoldToConfirm"),
+			TEXT("Game.Difficulty"), TEXT("Game.FieldOfView"), TEXT("Game.ShowHUD"), TEXT("Game.ShowCrosshair"), TEXT("Game.ShowHints"), TEXT("Profile.Icon"),
+			TEXT("Talmer.SetupDone"), TEXT("Talmer.WarningSeen"), TEXT("Talmer.IntroSeen")};
+		static const TCHAR* const Actions[] = {TEXT("Jump"), TEXT("Crouch"), TEXT("Fire"), TEXT("Aim"), TEXT("Reload"), TEXT("Interact"), TEXT("Sprint"), TEXT("MoveForward")};
+		static const FKey Keys[] = {EKeys::J, EKeys::C, EKeys::LeftMouseButton, EKeys::RightMouseButton, EKeys::R, EKeys::E, EKeys::LeftShift, EKeys::W};
+		Record.Values.Reset();
+		float Number = 0.125f;
+		for (const TCHAR* Id : NumberIds)
+		{
+			Record.Values.Add(Id, Number);
+			Number += 0.0625f;
+		}
+		Record.Strings = {{TEXT("Game.Language"), TEXT("de-DE")}, {TEXT("Profile.Name"), TEXT("J\u00fcrgen M\u00fcller")}, {TEXT("Audio.OutputDevice"), TEXT("")}};
+		Record.KeyOverrides.Reset();
+		for (int32 Index = 0; Index < 8; ++Index)
+		{
+			for (const ETalmerBindingSlot Slot : {ETalmerBindingSlot::Primary, ETalmerBindingSlot::Secondary, ETalmerBindingSlot::Gamepad})
+			{
+				FTalmerKeyOverride Override;
+				Override.Binding.Name = Actions[Index];
+				Override.Binding.Source = Index == 7 ? ETalmerBindingSource::AxisMapping : ETalmerBindingSource::ActionMapping;
+				Override.Slot = Slot;
+				Override.Key = Slot == ETalmerBindingSlot::Gamepad ? EKeys::Gamepad_FaceButton_Bottom : Keys[Index];
+				Override.Modifiers = (uint8)(Index % 3);
+				Record.KeyOverrides.Add(Override);
+			}
+		}
+	}
+
+	UTalmerSettingsSubsystem* FullSettings(benchmark::State& State)
+	{
+		UGameInstance* GameInstance = FGameTestEngine::Get().GetGameInstance();
+		UTalmerSettingsSubsystem* Settings = GameInstance ? GameInstance->GetSubsystem<UTalmerSettingsSubsystem>() : nullptr;
+		if (!Settings || !Settings->GetSave())
+		{
+			State.SkipWithError("No settings subsystem");
+			return nullptr;
+		}
+		FillFullRecord(*Settings->GetSave());
+		return Settings;
+	}
+}
+
+// SaveSettings with a full record: the settings file, the slot with the file's digest and the
+// engine's own user settings, each written to a temporary file, flushed and renamed.
+static void BM_SettingsSaveFullRecord(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	UTalmerSettingsSubsystem* Settings = Bench.Menu ? FullSettings(State) : nullptr;
+	if (!Settings)
+	{
+		return;
+	}
+	for (auto _ : State)
+	{
+		Settings->SaveSettings();
+	}
+	State.counters["file_bytes"] = (double)IFileManager::Get().FileSize(*Settings->GetSettingsFilePath());
+	State.counters["values"] = Settings->GetSave()->Values.Num();
+	State.counters["keys"] = Settings->GetSave()->KeyOverrides.Num();
+}
+BENCHMARK(BM_SettingsSaveFullRecord)->Unit(benchmark::kMicrosecond);
+
+// The start's load of a full record: the slot read and turned back into the record, the settings
+// file read and compared with the slot's digest, and (argument 1) a file the player edited parsed
+// and laid over the record.
+static void BM_SettingsLoadFullRecord(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	UTalmerSettingsSubsystem* Settings = Bench.Menu ? FullSettings(State) : nullptr;
+	if (!Settings)
+	{
+		return;
+	}
+	Settings->SaveSettings();
+	const bool bEdited = State.range(0) != 0;
+	if (bEdited)
+	{
+		FString Text;
+		FFileHelper::LoadFileToString(Text, *Settings->GetSettingsFilePath());
+		Text = Text.Replace(TEXT("Audio.Music="), TEXT("Audio.Music=0"));
+		FFileHelper::SaveStringToFile(Text, *Settings->GetSettingsFilePath(), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+	}
+	int64 Overlaid = 0;
+	for (auto _ : State)
+	{
+		Settings->LoadSettings();
+		benchmark::DoNotOptimize(Settings->GetSave());
+		State.PauseTiming();
+		Overlaid += Settings->ShouldOverlaySettingsFile() ? 1 : 0;
+		CollectGarbage();
+		State.ResumeTiming();
+	}
+	State.counters["overlaid_share"] = State.iterations() > 0 ? (double)Overlaid / (double)State.iterations() : 0.0;
+	State.counters["values"] = Settings->GetSave()->Values.Num();
+}
+BENCHMARK(BM_SettingsLoadFullRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A settings file a player (or a tool) filled with key lines, each for a binding of its own: the
+// reader stays linear in the number of lines.
+static void BM_SettingsReadManyKeyLines(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	UTalmerSettingsSubsystem* Settings = Bench.Menu ? FullSettings(State) : nullptr;
+	if (!Settings)
+	{
+		return;
+	}
+	FString Text = TEXT("[Keys]\r\n");
+	for (int64 Line = 0; Line < State.range(0); ++Line)
+	{
+		Text += FString::Printf(TEXT("Action%lld|Action|1|Primary=J|0\r\n"), Line);
+	}
+	FFileHelper::SaveStringToFile(Text, *Settings->GetSettingsFilePath(), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(Settings->ReadSettingsFile());
+	}
+	State.counters["keys"] = Settings->GetSave()->KeyOverrides.Num();
+	State.counters["file_bytes"] = (double)Text.Len();
+}
+BENCHMARK(BM_SettingsReadManyKeyLines)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -103,6 +105,21 @@ namespace
 		}
 
 		UTalmerUserSettingsSave* Record() const { return Settings->GetSave(); }
+
+		// The plugin's warnings logged since the last call.
+		static std::vector<std::string> TakeTalmerWarnings()
+		{
+			std::vector<std::string> Result;
+			for (const FString& Line : FLogSink::GetCapturedLines())
+			{
+				if (Line.StartsWith(TEXT("LogTalmer: Warning: ")))
+				{
+					Result.push_back(Utf8(Line));
+				}
+			}
+			FLogSink::ResetCaptured();
+			return Result;
+		}
 
 		UTalmerSettingsSubsystem* Settings = nullptr;
 	};
@@ -416,10 +433,22 @@ TEST_F(FTalmerSettingsPersistenceTest, TheSlotKeepsEveryValueTextAndKeyAcrossARe
 	EXPECT_EQ(Settings->GetBindingModifiers(Binding(TEXT("Jump")), S::Primary), 3);
 	EXPECT_EQ(Settings->GetKeyOverrides()[1].Binding.AxisScale, -0.5f);
 
-	// Saved again, with the file: the file's copy lays the same values over the slot.
+	// Saved again, with the file: the file is the one that save left, so the slot stands as stored.
 	Settings->SaveSettings();
 	Restart();
 	EXPECT_EQ(Settings->GetValue(Music, 0.f), 0.35f);
+	EXPECT_EQ(Utf8(Settings->GetString(ProfileName, TEXT(""))), "Ann\nLee");
+	EXPECT_EQ(Settings->GetKeyOverrides()[1].Binding.AxisScale, -0.5f);
+
+	// Once the file changes it is laid over the slot, with what the file can hold.
+	std::string Edited = ReadBytes(FilePath());
+	const std::string OldLine = "Audio.Music=0.35\r\n";
+	const size_t At = Edited.find(OldLine);
+	ASSERT_NE(At, std::string::npos);
+	Edited.replace(At, OldLine.size(), "Audio.Music=0.45\r\n");
+	WriteFile(*FString(Edited.c_str()));
+	Restart();
+	EXPECT_EQ(Settings->GetValue(Music, 0.f), 0.45f);
 	EXPECT_EQ(Utf8(Settings->GetString(ProfileName, TEXT(""))), "Ann Lee");
 	EXPECT_EQ(Settings->GetBindingKey(Binding(TEXT("MoveForward"), ETalmerBindingSource::AxisMapping, -1.f), S::Gamepad), EKeys::Gamepad_RightY);
 }
@@ -445,14 +474,79 @@ TEST_F(FTalmerSettingsPersistenceTest, ASlotThatIsShortDamagedOrAnotherGamesGive
 	}
 }
 
-TEST_F(FTalmerSettingsPersistenceTest, TheFileIsLaidOverTheSlotOnlyWhenItIsNotOlder)
+TEST_F(FTalmerSettingsPersistenceTest, AnInterruptedSaveLeavesTheLastSaveOrTheOneInFlightWhateverTheTimes)
+{
+	struct FCase
+	{
+		const char* What;
+		// Runs with the record holding 0.9 over a disk that a finished save of 0.3 left.
+		TFunction<void()> Interrupt;
+		float Expected;
+	};
+	const FCase Cases[] = {
+		{"cut before the file", [] {}, 0.3f},
+		{"cut after the file, before the slot", [this]
+		 { ASSERT_TRUE(Settings->WriteSettingsFile()); },
+		 0.9f},
+		{"the file write failed, the slot was written", [this]
+		 {
+			 FFileHelper::InjectWriteFailures(1);
+			 Settings->SaveSettings();
+			 EXPECT_NE(ReadBytes(FilePath()).find("Audio.Music=0.3\r\n"), std::string::npos);
+		 },
+		 0.9f},
+		{"finished", [this]
+		 { Settings->SaveSettings(); },
+		 0.9f},
+		{"finished, then the player edited the file", [this]
+		 {
+			 Settings->SaveSettings();
+			 WriteFile(TEXT("[Values]\r\nAudio.Music=0.6\r\n"));
+		 },
+		 0.6f},
+	};
+	// Slot and file minutes: a coarse clock, a file that looks older, one that looks newer.
+	const std::pair<int32, int32> Times[] = {{10, 10}, {10, 9}, {10, 11}};
+	for (const FCase& Case : Cases)
+	{
+		for (const auto& [SlotMinute, FileMinute] : Times)
+		{
+			Settings->SetValue(Music, 0.3f);
+			Settings->SaveSettings();
+			Settings->SetValue(Music, 0.9f);
+			Case.Interrupt();
+			SetTimes(SlotMinute, FileMinute);
+			Restart();
+			EXPECT_FLOAT_EQ(Settings->GetValue(Music, 0.f), Case.Expected) << Case.What << ", slot at " << SlotMinute << ", file at " << FileMinute;
+		}
+	}
+}
+
+TEST_F(FTalmerSettingsPersistenceTest, ARecordThatNamesNoFileLaysTheFileOverTheSlotOnlyWhenItIsNotOlder)
 {
 	Settings->SetValue(Music, 0.3f);
 	Settings->SaveSettings();
 
-	// A save whose file write failed: the slot has the new value, the file still the old one, whole.
+	// A record saved before the file's digest was kept (its bytes have no such property at all),
+	// newer than the file: the slot has the new value, the file still the old one, whole.
 	Settings->SetValue(Music, 0.9f);
-	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Record(), Settings->GetSlotName(), 0));
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record(), Bytes));
+	std::string Old(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+	// The digest is the last property: its tag runs from its name's length to the closing "None".
+	const std::string DigestName("SettingsFileDigest", sizeof("SettingsFileDigest"));
+	const std::string EndOfTags("\x05\0\0\0None", 9);
+	const size_t TagStart = Old.find(DigestName);
+	ASSERT_NE(TagStart, std::string::npos);
+	const size_t TagEnd = Old.find(EndOfTags, TagStart);
+	ASSERT_NE(TagEnd, std::string::npos);
+	Old.erase(TagStart - 4, TagEnd - (TagStart - 4));
+	ASSERT_EQ(Old.find("SettingsFileDigest"), std::string::npos);
+	Bytes = TArray<uint8>(reinterpret_cast<const uint8*>(Old.data()), (int32)Old.size());
+	ASSERT_TRUE(UGameplayStatics::SaveDataToSlot(Bytes, Settings->GetSlotName(), 0));
+	const UTalmerUserSettingsSave* Loaded = Cast<UTalmerUserSettingsSave>(UGameplayStatics::LoadGameFromMemory(Bytes));
+	ASSERT_NE(Loaded, nullptr) << "a record without the digest still loads";
+	EXPECT_TRUE(Loaded->SettingsFileDigest.IsEmpty());
 	FFileHelper::InjectWriteFailures(1);
 	EXPECT_FALSE(Settings->WriteSettingsFile());
 	EXPECT_NE(ReadBytes(FilePath()).find("Audio.Music=0.3\r\n"), std::string::npos);
@@ -531,4 +625,101 @@ TEST_F(FTalmerSettingsPersistenceTest, AConfiguredFileNameNeverLeavesTheSavedFol
 	ASSERT_TRUE(Settings->WriteSettingsFile());
 	EXPECT_TRUE(IFileManager::Get().FileExists(*(Folder + TEXT("TalmerSettings.ini"))));
 	EXPECT_FALSE(IFileManager::Get().FileExists(*FPaths::Combine(Folder, TEXT(".."), TEXT("Escaped.ini"))));
+}
+
+TEST_F(FTalmerSettingsPersistenceTest, AConfiguredSlotNameThatIsNoPlainFileNameFallsBackWithOneWarning)
+{
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	struct FCase
+	{
+		const TCHAR* Name;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("Custom"), TEXT("Custom")},
+		{TEXT("My Settings.v2"), TEXT("My Settings.v2")},
+		{TEXT(""), TEXT("TalmerSettings")},
+		{TEXT("../Escaped"), TEXT("TalmerSettings")},
+		{TEXT(".."), TEXT("TalmerSettings")},
+		{TEXT("Sub/Slot"), TEXT("TalmerSettings")},
+		{TEXT("Sub\\Slot"), TEXT("TalmerSettings")},
+		{TEXT("C:Slot"), TEXT("TalmerSettings")},
+		{TEXT("Slot\n"), TEXT("TalmerSettings")},
+		{TEXT("Slot*"), TEXT("TalmerSettings")},
+		{TEXT("\"Slot\""), TEXT("TalmerSettings")},
+		{TEXT("Slot."), TEXT("TalmerSettings")},
+		{TEXT("Slot "), TEXT("TalmerSettings")},
+	};
+	TakeTalmerWarnings();
+	for (const FCase& Case : Cases)
+	{
+		Project->SettingsSlotName = Case.Name;
+		EXPECT_EQ(Utf8(Settings->GetSlotName()), Utf8(Case.Expected)) << Utf8(Case.Name);
+		const std::vector<std::string> Warnings = TakeTalmerWarnings();
+		const bool bFellBack = Case.Name[0] != 0 && FString(Case.Name) != Case.Expected;
+		ASSERT_EQ(Warnings.size(), bFellBack ? 1u : 0u) << Utf8(Case.Name);
+		if (bFellBack)
+		{
+			EXPECT_NE(Warnings[0].find("SettingsSlotName"), std::string::npos) << Warnings[0];
+		}
+		// Asked again on every save: the same name is not reported again.
+		Settings->GetSlotName();
+		EXPECT_TRUE(TakeTalmerWarnings().empty()) << Utf8(Case.Name);
+	}
+
+	// The record goes to the default slot, and comes back from it.
+	Project->SettingsSlotName = TEXT("../Escaped");
+	Settings->SetValue(Music, 0.35f);
+	Settings->SaveSettings();
+	EXPECT_TRUE(UGameplayStatics::DoesSaveGameExist(TEXT("TalmerSettings"), 0));
+	ASSERT_TRUE(IFileManager::Get().Delete(*FilePath()));
+	Restart();
+	EXPECT_EQ(Settings->GetValue(Music, 0.f), 0.35f);
+
+	// The file name is checked the same way, and says so.
+	TakeTalmerWarnings();
+	Project->SettingsFileName = TEXT("../Escaped.ini");
+	Settings->GetSettingsFilePath();
+	const std::vector<std::string> Warnings = TakeTalmerWarnings();
+	ASSERT_EQ(Warnings.size(), 1u);
+	EXPECT_NE(Warnings[0].find("SettingsFileName"), std::string::npos) << Warnings[0];
+}
+
+TEST_F(FTalmerSettingsPersistenceTest, EachSkippedFileLineIsOneWarningNamingItsLine)
+{
+	WriteFile(TEXT("; a comment\r\n"               // 1
+				   "Audio.Music=0.5\r\n"           // 2 before any section
+				   "\r\n"                          // 3
+				   "[Values]\r\n"                  // 4
+				   "Audio.Music=0.5\r\n"           // 5
+				   "Audio.Master=loud\r\n"         // 6 no number
+				   "Audio.Effects\r\n"             // 7 no "="
+				   "=0.5\r\n"                      // 8 no id
+				   "[Strings]\r\n"                 // 9
+				   "Profile.Name=Ann\r\n"          // 10
+				   "# another comment\r\n"         // 11
+				   "[Keys]\r\n"                    // 12
+				   "Jump|Action=F|0\r\n"           // 13 too few fields
+				   "Jump|Action|1|Primary=F|0\r\n" // 14
+				   "[Other]\r\n"                   // 15
+				   "Anything=1\r\n"));             // 16 in a section nobody reads
+	TakeTalmerWarnings();
+	ASSERT_TRUE(Settings->ReadSettingsFile());
+	const std::vector<std::string> Warnings = TakeTalmerWarnings();
+	const std::string Path = Utf8(FilePath());
+	const int Expected[] = {2, 6, 7, 8, 13, 16};
+	ASSERT_EQ(Warnings.size(), std::size(Expected));
+	for (size_t Index = 0; Index < Warnings.size(); ++Index)
+	{
+		EXPECT_NE(Warnings[Index].find(Path + ", line " + std::to_string(Expected[Index]) + " skipped"), std::string::npos) << Warnings[Index];
+	}
+	// The good lines around them still count.
+	EXPECT_FLOAT_EQ(Settings->GetValue(Music, 0.f), 0.5f);
+	EXPECT_EQ(Utf8(Settings->GetString(ProfileName, TEXT(""))), "Ann");
+	EXPECT_EQ(Settings->GetKeyOverrides().Num(), 1);
+
+	// A file as the game writes it reads without a word.
+	Settings->SaveSettings();
+	ASSERT_TRUE(Settings->ReadSettingsFile());
+	EXPECT_TRUE(TakeTalmerWarnings().empty());
 }

@@ -9,6 +9,8 @@
 #include "Settings/TalmerSettingIds.h"
 #include "TalmerSettingRowsTestTypes.h"
 
+#include <utility>
+
 namespace
 {
 	using namespace TalmerSettingIds;
@@ -174,9 +176,13 @@ TEST_F(FTalmerValueRowsTest, RowsThatRefineAnotherAreDimmedWhileItIsOff)
 
 	Access(A::ColorVisionMode)->SetIndex(2);
 	EXPECT_TRUE(Strength->IsEditable());
-	// A mode the filter does not know corrects nothing, so there is no strength to set.
-	Settings->SetValue(AccessibilityColorVision, 7.f);
-	EXPECT_FALSE(Strength->IsEditable());
+	// The strength follows the stored mode once rounded, as the filter rounds it.
+	const std::pair<float, bool> Modes[] = {{0.f, false}, {0.49f, false}, {0.5f, true}, {1.f, true}, {3.f, true}, {7.f, true}, {-2.f, false}};
+	for (const auto& [Mode, bEditable] : Modes)
+	{
+		Settings->SetValue(AccessibilityColorVision, Mode);
+		EXPECT_EQ(Strength->IsEditable(), bEditable) << "mode " << Mode;
+	}
 
 	// Templates no screen prepared are dimmed where they depend on another value.
 	EXPECT_FALSE(Access(A::SubtitleSize, false)->IsEditable());

@@ -290,7 +290,8 @@ public:
 
 	// Settings
 
-	// Save slot of the user settings record.
+	// Save slot of the user settings record; a name that is no plain file name gives the default,
+	// with a warning.
 	UPROPERTY(EditAnywhere, Config)
 	FString SettingsSlotName;
 
@@ -341,7 +342,8 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bWriteSettingsFile;
 
-	// Name of the settings file in the saved-data folder.
+	// Name of the settings file in the saved-data folder; a name that is no plain file name gives the
+	// default, with a warning.
 	UPROPERTY(EditAnywhere, Config)
 	FString SettingsFileName;
 

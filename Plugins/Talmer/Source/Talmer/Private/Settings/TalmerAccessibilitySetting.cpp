@@ -178,8 +178,8 @@ bool UTalmerSetting_Accessibility::IsEditable_Implementation() const
 		case ETalmerAccessibilitySetting::SubtitleBackground:
 			return Settings && IsSet(Settings->GetValue(AccessibilitySubtitles, 1.f));
 		case ETalmerAccessibilitySetting::ColorVisionStrength:
-			// Strength means nothing while no correction is in force, whatever number is stored.
-			return Settings && GetModeInForce(Settings->GetValue(AccessibilityColorVision, 0.f)) != 0;
+			// Judged on the rounded mode, as the filter rounds it: a stored 0.5 already corrects.
+			return Settings && FMath::RoundToInt(Settings->GetValue(AccessibilityColorVision, 0.f)) > 0.5f;
 		default:
 			return true;
 	}

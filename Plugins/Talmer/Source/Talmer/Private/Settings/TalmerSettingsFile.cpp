@@ -1,6 +1,8 @@
 #include "Settings/TalmerSettingsFile.h"
 
+#include "Containers/Set.h"
 #include "Settings/TalmerKeyBindings.h"
+#include "Templates/TypeHash.h"
 
 #include <cmath>
 
@@ -263,8 +265,14 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 {
 	FContents Contents;
 	ESection Section = ESection::None;
+	int32 LineNumber = 0;
+	const auto Skip = [&Contents, &LineNumber](const TCHAR* Reason)
+	{
+		Contents.SkippedLines.Add({LineNumber, Reason});
+	};
 	for (const FString& RawLine : Lines)
 	{
+		++LineNumber;
 		const FString Line = RawLine.TrimStartAndEnd();
 		if (Line.IsEmpty() || Line[0] == ';' || Line[0] == '#')
 		{
@@ -297,8 +305,14 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 
 		FString Name;
 		FString Value;
+		if (Section == ESection::None || Section == ESection::Other)
+		{
+			Skip(TEXT("not in a [Values], [Strings] or [Keys] section"));
+			continue;
+		}
 		if (!Line.Split(TEXT("="), &Name, &Value, ESearchCase::CaseSensitive, ESearchDir::FromStart))
 		{
+			Skip(TEXT("no \"=\""));
 			continue;
 		}
 		Name.TrimStartAndEndInline();
@@ -309,8 +323,14 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 			case ESection::Values:
 			{
 				FName Id;
-				if (!MakeName(Name, Id) || !IsPlainNumber(Value))
+				if (!MakeName(Name, Id))
 				{
+					Skip(TEXT("not a usable setting id"));
+					break;
+				}
+				if (!IsPlainNumber(Value))
+				{
+					Skip(TEXT("the value is not a plain number"));
 					break;
 				}
 				// So many digits that the number does not fit a float is no setting anyone typed.
@@ -318,6 +338,10 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 				if (std::isfinite(Number))
 				{
 					Contents.Values.Add(Id, Number);
+				}
+				else
+				{
+					Skip(TEXT("the number is too large"));
 				}
 				break;
 			}
@@ -328,6 +352,10 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 				{
 					Contents.Strings.Add(Id, Value);
 				}
+				else
+				{
+					Skip(TEXT("not a usable setting id"));
+				}
 				break;
 			}
 			case ESection::Keys:
@@ -336,6 +364,10 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 				if (ParseKeyLine(Name, Value, Override))
 				{
 					Contents.KeyOverrides.Add(Override);
+				}
+				else
+				{
+					Skip(TEXT("not a key line: Mapping|Source|Direction|Slot=Key|Modifiers"));
 				}
 				break;
 			}
@@ -346,14 +378,50 @@ TalmerSettingsFile::FContents TalmerSettingsFile::ParseLines(const TArray<FStrin
 	return Contents;
 }
 
+namespace
+{
+	// What makes two overrides stand for one slot, as TalmerInput::IsSameBinding and the slot judge
+	// it, so that the seen ones can be looked up instead of searched: a file of many key lines
+	// must not take a time that grows with their square.
+	struct FOverrideSlot
+	{
+		FName Name;
+		ETalmerBindingSource Source = ETalmerBindingSource::ActionMapping;
+		// Only axis bindings have a direction; for the others it is always 0.
+		int32 Direction = 0;
+		ETalmerBindingSlot Slot = ETalmerBindingSlot::Primary;
+
+		explicit FOverrideSlot(const FTalmerKeyOverride& Override)
+			: Name(Override.Binding.Name), Source(Override.Binding.Source), Slot(Override.Slot)
+		{
+			if (Source == ETalmerBindingSource::AxisMapping)
+			{
+				const float Scale = Override.Binding.AxisScale;
+				Direction = Scale < 0.f ? -1 : (Scale > 0.f ? 1 : 0);
+			}
+		}
+
+		bool operator==(const FOverrideSlot& Other) const
+		{
+			return Name == Other.Name && Source == Other.Source && Direction == Other.Direction && Slot == Other.Slot;
+		}
+
+		friend uint32 GetTypeHash(const FOverrideSlot& Key)
+		{
+			return HashCombine(HashCombine(GetTypeHash(Key.Name), (uint32)Key.Source * 16u + (uint32)Key.Slot), (uint32)(Key.Direction + 1));
+		}
+	};
+}
+
 void TalmerSettingsFile::RemoveDuplicateOverrides(TArray<FTalmerKeyOverride>& KeyOverrides)
 {
 	TArray<FTalmerKeyOverride> Kept;
 	Kept.Reserve(KeyOverrides.Num());
+	TSet<FOverrideSlot> Seen;
 	for (const FTalmerKeyOverride& Override : KeyOverrides)
 	{
-		const bool bSeen = Kept.ContainsByPredicate([&Override](const FTalmerKeyOverride& Earlier)
-													{ return Earlier.Slot == Override.Slot && TalmerInput::IsSameBinding(Earlier.Binding, Override.Binding); });
+		bool bSeen = false;
+		Seen.Add(FOverrideSlot(Override), &bSeen);
 		if (!bSeen)
 		{
 			Kept.Add(Override);

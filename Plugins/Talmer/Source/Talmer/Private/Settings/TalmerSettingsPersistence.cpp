@@ -4,9 +4,11 @@
 #include "Kismet/GameplayStatics.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Misc/SecureHash.h"
 #include "Settings/TalmerSettingsFile.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Settings/TalmerUserSettingsSave.h"
+#include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 
 namespace
@@ -36,6 +38,66 @@ namespace
 		return !bOnlyDots;
 	}
 
+	// A slot name also becomes a file name, in the engine's save folder; beyond a plain file name it
+	// must not hold what file systems refuse (wildcards, quotes) or silently drop (a trailing dot or
+	// space), or every save to it would fail without a word.
+	bool IsSafeSlotName(const FString& Name)
+	{
+		if (!IsPlainFileName(Name))
+		{
+			return false;
+		}
+		for (int32 Index = 0; Index < Name.Len(); ++Index)
+		{
+			const TCHAR Char = Name[Index];
+			if (Char == '*' || Char == '?' || Char == '"' || Char == '<' || Char == '>' || Char == '|')
+			{
+				return false;
+			}
+		}
+		const TCHAR Last = Name[Name.Len() - 1];
+		return Last != '.' && Last != ' ';
+	}
+
+	// The configured name when it is empty or safe, else the default with one warning per name
+	// (the name is asked for on every save).
+	FString ChooseName(const FString& Configured, bool bSafe, const TCHAR* Default, const TCHAR* Setting, FString& LastWarned)
+	{
+		if (Configured.IsEmpty())
+		{
+			return Default;
+		}
+		if (bSafe)
+		{
+			return Configured;
+		}
+		if (LastWarned != Configured)
+		{
+			LastWarned = Configured;
+			UE_LOG(LogTalmer, Warning, TEXT("%s \"%s\" is not a plain file name; using \"%s\"."), Setting, *Configured.ReplaceCharWithEscapedChar(), Default);
+		}
+		return Default;
+	}
+
+	// The bytes of the file exactly as written, so that the digest the slot keeps is of them.
+	TArray<uint8> EncodeSettingsFile(const UTalmerUserSettingsSave& Record)
+	{
+		FString Text;
+		for (const FString& Line : TalmerSettingsFile::BuildLines(Record.Values, Record.Strings, Record.KeyOverrides))
+		{
+			Text += Line;
+			Text += TEXT("\r\n");
+		}
+		TArray<uint8> Bytes;
+		FFileHelper::StringToBuffer(Bytes, Text, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+		return Bytes;
+	}
+
+	FString DigestOf(const TArray<uint8>& Bytes)
+	{
+		return FMD5::HashBytes(Bytes.GetData(), Bytes.Num());
+	}
+
 	bool ShouldWriteFile()
 	{
 		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
@@ -45,15 +107,18 @@ namespace
 
 FString UTalmerSettingsSubsystem::GetSlotName() const
 {
+	static FString LastWarned;
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	return Project && !Project->SettingsSlotName.IsEmpty() ? Project->SettingsSlotName : FString(DefaultSlotName);
+	const FString Configured = Project ? Project->SettingsSlotName : FString();
+	return ChooseName(Configured, IsSafeSlotName(Configured), DefaultSlotName, TEXT("SettingsSlotName"), LastWarned);
 }
 
 FString UTalmerSettingsSubsystem::GetSettingsFilePath() const
 {
+	static FString LastWarned;
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	const FString Configured = Project ? Project->SettingsFileName : FString();
-	return FPaths::Combine(FPaths::ProjectSavedDir(), IsPlainFileName(Configured) ? Configured : FString(DefaultFileName));
+	return FPaths::Combine(FPaths::ProjectSavedDir(), ChooseName(Configured, IsPlainFileName(Configured), DefaultFileName, TEXT("SettingsFileName"), LastWarned));
 }
 
 bool UTalmerSettingsSubsystem::ShouldOverlaySettingsFile() const
@@ -63,17 +128,24 @@ bool UTalmerSettingsSubsystem::ShouldOverlaySettingsFile() const
 		return false;
 	}
 	const FString Path = GetSettingsFilePath();
-	if (!IFileManager::Get().FileExists(*Path))
+	TArray<uint8> Bytes;
+	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
 	{
 		return false;
 	}
+	if (Save && !Save->SettingsFileDigest.IsEmpty())
+	{
+		// The save writes the file before the slot, so the file either is the one the slot names or
+		// is newer: edited by the player, or written by a save killed before its slot was.
+		return DigestOf(Bytes) != Save->SettingsFileDigest;
+	}
+	// A record from before the digest was kept, or one saved without the file: only the times tell.
 	FDateTime SlotTime;
 	if (!UGameplayStatics::GetSaveGameTimeStamp(GetSlotName(), SettingsUserIndex, SlotTime))
 	{
 		return true;
 	}
-	// Equal times count as current: every save writes the file right after the slot, and a coarse
-	// clock may give both the same time.
+	// Equal times count as current: a coarse clock may give the slot and the file the same time.
 	return IFileManager::Get().GetTimeStamp(*Path) >= SlotTime;
 }
 
@@ -103,10 +175,7 @@ void UTalmerSettingsSubsystem::LoadSettings()
 
 void UTalmerSettingsSubsystem::SaveSettings()
 {
-	if (Save)
-	{
-		UGameplayStatics::SaveGameToSlot(Save, GetSlotName(), SettingsUserIndex);
-	}
+	SaveRecord(Save);
 	if (GEngine)
 	{
 		if (UGameUserSettings* UserSettings = GEngine->GetGameUserSettings())
@@ -114,7 +183,6 @@ void UTalmerSettingsSubsystem::SaveSettings()
 			UserSettings->SaveSettings();
 		}
 	}
-	WriteSettingsFile();
 }
 
 void UTalmerSettingsSubsystem::SaveSettingsOutsideEdit(const TArray<FName>& Ids)
@@ -160,8 +228,29 @@ void UTalmerSettingsSubsystem::SaveRecord(UTalmerUserSettingsSave* Record) const
 	{
 		return;
 	}
+	// The file goes first and the slot records its digest. A save cut short after the file reads at
+	// start as an edit and brings the values in flight; one cut short before it leaves the file the
+	// slot names, so no interruption can let an older file undo a newer slot.
+	Record->SettingsFileDigest.Reset();
+	if (ShouldWriteFile())
+	{
+		const TArray<uint8> Bytes = EncodeSettingsFile(*Record);
+		const FString Path = GetSettingsFilePath();
+		if (FFileHelper::SaveArrayToFile(Bytes, *Path))
+		{
+			Record->SettingsFileDigest = DigestOf(Bytes);
+		}
+		else
+		{
+			// The previous file stays whole; naming it keeps it from passing for a newer edit.
+			TArray<uint8> OnDisk;
+			if (FFileHelper::LoadFileToArray(OnDisk, *Path))
+			{
+				Record->SettingsFileDigest = DigestOf(OnDisk);
+			}
+		}
+	}
 	UGameplayStatics::SaveGameToSlot(Record, GetSlotName(), SettingsUserIndex);
-	WriteSettingsFileOf(*Record);
 }
 
 bool UTalmerSettingsSubsystem::WriteSettingsFile() const
@@ -175,10 +264,9 @@ bool UTalmerSettingsSubsystem::WriteSettingsFileOf(const UTalmerUserSettingsSave
 	{
 		return false;
 	}
-	const TArray<FString> Lines = TalmerSettingsFile::BuildLines(Record.Values, Record.Strings, Record.KeyOverrides);
 	// The file helpers write a temporary file and rename it over the old one, so a failed write
-	// leaves the previous file whole (and older than the slot, which keeps it from being read).
-	return FFileHelper::SaveStringArrayToFile(Lines, *GetSettingsFilePath(), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &IFileManager::Get(), FILEWRITE_None, LINE_TERMINATOR_CRLF);
+	// leaves the previous file whole.
+	return FFileHelper::SaveArrayToFile(EncodeSettingsFile(Record), *GetSettingsFilePath());
 }
 
 bool UTalmerSettingsSubsystem::ReadSettingsFile()
@@ -187,12 +275,17 @@ bool UTalmerSettingsSubsystem::ReadSettingsFile()
 	{
 		return false;
 	}
+	const FString Path = GetSettingsFilePath();
 	TArray<FString> Lines;
-	if (!FFileHelper::LoadFileToStringArray(Lines, *GetSettingsFilePath()))
+	if (!FFileHelper::LoadFileToStringArray(Lines, *Path))
 	{
 		return false;
 	}
 	TalmerSettingsFile::FContents Contents = TalmerSettingsFile::ParseLines(Lines);
+	for (const TalmerSettingsFile::FSkippedLine& Skipped : Contents.SkippedLines)
+	{
+		UE_LOG(LogTalmer, Warning, TEXT("%s, line %d skipped: %s."), *Path, Skipped.LineNumber, Skipped.Reason);
+	}
 	// A section the file does not have leaves the record's own: a file cut short, or one a player
 	// trimmed to a few lines, must not wipe what the slot holds.
 	if (Contents.bHasValues)

@@ -11,10 +11,19 @@
 // be checked byte for byte and fed anything.
 namespace TalmerSettingsFile
 {
+	// A line the reader could make nothing of: its number in the file (from 1) and why.
+	struct FSkippedLine
+	{
+		int32 LineNumber = 0;
+		const TCHAR* Reason = TEXT("");
+	};
+
 	// What one read of the file gives. A section that never appeared leaves its collection empty and
 	// its flag false: the caller keeps what it had for it.
 	struct FContents
 	{
+		// Every line that was neither empty, a comment nor a section header and was not taken.
+		TArray<FSkippedLine> SkippedLines;
 		TMap<FName, float> Values;
 		TMap<FName, FString> Strings;
 		TArray<FTalmerKeyOverride> KeyOverrides;

@@ -251,7 +251,7 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void LoadSettings();
 
-	// Slot first, then the engine's own user settings, then the settings file.
+	// The settings file first, then the slot with the file's digest, then the engine's own user settings.
 	UFUNCTION(BlueprintCallable)
 	void SaveSettings();
 
@@ -279,9 +279,9 @@ public:
 	bool ReadSettingsFile();
 
 	// Whether the start-up should lay the settings file over the record just loaded from the slot: only
-	// when the file is written at all, exists and is not older than the slot. A file the last save
-	// failed to replace is older than the slot written just before it, and must not undo that save; a
-	// file the player edited while the game was closed is newer and wins.
+	// when the file is written at all, exists and differs from the file the record's save left (the
+	// player edited it, or a save was cut short between the file and the slot), whatever the times
+	// say. A record that names no file falls back to the times: the file counts unless it is older.
 	bool ShouldOverlaySettingsFile() const;
 
 	// The save slot of the record.

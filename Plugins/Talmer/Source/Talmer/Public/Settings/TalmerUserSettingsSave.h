@@ -31,4 +31,11 @@ public:
 	// The player's keys where they differ from the project's input mappings.
 	UPROPERTY(BlueprintReadOnly)
 	TArray<FTalmerKeyOverride> KeyOverrides;
+
+	// Digest of the settings file as the save that wrote this record left it (empty when no file
+	// was written). At start a file with this digest is known to hold nothing newer than the record;
+	// any other file was edited by the player, or written by a save the slot did not see finish.
+	// Records from before it was kept load with it empty.
+	UPROPERTY()
+	FString SettingsFileDigest;
 };
