@@ -292,8 +292,9 @@ class Param:
 
 
 class Function:
-    def __init__(self, name, return_type, params, is_const, specifiers, meta, flags, line, is_virtual):
+    def __init__(self, name, return_type, params, is_const, specifiers, meta, flags, line, is_virtual, is_static=False):
         self.name = name
+        self.is_static = is_static
         self.return_type = return_type
         self.params = params
         self.is_const = is_const
@@ -333,6 +334,9 @@ class ReflectedType:
         self.properties = []
         self.functions = []
         self.declared_members = set()
+        # How often each name is followed by '(' in the body: more than once may be an overload,
+        # which a plain &UFoo::Bar could not name.
+        self.member_mentions = {}
         # GENERATED_UCLASS_BODY: declares the FObjectInitializer constructor and leaves the
         # class body public, as the older engine macro did.
         self.legacy_body = False
@@ -415,6 +419,7 @@ def parse_function(decl, specifiers, meta, path, line):
     post = text[close_pos + 1:]
     pre = m.group('pre')
     is_virtual = bool(re.search(r'\bvirtual\b', pre))
+    is_static = bool(re.search(r'\bstatic\b', pre))
     pre = re.sub(r'\b(virtual|static|inline|FORCEINLINE|FORCENOINLINE|explicit)\b', '', pre)
     pre = API_MACRO.sub('', pre).strip()
     is_const = bool(re.search(r'\bconst\b', post))
@@ -423,7 +428,7 @@ def parse_function(decl, specifiers, meta, path, line):
         flags.extend(FUNCTION_FLAGS.get(lower, []))
     if is_const:
         flags.append('FUNC_Const')
-    return Function(m.group('name'), pre or 'void', parse_params(params_text, path, line), is_const, specifiers, meta, flags, line, is_virtual)
+    return Function(m.group('name'), pre or 'void', parse_params(params_text, path, line), is_const, specifiers, meta, flags, line, is_virtual, is_static)
 
 
 def declaration_end(text, pos):
@@ -535,6 +540,7 @@ class HeaderParser:
         body = text[start:end]
         for dm in re.finditer(r'\b(' + IDENT + r')\s*\(', body):
             t.declared_members.add(dm.group(1))
+            t.member_mentions[dm.group(1)] = t.member_mentions.get(dm.group(1), 0) + 1
         pos = start
         while True:
             m = MARKER.search(text, pos, end)
@@ -752,6 +758,18 @@ def generate_event_thunk(owner, fn, is_interface):
     return '\n'.join(lines)
 
 
+def function_entry(t, fn):
+    """How the registration names a function so templates can build its call entry: the plain
+    member pointer, or a cast to the declared signature when the name may be overloaded."""
+    plain = f'&{t.cpp_name}::{fn.name}'
+    if t.member_mentions.get(fn.name, 0) <= 1:
+        return plain
+    if fn.is_static:
+        return f'static_cast<{fn.return_type} (*)({fn.param_types()})>({plain})'
+    const = ' const' if fn.is_const else ''
+    return f'static_cast<{fn.return_type} ({t.cpp_name}::*)({fn.param_types()}){const}>({plain})'
+
+
 def generate_cpp(module, package, headers):
     out = []
     out.append(f'// Registration of the reflected types of {module}. Generated; do not edit.')
@@ -800,7 +818,9 @@ def generate_cpp(module, package, headers):
                 rep = f', {cpp_string(p.rep_notify)}' if p.rep_notify else ''
                 out.append(f'\t\tB.Property(TEXT("{p.name}"), &{t.cpp_name}::{p.name}, {flags_expr("EPropertyFlags", p.flags)}, {meta_list(p.meta)}{rep});')
             for fn in t.functions:
-                out.append(f'\t\tB.Function(TEXT("{fn.name}"), {flags_expr("EFunctionFlags", fn.flags)}, {meta_list(fn.meta)});')
+                # Functions of classes get a call entry, so a binding by name can reach them.
+                entry = f'<{function_entry(t, fn)}>' if t.kind == 'class' else ''
+                out.append(f'\t\tB.Function{entry}(TEXT("{fn.name}"), {flags_expr("EFunctionFlags", fn.flags)}, {meta_list(fn.meta)});')
             if t.kind == 'class':
                 for base in t.bases[1:]:
                     if re.match(r'^I[A-Z]\w*$', base):
