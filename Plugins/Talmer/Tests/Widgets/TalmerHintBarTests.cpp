@@ -90,7 +90,7 @@ namespace
 
 	FString ReferencePath(const TCHAR* Name)
 	{
-		return FPaths::GetPath(FString(UTF8_TO_TCHAR(__FILE__))) / TEXT("../References") / Name;
+		return FString(TEXT(TALMER_TEST_REFERENCE_DIR)) / Name;
 	}
 
 	// Items are made anew on every rebuild, so the items ever made in a bar count its rebuilds.

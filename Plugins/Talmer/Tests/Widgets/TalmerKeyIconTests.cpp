@@ -119,7 +119,7 @@ namespace
 
 	FString ReferencePath(const TCHAR* Name)
 	{
-		return FPaths::GetPath(FString(UTF8_TO_TCHAR(__FILE__))) / TEXT("../References") / Name;
+		return FString(TEXT(TALMER_TEST_REFERENCE_DIR)) / Name;
 	}
 }
 
