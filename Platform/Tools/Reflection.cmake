@@ -1,13 +1,14 @@
 # Reflection: runs the code generator (TalmerHeaderTool.py) over a module's headers at build
-# time. Every header gets <Name>.generated.h in the target's generated include directory, and
-# the module gets one registration unit, <Module>.gen.cpp, compiled into the target. The
-# generator rewrites only files whose content changed, so editing one header recompiles only
-# what includes its generated header (plus the registration unit).
+# time. Every header gets <Name>.generated.h in the target's generated include directory and its
+# own registration unit, Units/<Name>.gen.cpp, which includes only that header; the module gets
+# a small unit, <Module>.gen.cpp, that references all of them. The generator rewrites only files
+# whose content changed, so editing one header recompiles only what includes it.
 #
-# Static libraries drop object files nobody references, and the registration unit is only
+# Static libraries drop object files nobody references, and a registration unit is only
 # referenced by the types it registers. Each reflected library therefore tells every program
-# that links it to pull in the symbol TalmerReflectionLink_<Module> (defined by the unit), so all
-# its classes are registered even when a program finds them only by name.
+# that links it to pull in the symbol TalmerReflectionLink_<Module> (defined by the module's
+# unit, which pulls in every header's unit), so all its classes are registered even when a
+# program finds them only by name.
 
 set(TALMER_HEADER_TOOL ${CMAKE_CURRENT_LIST_DIR}/TalmerHeaderTool.py CACHE INTERNAL "")
 
@@ -20,10 +21,12 @@ function(_talmer_reflect_impl TARGET MODULE VISIBILITY)
 	set(_gen_dir ${CMAKE_BINARY_DIR}/Generated/${TARGET})
 	set(_inc_dir ${_gen_dir}/Inc)
 	set(_cpp ${_gen_dir}/${MODULE}.gen.cpp)
+	set(_units_dir ${_gen_dir}/Units)
 	set(_list ${_gen_dir}/Headers.txt)
 	file(MAKE_DIRECTORY ${_inc_dir})
 
 	set(_outputs ${_cpp})
+	set(_units "")
 	set(_seen "")
 	set(_inputs "")
 	foreach(_h ${_headers})
@@ -35,7 +38,8 @@ function(_talmer_reflect_impl TARGET MODULE VISIBILITY)
 		endif()
 		list(APPEND _seen ${_base})
 		list(APPEND _inputs ${_abs})
-		list(APPEND _outputs ${_inc_dir}/${_base}.generated.h)
+		list(APPEND _outputs ${_inc_dir}/${_base}.generated.h ${_units_dir}/${_base}.gen.cpp)
+		list(APPEND _units ${_units_dir}/${_base}.gen.cpp)
 	endforeach()
 	string(JOIN "\n" _content ${_inputs})
 	file(CONFIGURE OUTPUT ${_list} CONTENT "${_content}\n" @ONLY)
@@ -44,11 +48,11 @@ function(_talmer_reflect_impl TARGET MODULE VISIBILITY)
 		OUTPUT ${_outputs}
 		COMMAND Python3::Interpreter ${TALMER_HEADER_TOOL}
 			--module ${MODULE} --package ${ARG_PACKAGE}
-			--include-dir ${_inc_dir} --cpp ${_cpp} --headers ${_list}
+			--include-dir ${_inc_dir} --cpp ${_cpp} --units-dir ${_units_dir} --headers ${_list}
 		DEPENDS ${_inputs} ${TALMER_HEADER_TOOL} ${_list}
 		COMMENT "Reflecting ${TARGET}"
 		VERBATIM)
-	target_sources(${TARGET} PRIVATE ${_cpp})
+	target_sources(${TARGET} PRIVATE ${_cpp} ${_units})
 	target_include_directories(${TARGET} ${VISIBILITY} ${_inc_dir})
 endfunction()
 

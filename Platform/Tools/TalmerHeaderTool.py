@@ -3,9 +3,11 @@
 
 Reads C++ headers that use the reflection markers (UCLASS, USTRUCT, UENUM, UINTERFACE,
 UPROPERTY, UFUNCTION, GENERATED_BODY) and writes, for every header, <Name>.generated.h with the
-bodies GENERATED_BODY() expands to, and for the whole module one registration unit that builds
-the classes, structs and enums. Types are left to the compiler: the registration names members
-(&UFoo::Bar) and templates pick the property kind from the member's type.
+bodies GENERATED_BODY() expands to, and <Name>.gen.cpp that builds its classes, structs and
+enums; the module gets one small unit that keeps all of those in a program. One unit per header
+keeps a header edit from recompiling the registration of every other header. Types are left to
+the compiler: the registration names members (&UFoo::Bar) and templates pick the property kind
+from the member's type and a function's call entry from its signature.
 
 The parser only understands the markers the way this code base writes them: one declaration
 after each marker, classes and structs at namespace scope, no preprocessor tricks inside
@@ -292,8 +294,9 @@ class Param:
 
 
 class Function:
-    def __init__(self, name, return_type, params, is_const, specifiers, meta, flags, line, is_virtual):
+    def __init__(self, name, return_type, params, is_const, specifiers, meta, flags, line, is_virtual, is_static=False):
         self.name = name
+        self.is_static = is_static
         self.return_type = return_type
         self.params = params
         self.is_const = is_const
@@ -333,6 +336,9 @@ class ReflectedType:
         self.properties = []
         self.functions = []
         self.declared_members = set()
+        # How often each name is followed by '(' in the body: more than once may be an overload,
+        # which a plain &UFoo::Bar could not name.
+        self.member_mentions = {}
         # GENERATED_UCLASS_BODY: declares the FObjectInitializer constructor and leaves the
         # class body public, as the older engine macro did.
         self.legacy_body = False
@@ -415,6 +421,7 @@ def parse_function(decl, specifiers, meta, path, line):
     post = text[close_pos + 1:]
     pre = m.group('pre')
     is_virtual = bool(re.search(r'\bvirtual\b', pre))
+    is_static = bool(re.search(r'\bstatic\b', pre))
     pre = re.sub(r'\b(virtual|static|inline|FORCEINLINE|FORCENOINLINE|explicit)\b', '', pre)
     pre = API_MACRO.sub('', pre).strip()
     is_const = bool(re.search(r'\bconst\b', post))
@@ -423,7 +430,7 @@ def parse_function(decl, specifiers, meta, path, line):
         flags.extend(FUNCTION_FLAGS.get(lower, []))
     if is_const:
         flags.append('FUNC_Const')
-    return Function(m.group('name'), pre or 'void', parse_params(params_text, path, line), is_const, specifiers, meta, flags, line, is_virtual)
+    return Function(m.group('name'), pre or 'void', parse_params(params_text, path, line), is_const, specifiers, meta, flags, line, is_virtual, is_static)
 
 
 def declaration_end(text, pos):
@@ -535,6 +542,7 @@ class HeaderParser:
         body = text[start:end]
         for dm in re.finditer(r'\b(' + IDENT + r')\s*\(', body):
             t.declared_members.add(dm.group(1))
+            t.member_mentions[dm.group(1)] = t.member_mentions.get(dm.group(1), 0) + 1
         pos = start
         while True:
             m = MARKER.search(text, pos, end)
@@ -752,105 +760,145 @@ def generate_event_thunk(owner, fn, is_interface):
     return '\n'.join(lines)
 
 
-def generate_cpp(module, package, headers):
+def function_entry(t, fn):
+    """How the registration names a function so templates can build its call entry: the plain
+    member pointer, or a cast to the declared signature when the name may be overloaded."""
+    plain = f'&{t.cpp_name}::{fn.name}'
+    if t.member_mentions.get(fn.name, 0) <= 1:
+        return plain
+    if fn.is_static:
+        return f'static_cast<{fn.return_type} (*)({fn.param_types()})>({plain})'
+    const = ' const' if fn.is_const else ''
+    return f'static_cast<{fn.return_type} ({t.cpp_name}::*)({fn.param_types()}){const}>({plain})'
+
+
+def unit_symbol(module, header_path):
+    return 'TalmerReflectionUnit_' + file_id(module, header_path)
+
+
+def has_reflection(parsed):
+    return bool(parsed.types or parsed.enums or parsed.native_interfaces)
+
+
+def generate_module_cpp(module, header_paths):
+    """The unit a program pulls in by name (static libraries drop units nobody references); it
+    references every header's unit, so all of the module's types get registered."""
     out = []
-    out.append(f'// Registration of the reflected types of {module}. Generated; do not edit.')
+    out.append(f'// Keeps the registration units of {module} together. Generated; do not edit.')
+    module_id = re.sub(r'\W', '_', module)
+    for path in header_paths:
+        out.append(f'extern "C" int {unit_symbol(module, path)};')
+    out.append(f'extern "C" int* const TalmerReflectionUnits_{module_id}[] = {{')
+    for path in header_paths:
+        out.append(f'\t&{unit_symbol(module, path)},')
+    out.append('\tnullptr,')
+    out.append('};')
+    out.append(f'extern "C" int TalmerReflectionLink_{module_id};')
+    out.append(f'int TalmerReflectionLink_{module_id} = 0;')
+    return '\n'.join(out) + '\n'
+
+
+def generate_cpp(module, package, path, parsed):
+    """The registration unit of one header."""
+    out = []
+    out.append(f'// Registration of the reflected types of {os.path.basename(path)}. Generated; do not edit.')
+    symbol = unit_symbol(module, path)
+    if not has_reflection(parsed):
+        out.append(f'extern "C" int {symbol};')
+        out.append(f'int {symbol} = 0;')
+        return '\n'.join(out) + '\n'
     out.append('#if defined(__GNUC__)')
     out.append('#pragma GCC diagnostic ignored "-Wunused-parameter"')
     out.append('#endif')
-    any_types = any(p.types or p.enums or p.native_interfaces for _, p in headers)
-    if any_types:
-        out.append('#include "UObject/GeneratedCppIncludes.h"')
-    for path, parsed in headers:
-        if parsed.types or parsed.enums or parsed.native_interfaces:
-            out.append(f'#include "{path}"')
+    out.append('#include "UObject/GeneratedCppIncludes.h"')
+    out.append(f'#include "{path}"')
     out.append('')
-    symbol = 'TalmerReflectionLink_' + re.sub(r'\W', '_', module)
-    out.append('// Referenced through the linker so the registrations below are kept from static libraries.')
+    out.append('// Referenced by the module\'s unit so this one is kept from static libraries.')
     out.append(f'extern "C" int {symbol};')
     out.append(f'int {symbol} = 0;')
     out.append('')
-    for path, parsed in headers:
-        for e in parsed.enums:
-            scope = e.cpp_name + '::' if e.form in ('EnumClass', 'Namespaced') else ''
-            cpp_type = f'{e.cpp_name}::{e.inner}' if e.form == 'Namespaced' else e.cpp_name
-            out.append(f'UEnum* Z_Construct_UEnum_{e.cpp_name}()')
+    for e in parsed.enums:
+        scope = e.cpp_name + '::' if e.form in ('EnumClass', 'Namespaced') else ''
+        cpp_type = f'{e.cpp_name}::{e.inner}' if e.form == 'Namespaced' else e.cpp_name
+        out.append(f'UEnum* Z_Construct_UEnum_{e.cpp_name}()')
+        out.append('{')
+        out.append('\tstatic UEnum* Enum = nullptr;')
+        out.append('\tif (Enum == nullptr)')
+        out.append('\t{')
+        out.append(f'\t\tFEnumBuilder B(Enum, TEXT("{package}"), TEXT("{e.cpp_name}"), TalmerTypeName<{cpp_type}>(), UEnum::ECppForm::{e.form});')
+        for name, meta in e.entries:
+            full = (e.cpp_name + '::' + name) if scope else name
+            out.append(f'\t\tB.Enumerator(TEXT("{full}"), (int64){scope}{name}, {meta_list(meta)});')
+        if e.meta:
+            out.append(f'\t\tB.Meta({meta_list(e.meta)});')
+        out.append('\t\tB.Finish();')
+        out.append('\t}')
+        out.append('\treturn Enum;')
+        out.append('}')
+        out.append(f'static int Z_CompiledIn_{e.cpp_name} = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Enum, +[] {{ Z_Construct_UEnum_{e.cpp_name}(); }});')
+        out.append('')
+    for t in parsed.types:
+        out.append(f'struct Z_Reflect_{t.cpp_name}')
+        out.append('{')
+        out.append('\tstatic void Build(FReflectionBuilder& B)')
+        out.append('\t{')
+        for p in t.properties:
+            rep = f', {cpp_string(p.rep_notify)}' if p.rep_notify else ''
+            out.append(f'\t\tB.Property(TEXT("{p.name}"), &{t.cpp_name}::{p.name}, {flags_expr("EPropertyFlags", p.flags)}, {meta_list(p.meta)}{rep});')
+        for fn in t.functions:
+            # Functions of classes get a call entry, so a binding by name can reach them.
+            entry = f'<{function_entry(t, fn)}>' if t.kind == 'class' else ''
+            out.append(f'\t\tB.Function{entry}(TEXT("{fn.name}"), {flags_expr("EFunctionFlags", fn.flags)}, {meta_list(fn.meta)});')
+        if t.kind == 'class':
+            for base in t.bases[1:]:
+                if re.match(r'^I[A-Z]\w*$', base):
+                    out.append(f'\t\tB.Interface(U{base[1:]}::StaticClass());')
+        if t.meta:
+            out.append(f'\t\tB.Meta({meta_list(t.meta)});')
+        out.append('\t}')
+        out.append('};')
+        name = object_name(t.cpp_name, t.kind)
+        if t.kind == 'struct':
+            super_fn = f'&StaticStructOf<{t.bases[0]}>' if t.bases else 'nullptr'
+            out.append(f'UScriptStruct* {t.cpp_name}::StaticStruct()')
             out.append('{')
-            out.append('\tstatic UEnum* Enum = nullptr;')
-            out.append('\tif (Enum == nullptr)')
+            out.append('\tstatic UScriptStruct* Struct = nullptr;')
+            out.append('\tif (Struct == nullptr)')
             out.append('\t{')
-            out.append(f'\t\tFEnumBuilder B(Enum, TEXT("{package}"), TEXT("{e.cpp_name}"), TalmerTypeName<{cpp_type}>(), UEnum::ECppForm::{e.form});')
-            for name, meta in e.entries:
-                full = (e.cpp_name + '::' + name) if scope else name
-                out.append(f'\t\tB.Enumerator(TEXT("{full}"), (int64){scope}{name}, {meta_list(meta)});')
-            if e.meta:
-                out.append(f'\t\tB.Meta({meta_list(e.meta)});')
-            out.append('\t\tB.Finish();')
+            out.append(f'\t\tTalmerConstructStruct<{t.cpp_name}>(Struct, TEXT("{package}"), TEXT("{name}"), {super_fn}, &Z_Reflect_{t.cpp_name}::Build);')
             out.append('\t}')
-            out.append('\treturn Enum;')
+            out.append('\treturn Struct;')
             out.append('}')
-            out.append(f'static int Z_CompiledIn_{e.cpp_name} = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Enum, +[] {{ Z_Construct_UEnum_{e.cpp_name}(); }});')
-            out.append('')
-        for t in parsed.types:
-            out.append(f'struct Z_Reflect_{t.cpp_name}')
+            out.append(f'static int Z_CompiledIn_{t.cpp_name} = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Struct, +[] {{ {t.cpp_name}::StaticStruct(); }});')
+        else:
+            flags = []
+            config_name = 'nullptr'
+            for lower, key, value in t.specifiers:
+                if lower in CLASS_FLAGS:
+                    flags.append(CLASS_FLAGS[lower])
+                if lower == 'config' and value:
+                    config_name = cpp_string(value)
+            if t.kind == 'interface_u':
+                flags.extend(['CLASS_Interface', 'CLASS_Abstract'])
+            alt = f', {interface_native_name(t)}' if t.kind == 'interface_u' and interface_native_name(t) in parsed.native_interface_names else ''
+            out.append(f'UClass* {t.cpp_name}::StaticClass()')
             out.append('{')
-            out.append('\tstatic void Build(FReflectionBuilder& B)')
+            out.append('\tstatic UClass* Class = nullptr;')
+            out.append('\tif (Class == nullptr)')
             out.append('\t{')
-            for p in t.properties:
-                rep = f', {cpp_string(p.rep_notify)}' if p.rep_notify else ''
-                out.append(f'\t\tB.Property(TEXT("{p.name}"), &{t.cpp_name}::{p.name}, {flags_expr("EPropertyFlags", p.flags)}, {meta_list(p.meta)}{rep});')
-            for fn in t.functions:
-                out.append(f'\t\tB.Function(TEXT("{fn.name}"), {flags_expr("EFunctionFlags", fn.flags)}, {meta_list(fn.meta)});')
-            if t.kind == 'class':
-                for base in t.bases[1:]:
-                    if re.match(r'^I[A-Z]\w*$', base):
-                        out.append(f'\t\tB.Interface(U{base[1:]}::StaticClass());')
-            if t.meta:
-                out.append(f'\t\tB.Meta({meta_list(t.meta)});')
+            out.append(f'\t\tTalmerConstructClass<{t.cpp_name}{alt}>(Class, TEXT("{package}"), TEXT("{name}"), {flags_expr("EClassFlags", flags)}, {config_name}, &Z_Reflect_{t.cpp_name}::Build);')
             out.append('\t}')
-            out.append('};')
-            name = object_name(t.cpp_name, t.kind)
-            if t.kind == 'struct':
-                super_fn = f'&StaticStructOf<{t.bases[0]}>' if t.bases else 'nullptr'
-                out.append(f'UScriptStruct* {t.cpp_name}::StaticStruct()')
-                out.append('{')
-                out.append('\tstatic UScriptStruct* Struct = nullptr;')
-                out.append('\tif (Struct == nullptr)')
-                out.append('\t{')
-                out.append(f'\t\tTalmerConstructStruct<{t.cpp_name}>(Struct, TEXT("{package}"), TEXT("{name}"), {super_fn}, &Z_Reflect_{t.cpp_name}::Build);')
-                out.append('\t}')
-                out.append('\treturn Struct;')
-                out.append('}')
-                out.append(f'static int Z_CompiledIn_{t.cpp_name} = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Struct, +[] {{ {t.cpp_name}::StaticStruct(); }});')
-            else:
-                flags = []
-                config_name = 'nullptr'
-                for lower, key, value in t.specifiers:
-                    if lower in CLASS_FLAGS:
-                        flags.append(CLASS_FLAGS[lower])
-                    if lower == 'config' and value:
-                        config_name = cpp_string(value)
-                if t.kind == 'interface_u':
-                    flags.extend(['CLASS_Interface', 'CLASS_Abstract'])
-                alt = f', {interface_native_name(t)}' if t.kind == 'interface_u' and interface_native_name(t) in parsed.native_interface_names else ''
-                out.append(f'UClass* {t.cpp_name}::StaticClass()')
-                out.append('{')
-                out.append('\tstatic UClass* Class = nullptr;')
-                out.append('\tif (Class == nullptr)')
-                out.append('\t{')
-                out.append(f'\t\tTalmerConstructClass<{t.cpp_name}{alt}>(Class, TEXT("{package}"), TEXT("{name}"), {flags_expr("EClassFlags", flags)}, {config_name}, &Z_Reflect_{t.cpp_name}::Build);')
-                out.append('\t}')
-                out.append('\treturn Class;')
-                out.append('}')
-                out.append(f'static int Z_CompiledIn_{t.cpp_name} = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Class, +[] {{ {t.cpp_name}::StaticClass(); }});')
-                for fn in t.functions:
-                    if fn.is_native_event or fn.is_implementable_event:
-                        out.append(generate_event_thunk(t.cpp_name, fn, False))
-            out.append('')
-        for native in parsed.native_interfaces:
-            for fn in native.functions:
-                out.append(generate_event_thunk(native.cpp_name, fn, True))
-            out.append('')
+            out.append('\treturn Class;')
+            out.append('}')
+            out.append(f'static int Z_CompiledIn_{t.cpp_name} = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Class, +[] {{ {t.cpp_name}::StaticClass(); }});')
+            for fn in t.functions:
+                if fn.is_native_event or fn.is_implementable_event:
+                    out.append(generate_event_thunk(t.cpp_name, fn, False))
+        out.append('')
+    for native in parsed.native_interfaces:
+        for fn in native.functions:
+            out.append(generate_event_thunk(native.cpp_name, fn, True))
+        out.append('')
     return '\n'.join(out) + '\n'
 
 
@@ -914,7 +962,8 @@ def main(argv):
     ap.add_argument('--module', required=True)
     ap.add_argument('--package', required=True)
     ap.add_argument('--include-dir', required=True, help='where <Name>.generated.h files go')
-    ap.add_argument('--cpp', required=True, help='the registration unit to write')
+    ap.add_argument('--cpp', required=True, help='the module\'s unit to write')
+    ap.add_argument('--units-dir', required=True, help='where the <Name>.gen.cpp of every header go')
     ap.add_argument('--headers', required=True, help='file listing the headers, one per line')
     args = ap.parse_args(argv)
 
@@ -933,9 +982,10 @@ def main(argv):
         parsed.append((header, p))
         base = os.path.splitext(os.path.basename(header))[0]
         write_if_changed(os.path.join(args.include_dir, base + '.generated.h'), generate_header(args.module, args.package, header, p))
+        write_if_changed(os.path.join(args.units_dir, base + '.gen.cpp'), generate_cpp(args.module, args.package, header, p))
     if failed:
         return 1
-    write_if_changed(args.cpp, generate_cpp(args.module, args.package, parsed))
+    write_if_changed(args.cpp, generate_module_cpp(args.module, headers))
     return 0
 
 

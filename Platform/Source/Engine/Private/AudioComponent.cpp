@@ -124,6 +124,11 @@ bool UAudioComponent::IsPlaying() const
 	return Active != nullptr && !Active->bPendingStop;
 }
 
+void UAudioComponent::SetPlayWorld(UWorld* InWorld)
+{
+	PlayWorld = InWorld;
+}
+
 const FActiveSound* UAudioComponent::GetActiveSound() const
 {
 	if (ActiveSoundId == 0)

@@ -5,14 +5,16 @@
 #include "Delegates/MulticastDelegateBase.h"
 #include "Misc/AssertionMacros.h"
 #include "UObject/NameTypes.h"
+#include "UObject/ScriptDelegates.h"
 
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
-// Script-visible delegates: bound to a UObject and one of its functions, known by name. The
-// typed member pointer is kept alongside the name, so calling needs no lookup by name.
+// Script-visible delegates: bound to a UObject and one of its functions, known by name. Code
+// binds with a typed member pointer, kept alongside the name so calling needs no lookup; scripts
+// bind by name alone, and the function is then called through reflection.
 
 namespace DelegatePrivate
 {
@@ -111,8 +113,61 @@ private:
 	FName FunctionName;
 };
 
+// A function found by name on a UObject (a script's binding), called through reflection.
+template <typename FuncType>
+class TScriptFunctionDelegateInstance;
+
+template <typename RetType, typename... ArgTypes>
+class TScriptFunctionDelegateInstance<RetType(ArgTypes...)> final : public IBaseDelegateInstance<RetType(ArgTypes...)>
+{
+public:
+	// Function is what GFindScriptFunction returned for this object, name and signature.
+	TScriptFunctionDelegateInstance(const FScriptDelegate& InDelegate, const void* InFunction)
+		: ObjectRef(InDelegate.GetObjectRef()), FunctionName(InDelegate.GetFunctionName()), Function(InFunction)
+	{
+	}
+
+	FName GetFunctionName() const override { return FunctionName; }
+	const void* GetBoundObject() const override { return ObjectRef.Object; }
+	UObject* GetUObject() const override { return DelegateObjectSeam::Resolve(ObjectRef); }
+	bool IsSafeToExecute() const override { return DelegateObjectSeam::IsAlive(ObjectRef); }
+
+	RetType Execute(ArgTypes... Args) const override
+	{
+		if (!IsSafeToExecute())
+		{
+			return DelegatePrivate::DefaultReturn<RetType>();
+		}
+		return DelegatePrivate::InvokeScriptFunction<RetType>(Function, const_cast<UObject*>(ObjectRef.Object), Args...);
+	}
+
+private:
+	FDelegateObjectRef ObjectRef;
+	FName FunctionName;
+	const void* Function;
+};
+
 namespace DelegatePrivate
 {
+	// Null when the object is gone or has no reflected function of that name taking FuncType's
+	// parameters.
+	template <typename FuncType>
+	std::shared_ptr<IBaseDelegateInstance<FuncType>> MakeScriptInstance(const FScriptDelegate& InDelegate, const void* SignatureId)
+	{
+		const void* Function = FindScriptFunction(InDelegate.GetObjectRef(), InDelegate.GetFunctionName(), SignatureId);
+		if (Function == nullptr)
+		{
+			return nullptr;
+		}
+		return std::make_shared<TScriptFunctionDelegateInstance<FuncType>>(InDelegate, Function);
+	}
+
+	// A binding of this object and function however it was made: by member pointer or by name.
+	inline bool MatchesByName(const IDelegateInstance& Entry, const void* Object, FName FunctionName)
+	{
+		return Object != nullptr && Entry.GetBoundObject() == Object && Entry.GetFunctionName() == FunctionName;
+	}
+
 	template <typename FuncType, typename UserClass, typename MethodType>
 	std::shared_ptr<IBaseDelegateInstance<FuncType>> MakeDynamicInstance(UserClass* InUserObject, MethodType InMethod, const TCHAR* InFunctionNameText)
 	{
@@ -145,6 +200,20 @@ class TDynamicDelegate<RetType(ArgTypes...)>
 {
 public:
 	using FuncType = RetType(ArgTypes...);
+
+	// What a function bound by name must take and return.
+	static const void* GetSignatureId() { return TalmerFunctionSignatureId<RetType, ArgTypes...>(); }
+
+	// Binds a reflected function by name. False, and unbound, when the object is gone or has no
+	// such function taking the delegate's parameters.
+	bool BindUFunction(UObject* InObject, const FName& InFunctionName)
+	{
+		FScriptDelegate Script;
+		Script.BindUFunction(InObject, InFunctionName);
+		std::shared_ptr<IBaseDelegateInstance<FuncType>> Instance = DelegatePrivate::MakeScriptInstance<FuncType>(Script, GetSignatureId());
+		Delegate = Instance != nullptr ? TDelegate<FuncType>(std::move(Instance)) : TDelegate<FuncType>();
+		return IsBound();
+	}
 
 	template <typename UserClass, typename MethodType>
 	void __Internal_BindDynamic(UserClass* InUserObject, MethodType InMethod, const TCHAR* InFunctionNameText)
@@ -197,6 +266,50 @@ class TDynamicMulticastDelegate<void(ArgTypes...)>
 public:
 	using FuncType = void(ArgTypes...);
 
+	// What a function bound by name must take.
+	static const void* GetSignatureId() { return TalmerFunctionSignatureId<void, ArgTypes...>(); }
+
+	// Binds a reflected function by name, as a script does. False when the object is gone or has
+	// no such function taking the event's parameters. A binding is identified by its object and
+	// function, so binding the same pair again (by name or by member pointer) keeps the one.
+	bool AddUnique(const FScriptDelegate& InDelegate)
+	{
+		if (Contains(InDelegate))
+		{
+			return true;
+		}
+		std::shared_ptr<IBaseDelegateInstance<FuncType>> Instance = DelegatePrivate::MakeScriptInstance<FuncType>(InDelegate, GetSignatureId());
+		if (Instance == nullptr)
+		{
+			return false;
+		}
+		InvocationList.Add(std::move(Instance));
+		return true;
+	}
+	// The same as AddUnique: a second binding of the same pair could never be removed on its own.
+	bool Add(const FScriptDelegate& InDelegate) { return AddUnique(InDelegate); }
+
+	// Removes the binding of that object and function, however it was made; returns whether there was one.
+	bool Remove(const FScriptDelegate& InDelegate)
+	{
+		const void* Object = InDelegate.GetObjectRef().Object;
+		const FName FunctionName = InDelegate.GetFunctionName();
+		return InvocationList.RemoveIf([Object, FunctionName](const IDelegateInstance& Entry)
+									   { return DelegatePrivate::MatchesByName(Entry, Object, FunctionName); }) > 0;
+	}
+
+	bool Contains(const FScriptDelegate& InDelegate) const
+	{
+		if (!InDelegate.IsBound())
+		{
+			return false;
+		}
+		const void* Object = InDelegate.GetObjectRef().Object;
+		const FName FunctionName = InDelegate.GetFunctionName();
+		return InvocationList.ContainsIf([Object, FunctionName](const IDelegateInstance& Entry)
+										 { return DelegatePrivate::MatchesByName(Entry, Object, FunctionName); });
+	}
+
 	// Binding the same object and function twice is reported and ignored: a dynamic binding is
 	// identified by that pair, so a second one could never be removed on its own.
 	template <typename UserClass, typename MethodType>
@@ -210,13 +323,18 @@ public:
 		{
 			return;
 		}
+		if (IsBoundByName(InUserObject, InFunctionNameText))
+		{
+			// A script bound the same function by name first: that is this binding.
+			return;
+		}
 		InvocationList.Add(DelegatePrivate::MakeDynamicInstance<FuncType>(InUserObject, InMethod, InFunctionNameText));
 	}
 
 	template <typename UserClass, typename MethodType>
 	void __Internal_AddUniqueDynamic(UserClass* InUserObject, MethodType InMethod, const TCHAR* InFunctionNameText)
 	{
-		if (InUserObject == nullptr || InMethod == nullptr || __Internal_IsAlreadyBound(InUserObject, InMethod))
+		if (InUserObject == nullptr || InMethod == nullptr || __Internal_IsAlreadyBound(InUserObject, InMethod) || IsBoundByName(InUserObject, InFunctionNameText))
 		{
 			return;
 		}
@@ -263,6 +381,15 @@ public:
 	void Broadcast(ArgTypes... Args) const { InvocationList.Broadcast(Args...); }
 
 private:
+	template <typename UserClass>
+	bool IsBoundByName(UserClass* InUserObject, const TCHAR* InFunctionNameText) const
+	{
+		const void* Object = DelegatePrivate::MakeDynamicObjectRef(InUserObject).Object;
+		const FName FunctionName(DelegatePrivate::StripFunctionNameText(InFunctionNameText));
+		return InvocationList.ContainsIf([Object, FunctionName](const IDelegateInstance& Entry)
+										 { return DelegatePrivate::MatchesByName(Entry, Object, FunctionName); });
+	}
+
 	TDelegateInvocationList<FuncType> InvocationList;
 };
 

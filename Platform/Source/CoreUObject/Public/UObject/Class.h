@@ -174,7 +174,14 @@ class UFunction : public UStruct
 {
 	DECLARE_CLASS_INTRINSIC(UFunction, UStruct)
 public:
+	typedef void (*FNativeInvokeFn)(UObject* Object, void* const* Args, void* Result);
+
 	EFunctionFlags FunctionFlags = FUNC_None;
+	// Calls the native function on an object of the owner class with the address of each
+	// argument; Result, when not null, receives the return value. Null for interface functions.
+	FNativeInvokeFn NativeInvoke = nullptr;
+	// The parameters and return type it takes (TalmerFunctionSignatureId).
+	const void* SignatureId = nullptr;
 	bool HasAnyFunctionFlags(EFunctionFlags Flags) const { return (FunctionFlags & Flags) != 0; }
 	UClass* GetOwnerClass() const;
 };
@@ -186,8 +193,6 @@ struct FScriptOverrideBase
 	virtual ~FScriptOverrideBase() = default;
 	const void* SignatureId = nullptr;
 };
-template <typename T>
-inline constexpr char TalmerSignatureTag = 0;
 template <typename Signature>
 struct TScriptOverride : FScriptOverrideBase
 {

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 struct FTalmerMetaPair
 {
@@ -28,6 +30,81 @@ FORCEINLINE int32 TalmerMemberOffset(TMember TOwner::*Member)
 	// Data member pointers are plain offsets in the ABIs we build for.
 	static_assert(sizeof(Member) == sizeof(std::ptrdiff_t));
 	return (int32)std::bit_cast<std::ptrdiff_t>(Member);
+}
+
+// The call entry of a reflected function, made from its member pointer: arguments arrive by
+// address in declaration order, so a binding by name can call it without knowing its type.
+// Going through the member pointer means a native event's entry point runs, and with it any
+// script override.
+namespace TalmerFunctionEntry
+{
+	template <typename ParamType>
+	ParamType Arg(void* Address)
+	{
+		return static_cast<ParamType>(*static_cast<std::remove_cvref_t<ParamType>*>(Address));
+	}
+
+	template <auto Target, typename ClassType, typename RetType, typename... ParamTypes, std::size_t... Indices>
+	void Call(UObject* Object, [[maybe_unused]] void* const* Args, void* Result, std::index_sequence<Indices...>)
+	{
+		auto Run = [&]() -> RetType
+		{
+			if constexpr (std::is_void_v<ClassType>)
+			{
+				return Target(Arg<ParamTypes>(Args[Indices])...);
+			}
+			else
+			{
+				return (static_cast<ClassType*>(Object)->*Target)(Arg<ParamTypes>(Args[Indices])...);
+			}
+		};
+		if constexpr (std::is_void_v<RetType>)
+		{
+			Run();
+		}
+		else if (Result != nullptr)
+		{
+			*static_cast<std::remove_cvref_t<RetType>*>(Result) = Run();
+		}
+		else
+		{
+			Run();
+		}
+	}
+
+	template <typename ClassType, typename RetType, typename... ParamTypes>
+	struct TEntryOf
+	{
+		static const void* SignatureId() { return TalmerFunctionSignatureId<RetType, ParamTypes...>(); }
+		template <auto Target>
+		static void Invoke(UObject* Object, void* const* Args, void* Result)
+		{
+			Call<Target, ClassType, RetType, ParamTypes...>(Object, Args, Result, std::index_sequence_for<ParamTypes...>());
+		}
+	};
+
+	template <typename FunctionType>
+	struct TEntry;
+	template <typename C, typename R, typename... P>
+	struct TEntry<R (C::*)(P...)> : TEntryOf<C, R, P...>
+	{
+	};
+	template <typename C, typename R, typename... P>
+	struct TEntry<R (C::*)(P...) const> : TEntryOf<const C, R, P...>
+	{
+	};
+	template <typename C, typename R, typename... P>
+	struct TEntry<R (C::*)(P...) noexcept> : TEntryOf<C, R, P...>
+	{
+	};
+	template <typename C, typename R, typename... P>
+	struct TEntry<R (C::*)(P...) const noexcept> : TEntryOf<const C, R, P...>
+	{
+	};
+	template <typename R, typename... P>
+	struct TEntry<R (*)(P...)> : TEntryOf<void, R, P...>
+	{
+	};
 }
 
 // Fills a class or struct with what the generator found in its declaration.
@@ -55,6 +132,14 @@ public:
 		return Prop;
 	}
 	void Function(const TCHAR* Name, EFunctionFlags Flags, FTalmerMetaList Meta = {});
+	// A function of a class, with the call entry made from Entry (its member pointer).
+	template <auto Entry>
+	void Function(const TCHAR* Name, EFunctionFlags Flags, FTalmerMetaList Meta = {})
+	{
+		using FEntry = TalmerFunctionEntry::TEntry<decltype(Entry)>;
+		FunctionWithEntry(Name, Flags, Meta, &FEntry::template Invoke<Entry>, FEntry::SignatureId());
+	}
+	void FunctionWithEntry(const TCHAR* Name, EFunctionFlags Flags, FTalmerMetaList Meta, UFunction::FNativeInvokeFn Invoke, const void* SignatureId);
 	void Interface(UClass* InterfaceClass);
 	void Meta(FTalmerMetaList Meta);
 

@@ -797,6 +797,16 @@ private:
 template <typename T>
 struct TPropertyFactory;
 
+// Dynamic delegates (UObject/DelegateProperty.h).
+template <typename T>
+FProperty* TalmerMakeDelegateProperty(FName Name);
+template <typename T>
+concept CTalmerDynamicDelegate = requires
+{
+	typename T::FuncType;
+}
+&&(std::is_base_of_v<TDynamicMulticastDelegate<typename T::FuncType>, T> || std::is_base_of_v<TDynamicDelegate<typename T::FuncType>, T>);
+
 namespace TalmerPropertyFactory
 {
 	template <typename T>
@@ -955,6 +965,8 @@ struct TPropertyFactory
 			else
 				return new FObjectProperty(Name, CppNameOf<Pointee>());
 		}
+		else if constexpr (CTalmerDynamicDelegate<T>)
+			return TalmerMakeDelegateProperty<T>(Name);
 		else if constexpr (std::is_class_v<T>)
 		{
 			// Any other class type is a struct: a USTRUCT or a Core struct registered by hand.
@@ -1044,3 +1056,5 @@ PropertyType* FindFProperty(const UStruct* Owner, FName Name)
 {
 	return Owner ? CastField<PropertyType>(Owner->FindPropertyByName(Name)) : nullptr;
 }
+
+#include "UObject/DelegateProperty.h"

@@ -46,7 +46,7 @@ public:
 	void SetPitchMultiplier(float NewPitchMultiplier);
 
 	// The world it plays in: its owner's, or the one given when it was made without an owner.
-	void SetPlayWorld(UWorld* InWorld) { PlayWorld = InWorld; }
+	void SetPlayWorld(UWorld* InWorld);
 	uint64 GetAudioComponentID() const { return ActiveSoundId; }
 	// The device's record of the playing sound, null when not playing.
 	const FActiveSound* GetActiveSound() const;

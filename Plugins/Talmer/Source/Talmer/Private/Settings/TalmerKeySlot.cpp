@@ -155,6 +155,16 @@ void UTalmerKeySlot::UpdateLook()
 	}
 }
 
+void UTalmerKeySlot::SetOwnerRow(UTalmerSettingRow* Row)
+{
+	OwnerRow = Row;
+}
+
+UTalmerSettingRow* UTalmerKeySlot::GetOwnerRow() const
+{
+	return OwnerRow.Get();
+}
+
 UTalmerSettingsScreen* UTalmerKeySlot::GetOwnerScreen() const
 {
 	const UTalmerSettingRow* Row = OwnerRow.Get();

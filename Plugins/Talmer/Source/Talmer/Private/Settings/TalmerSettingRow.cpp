@@ -213,6 +213,11 @@ void UTalmerSettingRow::BindWidgets()
 	}
 }
 
+UTalmerSettingsScreen* UTalmerSettingRow::GetOwnerScreen() const
+{
+	return OwnerScreen.Get();
+}
+
 void UTalmerSettingRow::Setup(UTalmerSetting* InSetting, UTalmerSettingsScreen* InOwnerScreen)
 {
 	Setting = InSetting;

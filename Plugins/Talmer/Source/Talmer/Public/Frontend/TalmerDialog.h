@@ -32,6 +32,7 @@ public:
 	TUniqueFunction<void(FName)> ResultCallback;
 
 	// Raised with the answer (bound by name from scripts).
+	UPROPERTY(BlueprintAssignable)
 	FTalmerDialogResult OnResult;
 
 	// The widgets named "TitleText", "MessageText", "ButtonRow" and "CountdownBar".

@@ -66,23 +66,30 @@ public:
 	UFUNCTION(BlueprintCallable)
 	virtual void ApplyGameInput();
 
-	// Events are bound by name from scripts (AddDynamic); they are no reflected properties.
+	// Scripts find the events by name and bind their own functions to them.
+	UPROPERTY(BlueprintAssignable)
 	FTalmerInputDeviceChanged OnInputDeviceChanged;
 
 	// Hints and key glyphs must be rebuilt.
 	FSimpleMulticastDelegate OnPromptsChanged;
 
+	UPROPERTY(BlueprintAssignable)
 	FTalmerScreenEvent OnScreenOpened;
 
 	// Raised when the screen's closing starts.
+	UPROPERTY(BlueprintAssignable)
 	FTalmerScreenEvent OnScreenClosed;
 
+	UPROPERTY(BlueprintAssignable)
 	FTalmerMenuSignal OnNewGame;
 
+	UPROPERTY(BlueprintAssignable)
 	FTalmerMenuSlotEvent OnContinue;
 
+	UPROPERTY(BlueprintAssignable)
 	FTalmerMenuSignal OnIntroFinished;
 
+	UPROPERTY(BlueprintAssignable)
 	FTalmerMenuNamedEvent OnMenuEvent;
 
 	// Open screens, bottom first; the last is the top.

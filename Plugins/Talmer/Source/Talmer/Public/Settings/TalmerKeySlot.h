@@ -52,8 +52,8 @@ public:
 	bool IsListening() const { return bListening; }
 	float GetHighlightAmount() const { return HighlightAmount; }
 
-	void SetOwnerRow(UTalmerSettingRow* Row) { OwnerRow = Row; }
-	UTalmerSettingRow* GetOwnerRow() const { return OwnerRow.Get(); }
+	void SetOwnerRow(UTalmerSettingRow* Row);
+	UTalmerSettingRow* GetOwnerRow() const;
 
 protected:
 	// UTalmerUserWidget

@@ -114,7 +114,7 @@ public:
 
 	// Setup's kind of the setting (Header without one).
 	ETalmerSettingType GetRowType() const { return RowType; }
-	UTalmerSettingsScreen* GetOwnerScreen() const { return OwnerScreen.Get(); }
+	UTalmerSettingsScreen* GetOwnerScreen() const;
 	float GetHighlightAmount() const { return HighlightAmount; }
 	// -1 until the first refresh of a slider.
 	float GetSliderFraction() const { return SliderFraction; }

@@ -291,9 +291,11 @@ public:
 	UTalmerUserSettingsSave* GetSave() const { return Save; }
 
 	// Raised after every write and clear with its id, and with None after changes of many settings.
+	UPROPERTY(BlueprintAssignable)
 	FTalmerSettingChanged OnSettingChanged;
 
 	// Raised when the edited settings were applied.
+	UPROPERTY(BlueprintAssignable)
 	FTalmerSettingsApplied OnSettingsApplied;
 
 protected:

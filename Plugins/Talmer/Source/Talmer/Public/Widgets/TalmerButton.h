@@ -55,6 +55,7 @@ public:
 	float HoldSeconds;
 
 	// Raised on every accepted click (bound by name from scripts).
+	UPROPERTY(BlueprintAssignable)
 	FTalmerButtonClicked OnClicked;
 
 	// For code: a click refused because the button is locked.

@@ -23,7 +23,9 @@ class TALMER_API UTalmerChooseOptionAction : public UBlueprintAsyncActionBase
 
 public:
 	// Bound by name from scripts.
+	UPROPERTY(BlueprintAssignable)
 	FTalmerChooseResult OnChosen;
+	UPROPERTY(BlueprintAssignable)
 	FTalmerChooseResult OnCancelled;
 
 	// The list opens on activation.

@@ -35,6 +35,7 @@ public:
 	float MinWidth;
 
 	// Raised after the player chose from the list (bound by name from scripts).
+	UPROPERTY(BlueprintAssignable)
 	FTalmerDropdownChanged OnSelectionChanged;
 
 	UFUNCTION(BlueprintPure)

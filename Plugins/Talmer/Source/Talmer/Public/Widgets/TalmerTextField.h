@@ -42,9 +42,11 @@ public:
 	float MinWidth;
 
 	// The player confirmed the text with Enter (events are bound by name from scripts).
+	UPROPERTY(BlueprintAssignable)
 	FTalmerTextEvent OnCommitted;
 
 	// After the length limit.
+	UPROPERTY(BlueprintAssignable)
 	FTalmerTextEvent OnTextChanged;
 
 	FTalmerTextNativeEvent OnCommittedNative;
