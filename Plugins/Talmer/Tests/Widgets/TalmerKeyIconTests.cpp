@@ -119,7 +119,8 @@ namespace
 
 	FString ReferencePath(const TCHAR* Name)
 	{
-		return FPaths::GetPath(FString(UTF8_TO_TCHAR(__FILE__))) / TEXT("../References") / Name;
+		// The build names the directory: a compiler cache may leave __FILE__ relative to a build tree.
+		return FString(TEXT(TALMER_TEST_REFERENCE_DIR)) / Name;
 	}
 }
 
