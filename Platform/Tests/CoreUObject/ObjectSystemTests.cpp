@@ -488,6 +488,30 @@ TEST(GarbageCollection, AnObjectNeverOutlivesItsOuter)
 	}
 }
 
+// A type is an object with an outer too: the class of a live object keeps its package even when
+// the package was thrown away.
+TEST(GarbageCollection, TheClassOfALiveObjectKeepsItsGarbagePackage)
+{
+	UPackage* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName(TEXT("/Game/ThrownAway")));
+	UClass* ScriptClass = NewScriptClass(UTestBase::StaticClass(), TEXT("BP_ThrownAway_C"), Package);
+	ASSERT_NE(ScriptClass, nullptr);
+	UObject* Instance = NewObject<UObject>(nullptr, ScriptClass);
+	Instance->AddToRoot();
+	TWeakObjectPtr<UObject> WeakPackage = Package;
+	TWeakObjectPtr<UObject> WeakClass = ScriptClass;
+	Package->MarkAsGarbage();
+
+	CollectGarbage(RF_NoFlags);
+
+	EXPECT_TRUE(WeakClass.Get(true) != nullptr);
+	EXPECT_TRUE(WeakPackage.Get(true) != nullptr);
+	ExpectEveryOuterIsLive({WeakPackage, WeakClass});
+	EXPECT_EQ(Instance->GetClass(), ScriptClass);
+	ResetObjectSystemForTests();
+	EXPECT_EQ(WeakClass.Get(true), nullptr);
+	EXPECT_EQ(WeakPackage.Get(true), nullptr);
+}
+
 TEST(ObjectIteration, IteratesLiveObjectsOfAClass)
 {
 	UTestBase* A = MakeBase();

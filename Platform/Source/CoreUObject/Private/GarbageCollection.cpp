@@ -172,8 +172,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	{
 		UObject* Object = Collector.Pending.back();
 		Collector.Pending.pop_back();
-		// An object keeps its outer: an outer is never freed under a survivor. Only a rooted
-		// object can survive inside garbage, and then the garbage stays with it.
+		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
+		// References into garbage were cleared above; only a root, or a type a live object uses,
+		// can hold garbage up this way.
 		if (UObject* Outer = Object->GetOuter())
 		{
 			Collector.Mark(Outer);
