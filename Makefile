@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
 
-.PHONY: setup demo test build bench clean
+.PHONY: setup demo test test-asan build bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -16,6 +16,23 @@ demo: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset sets
+# the sanitizer options). Any report fails the target, also one from a child process a test
+# started, whose exit status the test itself may not look at.
+ASAN_DIR := build/asan
+SANITIZER_REPORT := ^(==[0-9]+==ERROR: |SUMMARY: [A-Za-z]+Sanitizer|.*: runtime error: )
+
+test-asan: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan --output-on-failure -j $(JOBS) --timeout 300
+	@log=$(ASAN_DIR)/Testing/Temporary/LastTest.log; \
+	if [ ! -f $$log ]; then echo "no test log at $$log" >&2; exit 1; fi; \
+	if grep -Eq '$(SANITIZER_REPORT)' $$log; then \
+		grep -E '$(SANITIZER_REPORT)' $$log | sort | uniq -c >&2; \
+		echo "sanitizer reports in $$log" >&2; exit 1; \
+	fi
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

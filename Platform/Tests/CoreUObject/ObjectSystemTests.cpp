@@ -364,6 +364,154 @@ TEST(GarbageCollection, GCObjectsAndStandaloneFlagKeepObjects)
 	EXPECT_FALSE(ByReferencer.IsValid());
 }
 
+namespace
+{
+	// Every live object's outer is live too: nothing points at a freed outer. The iteration skips
+	// garbage, so the garbage that may still live is named by weak pointers.
+	void ExpectEveryOuterIsLive(std::initializer_list<TWeakObjectPtr<UObject>> MaybeGarbage)
+	{
+		TSet<const UObject*> Live;
+		for (TObjectIterator<UObject> It(RF_NoFlags); It; ++It)
+		{
+			Live.Add(*It);
+		}
+		for (const TWeakObjectPtr<UObject>& Weak : MaybeGarbage)
+		{
+			if (const UObject* Object = Weak.Get(true))
+			{
+				Live.Add(Object);
+			}
+		}
+		for (const UObject* Object : Live)
+		{
+			if (const UObject* Outer = Object->GetOuter())
+			{
+				EXPECT_TRUE(Live.Contains(Outer)) << "an object outlived its outer";
+			}
+		}
+	}
+}
+
+// A chain Top > Middle > Leaf of outers, with one link garbage, rooted or held, collected.
+TEST(GarbageCollection, AnObjectNeverOutlivesItsOuter)
+{
+	enum ELink : uint8
+	{
+		None = 0,
+		Top = 1,
+		Middle = 2,
+		Leaf = 4,
+	};
+	struct FCase
+	{
+		const char* Name;
+		uint8 Garbage;
+		uint8 Rooted;
+		uint8 HeldByProperty;
+		uint8 HeldByReferencer;
+		uint8 Standalone;
+		uint8 Survivors;
+	};
+	const FCase Cases[] = {
+		{"a held leaf keeps its outers", None, None, Leaf, None, None, Top | Middle | Leaf},
+		{"a leaf held natively keeps its outers", None, None, None, Leaf, None, Top | Middle | Leaf},
+		{"an unheld chain goes", None, None, None, None, None, None},
+		{"garbage in the middle takes the held leaf", Middle, None, Top | Leaf, None, None, Top},
+		{"garbage in the middle takes the natively held leaf", Middle, None, Top, Leaf, None, Top},
+		{"garbage in the middle takes a standalone leaf", Middle, None, Top, None, Leaf, Top},
+		{"garbage at the top takes the whole chain", Top, None, Middle | Leaf, Leaf, None, None},
+		{"a garbage leaf goes alone", Leaf, None, Middle | Leaf, Leaf, None, Top | Middle},
+		{"a rooted leaf keeps its garbage outers", Top | Middle, Leaf, None, None, None, Top | Middle | Leaf},
+		{"a rooted middle keeps what it holds inside garbage", Top, Middle, Leaf, None, None, Top | Middle | Leaf},
+		{"a rooted middle does not save garbage inside it", Leaf, Middle, Leaf, None, None, Top | Middle},
+	};
+	const ELink Links[] = {Top, Middle, Leaf};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		UTestBase* Holder = MakeBase();
+		Holder->AddToRoot();
+		FTestReferencer Referencer;
+		UTestOther* Chain[3] = {};
+		for (int32 I = 0; I < 3; ++I)
+		{
+			const EObjectFlags Flags = (Case.Standalone & Links[I]) ? RF_Standalone : RF_NoFlags;
+			Chain[I] = NewObject<UTestOther>(I == 0 ? nullptr : Chain[I - 1], UTestOther::StaticClass(), NAME_None, Flags);
+		}
+		TWeakObjectPtr<UObject> Weak[3];
+		for (int32 I = 0; I < 3; ++I)
+		{
+			Weak[I] = Chain[I];
+			if (Case.HeldByProperty & Links[I])
+			{
+				Holder->ObjectArray.Add(Chain[I]);
+			}
+			if (Case.HeldByReferencer & Links[I])
+			{
+				Referencer.Objects.Add(Chain[I]);
+			}
+			if (Case.Garbage & Links[I])
+			{
+				Chain[I]->MarkAsGarbage();
+			}
+			if (Case.Rooted & Links[I])
+			{
+				Chain[I]->AddToRoot();
+			}
+		}
+
+		CollectGarbage();
+
+		for (int32 I = 0; I < 3; ++I)
+		{
+			EXPECT_EQ(Weak[I].Get(true) != nullptr, (Case.Survivors & Links[I]) != 0) << "link " << I;
+		}
+		ExpectEveryOuterIsLive({Weak[0], Weak[1], Weak[2]});
+		// What is gone is no longer held: the holders' pointers were cleared, not left dangling.
+		for (const TObjectPtr<UObject>& Held : Holder->ObjectArray)
+		{
+			EXPECT_TRUE(Held == nullptr || Weak[0].Get(true) == Held || Weak[1].Get(true) == Held || Weak[2].Get(true) == Held);
+		}
+		for (const UObject* Held : Referencer.Objects)
+		{
+			EXPECT_TRUE(Held == nullptr || Weak[0].Get(true) == Held || Weak[1].Get(true) == Held || Weak[2].Get(true) == Held);
+		}
+
+		// The reset walks every survivor's owner chain, and then leaves nothing of the test.
+		Referencer.Objects.Empty();
+		ResetObjectSystemForTests();
+		for (const TWeakObjectPtr<UObject>& Link : Weak)
+		{
+			EXPECT_EQ(Link.Get(true), nullptr);
+		}
+		ExpectEveryOuterIsLive({Weak[0], Weak[1], Weak[2]});
+	}
+}
+
+// A type is an object with an outer too: the class of a live object keeps its package even when
+// the package was thrown away.
+TEST(GarbageCollection, TheClassOfALiveObjectKeepsItsGarbagePackage)
+{
+	UPackage* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName(TEXT("/Game/ThrownAway")));
+	UClass* ScriptClass = NewScriptClass(UTestBase::StaticClass(), TEXT("BP_ThrownAway_C"), Package);
+	ASSERT_NE(ScriptClass, nullptr);
+	UObject* Instance = NewObject<UObject>(nullptr, ScriptClass);
+	Instance->AddToRoot();
+	TWeakObjectPtr<UObject> WeakPackage = Package;
+	TWeakObjectPtr<UObject> WeakClass = ScriptClass;
+	Package->MarkAsGarbage();
+
+	CollectGarbage(RF_NoFlags);
+
+	EXPECT_TRUE(WeakClass.Get(true) != nullptr);
+	EXPECT_TRUE(WeakPackage.Get(true) != nullptr);
+	ExpectEveryOuterIsLive({WeakPackage, WeakClass});
+	EXPECT_EQ(Instance->GetClass(), ScriptClass);
+	ResetObjectSystemForTests();
+	EXPECT_EQ(WeakClass.Get(true), nullptr);
+	EXPECT_EQ(WeakPackage.Get(true), nullptr);
+}
+
 TEST(ObjectIteration, IteratesLiveObjectsOfAClass)
 {
 	UTestBase* A = MakeBase();

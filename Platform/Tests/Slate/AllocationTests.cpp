@@ -10,6 +10,12 @@
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
 TALMER_DEFINE_ALLOCATION_COUNTER()
 
 using FSlateAllocationTest = FSlateTest;
@@ -35,4 +41,90 @@ TEST_F(FSlateAllocationTest, ASteadyFrameOfAMixedTreeAllocatesNothing)
 	const FAllocationCounter::FScope Allocations;
 	Frame(10);
 	EXPECT_EQ(Allocations.GetAllocations(), 0);
+}
+
+// The counter stands in for every form of new and delete; a form it missed would go uncounted
+// here and, in a sanitizer build, be freed by a deallocator of another family.
+TEST(AllocationCounter, EveryFormOfNewIsCountedAlignedAndFreedByItsDelete)
+{
+	constexpr std::size_t Wide = 64;
+	struct FCase
+	{
+		const char* Name;
+		std::size_t Alignment;
+		void* (*Allocate)(std::size_t);
+		void (*Release)(void*, std::size_t);
+	};
+	const FCase Cases[] = {
+		{"plain", alignof(std::max_align_t), [](std::size_t Size)
+		 { return ::operator new(Size); },
+		 [](void* Ptr, std::size_t)
+		 { ::operator delete(Ptr); }},
+		{"plain sized", alignof(std::max_align_t), [](std::size_t Size)
+		 { return ::operator new(Size); },
+		 [](void* Ptr, std::size_t Size)
+		 { ::operator delete(Ptr, Size); }},
+		{"array", alignof(std::max_align_t), [](std::size_t Size)
+		 { return ::operator new[](Size); },
+		 [](void* Ptr, std::size_t)
+		 { ::operator delete[](Ptr); }},
+		{"array sized", alignof(std::max_align_t), [](std::size_t Size)
+		 { return ::operator new[](Size); },
+		 [](void* Ptr, std::size_t Size)
+		 { ::operator delete[](Ptr, Size); }},
+		{"nothrow", alignof(std::max_align_t), [](std::size_t Size)
+		 { return ::operator new(Size, std::nothrow); },
+		 [](void* Ptr, std::size_t)
+		 { ::operator delete(Ptr, std::nothrow); }},
+		{"array nothrow", alignof(std::max_align_t), [](std::size_t Size)
+		 { return ::operator new[](Size, std::nothrow); },
+		 [](void* Ptr, std::size_t)
+		 { ::operator delete[](Ptr, std::nothrow); }},
+		{"aligned", Wide, [](std::size_t Size)
+		 { return ::operator new(Size, std::align_val_t(Wide)); },
+		 [](void* Ptr, std::size_t)
+		 { ::operator delete(Ptr, std::align_val_t(Wide)); }},
+		{"aligned sized", Wide, [](std::size_t Size)
+		 { return ::operator new(Size, std::align_val_t(Wide)); },
+		 [](void* Ptr, std::size_t Size)
+		 { ::operator delete(Ptr, Size, std::align_val_t(Wide)); }},
+		{"aligned array", Wide, [](std::size_t Size)
+		 { return ::operator new[](Size, std::align_val_t(Wide)); },
+		 [](void* Ptr, std::size_t Size)
+		 { ::operator delete[](Ptr, Size, std::align_val_t(Wide)); }},
+		{"aligned nothrow", Wide, [](std::size_t Size)
+		 { return ::operator new(Size, std::align_val_t(Wide), std::nothrow); },
+		 [](void* Ptr, std::size_t)
+		 { ::operator delete(Ptr, std::align_val_t(Wide), std::nothrow); }},
+		{"aligned array nothrow", Wide, [](std::size_t Size)
+		 { return ::operator new[](Size, std::align_val_t(Wide), std::nothrow); },
+		 [](void* Ptr, std::size_t)
+		 { ::operator delete[](Ptr, std::align_val_t(Wide), std::nothrow); }},
+	};
+	// A size that is no multiple of the wide alignment, and an empty request.
+	for (const std::size_t Size : {std::size_t(0), std::size_t(3), std::size_t(100)})
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << Case.Name << ", " << Size << " bytes");
+			const FAllocationCounter::FScope Allocations;
+			void* Ptr = Case.Allocate(Size);
+			EXPECT_EQ(Allocations.GetAllocations(), 1);
+			ASSERT_NE(Ptr, nullptr);
+			EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Ptr) % Case.Alignment, 0u);
+			std::memset(Ptr, 0xAB, Size);
+			Case.Release(Ptr, Size);
+		}
+	}
+
+	// Library code reaches the nothrow form too: a stable sort takes its buffer through it.
+	std::vector<int32> Values(1000);
+	for (int32 I = 0; I < 1000; ++I)
+	{
+		Values[(size_t)I] = (I * 7919) % 1000;
+	}
+	const FAllocationCounter::FScope Allocations;
+	std::stable_sort(Values.begin(), Values.end());
+	EXPECT_GE(Allocations.GetAllocations(), 1);
+	EXPECT_TRUE(std::is_sorted(Values.begin(), Values.end()));
 }

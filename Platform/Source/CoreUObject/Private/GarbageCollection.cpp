@@ -21,7 +21,7 @@ namespace
 	{
 	public:
 		explicit FMarkingCollector(std::vector<uint8>& InReachable)
-			: Reachable(InReachable) {}
+			: Reachable(InReachable), Condemned(InReachable.size(), Unknown) {}
 
 		void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override { Visit(Object); }
 
@@ -37,12 +37,31 @@ namespace
 				Object = nullptr;
 				return;
 			}
-			if (Object->IsPendingKill() && !Object->IsRooted())
+			if (IsCondemned(Object))
 			{
 				Object = nullptr;
 				return;
 			}
 			Mark(Object);
+		}
+
+		// Garbage takes everything inside it along: an object that is not rooted is condemned
+		// when it or any of its outers is garbage. References to it are cleared like references
+		// to garbage, so no reference can keep it past its outer, which the collector frees.
+		bool IsCondemned(const UObject* Object)
+		{
+			const int32 Index = FUObjectInternals::GetIndex(Object);
+			if (Index == INDEX_NONE || (size_t)Index >= Condemned.size())
+			{
+				return Object->IsPendingKill() && !Object->IsRooted();
+			}
+			uint8& State = Condemned[(size_t)Index];
+			if (State == Unknown)
+			{
+				const UObject* Outer = Object->GetOuter();
+				State = !Object->IsRooted() && (Object->IsPendingKill() || (Outer && IsCondemned(Outer))) ? Yes : No;
+			}
+			return State == Yes;
 		}
 
 		void Mark(UObject* Object)
@@ -58,6 +77,15 @@ namespace
 
 		std::vector<uint8>& Reachable;
 		std::vector<UObject*> Pending;
+
+	private:
+		enum : uint8
+		{
+			Unknown,
+			No,
+			Yes,
+		};
+		std::vector<uint8> Condemned;
 	};
 
 	UClass::FAddReferencedObjectsFn FindAddReferencedObjects(const UClass* Class)
@@ -127,7 +155,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		{
 			DefaultSubobjects.emplace(Object->GetOuter(), Object);
 		}
-		const bool bKeep = Object->IsRooted() || (!Object->IsPendingKill() && (Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)));
+		const bool bKeep = Object->IsRooted() || (!Collector.IsCondemned(Object) && (Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)));
 		if (bKeep)
 		{
 			Collector.Mark(Object);
@@ -144,9 +172,12 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	{
 		UObject* Object = Collector.Pending.back();
 		Collector.Pending.pop_back();
+		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
+		// References into garbage were cleared above; only a root, or a type a live object uses,
+		// can hold garbage up this way.
 		if (UObject* Outer = Object->GetOuter())
 		{
-			Collector.Visit(Outer);
+			Collector.Mark(Outer);
 		}
 		UClass* Class = Object->GetClass();
 		if (Class == nullptr)
@@ -186,7 +217,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		auto Range = DefaultSubobjects.equal_range(Object);
 		for (auto It = Range.first; It != Range.second; ++It)
 		{
-			if (!It->second->IsPendingKill())
+			if (!Collector.IsCondemned(It->second))
 			{
 				Collector.Mark(It->second);
 			}

@@ -394,10 +394,11 @@ TEST_F(FTalmerMenuMusicTest, TheEndOfTheWorldStopsTheMusicAndForgetsTheOverrideB
 	ASSERT_NE(Screen, nullptr);
 	Screen->bShowMenuBackground = true;
 	Subsystem->UpdateMenuBackground();
-	UTalmerMenuBackground* OldBackground = Subsystem->MenuBackground;
-	UTalmerSubtitleWidget* OldLine = Subsystem->Subtitles;
-	ASSERT_NE(OldBackground, nullptr);
-	ASSERT_NE(OldLine, nullptr);
+	// Held weakly: the travel collects what belonged to the old world.
+	TWeakObjectPtr<UTalmerMenuBackground> OldBackground = Subsystem->MenuBackground;
+	TWeakObjectPtr<UTalmerSubtitleWidget> OldLine = Subsystem->Subtitles;
+	ASSERT_TRUE(OldBackground.IsValid());
+	ASSERT_TRUE(OldLine.IsValid());
 
 	UGameplayStatics::OpenLevel(GetWorld(), FName(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 	ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
@@ -412,9 +413,8 @@ TEST_F(FTalmerMenuMusicTest, TheEndOfTheWorldStopsTheMusicAndForgetsTheOverrideB
 	Advance(0.1);
 	EXPECT_FALSE(Subsystem->IsMenuMusicPlaying());
 
-	// The old world's widgets left the screen; the new world gets one subtitle line of its own.
-	EXPECT_FALSE(OldBackground->IsInViewport());
-	EXPECT_FALSE(OldLine->IsInViewport());
+	// The old world's widgets left the screen with it; the new world gets one subtitle line of its own.
+	EXPECT_FALSE(OldBackground.IsValid());
+	EXPECT_FALSE(OldLine.IsValid());
 	EXPECT_NE(Subsystem->Subtitles, nullptr);
-	EXPECT_NE(Subsystem->Subtitles, OldLine);
 }

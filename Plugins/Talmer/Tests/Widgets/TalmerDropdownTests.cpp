@@ -491,6 +491,8 @@ TEST_F(FTalmerDropdownTest, TheChooseOptionActionEndsExactlyOnceAndIsThenCollect
 		UTalmerChooseOptionAction* Action = UTalmerChooseOptionAction::ChooseFromList(GetWorld(), FText::GetEmpty(), Texts({TEXT("Red"), TEXT("Blue")}), 1);
 		Action->OnChosen.AddDynamic(Listener, &UTalmerIndexListener::HandleChosen);
 		Action->OnCancelled.AddDynamic(Listener, &UTalmerIndexListener::HandleCancelled);
+		// The end of the world collects the action with it, so it is held weakly.
+		TWeakObjectPtr<UTalmerChooseOptionAction> Weak(Action);
 		Action->Activate();
 		UTalmerDropdownPopup* List = OpenList();
 		ASSERT_NE(List, nullptr);
@@ -500,7 +502,9 @@ TEST_F(FTalmerDropdownTest, TheChooseOptionActionEndsExactlyOnceAndIsThenCollect
 		Menu()->CloseAllScreens();
 		Settle();
 		EXPECT_EQ(Listener->Heard, (TArray<FString>{TEXT("cancelled:-1")}));
-		EXPECT_TRUE(Action->IsFinished());
+		EXPECT_TRUE(!Weak.IsValid() || Weak->IsFinished());
+		CollectGarbage();
+		EXPECT_FALSE(Weak.IsValid()) << "a cancelled action lets itself go";
 	}
 }
 

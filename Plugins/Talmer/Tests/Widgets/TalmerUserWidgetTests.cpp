@@ -187,6 +187,8 @@ TEST_F(FTalmerPointerTest, ALateLeaveOfOneControlKeepsTheRecordOfTheNext)
 {
 	UTalmerTestControl* First = CreateWidget<UTalmerTestControl>(GetPlayerController());
 	UTalmerTestControl* Second = CreateWidget<UTalmerTestControl>(GetPlayerController());
+	// Only the first control is meant to go when garbage is collected below.
+	Second->AddToRoot();
 	TalmerUI::SetFocusedWidget(First, true);
 	TalmerUI::SetFocusedWidget(Second, true);
 	TalmerUI::SetFocusedWidget(First, false);
