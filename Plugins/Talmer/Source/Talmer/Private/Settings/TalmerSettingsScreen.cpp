@@ -89,6 +89,24 @@ namespace
 		return TalmerUI::MakeImage(Tree, FName(Name), TalmerUI::MakeBoxBrush(Texture, Tint, Size));
 	}
 
+	// Whether the tab buttons in the box are the ones these tabs would get, in order.
+	bool AreTabButtonsFor(const TArray<FTalmerSettingsTab>& Entries, const TArray<UTalmerButton*>& Buttons, const UPanelWidget* Box)
+	{
+		if (!Box || Buttons.Num() != Entries.Num() || Box->GetChildrenCount() != Buttons.Num())
+		{
+			return false;
+		}
+		for (int32 Index = 0; Index < Buttons.Num(); ++Index)
+		{
+			const UTalmerButton* Button = Buttons[Index];
+			if (!IsValid(Button) || Button->GetParent() != Box || !Button->Label.EqualTo(Entries[Index].DisplayName))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
 	UTalmerKeyIcon* MakeTabKeyIcon(UWidgetTree* Tree, const TCHAR* Name, const FKey& Key)
 	{
 		UTalmerKeyIcon* Icon = Construct<UTalmerKeyIcon>(Tree, Name);
@@ -358,6 +376,12 @@ void UTalmerSettingsScreen::BuildTab()
 
 void UTalmerSettingsScreen::RebuildTabButtons()
 {
+	// A screen shown again from the pool mostly has the tabs it had: their buttons stay, and only
+	// the selection (set by SelectTab) changes.
+	if (AreTabButtonsFor(TabEntries, Tabs, TabBox))
+	{
+		return;
+	}
 	Tabs.Reset();
 	if (TabBox)
 	{
