@@ -205,6 +205,9 @@ void UTalmerSettingRow::BindWidgets()
 
 void UTalmerSettingRow::Setup(UTalmerSetting* InSetting, UTalmerSettingsScreen* InOwnerScreen)
 {
+	// A row set up again for another setting (the screen shown again) starts from rest, as a new one.
+	HighlightAmount = 0.f;
+	bDragging = false;
 	Setting = InSetting;
 	OwnerScreen = InOwnerScreen;
 	RowType = Setting ? Setting->GetSettingType() : ETalmerSettingType::Header;
