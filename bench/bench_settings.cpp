@@ -45,7 +45,8 @@ static void BM_SettingsOpenCold(benchmark::State& State)
 }
 BENCHMARK(BM_SettingsOpenCold)->Unit(benchmark::kMicrosecond);
 
-// Opening the screen kept in the pool: its tree stays, its tabs and rows are made again.
+// Opening the screen kept in the pool: its widget tree, its tab buttons and the rows of its first
+// tab stay; its settings are made again and the rows set up for them.
 static void BM_SettingsOpenPooled(benchmark::State& State)
 {
 	FMenuBench Bench(State);

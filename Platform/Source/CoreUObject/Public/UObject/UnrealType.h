@@ -29,8 +29,8 @@ typedef TFunction<void(UObject*& Reference)> FObjectReferenceVisitor;
 
 // One bit per property class. A field answers with its class's bit and the bits of every class
 // it derives from, so CastField is one AND instead of a walk over the type system: the
-// serialisers and the property importer test a property's kind many times per value. Bits 32
-// and up are free for property classes still to come.
+// serialisers and the property importer test a property's kind many times per value. The bits
+// after the last one used are free for property classes still to come.
 enum class EFieldCastFlags : uint64
 {
 	None = 0,
