@@ -96,20 +96,23 @@ static void BM_SettingsOpenPooledAgainstCold(benchmark::State& State)
 		Bench.Menu->PopScreen(Screen);
 		Bench.Settle();
 		CollectGarbage();
+		return Screen;
 	};
 	// One closed screen waits in the pool; cold opens leave it there (the pool is off for them).
 	double Unused = 0.0;
 	Project->bPoolScreens = true;
-	OpenAndClose(Unused);
+	const UTalmerScreen* Kept = OpenAndClose(Unused);
 	double ColdSeconds = 0.0;
 	double PooledSeconds = 0.0;
+	int64 Reused = 0;
 	for (auto _ : State)
 	{
 		Project->bPoolScreens = false;
 		OpenAndClose(ColdSeconds);
 		Project->bPoolScreens = true;
-		OpenAndClose(PooledSeconds);
+		Reused += OpenAndClose(PooledSeconds) == Kept ? 1 : 0;
 	}
+	State.counters["reused_share"] = State.iterations() > 0 ? (double)Reused / (double)State.iterations() : 0.0;
 	const double Runs = (double)FMath::Max<int64>(1, State.iterations());
 	State.counters["cold_us"] = ColdSeconds / Runs * 1e6;
 	State.counters["pooled_us"] = PooledSeconds / Runs * 1e6;
