@@ -354,9 +354,9 @@ void UUserWidget::ReleaseSlateResources(bool bReleaseChildren)
 
 namespace
 {
-	// The user widgets nested in a Slate tree, each before the ones inside it; the tree's own
-	// root is left out.
-	void CollectNestedUserWidgets(const SWidget& Root, TArray<UUserWidget*>& Out)
+	// The user widgets nested in a Slate tree, in child order, the tree's own root left out: each
+	// before the ones inside it (the order a release goes in), or after them (a build's order).
+	void CollectNestedUserWidgets(const SWidget& Root, bool bInnerFirst, TArray<UUserWidget*>& Out)
 	{
 		const FChildren* Children = Root.GetChildren();
 		const int32 Count = Children ? Children->Num() : 0;
@@ -367,11 +367,16 @@ namespace
 			{
 				continue;
 			}
-			if (UUserWidget* Nested = Cast<UUserWidget>(FUMGWidgetMetaData::FindWidget(Child)))
+			UUserWidget* Nested = Cast<UUserWidget>(FUMGWidgetMetaData::FindWidget(Child));
+			if (Nested && !bInnerFirst)
 			{
 				Out.Add(Nested);
 			}
-			CollectNestedUserWidgets(*Child, Out);
+			CollectNestedUserWidgets(*Child, bInnerFirst, Out);
+			if (Nested && bInnerFirst)
+			{
+				Out.Add(Nested);
+			}
 		}
 	}
 }
@@ -381,7 +386,7 @@ void UUserWidget::DestructKeepingSlateTree()
 	TArray<UUserWidget*> Nested;
 	if (MyWidget.IsValid())
 	{
-		CollectNestedUserWidgets(*MyWidget, Nested);
+		CollectNestedUserWidgets(*MyWidget, false, Nested);
 	}
 	// Outer first, as a release goes.
 	if (bConstructed)
@@ -404,12 +409,11 @@ void UUserWidget::ConstructKeptSlateTree()
 	TArray<UUserWidget*> Nested;
 	if (MyWidget.IsValid())
 	{
-		CollectNestedUserWidgets(*MyWidget, Nested);
+		CollectNestedUserWidgets(*MyWidget, true, Nested);
 	}
 	// Inner first, as a build goes; a destruct handler may have released an inner's widgets.
-	for (int32 Index = Nested.Num() - 1; Index >= 0; --Index)
+	for (UUserWidget* Inner : Nested)
 	{
-		UUserWidget* Inner = Nested[Index];
 		if (IsValid(Inner) && Inner->MyWidget.IsValid())
 		{
 			Inner->OnWidgetRebuilt();
