@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
 
@@ -49,7 +51,8 @@ static void BM_SettingsOpenCold(benchmark::State& State)
 }
 BENCHMARK(BM_SettingsOpenCold)->Unit(benchmark::kMicrosecond);
 
-// Opening the screen kept in the pool: its tree stays, its tabs and rows are made again.
+// Opening the screen kept in the pool: its widget tree, its tab buttons and the rows of its first
+// tab stay; its settings are made again and the rows set up for them.
 static void BM_SettingsOpenPooled(benchmark::State& State)
 {
 	FMenuBench Bench(State);
@@ -79,6 +82,49 @@ static void BM_SettingsOpenPooled(benchmark::State& State)
 	State.counters["reused_share"] = State.iterations() > 0 ? (double)Reused / (double)State.iterations() : 0.0;
 }
 BENCHMARK(BM_SettingsOpenPooled)->Unit(benchmark::kMicrosecond);
+
+// Cold and pooled opens taken in turn in one run, so both meet the same load on the machine:
+// their times and the pooled open's share of the cold one (a kept screen should cost less).
+static void BM_SettingsOpenPooledAgainstCold(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	auto OpenAndClose = [&Bench](double& Seconds)
+	{
+		const auto Start = std::chrono::steady_clock::now();
+		UTalmerScreen* Screen = Bench.Menu->OpenSettings();
+		Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		benchmark::DoNotOptimize(Screen);
+		Bench.Menu->PopScreen(Screen);
+		Bench.Settle();
+		CollectGarbage();
+		return Screen;
+	};
+	// One closed screen waits in the pool; cold opens leave it there (the pool is off for them).
+	double Unused = 0.0;
+	Project->bPoolScreens = true;
+	const UTalmerScreen* Kept = OpenAndClose(Unused);
+	double ColdSeconds = 0.0;
+	double PooledSeconds = 0.0;
+	int64 Reused = 0;
+	for (auto _ : State)
+	{
+		Project->bPoolScreens = false;
+		OpenAndClose(ColdSeconds);
+		Project->bPoolScreens = true;
+		Reused += OpenAndClose(PooledSeconds) == Kept ? 1 : 0;
+	}
+	State.counters["reused_share"] = State.iterations() > 0 ? (double)Reused / (double)State.iterations() : 0.0;
+	const double Runs = (double)FMath::Max<int64>(1, State.iterations());
+	State.counters["cold_us"] = ColdSeconds / Runs * 1e6;
+	State.counters["pooled_us"] = PooledSeconds / Runs * 1e6;
+	State.counters["pooled_over_cold"] = ColdSeconds > 0.0 ? PooledSeconds / ColdSeconds : 0.0;
+}
+BENCHMARK(BM_SettingsOpenPooledAgainstCold)->Unit(benchmark::kMillisecond);
 
 // One whole engine frame with the settings open and nothing changing (input, widget tick, layout
 // and paint), then the heap allocations of such warm frames.

@@ -531,6 +531,70 @@ TEST(ObjectIteration, IteratesLiveObjectsOfAClass)
 	EXPECT_FALSE(Objects.Contains(B));
 }
 
+namespace
+{
+	TSet<UObject*> InnersOf(const UObject* Outer, bool bNested)
+	{
+		TArray<UObject*> Found;
+		GetObjectsWithOuter(Outer, Found, bNested);
+		TSet<UObject*> Result;
+		for (UObject* Object : Found)
+		{
+			Result.Add(Object);
+		}
+		EXPECT_EQ(Result.Num(), Found.Num()) << "an object is listed once";
+		return Result;
+	}
+}
+
+// Inners are found through their outer as objects are made, moved to another outer and freed,
+// also when the collector frees an outer together with its inners and new objects take the freed
+// slots.
+TEST(ObjectIteration, InnersFollowTheirOuterThroughMovesAndCollection)
+{
+	UTestBase* Parent = MakeBase(nullptr, TEXT("Parent"));
+	Parent->AddToRoot();
+	UTestBase* Other = MakeBase(nullptr, TEXT("Other"));
+	Other->AddToRoot();
+	UTestOther* Kept = NewObject<UTestOther>(Parent, UTestOther::StaticClass(), TEXT("Kept"));
+	UTestOther* Loose = NewObject<UTestOther>(Parent, UTestOther::StaticClass(), TEXT("Loose"));
+	UTestOther* Deep = NewObject<UTestOther>(Kept, UTestOther::StaticClass(), TEXT("Deep"));
+	Parent->ObjectArray = {Kept, Deep};
+	UObject* Child = Parent->Child.Get();
+
+	EXPECT_EQ(InnersOf(Parent, false), TSet<UObject*>({Child, Kept, Loose}));
+	EXPECT_EQ(InnersOf(Parent, true), TSet<UObject*>({Child, Kept, Loose, Deep}));
+	EXPECT_EQ(InnersOf(Kept, true), TSet<UObject*>({Deep}));
+	EXPECT_TRUE(InnersOf(Deep, true).IsEmpty());
+
+	// A move takes the inner's own inners along.
+	ASSERT_TRUE(Kept->Rename(nullptr, Other));
+	EXPECT_EQ(InnersOf(Parent, true), TSet<UObject*>({Child, Loose}));
+	EXPECT_EQ(InnersOf(Other, true), TSet<UObject*>({Other->Child.Get(), Kept, Deep}));
+	// A rename within the same outer keeps it there.
+	ASSERT_TRUE(Loose->Rename(TEXT("StillLoose")));
+	EXPECT_TRUE(InnersOf(Parent, false).Contains(Loose));
+
+	// An unreferenced outer and its inner go together; the slots they free are taken by new
+	// objects elsewhere, which must not show up under the old outers.
+	UTestBase* Doomed = MakeBase(nullptr, TEXT("Doomed"));
+	UTestOther* DoomedInner = NewObject<UTestOther>(Doomed, UTestOther::StaticClass(), TEXT("DoomedInner"));
+	const TWeakObjectPtr<UObject> WeakLoose(Loose);
+	const TWeakObjectPtr<UObject> WeakDoomedInner(DoomedInner);
+	CollectGarbage();
+	ASSERT_FALSE(WeakLoose.IsValid());
+	ASSERT_FALSE(WeakDoomedInner.IsValid());
+	EXPECT_EQ(InnersOf(Parent, true), TSet<UObject*>({Child}));
+	TSet<UObject*> Fresh;
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		Fresh.Add(NewObject<UTestOther>(Other));
+	}
+	EXPECT_EQ(InnersOf(Parent, true), TSet<UObject*>({Child}));
+	EXPECT_TRUE(InnersOf(Other, false).Includes(Fresh));
+	EXPECT_EQ(InnersOf(nullptr, true).Num(), 0);
+}
+
 TEST(Duplication, DeepCopiesValuesAndOwnedSubobjects)
 {
 	UTestBase* External = MakeBase();

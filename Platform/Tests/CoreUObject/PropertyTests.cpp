@@ -1,9 +1,12 @@
 #include "CoreUObject.h"
+#include "DelegateTestTypes.h"
 #include "Math/Vector.h"
 #include "Misc/Guid.h"
 #include "TestTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace
 {
@@ -404,4 +407,94 @@ TEST(Properties, AReferenceToAClassNotReflectedWarnsOnlyWhenItHoldsAnObject)
 		EXPECT_EQ(FLogSink::CountWarningsAndErrors() > 0, Case.bWarned) << TCHAR_TO_UTF8(Case.Property) << ": "
 																		<< TCHAR_TO_UTF8(*FString::Join(FLogSink::GetCapturedLines(), TEXT("\n")));
 	}
+}
+
+namespace
+{
+	// A property class of some other module that never declared cast bits of its own.
+	class FTestForeignProperty : public FIntProperty
+	{
+	public:
+		using FIntProperty::FIntProperty;
+		const TCHAR* GetClassName() const override { return TEXT("TestForeignProperty"); }
+	};
+
+	template <typename... Targets>
+	struct TCastTargets
+	{
+		// For each target class: whether CastField answered exactly as the C++ type system does.
+		static TArray<FString> Mismatches(FProperty* Property)
+		{
+			TArray<FString> Result;
+			const FField* AsConst = Property;
+			auto Check = [&](auto* Tag, const char* Name)
+			{
+				using T = std::remove_pointer_t<decltype(Tag)>;
+				T* Expected = dynamic_cast<T*>(Property);
+				if (CastField<T>(Property) != Expected || CastField<T>(AsConst) != Expected)
+				{
+					Result.Add(FString(Property->GetClassName()) + TEXT(" as ") + FString(Name));
+				}
+			};
+			(Check((Targets*)nullptr, typeid(Targets).name()), ...);
+			return Result;
+		}
+	};
+}
+
+// The cast bits give the same answers as dynamic_cast for every property kind against every
+// property class (bases and siblings alike), null included, and a class that brought no bits of
+// its own still casts.
+TEST(Properties, CastsAnswerAsTheClassHierarchyDoes)
+{
+	using FAllTargets = TCastTargets<FField, FProperty, FBoolProperty, FNumericProperty, FInt8Property, FInt16Property, FUInt16Property, FIntProperty, FUInt32Property,
+									 FInt64Property, FUInt64Property, FFloatProperty, FDoubleProperty, FByteProperty, FStrProperty, FNameProperty, FTextProperty,
+									 FEnumProperty, FStructProperty, FObjectPropertyBase, FObjectProperty, FClassProperty, FWeakObjectProperty, FSoftObjectProperty,
+									 FSoftClassProperty, FInterfaceProperty, FArrayProperty, FMapProperty, FSetProperty, FMulticastDelegateProperty, FDelegateProperty,
+									 FTestForeignProperty, TArrayPropertyImpl<int32>>;
+	const FName Name(TEXT("Value"));
+	TArray<TUniquePtr<FProperty>> Made;
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<bool>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<int8>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<int16>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<uint16>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<int32>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<uint32>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<int64>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<uint64>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<float>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<double>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<uint8>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<FString>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<FName>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<FText>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<ETestMode>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<FTestStruct>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<UTestOther*>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TSubclassOf<UTestBase>>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TWeakObjectPtr<UObject>>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TSoftObjectPtr<UTestBase>>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TSoftClassPtr<UTestBase>>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TScriptInterface<ITestGreeter>>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TArray<int32>>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TMap<FString, int32>>::Create(Name)));
+	Made.Add(TUniquePtr<FProperty>(TPropertyFactory<TSet<FName>>::Create(Name)));
+	Made.Add(MakeUnique<FTestForeignProperty>(Name));
+
+	for (const TUniquePtr<FProperty>& Property : Made)
+	{
+		const TArray<FString> Mismatches = FAllTargets::Mismatches(Property.get());
+		EXPECT_EQ(Mismatches.Num(), 0) << FString::Join(Mismatches, TEXT(", ")).ToUtf8();
+	}
+	// Events are reflected properties too.
+	for (const TCHAR* Event : {TEXT("OnScored"), TEXT("OnNamed")})
+	{
+		FProperty* Property = UTestEventSource::StaticClass()->FindPropertyByName(FName(Event));
+		ASSERT_NE(Property, nullptr) << TCHAR_TO_UTF8(Event);
+		const TArray<FString> Mismatches = FAllTargets::Mismatches(Property);
+		EXPECT_EQ(Mismatches.Num(), 0) << FString::Join(Mismatches, TEXT(", ")).ToUtf8();
+	}
+	EXPECT_NE(CastField<FIntProperty>(Made.Last().get()), nullptr);
+	EXPECT_EQ(CastField<FNumericProperty>((FField*)nullptr), nullptr);
+	EXPECT_EQ(CastField<FTestForeignProperty>((FField*)nullptr), nullptr);
 }

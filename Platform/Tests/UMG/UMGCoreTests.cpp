@@ -164,6 +164,52 @@ TEST_F(FUMGCoreTest, NativeOnInitializedRunsOncePerObject)
 	EXPECT_EQ(Outer->Constructed, 3);
 }
 
+// A widget taken off the screen keeps its Slate tree and comes back without a new build,
+// constructing in the order a build would; focus inside it ends as it leaves, so no key reaches
+// a widget that is off the screen.
+TEST_F(FUMGCoreTest, AWidgetShownAgainKeepsItsSlateTreeButNotItsFocus)
+{
+	APlayerController* Player = GetPlayerController(0);
+	UUMGTestNestingRecorder* Outer = Make<UUMGTestNestingRecorder>(TEXT("Outer"));
+	ASSERT_NE(Outer, nullptr);
+	UUMGTestRecorder* Inner = Outer->Inner;
+	ASSERT_NE(Inner, nullptr);
+	Inner->bIsFocusable = true;
+	Inner->HandledKeys.Add(EKeys::E);
+	Outer->AddToViewport();
+	TickFrames(1);
+	const TSharedPtr<SWidget> OuterSlate = Outer->GetCachedWidget();
+	const TSharedPtr<SWidget> InnerSlate = Inner->GetCachedWidget();
+	ASSERT_TRUE(OuterSlate && InnerSlate);
+	Inner->SetUserFocus(Player);
+	ASSERT_TRUE(Inner->HasUserFocus(Player));
+
+	Outer->RemoveFromParent();
+	EXPECT_EQ(Outer->GetCachedWidget(), OuterSlate);
+	EXPECT_FALSE(Inner->HasAnyUserFocus());
+	FUITestHelpers::TapKey(EKeys::E, 0);
+	EXPECT_EQ(Inner->KeysDown.Num(), 0) << "a key while it is off the screen";
+	TickFrames(1);
+	EXPECT_EQ(Inner->Ticks, 1) << "off the screen it does not tick";
+
+	FUMGTestLog::Reset();
+	Outer->AddToViewport();
+	TickFrames(1);
+	EXPECT_EQ(Outer->GetCachedWidget(), OuterSlate);
+	EXPECT_EQ(Inner->GetCachedWidget(), InnerSlate);
+	EXPECT_EQ(Outer->Constructed, 2);
+	EXPECT_EQ(Inner->Constructed, 2);
+	EXPECT_LT(FUMGTestLog::IndexOf(TEXT("Construct Inner")), FUMGTestLog::IndexOf(TEXT("Construct Outer")));
+	EXPECT_EQ(Inner->Ticks, 2);
+	Inner->SetUserFocus(Player);
+	FUITestHelpers::TapKey(EKeys::E, 0);
+	EXPECT_EQ(Inner->KeysDown.Num(), 1) << "focused again, it takes keys again";
+
+	Outer->RemoveFromParent();
+	EXPECT_EQ(Outer->Destructed, 2);
+	EXPECT_EQ(Inner->Destructed, 2);
+}
+
 TEST_F(FUMGCoreTest, NativeTickRunsForShownWidgetsParentsFirst)
 {
 	UUMGTestNestingRecorder* Outer = Make<UUMGTestNestingRecorder>(TEXT("Outer"));

@@ -50,6 +50,16 @@ std::unordered_set<const UObject*>& FUObjectInternals::LiveObjects()
 	static std::unordered_set<const UObject*>* Value = new std::unordered_set<const UObject*>();
 	return *Value;
 }
+std::unordered_map<const UObject*, std::vector<UObject*>>& FUObjectInternals::OuterIndex()
+{
+	static std::unordered_map<const UObject*, std::vector<UObject*>>* Value = new std::unordered_map<const UObject*, std::vector<UObject*>>();
+	return *Value;
+}
+std::vector<int32>& FUObjectInternals::OuterSlots()
+{
+	static std::vector<int32>* Value = new std::vector<int32>();
+	return *Value;
+}
 std::vector<FObjectInitializer*>& FUObjectInternals::InitializerStack()
 {
 	static thread_local std::vector<FObjectInitializer*> Value;
@@ -83,6 +93,7 @@ void FUObjectInternals::Register(UObject* Object, UClass* Class, UObject* Outer,
 	Object->InternalIndex = Index;
 	LiveObjects().insert(Object);
 	HashName(Object);
+	AddToOuterIndex(Object);
 }
 
 void FUObjectInternals::Unregister(UObject* Object)
@@ -92,6 +103,7 @@ void FUObjectInternals::Unregister(UObject* Object)
 		return;
 	}
 	UnhashName(Object);
+	RemoveFromOuterIndex(Object);
 	LiveObjects().erase(Object);
 	FUObjectItem& Item = Items()[(size_t)Object->InternalIndex];
 	Item.Object = nullptr;
@@ -132,6 +144,44 @@ void FUObjectInternals::UnhashName(UObject* Object)
 	}
 }
 
+void FUObjectInternals::AddToOuterIndex(UObject* Object)
+{
+	const size_t Index = (size_t)Object->InternalIndex;
+	if (OuterSlots().size() <= Index)
+	{
+		OuterSlots().resize(Items().size(), INDEX_NONE);
+	}
+	std::vector<UObject*>& Inners = OuterIndex()[Object->OuterPrivate];
+	OuterSlots()[Index] = (int32)Inners.size();
+	Inners.push_back(Object);
+}
+
+void FUObjectInternals::RemoveFromOuterIndex(UObject* Object)
+{
+	const size_t Index = (size_t)Object->InternalIndex;
+	if (Index >= OuterSlots().size() || OuterSlots()[Index] == INDEX_NONE)
+	{
+		return;
+	}
+	// Keyed by the outer's address only: the outer may already be freed when its inners go.
+	auto Found = OuterIndex().find(Object->OuterPrivate);
+	const int32 Slot = OuterSlots()[Index];
+	OuterSlots()[Index] = INDEX_NONE;
+	if (Found == OuterIndex().end() || Slot >= (int32)Found->second.size() || Found->second[(size_t)Slot] != Object)
+	{
+		return;
+	}
+	std::vector<UObject*>& Inners = Found->second;
+	UObject* Last = Inners.back();
+	Inners[(size_t)Slot] = Last;
+	OuterSlots()[(size_t)Last->InternalIndex] = Slot;
+	Inners.pop_back();
+	if (Inners.empty())
+	{
+		OuterIndex().erase(Found);
+	}
+}
+
 UObject* FUObjectInternals::FindInOuter(const UObject* Outer, FName Name)
 {
 	auto Found = NameHash().find(FObjectNameKey{Outer, ObjectNameKeyOf(Name)});
@@ -141,9 +191,18 @@ UObject* FUObjectInternals::FindInOuter(const UObject* Outer, FName Name)
 void FUObjectInternals::SetOuterAndName(UObject* Object, UObject* Outer, FName Name)
 {
 	UnhashName(Object);
+	const bool bNewOuter = Object->OuterPrivate != Outer && Object->InternalIndex != INDEX_NONE;
+	if (bNewOuter)
+	{
+		RemoveFromOuterIndex(Object);
+	}
 	Object->OuterPrivate = Outer;
 	Object->NamePrivate = Name;
 	HashName(Object);
+	if (bNewOuter)
+	{
+		AddToOuterIndex(Object);
+	}
 }
 
 FName FUObjectInternals::MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
@@ -745,14 +804,33 @@ void ForEachObjectOfClass(const UClass* ClassToLookFor, TFunction<void(UObject*)
 
 void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects)
 {
-	for (const FUObjectItem& Item : FUObjectInternals::Items())
+	if (Outer == nullptr && bIncludeNestedObjects)
 	{
-		UObject* Object = Item.Object;
-		if (Object == nullptr || Object->IsUnreachable())
+		return; // nothing is inside nothing
+	}
+	const std::unordered_map<const UObject*, std::vector<UObject*>>& Index = FUObjectInternals::OuterIndex();
+	std::vector<UObject*> Found;
+	auto Direct = Index.find(Outer);
+	if (Direct != Index.end())
+	{
+		Found = Direct->second;
+	}
+	// Breadth first: what is appended is visited in turn. An unreachable inner is left out, its
+	// own inners are not.
+	for (size_t Next = 0; bIncludeNestedObjects && Next < Found.size(); ++Next)
+	{
+		auto Inners = Index.find(Found[Next]);
+		if (Inners != Index.end())
 		{
-			continue;
+			Found.insert(Found.end(), Inners->second.begin(), Inners->second.end());
 		}
-		if (bIncludeNestedObjects ? Object->IsIn(Outer) : Object->GetOuter() == Outer)
+	}
+	// In the order of the object table, as callers always saw them.
+	std::sort(Found.begin(), Found.end(), [](const UObject* A, const UObject* B)
+			  { return FUObjectInternals::GetIndex(A) < FUObjectInternals::GetIndex(B); });
+	for (UObject* Object : Found)
+	{
+		if (!Object->IsUnreachable())
 		{
 			Results.Add(Object);
 		}

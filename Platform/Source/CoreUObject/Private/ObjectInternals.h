@@ -41,11 +41,19 @@ struct FUObjectInternals
 	static std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>& NameHash();
 	static std::unordered_multimap<uint64, UObject*>& ShortNames();
 	static std::unordered_set<const UObject*>& LiveObjects();
+	// Each outer's direct inners, so an object's subobjects are found without a walk over every
+	// live object. Kept by Register, SetOuterAndName and Unregister, which every object passes
+	// through when it is made, moved or freed (the collector included).
+	static std::unordered_map<const UObject*, std::vector<UObject*>>& OuterIndex();
+	// By object index: where the object sits in its outer's list, so leaving it is a swap.
+	static std::vector<int32>& OuterSlots();
 	static std::vector<FObjectInitializer*>& InitializerStack();
 
 	static void Register(UObject* Object, UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags);
 	static void Unregister(UObject* Object);
 	static void HashName(UObject* Object);
+	static void AddToOuterIndex(UObject* Object);
+	static void RemoveFromOuterIndex(UObject* Object);
 	static void UnhashName(UObject* Object);
 	static UObject* FindInOuter(const UObject* Outer, FName Name);
 	static FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName);

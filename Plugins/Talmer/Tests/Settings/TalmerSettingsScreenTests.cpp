@@ -700,6 +700,72 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenShownAgainAfterALookChangeStartsA
 	EXPECT_FLOAT_EQ(Settings->GetValue(AudioMusic, 0.8f), 0.2f);
 }
 
+// Shown again from the pool, the screen keeps its tab buttons, and the rows of its first tab when
+// they are the rows it last showed; either way they show what the settings hold now, the first
+// row takes focus and the keys change the values as on a new screen.
+TEST_F(FTalmerSettingsScreenTest, APooledScreenKeepsItsWidgetsAndShowsTheValuesOfNow)
+{
+	UTalmerSettingsLayout* Layout = UseLayout();
+	FTalmerSettingsCategory& Sound = Layout->AddCategory(TEXT("Sound"), TEXT("Cat.Audio"));
+	AddRow<UTalmerSetting_Audio>(Layout, Sound)->Channel = ETalmerAudioChannel::Master;
+	AddRow<UTalmerSetting_Audio>(Layout, Sound)->Channel = ETalmerAudioChannel::Music;
+	FTalmerSettingsCategory& More = Layout->AddCategory(TEXT("More"), TEXT("Cat.Game"));
+	for (const ETalmerAudioChannel Channel : {ETalmerAudioChannel::Effects, ETalmerAudioChannel::Dialogue, ETalmerAudioChannel::Interface})
+	{
+		AddRow<UTalmerSetting_Audio>(Layout, More)->Channel = Channel;
+	}
+	Project()->bPoolScreens = true;
+	auto ShownMusic = [](const UTalmerSettingsScreen* Screen)
+	{
+		const UTalmerSettingRow* Row = Screen->Rows.IsValidIndex(1) ? Screen->Rows[1] : nullptr;
+		return Row && Row->SliderText ? Row->SliderText->GetText().ToString() : FString(TEXT("<none>"));
+	};
+
+	UTalmerSettingsScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	const TArray<UTalmerButton*> TabButtons = Screen->Tabs;
+	const TArray<FString> SoundLabels = RowLabels(Screen);
+	ASSERT_EQ(SoundLabels.Num(), 2);
+	// Left on the other tab: the first tab's rows are made anew on the next showing.
+	ASSERT_TRUE(Screen->SelectTabById(TEXT("More")));
+	TickFrames(2);
+	const TArray<UTalmerSettingRow*> MoreRows = Screen->Rows;
+	Tap(EKeys::Escape, 40);
+	ASSERT_TRUE(Menu->Pool.Contains(Screen));
+
+	ASSERT_EQ(Open(), Screen);
+	EXPECT_EQ(Screen->Tabs, TabButtons);
+	EXPECT_EQ(RowLabels(Screen), SoundLabels);
+	for (const UTalmerSettingRow* Row : Screen->Rows)
+	{
+		EXPECT_FALSE(MoreRows.Contains(Row));
+	}
+	const TArray<UTalmerSettingRow*> SoundRows = Screen->Rows;
+	Tap(EKeys::Escape, 40);
+	ASSERT_TRUE(Menu->Pool.Contains(Screen));
+
+	// Changed elsewhere while the screen was closed.
+	Settings->SetValue(AudioMusic, 0.2f);
+	ASSERT_EQ(Open(), Screen);
+	EXPECT_EQ(Screen->Tabs, TabButtons);
+	ASSERT_EQ(Screen->Rows, SoundRows) << "the rows it last showed, set up again";
+	EXPECT_EQ(RowLabels(Screen), SoundLabels);
+	for (const UTalmerSettingRow* Row : Screen->Rows)
+	{
+		EXPECT_TRUE(Screen->SettingObjects.Contains(Row->Setting.Get())) << "a setting of this showing";
+	}
+	EXPECT_EQ(ShownMusic(Screen), Screen->Rows[1]->Setting->FormatNumber(0.2f).ToString());
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->Rows[0]) << "the first row takes focus";
+	Tap(EKeys::Down);
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->Rows[1]);
+	Tap(EKeys::Right);
+	EXPECT_GT(Settings->GetValue(AudioMusic, 0.f), 0.2f);
+	EXPECT_EQ(ShownMusic(Screen), Screen->Rows[1]->Setting->FormatNumber(Settings->GetValue(AudioMusic, 0.f)).ToString());
+	Tap(EKeys::Q);
+	EXPECT_EQ(Screen->GetTabIndex(), 1) << "the kept tab buttons still switch tabs";
+	EXPECT_EQ(RowLabels(Screen).Num(), 3);
+}
+
 // The settings open over the game and nothing changes: a frame then costs no heap allocation,
 // whatever the screen, its rows, the hint bar or the game under it do every frame.
 TEST_F(FTalmerSettingsScreenTest, ASteadyFrameWithTheSettingsOpenAllocatesNothing)

@@ -320,6 +320,27 @@ TEST_F(FTalmerHintBarTest, TheBarRebuildsOncePerChangeHoweverOftenItWasConstruct
 	EXPECT_EQ(ItemsMadeIn(Extra) - Before, 1);
 	EXPECT_EQ(Read(Extra), FString(TEXT("Escape:Back")));
 
+	// Given its hints again, the bar keeps its items; hints that differ in any part build it anew.
+	Before = ItemsMadeIn(Extra);
+	Extra->SetHints({MakeHint(ETalmerMenuAction::Back, TEXT("Back"))});
+	EXPECT_EQ(ItemsMadeIn(Extra), Before);
+	const TArray<FTalmerHint> Changes[] = {
+		{MakeHint(ETalmerMenuAction::Back, TEXT("Leave"))},
+		{MakeHint(ETalmerMenuAction::Accept, TEXT("Leave"))},
+		{MakeHint(ETalmerMenuAction::Accept, TEXT("Leave"), {EKeys::RightMouseButton})},
+		{MakeHint(ETalmerMenuAction::Accept, TEXT("Leave"), {EKeys::RightMouseButton}, true)},
+		{MakeHint(ETalmerMenuAction::Accept, TEXT("Leave"), {EKeys::RightMouseButton}, true), MakeHint(ETalmerMenuAction::Back, TEXT("Back"))},
+		{},
+	};
+	for (const TArray<FTalmerHint>& Hints : Changes)
+	{
+		Before = ItemsMadeIn(Extra);
+		Extra->SetHints(Hints);
+		EXPECT_EQ(ItemsMadeIn(Extra) - Before, Hints.Num());
+		EXPECT_EQ(ItemsOf(Extra).Num(), Hints.Num());
+	}
+	Extra->SetHints({MakeHint(ETalmerMenuAction::Back, TEXT("Back"))});
+
 	// Off the screen it no longer listens.
 	Extra->RemoveFromParent();
 	Before = ItemsMadeIn(Extra);

@@ -6,10 +6,15 @@
 #include <concepts>
 #include <string_view>
 
+class FField;
 class FProperty;
 class UClass;
 class UEnum;
 class UScriptStruct;
+
+// Defined with the property classes (UObject/UnrealType.h).
+template <typename FieldType>
+FORCEINLINE FieldType* CastField(FField* Field);
 
 // The compiler's own spelling of a type ("UTestBase", "EFoo::Type", "UE::Math::TVector<double>").
 // Reflected types are registered under it, so a property can find the class, struct or enum of
@@ -414,7 +419,7 @@ private:
 	// Needs UObject/UnrealType.h where it is used (FProperty must be complete).
 	void Advance()
 	{
-		while (Properties && Index < Properties->Num() && dynamic_cast<FieldType*>((*Properties)[Index]) == nullptr)
+		while (Properties && Index < Properties->Num() && CastField<FieldType>((*Properties)[Index]) == nullptr)
 		{
 			++Index;
 		}

@@ -12,6 +12,8 @@
 class FMulticastDelegateProperty : public FProperty
 {
 public:
+	DECLARE_FIELD_CAST_FLAGS(MulticastDelegateProperty, Property)
+
 	FMulticastDelegateProperty(FName InName, int32 InSize, int32 InAlignment, const void* InSignatureId, std::string_view InCppName)
 		: FProperty(InName, InSize, InAlignment), SignatureId(InSignatureId), CppName(InCppName) {}
 	const TCHAR* GetClassName() const override { return TEXT("MulticastDelegateProperty"); }
@@ -37,6 +39,8 @@ private:
 class FDelegateProperty : public FProperty
 {
 public:
+	DECLARE_FIELD_CAST_FLAGS(DelegateProperty, Property)
+
 	FDelegateProperty(FName InName, int32 InSize, int32 InAlignment, const void* InSignatureId, std::string_view InCppName)
 		: FProperty(InName, InSize, InAlignment), SignatureId(InSignatureId), CppName(InCppName) {}
 	const TCHAR* GetClassName() const override { return TEXT("DelegateProperty"); }

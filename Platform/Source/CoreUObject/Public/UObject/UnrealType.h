@@ -27,12 +27,75 @@
 
 typedef TFunction<void(UObject*& Reference)> FObjectReferenceVisitor;
 
+// One bit per property class. A field answers with its class's bit and the bits of every class
+// it derives from, so CastField is one AND instead of a walk over the type system: the
+// serialisers and the property importer test a property's kind many times per value. The bits
+// after the last one used are free for property classes still to come.
+enum class EFieldCastFlags : uint64
+{
+	None = 0,
+	Field = 1ull << 0,
+	Property = 1ull << 1,
+	BoolProperty = 1ull << 2,
+	NumericProperty = 1ull << 3,
+	Int8Property = 1ull << 4,
+	Int16Property = 1ull << 5,
+	UInt16Property = 1ull << 6,
+	IntProperty = 1ull << 7,
+	UInt32Property = 1ull << 8,
+	Int64Property = 1ull << 9,
+	UInt64Property = 1ull << 10,
+	FloatProperty = 1ull << 11,
+	DoubleProperty = 1ull << 12,
+	ByteProperty = 1ull << 13,
+	StrProperty = 1ull << 14,
+	NameProperty = 1ull << 15,
+	TextProperty = 1ull << 16,
+	EnumProperty = 1ull << 17,
+	StructProperty = 1ull << 18,
+	ObjectPropertyBase = 1ull << 19,
+	ObjectProperty = 1ull << 20,
+	ClassProperty = 1ull << 21,
+	WeakObjectProperty = 1ull << 22,
+	SoftObjectProperty = 1ull << 23,
+	SoftClassProperty = 1ull << 24,
+	InterfaceProperty = 1ull << 25,
+	ArrayProperty = 1ull << 26,
+	MapProperty = 1ull << 27,
+	SetProperty = 1ull << 28,
+	MulticastDelegateProperty = 1ull << 29,
+	DelegateProperty = 1ull << 30,
+};
+
+// In the body of property class F<Kind> deriving from F<SuperKind>: gives the class its cast
+// bit on top of its base's. A class without it still casts, through dynamic_cast (CastField).
+#define DECLARE_FIELD_CAST_FLAGS(Kind, SuperKind)                                    \
+public:                                                                              \
+	using FCastFlagsOwner = F##Kind;                                                 \
+	static constexpr uint64 StaticClassCastFlagsPrivate()                            \
+	{                                                                                \
+		return (uint64)EFieldCastFlags::Kind;                                        \
+	}                                                                                \
+	static constexpr uint64 StaticClassCastFlags()                                   \
+	{                                                                                \
+		return F##SuperKind::StaticClassCastFlags() | StaticClassCastFlagsPrivate(); \
+	}                                                                                \
+	uint64 GetCastFlags() const override                                             \
+	{                                                                                \
+		return StaticClassCastFlags();                                               \
+	}
+
 class FField
 {
 public:
 	explicit FField(FName InName)
 		: NamePrivate(InName) {}
 	virtual ~FField() = default;
+	using FCastFlagsOwner = FField;
+	static constexpr uint64 StaticClassCastFlagsPrivate() { return (uint64)EFieldCastFlags::Field; }
+	static constexpr uint64 StaticClassCastFlags() { return StaticClassCastFlagsPrivate(); }
+	// This field's class bit and its bases' (EFieldCastFlags).
+	virtual uint64 GetCastFlags() const { return StaticClassCastFlags(); }
 	FField(const FField&) = delete;
 	FField& operator=(const FField&) = delete;
 
@@ -65,6 +128,8 @@ private:
 
 class FProperty : public FField
 {
+	DECLARE_FIELD_CAST_FLAGS(Property, Field)
+
 public:
 	FProperty(FName InName, int32 InElementSize, int32 InAlignment)
 		: FField(InName), ElementSize(InElementSize), Alignment(InAlignment) {}
@@ -138,27 +203,41 @@ public:
 	virtual void LinkInternal() {}
 };
 
+namespace TalmerFieldCast
+{
+	// Whether FieldType declared its own cast bit (an inherited FCastFlagsOwner names a base).
+	template <typename FieldType>
+	constexpr bool HasOwnCastFlags = std::is_same_v<typename FieldType::FCastFlagsOwner, std::remove_cv_t<FieldType>>;
+}
+
 template <typename FieldType>
 FORCEINLINE FieldType* CastField(FField* Field)
 {
-	return dynamic_cast<FieldType*>(Field);
+	if constexpr (TalmerFieldCast::HasOwnCastFlags<FieldType>)
+	{
+		return (Field && (Field->GetCastFlags() & FieldType::StaticClassCastFlagsPrivate())) ? static_cast<FieldType*>(Field) : nullptr;
+	}
+	else
+	{
+		return dynamic_cast<FieldType*>(Field);
+	}
 }
 template <typename FieldType>
 FORCEINLINE const FieldType* CastField(const FField* Field)
 {
-	return dynamic_cast<const FieldType*>(Field);
+	return CastField<FieldType>(const_cast<FField*>(Field));
 }
 template <typename FieldType>
 FORCEINLINE FieldType* CastFieldChecked(FField* Field)
 {
-	FieldType* Result = dynamic_cast<FieldType*>(Field);
+	FieldType* Result = CastField<FieldType>(Field);
 	check(Result != nullptr);
 	return Result;
 }
 template <typename FieldType>
 FORCEINLINE const FieldType* CastFieldChecked(const FField* Field)
 {
-	const FieldType* Result = dynamic_cast<const FieldType*>(Field);
+	const FieldType* Result = CastField<FieldType>(Field);
 	check(Result != nullptr);
 	return Result;
 }
@@ -191,6 +270,8 @@ public:
 
 class FBoolProperty : public TPropertyWithValue<FProperty, bool>
 {
+	DECLARE_FIELD_CAST_FLAGS(BoolProperty, Property)
+
 public:
 	using TPropertyWithValue::TPropertyWithValue;
 	const TCHAR* GetClassName() const override { return TEXT("BoolProperty"); }
@@ -203,6 +284,8 @@ public:
 // values are clamped to the type's range rather than wrapped.
 class FNumericProperty : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(NumericProperty, Property)
+
 public:
 	using FProperty::FProperty;
 	virtual bool IsFloatingPoint() const = 0;
@@ -332,29 +415,33 @@ public:
 	}
 };
 
-#define TALMER_NUMERIC_PROPERTY(ClassName, CppT, KindName, CppName)           \
-	class ClassName : public TProperty_Numeric<CppT>                          \
-	{                                                                         \
-	public:                                                                   \
-		using TProperty_Numeric<CppT>::TProperty_Numeric;                     \
-		const TCHAR* GetClassName() const override { return TEXT(KindName); } \
-		FString GetCPPType() const override { return TEXT(CppName); }         \
+#define TALMER_NUMERIC_PROPERTY(ClassName, CppT, KindName, CppName)            \
+	class ClassName : public TProperty_Numeric<CppT>                           \
+	{                                                                          \
+		DECLARE_FIELD_CAST_FLAGS(KindName, NumericProperty)                    \
+                                                                               \
+	public:                                                                    \
+		using TProperty_Numeric<CppT>::TProperty_Numeric;                      \
+		const TCHAR* GetClassName() const override { return TEXT(#KindName); } \
+		FString GetCPPType() const override { return TEXT(CppName); }          \
 	};
 
-TALMER_NUMERIC_PROPERTY(FInt8Property, int8, "Int8Property", "int8")
-TALMER_NUMERIC_PROPERTY(FInt16Property, int16, "Int16Property", "int16")
-TALMER_NUMERIC_PROPERTY(FUInt16Property, uint16, "UInt16Property", "uint16")
-TALMER_NUMERIC_PROPERTY(FIntProperty, int32, "IntProperty", "int32")
-TALMER_NUMERIC_PROPERTY(FUInt32Property, uint32, "UInt32Property", "uint32")
-TALMER_NUMERIC_PROPERTY(FInt64Property, int64, "Int64Property", "int64")
-TALMER_NUMERIC_PROPERTY(FUInt64Property, uint64, "UInt64Property", "uint64")
-TALMER_NUMERIC_PROPERTY(FFloatProperty, float, "FloatProperty", "float")
-TALMER_NUMERIC_PROPERTY(FDoubleProperty, double, "DoubleProperty", "double")
+TALMER_NUMERIC_PROPERTY(FInt8Property, int8, Int8Property, "int8")
+TALMER_NUMERIC_PROPERTY(FInt16Property, int16, Int16Property, "int16")
+TALMER_NUMERIC_PROPERTY(FUInt16Property, uint16, UInt16Property, "uint16")
+TALMER_NUMERIC_PROPERTY(FIntProperty, int32, IntProperty, "int32")
+TALMER_NUMERIC_PROPERTY(FUInt32Property, uint32, UInt32Property, "uint32")
+TALMER_NUMERIC_PROPERTY(FInt64Property, int64, Int64Property, "int64")
+TALMER_NUMERIC_PROPERTY(FUInt64Property, uint64, UInt64Property, "uint64")
+TALMER_NUMERIC_PROPERTY(FFloatProperty, float, FloatProperty, "float")
+TALMER_NUMERIC_PROPERTY(FDoubleProperty, double, DoubleProperty, "double")
 #undef TALMER_NUMERIC_PROPERTY
 
 // uint8, optionally carrying an old-style enum (TEnumAsByte<EFoo::Type>).
 class FByteProperty : public TProperty_Numeric<uint8>
 {
+	DECLARE_FIELD_CAST_FLAGS(ByteProperty, NumericProperty)
+
 public:
 	using TProperty_Numeric<uint8>::TProperty_Numeric;
 	UEnum* Enum = nullptr;
@@ -367,6 +454,8 @@ public:
 
 class FStrProperty : public TPropertyWithValue<FProperty, FString>
 {
+	DECLARE_FIELD_CAST_FLAGS(StrProperty, Property)
+
 public:
 	using TPropertyWithValue::TPropertyWithValue;
 	const TCHAR* GetClassName() const override { return TEXT("StrProperty"); }
@@ -376,6 +465,8 @@ public:
 
 class FNameProperty : public TPropertyWithValue<FProperty, FName>
 {
+	DECLARE_FIELD_CAST_FLAGS(NameProperty, Property)
+
 public:
 	using TPropertyWithValue::TPropertyWithValue;
 	const TCHAR* GetClassName() const override { return TEXT("NameProperty"); }
@@ -386,6 +477,8 @@ public:
 #if TALMER_HAS_FTEXT
 class FTextProperty : public TPropertyWithValue<FProperty, FText>
 {
+	DECLARE_FIELD_CAST_FLAGS(TextProperty, Property)
+
 public:
 	using TPropertyWithValue::TPropertyWithValue;
 	const TCHAR* GetClassName() const override { return TEXT("TextProperty"); }
@@ -398,6 +491,8 @@ public:
 // integer, read and written through UnderlyingProp.
 class FEnumProperty : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(EnumProperty, Property)
+
 public:
 	FEnumProperty(FName InName, FNumericProperty* InUnderlying, std::string_view InEnumCppName);
 	~FEnumProperty() override;
@@ -423,6 +518,8 @@ private:
 // struct's own C++ operations; Identical compares property by property.
 class FStructProperty : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(StructProperty, Property)
+
 public:
 	FStructProperty(FName InName, const FCppStructOps& InOps, UScriptStruct* InStruct, std::string_view InStructCppName);
 	const TCHAR* GetClassName() const override { return TEXT("StructProperty"); }
@@ -447,6 +544,8 @@ private:
 
 class FObjectPropertyBase : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(ObjectPropertyBase, Property)
+
 public:
 	FObjectPropertyBase(FName InName, int32 InSize, int32 InAlignment, std::string_view InClassCppName);
 
@@ -471,6 +570,8 @@ protected:
 // UObject*, TObjectPtr<UObject>.
 class FObjectProperty : public FObjectPropertyBase
 {
+	DECLARE_FIELD_CAST_FLAGS(ObjectProperty, ObjectPropertyBase)
+
 public:
 	FObjectProperty(FName InName, std::string_view InClassCppName)
 		: FObjectPropertyBase(InName, (int32)sizeof(UObject*), (int32)alignof(UObject*), InClassCppName) {}
@@ -489,6 +590,8 @@ public:
 // UClass*, TSubclassOf<T>: a class that must be MetaClass or derive from it.
 class FClassProperty : public FObjectProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(ClassProperty, ObjectProperty)
+
 public:
 	FClassProperty(FName InName, std::string_view InMetaClassCppName);
 	const TCHAR* GetClassName() const override { return TEXT("ClassProperty"); }
@@ -506,6 +609,8 @@ private:
 // TWeakObjectPtr<T>. Not followed by the collector.
 class FWeakObjectProperty : public FObjectPropertyBase
 {
+	DECLARE_FIELD_CAST_FLAGS(WeakObjectProperty, ObjectPropertyBase)
+
 public:
 	FWeakObjectProperty(FName InName, std::string_view InClassCppName)
 		: FObjectPropertyBase(InName, (int32)sizeof(FWeakObjectPtr), (int32)alignof(FWeakObjectPtr), InClassCppName) {}
@@ -522,6 +627,8 @@ public:
 // TSoftObjectPtr<T>: a path. GetObjectPropertyValue answers only for loaded objects.
 class FSoftObjectProperty : public FObjectPropertyBase
 {
+	DECLARE_FIELD_CAST_FLAGS(SoftObjectProperty, ObjectPropertyBase)
+
 public:
 	FSoftObjectProperty(FName InName, std::string_view InClassCppName)
 		: FObjectPropertyBase(InName, (int32)sizeof(FSoftObjectPtr), (int32)alignof(FSoftObjectPtr), InClassCppName) {}
@@ -542,6 +649,8 @@ public:
 // TSoftClassPtr<T>.
 class FSoftClassProperty : public FSoftObjectProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(SoftClassProperty, SoftObjectProperty)
+
 public:
 	FSoftClassProperty(FName InName, std::string_view InMetaClassCppName);
 	const TCHAR* GetClassName() const override { return TEXT("SoftClassProperty"); }
@@ -558,6 +667,8 @@ private:
 // TScriptInterface<IFoo>: the object; the native interface pointer is recomputed on set.
 class FInterfaceProperty : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(InterfaceProperty, Property)
+
 public:
 	typedef void* (*FGetInterfaceFn)(UObject* Object);
 	FInterfaceProperty(FName InName, FGetInterfaceFn InGetInterface, std::string_view InInterfaceCppName);
@@ -589,6 +700,8 @@ private:
 
 class FArrayProperty : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(ArrayProperty, Property)
+
 public:
 	FArrayProperty(FName InName, int32 InSize, int32 InAlignment, FProperty* InInner);
 	~FArrayProperty() override;
@@ -611,6 +724,8 @@ public:
 
 class FMapProperty : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(MapProperty, Property)
+
 public:
 	FMapProperty(FName InName, int32 InSize, int32 InAlignment, FProperty* InKey, FProperty* InValue);
 	~FMapProperty() override;
@@ -643,6 +758,8 @@ public:
 
 class FSetProperty : public FProperty
 {
+	DECLARE_FIELD_CAST_FLAGS(SetProperty, Property)
+
 public:
 	FSetProperty(FName InName, int32 InSize, int32 InAlignment, FProperty* InElement);
 	~FSetProperty() override;

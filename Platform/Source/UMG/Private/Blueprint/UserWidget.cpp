@@ -10,6 +10,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogMacros.h"
 #include "Slate/SObjectWidget.h"
+#include "Slate/UMGWidgetMetaData.h"
 #include "UMGModule.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogUMGUserWidget, Log, All);
@@ -328,6 +329,14 @@ void UUserWidget::OnWidgetRebuilt()
 	}
 }
 
+void UUserWidget::OnCachedWidgetTaken()
+{
+	if (!bConstructed)
+	{
+		ConstructKeptSlateTree();
+	}
+}
+
 void UUserWidget::ReleaseSlateResources(bool bReleaseChildren)
 {
 	if (bConstructed)
@@ -341,6 +350,76 @@ void UUserWidget::ReleaseSlateResources(bool bReleaseChildren)
 	}
 	ObjectWidget.Reset();
 	Super::ReleaseSlateResources(bReleaseChildren);
+}
+
+namespace
+{
+	// The user widgets nested in a Slate tree, in child order, the tree's own root left out: each
+	// before the ones inside it (the order a release goes in), or after them (a build's order).
+	void CollectNestedUserWidgets(const SWidget& Root, bool bInnerFirst, TArray<UUserWidget*>& Out)
+	{
+		const FChildren* Children = Root.GetChildren();
+		const int32 Count = Children ? Children->Num() : 0;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			const SWidget* Child = Children->GetChildPtrAt(Index);
+			if (!Child)
+			{
+				continue;
+			}
+			UUserWidget* Nested = Cast<UUserWidget>(FUMGWidgetMetaData::FindWidget(Child));
+			if (Nested && !bInnerFirst)
+			{
+				Out.Add(Nested);
+			}
+			CollectNestedUserWidgets(*Child, bInnerFirst, Out);
+			if (Nested && bInnerFirst)
+			{
+				Out.Add(Nested);
+			}
+		}
+	}
+}
+
+void UUserWidget::DestructKeepingSlateTree()
+{
+	TArray<UUserWidget*> Nested;
+	if (MyWidget.IsValid())
+	{
+		CollectNestedUserWidgets(*MyWidget, false, Nested);
+	}
+	// Outer first, as a release goes.
+	if (bConstructed)
+	{
+		bConstructed = false;
+		NativeDestruct();
+	}
+	for (UUserWidget* Inner : Nested)
+	{
+		if (IsValid(Inner) && Inner->bConstructed)
+		{
+			Inner->bConstructed = false;
+			Inner->NativeDestruct();
+		}
+	}
+}
+
+void UUserWidget::ConstructKeptSlateTree()
+{
+	TArray<UUserWidget*> Nested;
+	if (MyWidget.IsValid())
+	{
+		CollectNestedUserWidgets(*MyWidget, true, Nested);
+	}
+	// Inner first, as a build goes; a destruct handler may have released an inner's widgets.
+	for (UUserWidget* Inner : Nested)
+	{
+		if (IsValid(Inner) && Inner->MyWidget.IsValid())
+		{
+			Inner->OnWidgetRebuilt();
+		}
+	}
+	OnWidgetRebuilt();
 }
 
 void UUserWidget::BeginDestroy()

@@ -31,6 +31,10 @@ TSharedRef<SWidget> UWidget::TakeWidget()
 		SynchronizeProperties();
 		OnWidgetRebuilt();
 	}
+	else
+	{
+		OnCachedWidgetTaken();
+	}
 	return MyWidget.ToSharedRef();
 }
 

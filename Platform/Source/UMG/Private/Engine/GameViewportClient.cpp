@@ -248,6 +248,7 @@ bool UGameViewportClient::AddUserWidget(UUserWidget* Widget, ULocalPlayer* Playe
 	}
 	UserWidgets.Add(Widget);
 	Widget->bIsInViewport = true;
+	// A widget that was here before comes back with the Slate tree it kept (TakeWidget constructs it).
 	Layers->AddLayer(Widget->TakeWidget(), ZOrder, Player, Player != nullptr, Widget);
 	return true;
 }
@@ -266,9 +267,26 @@ bool UGameViewportClient::RemoveUserWidget(UUserWidget* Widget)
 		{
 			Layers->RemoveLayer(SlateWidget.ToSharedRef());
 		}
+		// The kept tree lives on off the screen: focus inside it ends now, so no key reaches it.
+		if (FSlateApplication::IsInitialized())
+		{
+			FSlateApplication& Slate = FSlateApplication::Get();
+			TArray<int32> FocusedUsers;
+			Slate.ForEachUser([&SlateWidget, &FocusedUsers](FSlateUser& User)
+							  {
+								  if (User.HasFocus(SlateWidget.Get()) || User.HasFocusedDescendants(SlateWidget.Get()))
+								  {
+									  FocusedUsers.Add(User.GetUserIndex());
+								  } });
+			for (const int32 UserIndex : FocusedUsers)
+			{
+				Slate.ClearUserFocus((uint32)UserIndex, EFocusCause::Cleared);
+			}
+		}
 	}
-	// Leaving the screen is the end of this construction: the next add builds (and constructs) anew.
-	Widget->ReleaseSlateResources(true);
+	// Leaving the screen is the end of this construction, but not of the Slate tree: building it
+	// is most of the cost of showing a screen again, and the next add constructs over it.
+	Widget->DestructKeepingSlateTree();
 	return true;
 }
 

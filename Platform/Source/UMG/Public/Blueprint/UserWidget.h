@@ -36,7 +36,8 @@ struct FSlateRect;
 //   is built: AddToViewport, AddToPlayerScreen, or its parent's tree being built or it being added
 //   to a panel that is on the screen). Children construct before their parents.
 // - NativeDestruct: every time it leaves the screen (RemoveFromParent, or its panel or its
-//   ancestor leaving). Construct and destruct always alternate.
+//   ancestor leaving). Construct and destruct always alternate. A widget taken off the viewport
+//   or a player screen keeps its Slate widgets, and constructs again when it is added again.
 // - NativeTick: every frame it is painted (visible, in a shown tree), parents before children.
 //
 // Input and focus reach the Native handlers through its Slate widget; each returns Unhandled by
@@ -165,6 +166,7 @@ protected:
 	// UWidget
 	TSharedRef<SWidget> RebuildWidget() override;
 	void OnWidgetRebuilt() override;
+	void OnCachedWidgetTaken() override;
 	void SynchronizeProperties() override;
 
 	UPROPERTY(EditAnywhere)
@@ -179,6 +181,11 @@ private:
 
 	static UUserWidget* CreateInstanceInternal(UObject* Outer, UClass* UserWidgetClass, FName WidgetName, APlayerController* OwningPlayer,
 											   ULocalPlayer* OwningLocalPlayer);
+	// Leaving the viewport keeps the Slate tree, so a widget shown again (a pooled screen) needs
+	// no new one; these end and begin a construction over the kept tree, nested user widgets
+	// included, in the order a release and a build would.
+	void DestructKeepingSlateTree();
+	void ConstructKeptSlateTree();
 
 	TWeakObjectPtr<APlayerController> OwningPlayer;
 	TWeakObjectPtr<ULocalPlayer> OwningLocalPlayer;

@@ -137,6 +137,8 @@ protected:
 	// Makes the Slate widget; see the class comment.
 	virtual TSharedRef<SWidget> RebuildWidget();
 	virtual void OnWidgetRebuilt() {}
+	// TakeWidget found the Slate widget already built (a widget shown again with the tree it kept).
+	virtual void OnCachedWidgetTaken() {}
 	// Writes the navigation rules into the Slate widget's metadata.
 	void BuildNavigation();
 

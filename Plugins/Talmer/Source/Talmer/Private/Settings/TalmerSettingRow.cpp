@@ -220,6 +220,9 @@ UTalmerSettingsScreen* UTalmerSettingRow::GetOwnerScreen() const
 
 void UTalmerSettingRow::Setup(UTalmerSetting* InSetting, UTalmerSettingsScreen* InOwnerScreen)
 {
+	// A row set up again for another setting (the screen shown again) starts from rest, as a new one.
+	HighlightAmount = 0.f;
+	bDragging = false;
 	Setting = InSetting;
 	OwnerScreen = InOwnerScreen;
 	RowType = Setting ? Setting->GetSettingType() : ETalmerSettingType::Header;

@@ -77,6 +77,48 @@ namespace
 		return TalmerUI::MakeImage(Tree, FName(Name), TalmerUI::MakeBoxBrush(Texture, Tint, Size));
 	}
 
+	// Whether the tab buttons in the box are the ones these tabs would get, in order.
+	bool AreTabButtonsFor(const TArray<FTalmerSettingsTab>& Entries, const TArray<UTalmerButton*>& Buttons, const UPanelWidget* Box)
+	{
+		if (!Box || Buttons.Num() != Entries.Num() || Box->GetChildrenCount() != Buttons.Num())
+		{
+			return false;
+		}
+		for (int32 Index = 0; Index < Buttons.Num(); ++Index)
+		{
+			const UTalmerButton* Button = Buttons[Index];
+			if (!IsValid(Button) || Button->GetParent() != Box || !Button->Label.EqualTo(Entries[Index].DisplayName))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// Whether the rows of an earlier showing can show these settings instead: a screen shown again
+	// from the pool mostly shows the same rows, and setting up a row again costs far less than
+	// making one. Only rows of settings from before the last BuildTab qualify (a tab picked while
+	// the screen is open gets new rows, and focus leaves with the old ones as it always did), and
+	// each must be of the same class and kind as the setting it is to show.
+	bool CanRowsShowAgain(const TArray<UTalmerSettingRow*>& Rows, const TArray<UTalmerSetting*>& Settings, const TArray<UTalmerSetting*>& Current, const UPanelWidget* List)
+	{
+		if (!List || Rows.Num() == 0 || Rows.Num() != Settings.Num() || List->GetChildrenCount() != Rows.Num())
+		{
+			return false;
+		}
+		for (int32 Index = 0; Index < Rows.Num(); ++Index)
+		{
+			const UTalmerSettingRow* Row = Rows[Index];
+			UTalmerSetting* Old = Row ? Row->Setting.Get() : nullptr;
+			if (!IsValid(Row) || Row->GetParent() != List || !Old || Current.Contains(Old) || Old->GetClass() != Settings[Index]->GetClass() ||
+				Old->GetSettingType() != Settings[Index]->GetSettingType())
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
 	UTalmerKeyIcon* MakeTabKeyIcon(UWidgetTree* Tree, const TCHAR* Name, const FKey& Key)
 	{
 		UTalmerKeyIcon* Icon = TalmerUI::Construct<UTalmerKeyIcon>(Tree, Name);
@@ -231,20 +273,38 @@ void UTalmerSettingsScreen::SelectTab(int32 Index)
 		}
 	}
 
-	Rows.Reset();
+	TArray<UTalmerSetting*> Shown;
+	for (UTalmerSetting* Setting : TabEntries[CurrentTab].Settings)
+	{
+		if (Setting && Setting->IsAvailable())
+		{
+			Shown.Add(Setting);
+		}
+	}
+	const bool bReuseRows = CanRowsShowAgain(Rows, Shown, SettingObjects, RowList);
+	if (!bReuseRows)
+	{
+		Rows.Reset();
+	}
 	if (RowList)
 	{
-		RowList->ClearChildren();
+		if (!bReuseRows)
+		{
+			RowList->ClearChildren();
+		}
 		RowList->ScrollToStart();
 	}
-	if (RowList && WidgetTree)
+	if (bReuseRows)
 	{
-		for (UTalmerSetting* Setting : TabEntries[CurrentTab].Settings)
+		for (int32 Index = 0; Index < Rows.Num(); ++Index)
 		{
-			if (!Setting || !Setting->IsAvailable())
-			{
-				continue;
-			}
+			Rows[Index]->Setup(Shown[Index], this);
+		}
+	}
+	else if (RowList && WidgetTree)
+	{
+		for (UTalmerSetting* Setting : Shown)
+		{
 			UTalmerSettingRow* Row = WidgetTree->ConstructWidget<UTalmerSettingRow>(UTalmerSettingRow::StaticClass());
 			if (!Row)
 			{
@@ -346,6 +406,12 @@ void UTalmerSettingsScreen::BuildTab()
 
 void UTalmerSettingsScreen::RebuildTabButtons()
 {
+	// A screen shown again from the pool mostly has the tabs it had: their buttons stay, and only
+	// the selection (set by SelectTab) changes.
+	if (AreTabButtonsFor(TabEntries, Tabs, TabBox))
+	{
+		return;
+	}
 	Tabs.Reset();
 	if (TabBox)
 	{

@@ -6,10 +6,28 @@
 #include "Widgets/TalmerHintItem.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
+namespace
+{
+	bool IsSameHint(const FTalmerHint& A, const FTalmerHint& B)
+	{
+		return A.Action == B.Action && A.bHorizontal == B.bHorizontal && A.MouseKeys == B.MouseKeys && A.Label.EqualTo(B.Label);
+	}
+}
+
 void UTalmerHintBar::SetHints(const TArray<FTalmerHint>& InHints)
 {
+	// Screens set their hints on every showing and every tab: the same hints for the same device
+	// keep the items already built (a change of prompts rebuilds them through its own event).
+	bool bUnchanged = HintBox && HintBox->GetChildrenCount() == InHints.Num() && Hints.Num() == InHints.Num() && Device == GetInputDevice();
+	for (int32 Index = 0; bUnchanged && Index < InHints.Num(); ++Index)
+	{
+		bUnchanged = IsSameHint(Hints[Index], InHints[Index]);
+	}
 	Hints = InHints;
-	Rebuild();
+	if (!bUnchanged)
+	{
+		Rebuild();
+	}
 }
 
 void UTalmerHintBar::Rebuild()
