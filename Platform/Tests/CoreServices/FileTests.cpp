@@ -4,7 +4,12 @@
 #include "Misc/Paths.h"
 #include "ServicesTestFixture.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -218,6 +223,99 @@ TEST_F(FServicesTest, FailedWriteLeavesTheOldFileAndNoTemporary)
 	EXPECT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("new")), *TempPath("Saved/User.ini")));
 	EXPECT_EQ(ReadBytes("Saved/User.ini"), "new");
 	EXPECT_EQ(CountEntries("Saved"), 1);
+}
+
+namespace
+{
+	// The name an atomic write of Target gives its temporary file in process Pid.
+	std::string TempNameOf(const std::string& Target, long long Pid, int Counter)
+	{
+		return "." + Target + ".tmp" + std::to_string(Pid) + "-" + std::to_string(Counter);
+	}
+}
+
+TEST_F(FServicesTest, RemovesOnlyStaleTemporaryFilesOfTheWritePattern)
+{
+	// Writers: a child of this program alive while the cleaning runs, one already gone, and a
+	// live process of another program holding a pid a dead writer once had.
+	int Hold[2];
+	ASSERT_EQ(::pipe(Hold), 0);
+	const pid_t LiveChild = ::fork();
+	if (LiveChild == 0)
+	{
+		::close(Hold[1]);
+		char Byte;
+		while (::read(Hold[0], &Byte, 1) > 0)
+		{
+		}
+		::_exit(0);
+	}
+	const pid_t DeadChild = ::fork();
+	if (DeadChild == 0)
+	{
+		::_exit(0);
+	}
+	ASSERT_GT(LiveChild, 0);
+	ASSERT_GT(DeadChild, 0);
+	::waitpid(DeadChild, nullptr, 0);
+	posix_spawn_file_actions_t Actions;
+	posix_spawn_file_actions_init(&Actions);
+	posix_spawn_file_actions_adddup2(&Actions, Hold[0], 0);
+	posix_spawn_file_actions_addclose(&Actions, Hold[1]);
+	pid_t OtherProgram = 0;
+	char Cat[] = "cat";
+	char* const Argv[] = {Cat, nullptr};
+	ASSERT_EQ(::posix_spawnp(&OtherProgram, "cat", &Actions, nullptr, Argv, environ), 0);
+	posix_spawn_file_actions_destroy(&Actions);
+
+	const long long Dead = DeadChild;
+	struct FTempCase
+	{
+		std::string Name;
+		bool bRemoved;
+	};
+	const FTempCase Cases[] = {
+		{TempNameOf("Slot1.sav", Dead, 3), true},
+		{TempNameOf("Game User Settings.ini", ::getpid(), 7), true},
+		{TempNameOf("Slot.tmp12-3.sav", Dead, 12), true},
+		{TempNameOf("GameUserSettings.ini", OtherProgram, 2), true},
+		{TempNameOf("GameUserSettings.ini", LiveChild, 1), false},
+		{"Slot1.sav.tmp" + std::to_string(Dead) + "-3", false},
+		{TempNameOf("Slot1.sav", Dead, 3) + "x", false},
+		{".Slot1.sav.tmp" + std::to_string(Dead) + "-", false},
+		{".Slot1.sav.tmp-3", false},
+		{".Slot1.sav.tmpabc-3", false},
+		{".Slot1.sav.TMP" + std::to_string(Dead) + "-3", false},
+		{".tmp" + std::to_string(Dead) + "-3", false},
+		{".Slot1.sav", false},
+		{"Slot1.sav", false},
+	};
+	for (const FTempCase& Case : Cases)
+	{
+		WriteBytes("Saved/" + Case.Name, "half a save");
+	}
+	const std::string Folder = TempNameOf("Folder", Dead, 1);
+	std::filesystem::create_directories(NativePath("Saved/" + Folder));
+	WriteBytes("Saved/SaveGames/" + TempNameOf("Slot2.sav", Dead, 4), "deeper");
+
+	const int32 Removed = IFileManager::RemoveStaleTempFiles(*TempPath("Saved"));
+
+	::close(Hold[1]);
+	::close(Hold[0]);
+	::waitpid(LiveChild, nullptr, 0);
+	::waitpid(OtherProgram, nullptr, 0);
+
+	int32 Expected = 0;
+	for (const FTempCase& Case : Cases)
+	{
+		EXPECT_EQ(std::filesystem::exists(NativePath("Saved/" + Case.Name)), !Case.bRemoved) << Case.Name;
+		Expected += Case.bRemoved ? 1 : 0;
+	}
+	EXPECT_EQ(Removed, Expected);
+	EXPECT_TRUE(std::filesystem::is_directory(NativePath("Saved/" + Folder)));
+	// Only the folder asked for: its subfolders are cleaned when they are named.
+	EXPECT_TRUE(std::filesystem::exists(NativePath("Saved/SaveGames/" + TempNameOf("Slot2.sav", Dead, 4))));
+	EXPECT_EQ(IFileManager::RemoveStaleTempFiles(*TempPath("Missing")), 0);
 }
 
 TEST_F(FServicesTest, WriteKeepsTheFileMode)
