@@ -86,3 +86,33 @@ static void BM_GetStringFromLoadedBranch(benchmark::State& State)
 	FConfigCacheIni::TearDownConfigSystem();
 }
 BENCHMARK(BM_GetStringFromLoadedBranch);
+
+// A player's GameUserSettings.ini grown to 160,000 keys (about 2.7 MB) by a tool gone wrong: the
+// start-up read of the user layer must stay linear in the file's size.
+static void BM_LoadLargeUserSettingsFromDisk(benchmark::State& State)
+{
+	const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("talmer-bench-config-large-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(Root / "Config");
+	std::filesystem::create_directories(Root / "Saved" / "Config" / "Linux");
+	std::string Text = "[/Script/Engine.GameUserSettings]\r\n";
+	for (int Index = 0; Index < 160000; ++Index)
+	{
+		Text += "Key" + std::to_string(Index) + "=" + std::to_string(Index * 3) + "\r\n";
+	}
+	std::ofstream(Root / "Saved" / "Config" / "Linux" / "GameUserSettings.ini", std::ios::binary) << Text;
+	FConfigCacheIni::InitializeConfigSystem(FConfigCacheIni::MakeDirsForProject(FString(Root.string())));
+
+	FString Branch;
+	for (auto _ : State)
+	{
+		FConfigCacheIni::LoadGlobalIniFile(Branch, TEXT("GameUserSettings"), true);
+		FString Value;
+		benchmark::DoNotOptimize(GConfig->GetString(TEXT("/Script/Engine.GameUserSettings"), TEXT("Key159999"), Value, Branch));
+	}
+	State.counters["FileBytes"] = (double)Text.size();
+
+	FConfigCacheIni::TearDownConfigSystem();
+	std::error_code Error;
+	std::filesystem::remove_all(Root, Error);
+}
+BENCHMARK(BM_LoadLargeUserSettingsFromDisk)->Unit(benchmark::kMillisecond);

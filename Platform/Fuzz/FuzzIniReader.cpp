@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-	// Decoded as the file readers decode (byte-order marks, UTF-16, Latin-1 fallback).
+	// Decoded as the file readers decode (byte-order marks, UTF-16, U+FFFD for malformed UTF-8).
 	FString Text;
 	FFileHelper::BufferToString(Text, Data, (int32)Size);
 

@@ -1,14 +1,19 @@
 #include "Interfaces/IPluginManager.h"
+#include "Logging/LogMacros.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -192,6 +197,109 @@ TEST(ConfigLayers, ArrayOperatorsFoldAcrossLayers)
 		const FConfigSection* Section = File.FindSection(TEXT("S"));
 		ASSERT_NE(Section, nullptr) << Case.Name;
 		EXPECT_EQ(Section->IsKeyPresentInAnyLayer(FName(TEXT("Key"))), Case.bPresent) << Case.Name;
+	}
+}
+
+// The fold as a plain list, one scan per line: slow, but obviously the ini rules.
+namespace
+{
+	typedef std::vector<std::pair<std::string, std::string>> FReferencePairs;
+
+	void ReferenceFoldLayer(FReferencePairs& Pairs, const std::vector<std::tuple<char, std::string, std::string>>& Lines)
+	{
+		std::set<std::string> SetInLayer;
+		const auto RemoveIf = [&Pairs](auto Predicate)
+		{ Pairs.erase(std::remove_if(Pairs.begin(), Pairs.end(), Predicate), Pairs.end()); };
+		for (const auto& [Op, Key, Value] : Lines)
+		{
+			switch (Op)
+			{
+				case '=':
+					if (SetInLayer.insert(Key).second)
+					{
+						RemoveIf([&](const auto& Pair)
+								 { return Pair.first == Key; });
+					}
+					Pairs.emplace_back(Key, Value);
+					break;
+				case '+':
+					if (std::find(Pairs.begin(), Pairs.end(), std::make_pair(Key, Value)) == Pairs.end())
+					{
+						Pairs.emplace_back(Key, Value);
+					}
+					break;
+				case '.':
+					Pairs.emplace_back(Key, Value);
+					break;
+				case '-':
+					RemoveIf([&](const auto& Pair)
+							 { return Pair.first == Key && Pair.second == Value; });
+					break;
+				case '!':
+					RemoveIf([&](const auto& Pair)
+							 { return Pair.first == Key; });
+					break;
+			}
+		}
+	}
+}
+
+TEST(ConfigLayers, FoldMatchesAPlainListThroughLongRunsOfRemovals)
+{
+	// Few keys and values, many lines: removals pile up far past the point where the section
+	// drops its removed entries, and every operator meets keys with many values.
+	std::mt19937 Random(1234);
+	const char Ops[] = {'=', '+', '.', '-', '!'};
+	for (int32 Round = 0; Round < 20; ++Round)
+	{
+		FConfigFile File;
+		FReferencePairs Reference;
+		for (int32 Layer = 0; Layer < 3; ++Layer)
+		{
+			std::vector<std::tuple<char, std::string, std::string>> Lines;
+			std::string Text = "[S]\n";
+			const int32 LineCount = (int32)(Random() % 600);
+			for (int32 Line = 0; Line < LineCount; ++Line)
+			{
+				const char Op = Ops[Random() % 5];
+				const std::string Key = "K" + std::to_string(Random() % (Round % 2 ? 3 : 40));
+				const std::string Value = "v" + std::to_string(Random() % 6);
+				Lines.emplace_back(Op, Key, Op == '!' ? std::string() : Value);
+				Text += (Op == '=' ? std::string() : std::string(1, Op)) + Key + (Op == '!' ? std::string() : "=" + Value) + "\n";
+			}
+			ReferenceFoldLayer(Reference, Lines);
+			File.CombineFromBuffer(FString(Text));
+		}
+		const FConfigSection* Section = File.FindSection(TEXT("S"));
+		ASSERT_NE(Section, nullptr);
+		FReferencePairs Folded;
+		for (const FConfigSection::ElementType& Pair : *Section)
+		{
+			Folded.emplace_back(Pair.Key.ToString().ToUtf8(), Pair.Value.GetValue().ToUtf8());
+		}
+		ASSERT_EQ(Folded, Reference) << "round " << Round;
+		EXPECT_EQ(Section->Num(), (int32)Reference.size());
+
+		std::vector<std::string> ReferenceKeys;
+		for (const auto& Pair : Reference)
+		{
+			if (std::find(ReferenceKeys.begin(), ReferenceKeys.end(), Pair.first) == ReferenceKeys.end())
+			{
+				ReferenceKeys.push_back(Pair.first);
+			}
+		}
+		TArray<FName> Keys;
+		Section->GetKeys(Keys);
+		ASSERT_EQ(Keys.Num(), (int32)ReferenceKeys.size());
+		for (int32 Index = 0; Index < Keys.Num(); ++Index)
+		{
+			EXPECT_EQ(Keys[Index].ToString().ToUtf8(), ReferenceKeys[(size_t)Index]);
+			TArray<FString> Found;
+			Section->MultiFind(Keys[Index], Found);
+			EXPECT_EQ(Found.Num(), Section->CountValues(Keys[Index]));
+			ASSERT_FALSE(Found.IsEmpty());
+			EXPECT_EQ(Section->Find(Keys[Index])->GetValue(), Found[0]);
+		}
 	}
 }
 
@@ -431,4 +539,32 @@ TEST_F(ConfigCacheTest, InitializesFromTheProjectFolderAndThePluginManager)
 
 	IPluginManager::Get().ResetForTests();
 	FPaths::ResetForTests();
+}
+
+TEST_F(ConfigCacheTest, OversizedFileIsLeftUnreadAndTheDefaultsStay)
+{
+	Write("Config/DefaultGameUserSettings.ini", "[/Script/Engine.GameUserSettings]\nResolutionSizeX=1280\n");
+	Write("Saved/Config/Linux/GameUserSettings.ini", "[/Script/Engine.GameUserSettings]\nResolutionSizeX=640\nExtra=1\n");
+	// Grown to 50 MB by a tool gone wrong; the tail is never read, so it may as well be a hole.
+	std::filesystem::resize_file(Root / "Saved/Config/Linux/GameUserSettings.ini", 50ull * 1024 * 1024);
+	FLogSink::ResetCaptured();
+	Boot();
+
+	EXPECT_EQ(GetString(TEXT("/Script/Engine.GameUserSettings"), TEXT("ResolutionSizeX"), GGameUserSettingsIni), TEXT("1280"));
+	EXPECT_EQ(GetString(TEXT("/Script/Engine.GameUserSettings"), TEXT("Extra"), GGameUserSettingsIni), TEXT("<absent>"));
+	const TArray<FString>& Lines = FLogSink::GetCapturedLines();
+	ASSERT_EQ(Lines.Num(), 1);
+	EXPECT_TRUE(Lines[0].Contains(TEXT("Warning"))) << Lines[0].ToUtf8();
+	EXPECT_TRUE(Lines[0].Contains(TEXT("Saved/Config/Linux/GameUserSettings.ini"))) << Lines[0].ToUtf8();
+
+	// A file of many keys well under the limit is read whole.
+	std::string Large = "[/Script/Engine.GameUserSettings]\n";
+	for (int32 Index = 0; Index < 20000; ++Index)
+	{
+		Large += "Key" + std::to_string(Index) + "=" + std::to_string(Index) + "\n";
+	}
+	Write("Saved/Config/Linux/GameUserSettings.ini", Large + "ResolutionSizeX=640\n");
+	Boot();
+	EXPECT_EQ(GetString(TEXT("/Script/Engine.GameUserSettings"), TEXT("ResolutionSizeX"), GGameUserSettingsIni), TEXT("640"));
+	EXPECT_EQ(GetString(TEXT("/Script/Engine.GameUserSettings"), TEXT("Key19999"), GGameUserSettingsIni), TEXT("19999"));
 }

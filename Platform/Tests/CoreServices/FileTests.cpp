@@ -1,9 +1,15 @@
 #include "HAL/FileManager.h"
+#include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "ServicesTestFixture.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -64,29 +70,91 @@ TEST_F(FServicesTest, SaveStringWritesTheChosenEncoding)
 	}
 }
 
-TEST_F(FServicesTest, LoadStringAcceptsEveryMarkAndEncoding)
+TEST_F(FServicesTest, LoadStringDecodesEachSequenceAndNamesDamagedFiles)
 {
+	// Each malformed sequence costs one U+FFFD and nothing around it; only damage warns.
 	const FDecodeCase Cases[] = {
 		{"utf8", "gr\xC3\xBC\xC3\x9F", TEXT("grüß")},
-		{"utf8 bom", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F", TEXT("grüß")},
+		{"utf8 bom stripped", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F", TEXT("grüß")},
+		{"four-byte utf8", "\xF0\x9F\x98\x80!", TEXT("\U0001F600!")},
 		{"utf16 le", Bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 'a', 0}), TEXT("\U0001F600a")},
 		{"utf16 be", Bytes({0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00, 0, 'a'}), TEXT("\U0001F600a")},
-		{"utf16 odd byte", Bytes({0xFF, 0xFE, 'a', 0, 'b'}), TEXT("a")},
-		{"latin-1", Bytes({'c', 'a', 'f', 0xE9}), TEXT("café")},
-		{"truncated utf8", Bytes({'a', 0xE2, 0x82}), TEXT("a\u00E2\u0082")},
 		{"empty", "", TEXT("")},
 		{"line endings kept", "a\r\nb\rc\n", TEXT("a\r\nb\rc\n")},
+		{"one bad byte spares the rest", "J\xC3\xBCrgen \xFF \xE6\x96\x87", TEXT("Jürgen \uFFFD 文")},
+		{"8-bit byte", Bytes({'c', 'a', 'f', 0xE9}), TEXT("caf\uFFFD")},
+		{"stray continuation", "a\x80\xBF"
+							   "b",
+		 TEXT("a\uFFFD\uFFFDb")},
+		{"bad continuation", "\xC3(", TEXT("\uFFFD(")},
+		{"overlong slash", "\xC0\xAF/", TEXT("\uFFFD\uFFFD/")},
+		{"overlong three-byte", "\xE0\x80\xAF", TEXT("\uFFFD\uFFFD\uFFFD")},
+		{"encoded surrogate", "\xED\xA0\x80x", TEXT("\uFFFD\uFFFD\uFFFDx")},
+		{"past U+10FFFF", "\xF4\x90\x80\x80", TEXT("\uFFFD\uFFFD\uFFFD\uFFFD")},
+		{"lead past F4", "\xF5\x80", TEXT("\uFFFD\uFFFD")},
+		{"truncated two of three", Bytes({'a', 0xE2, 0x82}), TEXT("a\uFFFD")},
+		{"truncated one of four", Bytes({'a', 0xF0}), TEXT("a\uFFFD")},
+		{"truncated then ascii", "\xE2\x82z", TEXT("\uFFFDz")},
+		{"utf16 odd last byte", Bytes({0xFF, 0xFE, 'a', 0, 'b'}), TEXT("a\uFFFD")},
+		{"utf16 lone high surrogate", Bytes({0xFF, 0xFE, 0x3D, 0xD8, 'a', 0}), TEXT("\uFFFDa")},
+		{"utf16 lone low surrogate", Bytes({0xFE, 0xFF, 0xDE, 0x00}), TEXT("\uFFFD")},
 	};
 	for (const FDecodeCase& Case : Cases)
 	{
 		WriteBytes("in.txt", Case.Bytes);
+		FLogSink::ResetCaptured();
 		FString Text(TEXT("stale"));
 		ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *TempPath("in.txt"))) << Case.Label;
 		EXPECT_EQ(Text.GetStd(), std::u16string(Case.Expected)) << Case.Label;
+
+		const bool bDamaged = Text.GetStd().find(u'\uFFFD') != std::u16string::npos;
+		const TArray<FString>& Lines = FLogSink::GetCapturedLines();
+		ASSERT_EQ(Lines.Num(), bDamaged ? 1 : 0) << Case.Label;
+		if (bDamaged)
+		{
+			EXPECT_TRUE(Lines[0].Contains(TEXT("Warning"))) << U(Lines[0]);
+			EXPECT_TRUE(Lines[0].Contains(TempPath("in.txt"))) << U(Lines[0]);
+		}
+
+		FString Decoded;
+		FFileHelper::BufferToString(Decoded, (const uint8*)Case.Bytes.data(), (int32)Case.Bytes.size());
+		EXPECT_EQ(Decoded.GetStd(), Text.GetStd()) << Case.Label;
 	}
 	FString Missing(TEXT("kept"));
 	EXPECT_FALSE(FFileHelper::LoadFileToString(Missing, *TempPath("missing.txt")));
 	EXPECT_FALSE(FFileHelper::LoadFileToString(Missing, *FString(TempDir)));
+}
+
+TEST_F(FServicesTest, ValidTextRoundTripsThroughEveryUnicodeEncoding)
+{
+	const std::u16string Texts[] = {
+		u"",
+		u"plain ascii\r\n",
+		u"Jürgen 文",
+		u"\U0001F600 and \U0010FFFF",
+		u"\uFFFD stays what it was",
+		u"\uFEFF leading mark of the text itself",
+		std::u16string(u"nul\0inside", 11),
+	};
+	const EEncoding Encodings[] = {EEncoding::AutoDetect, EEncoding::ForceUnicode, EEncoding::ForceUTF8, EEncoding::ForceUTF8WithoutBOM};
+	for (const std::u16string& Expected : Texts)
+	{
+		for (EEncoding Encoding : Encodings)
+		{
+			if (Encoding == EEncoding::ForceUTF8WithoutBOM && !Expected.empty() && Expected[0] == 0xFEFF)
+			{
+				// Without a mark of its own, a text that starts with one reads as marked.
+				continue;
+			}
+			const FString Original(Expected);
+			ASSERT_TRUE(FFileHelper::SaveStringToFile(Original, *TempPath("round.txt"), Encoding)) << U(Original);
+			FLogSink::ResetCaptured();
+			FString Back;
+			ASSERT_TRUE(FFileHelper::LoadFileToString(Back, *TempPath("round.txt")));
+			EXPECT_EQ(Back.GetStd(), Expected) << U(Original) << " encoding " << (int)Encoding;
+			EXPECT_EQ(FLogSink::CountWarningsAndErrors(), 0) << U(Original);
+		}
+	}
 }
 
 TEST_F(FServicesTest, StringArraysSplitAtAnyLineEnding)
@@ -155,6 +223,99 @@ TEST_F(FServicesTest, FailedWriteLeavesTheOldFileAndNoTemporary)
 	EXPECT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("new")), *TempPath("Saved/User.ini")));
 	EXPECT_EQ(ReadBytes("Saved/User.ini"), "new");
 	EXPECT_EQ(CountEntries("Saved"), 1);
+}
+
+namespace
+{
+	// The name an atomic write of Target gives its temporary file in process Pid.
+	std::string TempNameOf(const std::string& Target, long long Pid, int Counter)
+	{
+		return "." + Target + ".tmp" + std::to_string(Pid) + "-" + std::to_string(Counter);
+	}
+}
+
+TEST_F(FServicesTest, RemovesOnlyStaleTemporaryFilesOfTheWritePattern)
+{
+	// Writers: a child of this program alive while the cleaning runs, one already gone, and a
+	// live process of another program holding a pid a dead writer once had.
+	int Hold[2];
+	ASSERT_EQ(::pipe(Hold), 0);
+	const pid_t LiveChild = ::fork();
+	if (LiveChild == 0)
+	{
+		::close(Hold[1]);
+		char Byte;
+		while (::read(Hold[0], &Byte, 1) > 0)
+		{
+		}
+		::_exit(0);
+	}
+	const pid_t DeadChild = ::fork();
+	if (DeadChild == 0)
+	{
+		::_exit(0);
+	}
+	ASSERT_GT(LiveChild, 0);
+	ASSERT_GT(DeadChild, 0);
+	::waitpid(DeadChild, nullptr, 0);
+	posix_spawn_file_actions_t Actions;
+	posix_spawn_file_actions_init(&Actions);
+	posix_spawn_file_actions_adddup2(&Actions, Hold[0], 0);
+	posix_spawn_file_actions_addclose(&Actions, Hold[1]);
+	pid_t OtherProgram = 0;
+	char Cat[] = "cat";
+	char* const Argv[] = {Cat, nullptr};
+	ASSERT_EQ(::posix_spawnp(&OtherProgram, "cat", &Actions, nullptr, Argv, environ), 0);
+	posix_spawn_file_actions_destroy(&Actions);
+
+	const long long Dead = DeadChild;
+	struct FTempCase
+	{
+		std::string Name;
+		bool bRemoved;
+	};
+	const FTempCase Cases[] = {
+		{TempNameOf("Slot1.sav", Dead, 3), true},
+		{TempNameOf("Game User Settings.ini", ::getpid(), 7), true},
+		{TempNameOf("Slot.tmp12-3.sav", Dead, 12), true},
+		{TempNameOf("GameUserSettings.ini", OtherProgram, 2), true},
+		{TempNameOf("GameUserSettings.ini", LiveChild, 1), false},
+		{"Slot1.sav.tmp" + std::to_string(Dead) + "-3", false},
+		{TempNameOf("Slot1.sav", Dead, 3) + "x", false},
+		{".Slot1.sav.tmp" + std::to_string(Dead) + "-", false},
+		{".Slot1.sav.tmp-3", false},
+		{".Slot1.sav.tmpabc-3", false},
+		{".Slot1.sav.TMP" + std::to_string(Dead) + "-3", false},
+		{".tmp" + std::to_string(Dead) + "-3", false},
+		{".Slot1.sav", false},
+		{"Slot1.sav", false},
+	};
+	for (const FTempCase& Case : Cases)
+	{
+		WriteBytes("Saved/" + Case.Name, "half a save");
+	}
+	const std::string Folder = TempNameOf("Folder", Dead, 1);
+	std::filesystem::create_directories(NativePath("Saved/" + Folder));
+	WriteBytes("Saved/SaveGames/" + TempNameOf("Slot2.sav", Dead, 4), "deeper");
+
+	const int32 Removed = IFileManager::RemoveStaleTempFiles(*TempPath("Saved"));
+
+	::close(Hold[1]);
+	::close(Hold[0]);
+	::waitpid(LiveChild, nullptr, 0);
+	::waitpid(OtherProgram, nullptr, 0);
+
+	int32 Expected = 0;
+	for (const FTempCase& Case : Cases)
+	{
+		EXPECT_EQ(std::filesystem::exists(NativePath("Saved/" + Case.Name)), !Case.bRemoved) << Case.Name;
+		Expected += Case.bRemoved ? 1 : 0;
+	}
+	EXPECT_EQ(Removed, Expected);
+	EXPECT_TRUE(std::filesystem::is_directory(NativePath("Saved/" + Folder)));
+	// Only the folder asked for: its subfolders are cleaned when they are named.
+	EXPECT_TRUE(std::filesystem::exists(NativePath("Saved/SaveGames/" + TempNameOf("Slot2.sav", Dead, 4))));
+	EXPECT_EQ(IFileManager::RemoveStaleTempFiles(*TempPath("Missing")), 0);
 }
 
 TEST_F(FServicesTest, WriteKeepsTheFileMode)

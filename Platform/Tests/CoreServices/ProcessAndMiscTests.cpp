@@ -64,14 +64,31 @@ TEST_F(FServicesTest, LaunchesAreRecordedInTests)
 	FString Error;
 	EXPECT_TRUE(FPlatformProcess::LaunchURL(TEXT("https://example.com/talmer?q=1;2"), nullptr, &Error));
 	EXPECT_TRUE(FPlatformProcess::LaunchURL(TEXT("mailto:someone@example.com"), nullptr, nullptr));
-	const TCHAR* Refused[] = {TEXT("file:///etc/passwd"), TEXT("javascript:alert(1)"), TEXT("/usr/bin/xterm"), TEXT("https://"), TEXT("http://a\nb"), TEXT("")};
-	for (const TCHAR* URL : Refused)
+	EXPECT_TRUE(FPlatformProcess::LaunchURL(TEXT("https://example.com/J\u00fcrgen/\u6587/\U0001F600"), nullptr, nullptr));
+	// Links that would show other than where they go, or lose characters on the way out.
+	const std::u16string Refused[] = {
+		u"file:///etc/passwd",
+		u"javascript:alert(1)",
+		u"/usr/bin/xterm",
+		u"https://",
+		u"http://a\nb",
+		u"",
+		u"https://example.com/\u202Egnp.exe",
+		u"https://example.com/\u2067x\u2069",
+		u"https://example.com/\u200Fleft",
+		u"https://example.com/\u0085next",
+		u"https://example.com/\u009B",
+		u"https://example.com/\xD800",
+		u"https://example.com/\xDC00\xD800",
+	};
+	for (const std::u16string& URL : Refused)
 	{
-		EXPECT_FALSE(FPlatformProcess::LaunchURL(URL, nullptr, &Error)) << FString(URL).ToUtf8();
+		EXPECT_FALSE(FPlatformProcess::LaunchURL(URL.c_str(), nullptr, &Error)) << FString(URL).ToUtf8();
 		EXPECT_FALSE(Error.IsEmpty());
 	}
+	EXPECT_FALSE(FPlatformProcess::LaunchURL(TEXT("https://example.com/"), TEXT("?q=\u202E"), &Error));
 	const TArray<FRecordedURL> URLs = FPlatformProcess::GetRecordedURLs();
-	ASSERT_EQ(URLs.Num(), 2);
+	ASSERT_EQ(URLs.Num(), 3);
 	EXPECT_EQ(URLs[0].URL.ToUtf8(), "https://example.com/talmer?q=1;2");
 
 	ResetCoreServicesForTests();

@@ -119,6 +119,22 @@ TEST_F(FSaveSlotTest, SlotNamesThatAreNotPlainFileNamesAreRefused)
 		TEXT("trailing."),
 		TEXT("trailing "),
 		FString::ChrN(MaxSlotName + 1, 'a'),
+		// Each would write a file the name does not show, or one another name writes too.
+		FString(std::u16string(u"lone\xD800high")),
+		FString(std::u16string(u"lone\xDC00low")),
+		FString(std::u16string(u"end\xD83D")),
+		TEXT("c1\u0085control"),
+		TEXT("c1\u009Fcontrol"),
+		TEXT("del\u007F"),
+		TEXT("save\u202Evas.exe"),
+		TEXT("mark\u200Eleft"),
+		TEXT("mark\u200Fright"),
+		TEXT("isolate\u2066x\u2069"),
+		TEXT("embed\u202Ax"),
+		// Within the unit count, but the temporary file's name passes 255 bytes.
+		FString::ChrN(108, u'\u00fc'),
+		FString::ChrN(MaxSlotName, u'\u00fc'),
+		FString::ChrN(72, u'\u6587'),
 	};
 	TArray<uint8> Bytes = {1, 2, 3};
 	for (const FString& Name : Refused)
@@ -134,10 +150,24 @@ TEST_F(FSaveSlotTest, SlotNamesThatAreNotPlainFileNamesAreRefused)
 	EXPECT_EQ(AllFiles(), Before);
 	EXPECT_TRUE(UGameplayStatics::DoesSaveGameExist(TEXT("Keep"), 0));
 
-	// Plain names of any script are fine, up to the limit.
-	EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(3), TEXT("Spielstand \u00fc 1"), 0));
-	EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(3), FString::ChrN(MaxSlotName, 'a'), 0));
-	EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(3), TEXT(".hidden"), 0));
+	// Plain names of any script are fine, up to the limit, and each loads back from its own file.
+	const FString Accepted[] = {
+		TEXT("Spielstand \u00fc 1"),
+		FString::ChrN(MaxSlotName, 'a'),
+		TEXT(".hidden"),
+		FString::ChrN(107, u'\u00fc'),
+		FString::ChrN(71, u'\u6587'),
+		TEXT("\U0001F600 smile"),
+		TEXT("\u05E9\u05DC\u05D5\u05DD"),
+	};
+	int32 Score = 10;
+	for (const FString& Name : Accepted)
+	{
+		EXPECT_TRUE(UGameplayStatics::SaveGameToSlot(MakeSave(++Score), Name, 0)) << Name;
+		UMediaTestSave* Loaded = Cast<UMediaTestSave>(UGameplayStatics::LoadGameFromSlot(Name, 0));
+		ASSERT_NE(Loaded, nullptr) << Name;
+		EXPECT_EQ(Loaded->Score, Score) << Name;
+	}
 }
 
 TEST_F(FSaveSlotTest, FailedWriteKeepsTheOldSlot)

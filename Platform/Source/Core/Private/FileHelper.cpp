@@ -1,86 +1,19 @@
 #include "Misc/FileHelper.h"
 
+#include "Containers/StringConv.h"
+#include "Logging/LogMacros.h"
+
 #include <string>
+#include <string_view>
 
 namespace
 {
-	// Strict UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF) decoded to UTF-16, or
-	// false at the first malformed byte.
-	bool DecodeStrictUtf8(const uint8* Bytes, int32 Size, std::u16string& Out)
+	// UTF-16 units as stored; a surrogate without its partner and an odd last byte are damage and
+	// become U+FFFD, as a malformed UTF-8 sequence does.
+	int32 DecodeUtf16(const uint8* Bytes, int32 Size, bool bBigEndian, std::u16string& Out)
 	{
-		Out.clear();
-		Out.reserve((size_t)Size);
-		int32 Index = 0;
-		while (Index < Size)
-		{
-			const uint8 Lead = Bytes[Index];
-			if (Lead < 0x80)
-			{
-				Out += (char16_t)Lead;
-				++Index;
-				continue;
-			}
-			int32 Count;
-			uint32 CodePoint;
-			uint32 Minimum;
-			if ((Lead & 0xE0) == 0xC0)
-			{
-				Count = 1;
-				CodePoint = Lead & 0x1F;
-				Minimum = 0x80;
-			}
-			else if ((Lead & 0xF0) == 0xE0)
-			{
-				Count = 2;
-				CodePoint = Lead & 0x0F;
-				Minimum = 0x800;
-			}
-			else if ((Lead & 0xF8) == 0xF0)
-			{
-				Count = 3;
-				CodePoint = Lead & 0x07;
-				Minimum = 0x10000;
-			}
-			else
-			{
-				return false;
-			}
-			if (Index + Count >= Size)
-			{
-				return false;
-			}
-			for (int32 Follow = 1; Follow <= Count; ++Follow)
-			{
-				const uint8 Next = Bytes[Index + Follow];
-				if ((Next & 0xC0) != 0x80)
-				{
-					return false;
-				}
-				CodePoint = (CodePoint << 6) | (Next & 0x3F);
-			}
-			if (CodePoint < Minimum || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
-			{
-				return false;
-			}
-			if (CodePoint >= 0x10000)
-			{
-				CodePoint -= 0x10000;
-				Out += (char16_t)(0xD800 + (CodePoint >> 10));
-				Out += (char16_t)(0xDC00 + (CodePoint & 0x3FF));
-			}
-			else
-			{
-				Out += (char16_t)CodePoint;
-			}
-			Index += Count + 1;
-		}
-		return true;
-	}
-
-	void DecodeUtf16(const uint8* Bytes, int32 Size, bool bBigEndian, std::u16string& Out)
-	{
-		// An odd last byte cannot be part of a character and is dropped.
 		const int32 Units = Size / 2;
+		int32 Replaced = 0;
 		Out.resize((size_t)Units);
 		for (int32 Unit = 0; Unit < Units; ++Unit)
 		{
@@ -88,6 +21,49 @@ namespace
 			const uint8 B = Bytes[Unit * 2 + 1];
 			Out[(size_t)Unit] = bBigEndian ? (char16_t)((A << 8) | B) : (char16_t)((B << 8) | A);
 		}
+		for (size_t Index = 0; Index < Out.size(); ++Index)
+		{
+			const char16_t C = Out[Index];
+			if (C >= 0xD800 && C <= 0xDBFF && Index + 1 < Out.size() && Out[Index + 1] >= 0xDC00 && Out[Index + 1] <= 0xDFFF)
+			{
+				++Index;
+			}
+			else if (C >= 0xD800 && C <= 0xDFFF)
+			{
+				Out[Index] = 0xFFFD;
+				++Replaced;
+			}
+		}
+		if (Size % 2 != 0)
+		{
+			Out += (char16_t)0xFFFD;
+			++Replaced;
+		}
+		return Replaced;
+	}
+
+	// Decodes by the byte-order mark (UTF-16 either way, UTF-8 with its mark stripped) and
+	// otherwise as UTF-8; returns how many malformed sequences became U+FFFD.
+	int32 DecodeText(const uint8* Buffer, int32 Size, std::u16string& Out)
+	{
+		Out.clear();
+		if (!Buffer || Size <= 0)
+		{
+			return 0;
+		}
+		if (Size >= 2 && Buffer[0] == 0xFF && Buffer[1] == 0xFE)
+		{
+			return DecodeUtf16(Buffer + 2, Size - 2, false, Out);
+		}
+		if (Size >= 2 && Buffer[0] == 0xFE && Buffer[1] == 0xFF)
+		{
+			return DecodeUtf16(Buffer + 2, Size - 2, true, Out);
+		}
+		const bool bUtf8BOM = Size >= 3 && Buffer[0] == 0xEF && Buffer[1] == 0xBB && Buffer[2] == 0xBF;
+		const int32 Skip = bUtf8BOM ? 3 : 0;
+		int32 Replaced = 0;
+		Out = StringConv::Utf8ToUtf16(std::string_view((const char*)Buffer + Skip, (size_t)(Size - Skip)), Replaced);
+		return Replaced;
 	}
 
 	void AppendUtf16LE(TArray<uint8>& Out, const std::u16string& Text, bool bWithBOM)
@@ -122,31 +98,7 @@ namespace
 
 void FFileHelper::BufferToString(FString& Result, const uint8* Buffer, int32 Size)
 {
-	std::u16string& Out = Result.GetStd();
-	Out.clear();
-	if (!Buffer || Size <= 0)
-	{
-		return;
-	}
-	if (Size >= 2 && Buffer[0] == 0xFF && Buffer[1] == 0xFE)
-	{
-		DecodeUtf16(Buffer + 2, Size - 2, false, Out);
-	}
-	else if (Size >= 2 && Buffer[0] == 0xFE && Buffer[1] == 0xFF)
-	{
-		DecodeUtf16(Buffer + 2, Size - 2, true, Out);
-	}
-	else
-	{
-		const bool bUtf8BOM = Size >= 3 && Buffer[0] == 0xEF && Buffer[1] == 0xBB && Buffer[2] == 0xBF;
-		const uint8* Text = bUtf8BOM ? Buffer + 3 : Buffer;
-		const int32 TextSize = bUtf8BOM ? Size - 3 : Size;
-		if (!DecodeStrictUtf8(Text, TextSize, Out))
-		{
-			// Not UTF-8: an 8-bit file as older tools write them; Latin-1 keeps every byte.
-			Out.assign(Text, Text + TextSize);
-		}
-	}
+	DecodeText(Buffer, Size, Result.GetStd());
 }
 
 void FFileHelper::StringToBuffer(TArray<uint8>& Result, const FString& String, EEncodingOptions EncodingOptions)
@@ -200,7 +152,12 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename, EHash
 	{
 		return false;
 	}
-	BufferToString(Result, Bytes.GetData(), Bytes.Num());
+	const int32 Replaced = DecodeText(Bytes.GetData(), Bytes.Num(), Result.GetStd());
+	if (Replaced > 0)
+	{
+		// Said once per read, so the player can find the file before a save writes the marks back.
+		UE_LOG(LogCore, Warning, TEXT("%s: %d malformed character sequence(s) read as U+FFFD"), Filename, Replaced);
+	}
 	return true;
 }
 

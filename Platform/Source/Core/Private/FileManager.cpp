@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +125,102 @@ namespace
 			return Name;
 		}
 		return Dir.back() == '/' ? Dir + Name : Dir + "/" + Name;
+	}
+
+	// Temporary files of atomic writes are ".<name>.tmp<pid>-<counter>". The pid lets a later
+	// start tell a write that died with its process from one still running.
+	std::string MakeTempName(const std::string& Name, uint64 Counter)
+	{
+		return "." + Name + ".tmp" + std::to_string((long long)::getpid()) + "-" + std::to_string(Counter);
+	}
+
+	// The pid in a temporary name of ours, or 0 when the name is anything else.
+	pid_t ParseTempName(const std::string& FileName)
+	{
+		const auto IsDigit = [](char C)
+		{ return C >= '0' && C <= '9'; };
+		size_t End = FileName.size();
+		size_t Cursor = End;
+		while (Cursor > 0 && IsDigit(FileName[Cursor - 1]))
+		{
+			--Cursor;
+		}
+		if (Cursor == End || Cursor == 0 || FileName[Cursor - 1] != '-' || End - Cursor > 20)
+		{
+			return 0;
+		}
+		End = --Cursor;
+		while (Cursor > 0 && IsDigit(FileName[Cursor - 1]))
+		{
+			--Cursor;
+		}
+		const size_t PidDigits = End - Cursor;
+		if (PidDigits == 0 || PidDigits > 10 || Cursor < 4 || FileName.compare(Cursor - 4, 4, ".tmp") != 0)
+		{
+			return 0;
+		}
+		// A leading dot and a target name of at least one character before ".tmp".
+		if (FileName[0] != '.' || Cursor - 4 < 2)
+		{
+			return 0;
+		}
+		const long long Pid = std::stoll(FileName.substr(Cursor, PidDigits));
+		return (Pid > 0 && Pid <= 0x7FFFFFFF) ? (pid_t)Pid : 0;
+	}
+
+	// Temporary files this process is writing now; start-up cleaning leaves them alone.
+	std::mutex GInFlightMutex;
+	std::set<std::string> GInFlightTempFiles;
+
+	// Registered before the file is created, so no cleaning can slip in between.
+	class FInFlightTempFile
+	{
+	public:
+		FInFlightTempFile() = default;
+		FInFlightTempFile(const FInFlightTempFile&) = delete;
+		FInFlightTempFile& operator=(const FInFlightTempFile&) = delete;
+		~FInFlightTempFile() { Set(std::string()); }
+		void Set(const std::string& InPath)
+		{
+			std::lock_guard<std::mutex> Lock(GInFlightMutex);
+			if (!Path.empty())
+			{
+				GInFlightTempFiles.erase(Path);
+			}
+			Path = InPath;
+			if (!Path.empty())
+			{
+				GInFlightTempFiles.insert(Path);
+			}
+		}
+
+	private:
+		std::string Path;
+	};
+
+	std::string ReadExecutableLink(const std::string& ProcPath)
+	{
+		char Buffer[4096];
+		const ssize_t Length = ::readlink(ProcPath.c_str(), Buffer, sizeof(Buffer) - 1);
+		return Length > 0 ? std::string(Buffer, (size_t)Length) : std::string();
+	}
+
+	// Whether a live process of this program may still be writing a file with Pid in its name.
+	// A dead pid, or one reused by another program, cannot; when in doubt the file is kept.
+	bool MayStillBeWriting(pid_t Pid, const std::string& Path)
+	{
+		if (Pid == ::getpid())
+		{
+			std::lock_guard<std::mutex> Lock(GInFlightMutex);
+			return GInFlightTempFiles.count(Path) > 0;
+		}
+		if (::kill(Pid, 0) != 0 && errno == ESRCH)
+		{
+			return false;
+		}
+		const std::string Own = ReadExecutableLink("/proc/self/exe");
+		const std::string Other = ReadExecutableLink("/proc/" + std::to_string((long long)Pid) + "/exe");
+		return Own.empty() || Other.empty() || Own == Other;
 	}
 
 	bool WriteAll(int Fd, const uint8* Data, int64 Size)
@@ -482,11 +581,13 @@ namespace
 			// A hidden name unique to this process and write, in the target's folder so the rename
 			// stays on one file system.
 			std::string Temp;
+			FInFlightTempFile InFlight;
 			int Fd = -1;
 			const mode_t Mode = bExists ? (Info.st_mode & 07777) : 0644;
 			for (int32 Attempt = 0; Attempt < 16 && Fd < 0; ++Attempt)
 			{
-				Temp = Dir + "." + Name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(GTempFileCounter.fetch_add(1));
+				Temp = Dir + MakeTempName(Name, GTempFileCounter.fetch_add(1));
+				InFlight.Set(Temp);
 				Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode | S_IWUSR);
 				if (Fd < 0 && errno != EEXIST)
 				{
@@ -564,4 +665,31 @@ void IFileManager::InjectWriteFailures(int32 Count)
 int32 IFileManager::GetPendingWriteFailures()
 {
 	return GPendingWriteFailures.load();
+}
+
+int32 IFileManager::RemoveStaleTempFiles(const TCHAR* Directory)
+{
+	const std::string Dir = ToNative(Directory);
+	std::vector<FEntry> Entries;
+	if (Dir.empty() || !ListDirectory(Dir, Entries))
+	{
+		return 0;
+	}
+	int32 Removed = 0;
+	for (const FEntry& Entry : Entries)
+	{
+		const pid_t Pid = ParseTempName(Entry.Name);
+		if (Pid == 0 || Entry.bDirectory || Entry.bSymlink)
+		{
+			continue;
+		}
+		const std::string Path = JoinNative(Dir, Entry.Name);
+		struct stat Info;
+		if (::lstat(Path.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) || MayStillBeWriting(Pid, Path))
+		{
+			continue;
+		}
+		Removed += ::unlink(Path.c_str()) == 0 ? 1 : 0;
+	}
+	return Removed;
 }

@@ -1,5 +1,6 @@
 #include "HAL/PlatformProcess.h"
 
+#include "Containers/StringConv.h"
 #include "Logging/LogMacros.h"
 
 #include <cerrno>
@@ -349,12 +350,9 @@ bool FPlatformProcess::CanLaunchURL(const TCHAR* URL)
 		return false;
 	}
 	const FString Text(URL);
-	for (TCHAR C : Text.GetStd())
+	if (StringConv::HasUnsafeNameUnits(Text.GetStd()))
 	{
-		if (C < 0x20 || C == 0x7F)
-		{
-			return false;
-		}
+		return false;
 	}
 	return StartsWithScheme(Text, TEXT("http://")) || StartsWithScheme(Text, TEXT("https://")) || StartsWithScheme(Text, TEXT("mailto:"));
 }

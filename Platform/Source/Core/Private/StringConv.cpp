@@ -51,6 +51,13 @@ namespace StringConv
 	// replacement and the text after it still decodes.
 	std::u16string Utf8ToUtf16(std::string_view Utf8)
 	{
+		int32 Replaced = 0;
+		return Utf8ToUtf16(Utf8, Replaced);
+	}
+
+	std::u16string Utf8ToUtf16(std::string_view Utf8, int32& OutReplaced)
+	{
+		OutReplaced = 0;
 		std::u16string Out;
 		Out.reserve(Utf8.size());
 		const SIZE_T Size = Utf8.size();
@@ -91,6 +98,7 @@ namespace StringConv
 			else
 			{
 				Out += ReplacementChar;
+				++OutReplaced;
 				++I;
 				continue;
 			}
@@ -121,6 +129,7 @@ namespace StringConv
 			else
 			{
 				Out += ReplacementChar;
+				++OutReplaced;
 			}
 		}
 		return Out;
@@ -158,5 +167,34 @@ namespace StringConv
 			}
 		}
 		return Out;
+	}
+
+	bool HasUnsafeNameUnits(std::u16string_view Text)
+	{
+		for (SIZE_T I = 0; I < Text.size(); ++I)
+		{
+			const char16_t Unit = Text[I];
+			if (Unit < 0x20 || (Unit >= 0x7F && Unit <= 0x9F))
+			{
+				return true;
+			}
+			if (Unit == 0x200E || Unit == 0x200F || (Unit >= 0x202A && Unit <= 0x202E) || (Unit >= 0x2066 && Unit <= 0x2069))
+			{
+				return true;
+			}
+			if (Unit >= 0xD800 && Unit <= 0xDBFF)
+			{
+				if (I + 1 >= Text.size() || Text[I + 1] < 0xDC00 || Text[I + 1] > 0xDFFF)
+				{
+					return true;
+				}
+				++I;
+			}
+			else if (Unit >= 0xDC00 && Unit <= 0xDFFF)
+			{
+				return true;
+			}
+		}
+		return false;
 	}
 }

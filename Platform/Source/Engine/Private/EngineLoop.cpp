@@ -5,8 +5,10 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/App.h"
+#include "Misc/Paths.h"
 #include "UObject/PackageLoading.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -20,6 +22,22 @@ FEngineLoop& FEngineLoop::Get()
 	return Instance;
 }
 
+void FEngineLoop::RemoveStaleTempFiles()
+{
+	// A process killed during a save leaves its temporary file next to the target; these are
+	// the folders saves and settings are written to.
+	const FString Saved = FPaths::ProjectSavedDir();
+	const FString Folders[] = {Saved, Saved + TEXT("SaveGames"), Saved + TEXT("Config"), Saved + TEXT("Config/Linux")};
+	for (const FString& Folder : Folders)
+	{
+		const int32 Removed = IFileManager::RemoveStaleTempFiles(*Folder);
+		if (Removed > 0)
+		{
+			UE_LOG(LogInit, Log, TEXT("Removed %d temporary file(s) left by an interrupted write in %s"), Removed, *Folder);
+		}
+	}
+}
+
 bool FEngineLoop::Init(const FEngineLoopParams& InParams)
 {
 	if (bInitialized)
@@ -29,6 +47,7 @@ bool FEngineLoop::Init(const FEngineLoopParams& InParams)
 	Params = InParams;
 	InitCoreUObject();
 	FApp::SetIsGame(true);
+	RemoveStaleTempFiles();
 
 	GEngine = NewObject<UEngine>(GetTransientPackage(), FName(TEXT("GameEngine")));
 	if (GEngine == nullptr)

@@ -13,6 +13,33 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
 
+DEFINE_LOG_CATEGORY_STATIC(LogGameUserSettings, Log, All);
+
+namespace
+{
+	bool IsUnsignedNumber(const FString& Text)
+	{
+		const FString Trimmed = Text.TrimStartAndEnd();
+		if (Trimmed.IsEmpty())
+		{
+			return false;
+		}
+		for (TCHAR C : Trimmed.GetStd())
+		{
+			if (C < '0' || C > '9')
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	bool IsUsableSize(uint32 X, uint32 Y)
+	{
+		return X > 0 && Y > 0 && X <= 16384 && Y <= 16384;
+	}
+}
+
 UGameUserSettings::UGameUserSettings()
 {
 	SetToDefaults();
@@ -75,14 +102,17 @@ void UGameUserSettings::ValidateSettings()
 		SetToDefaults();
 		Version = CurrentVersion;
 	}
-	if (ResolutionSizeX == 0 || ResolutionSizeY == 0 || ResolutionSizeX > 16384 || ResolutionSizeY > 16384)
+	if (!IsUsableSize(ResolutionSizeX, ResolutionSizeY))
 	{
+		// Both sides go together: a kept side with a replaced one would be a size nobody chose.
 		const FIntPoint Desktop = GetDesktopResolution();
+		UE_LOG(LogGameUserSettings, Warning, TEXT("Stored resolution %ux%u is out of range (1 to 16384 each side); using the desktop's %dx%d"), ResolutionSizeX, ResolutionSizeY, Desktop.X, Desktop.Y);
 		ResolutionSizeX = (uint32)Desktop.X;
 		ResolutionSizeY = (uint32)Desktop.Y;
 	}
-	if (LastUserConfirmedResolutionSizeX == 0 || LastUserConfirmedResolutionSizeY == 0 || LastUserConfirmedResolutionSizeX > 16384 || LastUserConfirmedResolutionSizeY > 16384)
+	if (!IsUsableSize(LastUserConfirmedResolutionSizeX, LastUserConfirmedResolutionSizeY))
 	{
+		UE_LOG(LogGameUserSettings, Warning, TEXT("Stored confirmed resolution %ux%u is out of range; using %ux%u"), LastUserConfirmedResolutionSizeX, LastUserConfirmedResolutionSizeY, ResolutionSizeX, ResolutionSizeY);
 		LastUserConfirmedResolutionSizeX = ResolutionSizeX;
 		LastUserConfirmedResolutionSizeY = ResolutionSizeY;
 	}
@@ -99,7 +129,27 @@ void UGameUserSettings::LoadSettings(bool bForceReload)
 		SetToDefaults();
 		Version = 0;
 	}
-	LoadConfig();
+	const FString Section = FObjectConfig::GetConfigSectionName(GetClass());
+	FString StoredVersion;
+	if (GConfig->GetString(*Section, TEXT("Version"), StoredVersion, GGameUserSettingsIni) && !IsUnsignedNumber(StoredVersion))
+	{
+		// Without a version nothing stored can be trusted to mean what it meant; the validation
+		// below resets the display settings. The rest is read as usual, the version left out so
+		// the damage is reported once, with what it costs.
+		UE_LOG(LogGameUserSettings, Warning, TEXT("%s: Version '%s' is not a number; every display setting goes back to its default"), *GGameUserSettingsIni, *StoredVersion);
+		for (const FProperty* Property : GetClass()->GetAllProperties())
+		{
+			if (Property->HasAnyPropertyFlags(CPF_Config) && Property->GetFName() != FName(TEXT("Version")))
+			{
+				FObjectConfig::LoadProperty(Property, this, Section, GGameUserSettingsIni);
+			}
+		}
+		Version = 0;
+	}
+	else
+	{
+		LoadConfig();
+	}
 	Scalability::LoadState(GGameUserSettingsIni, ScalabilityQuality);
 	ValidateSettings();
 }

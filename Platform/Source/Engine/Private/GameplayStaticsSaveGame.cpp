@@ -23,10 +23,7 @@ bool UGameplayStatics::SaveGameToMemory(USaveGame* SaveGameObject, TArray<uint8>
 
 USaveGame* UGameplayStatics::LoadGameFromMemory(const TArray<uint8>& InSaveData)
 {
-	if (InSaveData.Num() == 0)
-	{
-		return nullptr;
-	}
+	// An empty record goes to the reader too, so it is reported as the header it lacks.
 	return Cast<USaveGame>(FSaveGameSerializer::LoadFromMemory(InSaveData, USaveGame::StaticClass(), GetTransientPackage()));
 }
 

@@ -1,15 +1,27 @@
 #include "SaveGameSlots.h"
 
+#include "Containers/StringConv.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
 namespace SaveGameSlots
 {
+	namespace
+	{
+		constexpr int32 SlotFileExtensionBytes = 4; // ".sav"
+	}
+
 	bool IsValidSlotName(const FString& SlotName)
 	{
 		const int32 Length = SlotName.Len();
-		if (Length == 0 || Length > MaxSlotNameLength)
+		if (Length == 0 || Length > MaxSlotNameLength || StringConv::HasUnsafeNameUnits(SlotName.GetStd()))
+		{
+			return false;
+		}
+		// The longest name a save writes is its temporary file's; the limit is on its bytes.
+		const int32 FileNameBytes = (int32)StringConv::Utf16ToUtf8(SlotName.GetStd()).size() + SlotFileExtensionBytes;
+		if (FileNameBytes + IFileManager::TempFileNameExtraBytes > IFileManager::MaxFileNameBytes)
 		{
 			return false;
 		}
@@ -17,10 +29,6 @@ namespace SaveGameSlots
 		for (int32 Index = 0; Index < Length; ++Index)
 		{
 			const TCHAR Char = SlotName[Index];
-			if (Char < 0x20 || Char == 0x7F)
-			{
-				return false;
-			}
 			switch (Char)
 			{
 				case '/':

@@ -9,8 +9,10 @@ namespace SaveGameSlots
 	constexpr int32 MaxSlotNameLength = 128;
 
 	// False for "", names of only dots, names with a path separator, a drive or stream colon,
-	// wildcard or quote characters or control characters, names ending in a dot or a space, and
-	// names over MaxSlotNameLength.
+	// wildcard or quote characters, control characters (C0, DEL, C1), unpaired surrogates or
+	// bidirectional controls, names ending in a dot or a space, names over MaxSlotNameLength
+	// units, and names whose temporary file name (see IFileManager::TempFileNameExtraBytes) would
+	// pass the file system's limit in UTF-8 bytes: 215 bytes of name at most.
 	bool IsValidSlotName(const FString& SlotName);
 
 	// Empty for an invalid name.

@@ -25,6 +25,9 @@ namespace
 {
 	// Lines longer than this are hand-edit accidents or hostile input; they are skipped whole.
 	constexpr SIZE_T MaxLineLength = 64 * 1024;
+	// No ini file of a game comes near this; a larger one is damage, and reading it would stall
+	// the start. It is left unread (its layer stays empty) with a warning.
+	constexpr int64 MaxConfigFileBytes = 16ll * 1024 * 1024;
 
 	typedef std::u16string_view FView;
 
@@ -83,37 +86,6 @@ namespace
 		}
 	}
 
-	// Applies one line to the folded section. bSetSeenInLayer tracks whether this layer already
-	// set the key plainly: the first plain line replaces what lower layers gave, the next ones
-	// of the same layer add to it (a list written as repeated Key= lines).
-	void ApplyLine(FConfigSection& Section, const FConfigLine& Line, bool& bSetSeenInLayer)
-	{
-		Section.MarkKeyPresent(Line.Key);
-		switch (Line.Op)
-		{
-			case EConfigLineOp::Set:
-				if (!bSetSeenInLayer)
-				{
-					Section.Remove(Line.Key);
-					bSetSeenInLayer = true;
-				}
-				Section.Add(Line.Key, Line.Value);
-				break;
-			case EConfigLineOp::AddUnique:
-				Section.AddUnique(Line.Key, Line.Value);
-				break;
-			case EConfigLineOp::Add:
-				Section.Add(Line.Key, Line.Value);
-				break;
-			case EConfigLineOp::Remove:
-				Section.RemoveSingle(Line.Key, Line.Value);
-				break;
-			case EConfigLineOp::Clear:
-				Section.Remove(Line.Key);
-				break;
-		}
-	}
-
 	bool ParseBool(const FString& Text)
 	{
 		const FString Value = Text.TrimStartAndEnd();
@@ -132,6 +104,12 @@ namespace
 	{
 		if (!FPaths::FileExists(Path))
 		{
+			return false;
+		}
+		const int64 Size = IFileManager::Get().FileSize(*Path);
+		if (Size > MaxConfigFileBytes)
+		{
+			UE_LOG(LogConfig, Warning, TEXT("%s is %lld bytes, over the %lld a config file may have; it is not read and its settings keep their defaults"), *Path, (long long)Size, (long long)MaxConfigFileBytes);
 			return false;
 		}
 		FString Text;
@@ -162,106 +140,321 @@ namespace
 
 // FConfigSection
 
+namespace
+{
+	// A key with more values than this counts them by hash; fewer are cheaper to walk.
+	constexpr int32 HashedValuesFrom = 8;
+
+	SIZE_T HashValue(const FString& Value)
+	{
+		return std::hash<std::u16string>()(Value.GetStd());
+	}
+}
+
+FConfigSection::FKeyValues* FConfigSection::FindKey(FName Key)
+{
+	auto Found = Keys.find(Key);
+	return Found == Keys.end() ? nullptr : &Found->second;
+}
+
+const FConfigSection::FKeyValues* FConfigSection::FindKey(FName Key) const
+{
+	auto Found = Keys.find(Key);
+	return Found == Keys.end() ? nullptr : &Found->second;
+}
+
 const FConfigValue* FConfigSection::Find(FName Key) const
 {
-	for (const ElementType& Pair : Pairs)
-	{
-		if (Pair.Key == Key)
-		{
-			return &Pair.Value;
-		}
-	}
-	return nullptr;
+	const FKeyValues* Values = FindKey(Key);
+	return (Values && Values->Head != INDEX_NONE) ? &Slots[Values->Head].Pair.Value : nullptr;
 }
 
 FConfigValue* FConfigSection::Find(FName Key)
 {
-	for (ElementType& Pair : Pairs)
-	{
-		if (Pair.Key == Key)
-		{
-			return &Pair.Value;
-		}
-	}
-	return nullptr;
+	FKeyValues* Values = FindKey(Key);
+	return (Values && Values->Head != INDEX_NONE) ? &Slots[Values->Head].Pair.Value : nullptr;
 }
 
 void FConfigSection::MultiFind(FName Key, TArray<FConfigValue>& OutValues) const
 {
-	for (const ElementType& Pair : Pairs)
+	const FKeyValues* Values = FindKey(Key);
+	for (int32 Slot = Values ? Values->Head : INDEX_NONE; Slot != INDEX_NONE; Slot = Slots[Slot].NextOfKey)
 	{
-		if (Pair.Key == Key)
-		{
-			OutValues.Add(Pair.Value);
-		}
+		OutValues.Add(Slots[Slot].Pair.Value);
 	}
 }
 
 void FConfigSection::MultiFind(FName Key, TArray<FString>& OutValues) const
 {
-	for (const ElementType& Pair : Pairs)
+	const FKeyValues* Values = FindKey(Key);
+	for (int32 Slot = Values ? Values->Head : INDEX_NONE; Slot != INDEX_NONE; Slot = Slots[Slot].NextOfKey)
 	{
-		if (Pair.Key == Key)
-		{
-			OutValues.Add(Pair.Value.GetValue());
-		}
+		OutValues.Add(Slots[Slot].Pair.Value.GetValue());
 	}
 }
 
 int32 FConfigSection::CountValues(FName Key) const
 {
-	int32 Count = 0;
-	for (const ElementType& Pair : Pairs)
+	const FKeyValues* Values = FindKey(Key);
+	return Values ? Values->Count : 0;
+}
+
+void FConfigSection::AppendValue(FName Key, FKeyValues& Values, const FString& Value)
+{
+	const int32 Slot = Slots.Add(FSlot{ElementType(Key, FConfigValue(Value)), INDEX_NONE, false});
+	if (Values.Tail == INDEX_NONE)
 	{
-		Count += Pair.Key == Key ? 1 : 0;
+		Values.Head = Slot;
 	}
-	return Count;
+	else
+	{
+		Slots[Values.Tail].NextOfKey = Slot;
+	}
+	Values.Tail = Slot;
+	++Values.Count;
+	++LiveCount;
+	if (!Values.HashCounts.empty())
+	{
+		++Values.HashCounts[HashValue(Value)];
+	}
+	else if (Values.Count > HashedValuesFrom)
+	{
+		for (int32 Each = Values.Head; Each != INDEX_NONE; Each = Slots[Each].NextOfKey)
+		{
+			++Values.HashCounts[HashValue(Slots[Each].Pair.Value.GetValue())];
+		}
+	}
+}
+
+bool FConfigSection::HoldsValue(const FKeyValues& Values, const FString& Value) const
+{
+	if (Values.Count == 0 || (!Values.HashCounts.empty() && !Values.HashCounts.contains(HashValue(Value))))
+	{
+		return false;
+	}
+	const FConfigValue Wanted(Value);
+	for (int32 Slot = Values.Head; Slot != INDEX_NONE; Slot = Slots[Slot].NextOfKey)
+	{
+		if (Slots[Slot].Pair.Value == Wanted)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void FConfigSection::Add(FName Key, const FString& Value)
 {
-	Pairs.Emplace(Key, FConfigValue(Value));
+	AppendValue(Key, Keys[Key], Value);
 }
 
 bool FConfigSection::AddUnique(FName Key, const FString& Value)
 {
-	const FConfigValue NewValue(Value);
-	for (const ElementType& Pair : Pairs)
+	FKeyValues& Values = Keys[Key];
+	if (HoldsValue(Values, Value))
 	{
-		if (Pair.Key == Key && Pair.Value == NewValue)
+		return false;
+	}
+	AppendValue(Key, Values, Value);
+	return true;
+}
+
+void FConfigSection::Unlink(FKeyValues& Values, int32 Slot, int32 Previous)
+{
+	FSlot& Removed = Slots[Slot];
+	if (!Values.HashCounts.empty())
+	{
+		auto Count = Values.HashCounts.find(HashValue(Removed.Pair.Value.GetValue()));
+		if (Count != Values.HashCounts.end() && --Count->second <= 0)
 		{
-			return false;
+			Values.HashCounts.erase(Count);
 		}
 	}
-	Pairs.Emplace(Key, NewValue);
-	return true;
+	if (Previous == INDEX_NONE)
+	{
+		Values.Head = Removed.NextOfKey;
+	}
+	else
+	{
+		Slots[Previous].NextOfKey = Removed.NextOfKey;
+	}
+	if (Values.Tail == Slot)
+	{
+		Values.Tail = Previous;
+	}
+	Removed.bRemoved = true;
+	Removed.NextOfKey = INDEX_NONE;
+	// Unreachable now; its text goes at once rather than at the next compaction.
+	Removed.Pair.Value = FConfigValue();
+	--Values.Count;
+	--LiveCount;
+}
+
+int32 FConfigSection::RemoveAllValues(FKeyValues& Values)
+{
+	const int32 Removed = Values.Count;
+	if (Removed == 0)
+	{
+		return 0;
+	}
+	for (int32 Slot = Values.Head; Slot != INDEX_NONE;)
+	{
+		FSlot& Each = Slots[Slot];
+		Slot = Each.NextOfKey;
+		Each.bRemoved = true;
+		Each.NextOfKey = INDEX_NONE;
+		Each.Pair.Value = FConfigValue();
+	}
+	Values.Head = Values.Tail = INDEX_NONE;
+	Values.Count = 0;
+	Values.HashCounts.clear();
+	LiveCount -= Removed;
+	CompactIfSparse();
+	return Removed;
+}
+
+int32 FConfigSection::RemoveMatchingValues(FKeyValues& Values, const FString& Value)
+{
+	if (Values.Count == 0 || (!Values.HashCounts.empty() && !Values.HashCounts.contains(HashValue(Value))))
+	{
+		return 0;
+	}
+	const FConfigValue Match(Value);
+	int32 Removed = 0;
+	int32 Previous = INDEX_NONE;
+	for (int32 Slot = Values.Head; Slot != INDEX_NONE;)
+	{
+		const int32 Next = Slots[Slot].NextOfKey;
+		if (Slots[Slot].Pair.Value == Match)
+		{
+			Unlink(Values, Slot, Previous);
+			++Removed;
+		}
+		else
+		{
+			Previous = Slot;
+		}
+		Slot = Next;
+	}
+	if (Removed > 0)
+	{
+		CompactIfSparse();
+	}
+	return Removed;
 }
 
 int32 FConfigSection::Remove(FName Key)
 {
-	return Pairs.RemoveAll([Key](const ElementType& Pair)
-						   { return Pair.Key == Key; });
+	FKeyValues* Values = FindKey(Key);
+	return Values ? RemoveAllValues(*Values) : 0;
 }
 
 int32 FConfigSection::RemoveSingle(FName Key, const FString& Value)
 {
-	const FConfigValue Match(Value);
-	return Pairs.RemoveAll([Key, &Match](const ElementType& Pair)
-						   { return Pair.Key == Key && Pair.Value == Match; });
+	FKeyValues* Values = FindKey(Key);
+	return Values ? RemoveMatchingValues(*Values, Value) : 0;
+}
+
+void FConfigSection::ApplyLine(const FConfigLine& Line)
+{
+	// One look-up per line: the key's entry stays where it is while its values change.
+	FKeyValues& Values = Keys[Line.Key];
+	Values.bPresent = true;
+	switch (Line.Op)
+	{
+		case EConfigLineOp::Set:
+			if (Values.SetInLayerSerial != LayerSerial)
+			{
+				Values.SetInLayerSerial = LayerSerial;
+				RemoveAllValues(Values);
+			}
+			AppendValue(Line.Key, Values, Line.Value);
+			break;
+		case EConfigLineOp::AddUnique:
+			if (!HoldsValue(Values, Line.Value))
+			{
+				AppendValue(Line.Key, Values, Line.Value);
+			}
+			break;
+		case EConfigLineOp::Add:
+			AppendValue(Line.Key, Values, Line.Value);
+			break;
+		case EConfigLineOp::Remove:
+			RemoveMatchingValues(Values, Line.Value);
+			break;
+		case EConfigLineOp::Clear:
+			RemoveAllValues(Values);
+			break;
+	}
+}
+
+void FConfigSection::CompactIfSparse()
+{
+	const int32 RemovedCount = Slots.Num() - LiveCount;
+	if (RemovedCount <= 64 || RemovedCount <= LiveCount)
+	{
+		return;
+	}
+	TArray<FSlot> Kept;
+	Kept.Reserve(LiveCount);
+	for (FSlot& Slot : Slots)
+	{
+		if (!Slot.bRemoved)
+		{
+			Kept.Add(std::move(Slot));
+		}
+	}
+	Slots = std::move(Kept);
+	for (auto& Entry : Keys)
+	{
+		Entry.second.Head = Entry.second.Tail = INDEX_NONE;
+	}
+	for (int32 Index = 0; Index < Slots.Num(); ++Index)
+	{
+		FSlot& Slot = Slots[Index];
+		FKeyValues& Values = Keys[Slot.Pair.Key];
+		Slot.NextOfKey = INDEX_NONE;
+		if (Values.Tail == INDEX_NONE)
+		{
+			Values.Head = Index;
+		}
+		else
+		{
+			Slots[Values.Tail].NextOfKey = Index;
+		}
+		Values.Tail = Index;
+	}
 }
 
 void FConfigSection::Empty()
 {
-	Pairs.Empty();
-	PresentKeys.Empty();
+	Slots.Empty();
+	Keys.clear();
+	LiveCount = 0;
+}
+
+bool FConfigSection::IsKeyPresentInAnyLayer(FName Key) const
+{
+	const FKeyValues* Values = FindKey(Key);
+	return Values && Values->bPresent;
+}
+
+void FConfigSection::MarkKeyPresent(FName Key)
+{
+	Keys[Key].bPresent = true;
 }
 
 void FConfigSection::GetKeys(TArray<FName>& OutKeys) const
 {
 	OutKeys.Reset();
-	for (const ElementType& Pair : Pairs)
+	// A key is listed at its first live value.
+	for (int32 Index = 0; Index < Slots.Num(); ++Index)
 	{
-		OutKeys.AddUnique(Pair.Key);
+		const FSlot& Slot = Slots[Index];
+		if (!Slot.bRemoved && FindKey(Slot.Pair.Key)->Head == Index)
+		{
+			OutKeys.Add(Slot.Pair.Key);
+		}
 	}
 }
 
@@ -303,8 +496,12 @@ FConfigLayer FConfigLayer::Parse(const FString& Text, const FString& SourcePath)
 	const FView All = Text.View();
 	SIZE_T Pos = (!All.empty() && All[0] == 0xFEFF) ? 1 : 0;
 	int32 CurrentSection = INDEX_NONE;
+	int32 LineNumber = 0;
+	// Section positions by name (case ignored), so a file of many headers parses in linear time.
+	TMap<FString, int32> SectionIndex;
 	while (Pos < All.size())
 	{
+		++LineNumber;
 		SIZE_T LineEnd = Pos;
 		while (LineEnd < All.size() && All[LineEnd] != TEXT('\n') && All[LineEnd] != TEXT('\r'))
 		{
@@ -315,6 +512,7 @@ FConfigLayer FConfigLayer::Parse(const FString& Text, const FString& SourcePath)
 
 		if (RawLine.size() > MaxLineLength)
 		{
+			UE_LOG(LogConfig, Warning, TEXT("%s line %d: %llu characters, over the limit of %llu; the line is skipped"), SourcePath.IsEmpty() ? TEXT("ini text") : *SourcePath, LineNumber, (unsigned long long)RawLine.size(), (unsigned long long)MaxLineLength);
 			continue;
 		}
 		const FView Line = TrimView(RawLine);
@@ -333,13 +531,16 @@ FConfigLayer FConfigLayer::Parse(const FString& Text, const FString& SourcePath)
 				if (!Name.empty() && Name.size() < NAME_SIZE)
 				{
 					const FString SectionName(Name);
-					FSection* Existing = Layer.FindSection(SectionName);
-					if (!Existing)
+					if (const int32* Existing = SectionIndex.Find(SectionName))
 					{
-						Existing = &Layer.Sections.AddDefaulted_GetRef();
-						Existing->Name = SectionName;
+						CurrentSection = *Existing;
 					}
-					CurrentSection = (int32)(Existing - Layer.Sections.GetData());
+					else
+					{
+						CurrentSection = Layer.Sections.Num();
+						Layer.Sections.AddDefaulted_GetRef().Name = SectionName;
+						SectionIndex.Add(SectionName, CurrentSection);
+					}
 				}
 			}
 			continue;
@@ -429,19 +630,13 @@ FString FConfigLayer::ToIniText() const
 
 void FConfigFile::ApplyLayer(const FConfigLayer& Layer)
 {
-	TSet<FName> SetInLayer;
 	for (const FConfigLayer::FSection& LayerSection : Layer.Sections)
 	{
 		FConfigSection& Section = FindOrAddSection(LayerSection.Name);
-		SetInLayer.Reset();
+		Section.BeginLayer();
 		for (const FConfigLine& Line : LayerSection.Lines)
 		{
-			bool bSetSeen = SetInLayer.Contains(Line.Key);
-			ApplyLine(Section, Line, bSetSeen);
-			if (bSetSeen)
-			{
-				SetInLayer.Add(Line.Key);
-			}
+			Section.ApplyLine(Line);
 		}
 	}
 }
@@ -500,12 +695,12 @@ struct FConfigCacheIni::FBranch
 		{
 			if (const FConfigLayer::FSection* LayerSection = Layer.FindSection(SectionName))
 			{
-				bool bSetSeen = false;
+				Section.BeginLayer();
 				for (const FConfigLine& Line : LayerSection->Lines)
 				{
 					if (Line.Key == Key)
 					{
-						ApplyLine(Section, Line, bSetSeen);
+						Section.ApplyLine(Line);
 					}
 				}
 			}

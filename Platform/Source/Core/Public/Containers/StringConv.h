@@ -9,7 +9,15 @@
 namespace StringConv
 {
 	std::u16string Utf8ToUtf16(std::string_view Utf8);
+	// Also counts the U+FFFD put in for malformed sequences.
+	std::u16string Utf8ToUtf16(std::string_view Utf8, int32& OutReplaced);
 	std::string Utf16ToUtf8(std::u16string_view Utf16);
+
+	// True when the text holds a unit that cannot stand for itself in a file name or a link: an
+	// unpaired surrogate (UTF-8 turns each into U+FFFD, so two such names meet in one file), a C0
+	// or C1 control character or DEL, or a bidirectional mark, embedding, override or isolate
+	// (U+200E/F, U+202A-202E, U+2066-2069), which make a name read other than it is stored.
+	bool HasUnsafeNameUnits(std::u16string_view Text);
 }
 
 // The engine's conversion helpers; the result lives as long as the statement.

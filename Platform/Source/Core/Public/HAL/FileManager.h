@@ -77,6 +77,16 @@ public:
 	virtual bool ReadFile(const TCHAR* Filename, TArray<uint8>& OutBytes) = 0;
 	virtual bool WriteFileAtomically(const TCHAR* Filename, const uint8* Data, int64 Size, uint32 WriteFlags = FILEWRITE_None) = 0;
 
+	// The longest name a file may have, in bytes of its UTF-8 form, and how many bytes the
+	// temporary name of an atomic write adds to its target's name at most.
+	static constexpr int32 MaxFileNameBytes = 255;
+	static constexpr int32 TempFileNameExtraBytes = 36;
+
+	// Deletes, in Directory only, the temporary files atomic writes of this program leave behind
+	// when the process dies mid-write: only names of the exact temporary pattern, and only when no
+	// live process of this program can still be writing them. Returns how many went.
+	static int32 RemoveStaleTempFiles(const TCHAR* Directory);
+
 	// Test hook: the next Count atomic writes fail after writing part of the temporary file.
 	static void InjectWriteFailures(int32 Count);
 	static int32 GetPendingWriteFailures();

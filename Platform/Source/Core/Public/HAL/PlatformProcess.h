@@ -66,7 +66,9 @@ struct FPlatformProcess
 	static void CloseProc(FProcHandle& ProcessHandle);
 
 	// Only http, https and mailto URLs are opened (with xdg-open, the URL as one argument);
-	// anything else is refused with false and not recorded. Parms is appended to the URL.
+	// anything else is refused with false and not recorded, and so is a URL with control
+	// characters, unpaired surrogates or bidirectional controls (a link that would show other
+	// than it goes). Parms is appended to the URL.
 	static bool LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error);
 	static bool CanLaunchURL(const TCHAR* URL);
 

@@ -9,10 +9,13 @@
 #include "Templates/Tuple.h"
 #include "UObject/NameTypes.h"
 
+#include <unordered_map>
+
 // The engine's ini configuration: named branches (Engine, Game, Input, ...) each folded from
 // layers - every plugin's Config/Default<Name>.ini, the project's Config/Default<Name>.ini and the
 // user's Saved/Config/Linux/<Name>.ini - later layers overriding earlier ones. Reads never fail
-// loudly: a missing branch, section or key answers false and leaves the output untouched.
+// loudly: a missing branch, section or key answers false and leaves the output untouched. A file
+// over 16 MiB is damage, not settings: it is not read (a warning names it) and its layer is empty.
 
 // One value as read from the ini text (quotes already removed).
 class FConfigValue
@@ -35,15 +38,47 @@ private:
 	FString Value;
 };
 
+struct FConfigLine;
+
 // A section: an ordered multimap of key -> values. Keys ignore case (they are names); values keep
-// the order in which the layers produced them.
+// the order in which the layers produced them. Every operation on one key costs in proportion to
+// that key's values, never to the section's size, so a file of many keys folds in linear time.
 class FConfigSection
 {
 public:
 	typedef TPair<FName, FConfigValue> ElementType;
 
-	int32 Num() const { return Pairs.Num(); }
-	bool IsEmpty() const { return Pairs.IsEmpty(); }
+	// Walks the pairs in order, stepping over the slots of removed values.
+	class FConstIterator
+	{
+	public:
+		FConstIterator(const FConfigSection& InSection, int32 InSlot)
+			: Section(&InSection), Slot(InSlot) { SkipRemoved(); }
+		const ElementType& operator*() const { return Section->Slots[Slot].Pair; }
+		const ElementType* operator->() const { return &Section->Slots[Slot].Pair; }
+		FConstIterator& operator++()
+		{
+			++Slot;
+			SkipRemoved();
+			return *this;
+		}
+		bool operator==(const FConstIterator& Other) const { return Slot == Other.Slot; }
+		bool operator!=(const FConstIterator& Other) const { return Slot != Other.Slot; }
+
+	private:
+		void SkipRemoved()
+		{
+			while (Slot < Section->Slots.Num() && Section->Slots[Slot].bRemoved)
+			{
+				++Slot;
+			}
+		}
+		const FConfigSection* Section;
+		int32 Slot;
+	};
+
+	int32 Num() const { return LiveCount; }
+	bool IsEmpty() const { return LiveCount == 0; }
 
 	// First value of the key.
 	const FConfigValue* Find(FName Key) const;
@@ -66,19 +101,60 @@ public:
 	// True when any layer named the key - set, added, removed or cleared - even if no value is
 	// left. An array property present in any layer replaces its constructor default, so an array
 	// cleared with "!Key" loads as empty rather than keeping the code's values.
-	bool IsKeyPresentInAnyLayer(FName Key) const { return PresentKeys.Contains(Key); }
-	void MarkKeyPresent(FName Key) { PresentKeys.Add(Key); }
-	const TSet<FName>& GetPresentKeys() const { return PresentKeys; }
+	bool IsKeyPresentInAnyLayer(FName Key) const;
+	void MarkKeyPresent(FName Key);
+
+	// Folding. BeginLayer starts another layer; ApplyLine applies one of its lines with the ini
+	// rules: the layer's first plain "Key=" replaces what lower layers gave and the next ones add
+	// to it (a list written as repeated lines), "+" adds unless present, "." adds, "-" removes
+	// that value, "!" clears. Each line marks its key present.
+	void BeginLayer() { ++LayerSerial; }
+	void ApplyLine(const FConfigLine& Line);
 
 	// Keys in first-seen order, each once.
 	void GetKeys(TArray<FName>& OutKeys) const;
 
-	typename TArray<ElementType>::const_iterator begin() const { return Pairs.begin(); }
-	typename TArray<ElementType>::const_iterator end() const { return Pairs.end(); }
+	FConstIterator begin() const { return FConstIterator(*this, 0); }
+	FConstIterator end() const { return FConstIterator(*this, Slots.Num()); }
 
 private:
-	TArray<ElementType> Pairs;
-	TSet<FName> PresentKeys;
+	struct FSlot
+	{
+		ElementType Pair;
+		int32 NextOfKey = INDEX_NONE;
+		bool bRemoved = false;
+	};
+	// A key's live values are a chain through the slots, in order. Keys with many values also
+	// count them by value hash, so "+Key=" and "-Key=" skip the walk when the value is not there.
+	struct FKeyValues
+	{
+		int32 Head = INDEX_NONE;
+		int32 Tail = INDEX_NONE;
+		int32 Count = 0;
+		uint32 SetInLayerSerial = 0;
+		bool bPresent = false;
+		// Filled only past a few values; an empty map holds no memory.
+		std::unordered_map<SIZE_T, int32> HashCounts;
+	};
+	struct FNameHasher
+	{
+		SIZE_T operator()(const FName& Name) const { return GetTypeHash(Name); }
+	};
+
+	FKeyValues* FindKey(FName Key);
+	const FKeyValues* FindKey(FName Key) const;
+	void AppendValue(FName Key, FKeyValues& Values, const FString& Value);
+	bool HoldsValue(const FKeyValues& Values, const FString& Value) const;
+	int32 RemoveAllValues(FKeyValues& Values);
+	int32 RemoveMatchingValues(FKeyValues& Values, const FString& Value);
+	void Unlink(FKeyValues& Values, int32 Slot, int32 Previous);
+	// Drops removed slots once they outnumber the live ones, so walking stays linear.
+	void CompactIfSparse();
+
+	TArray<FSlot> Slots;
+	std::unordered_map<FName, FKeyValues, FNameHasher> Keys;
+	int32 LiveCount = 0;
+	uint32 LayerSerial = 1;
 };
 
 // How a line of a layer changes the key it names.

@@ -10,9 +10,12 @@
 #endif
 #define LINE_TERMINATOR_CRLF TEXT("\r\n")
 
-// Whole-file reads and writes. Readers accept UTF-8 with or without a byte-order mark, UTF-16
-// little or big endian with a mark, and text that is not valid UTF-8 as Latin-1, so nothing a
-// user edited by hand is lost. Every write is atomic (see IFileManager::WriteFileAtomically).
+// Whole-file reads and writes. Readers accept UTF-8 with or without a byte-order mark and UTF-16
+// little or big endian with a mark. Text is decoded sequence by sequence: each malformed sequence
+// (a bad lead or continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a
+// sequence cut off at the end, an unpaired UTF-16 surrogate) becomes one U+FFFD and the rest of
+// the file reads as written; LoadFileToString warns, naming the file. Every write is atomic (see
+// IFileManager::WriteFileAtomically).
 struct FFileHelper
 {
 	enum class EEncodingOptions
@@ -39,7 +42,7 @@ struct FFileHelper
 	// One entry per line, split at CR LF, LF or a lone CR. Empty lines are kept; a terminator at
 	// the very end does not make an extra empty line.
 	static bool LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename);
-	// Decodes bytes as the readers do (byte-order mark, UTF-8, Latin-1 fallback).
+	// Decodes bytes as the readers do (byte-order mark, then UTF-8), without the warning.
 	static void BufferToString(FString& Result, const uint8* Buffer, int32 Size);
 	// Encodes as SaveStringToFile would write it.
 	static void StringToBuffer(TArray<uint8>& Result, const FString& String, EEncodingOptions EncodingOptions);

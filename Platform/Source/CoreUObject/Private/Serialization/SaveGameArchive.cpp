@@ -897,5 +897,9 @@ UObject* FSaveGameSerializer::LoadFromMemory(const TArray<uint8>& Bytes, const U
 		Object->MarkAsGarbage();
 		return nullptr;
 	}
+	if (Reader.Tell() < (int64)Bytes.Num())
+	{
+		UE_LOG(LogSaveGame, Warning, TEXT("Save game: the %s record is followed by %lld bytes that are not part of it; they are ignored"), *ClassPath, (long long)(Bytes.Num() - Reader.Tell()));
+	}
 	return Object;
 }

@@ -32,7 +32,8 @@ public:
 	static FEngineLoop& Get();
 
 	// Creates GEngine and a game instance with the players and browses to the map. The map is
-	// loaded (and has begun play) when this returns.
+	// loaded (and has begun play) when this returns. First it deletes the temporary files that
+	// interrupted writes left in Saved/, Saved/SaveGames and Saved/Config (and its Linux folder).
 	bool Init(const FEngineLoopParams& Params);
 	// One frame. Returns false once an exit was requested (the frame in which it was requested
 	// still completes).
@@ -47,6 +48,8 @@ public:
 	const FEngineLoopParams& GetParams() const { return Params; }
 
 private:
+	static void RemoveStaleTempFiles();
+
 	FEngineLoopParams Params;
 	double LastRealTime = 0.0;
 	bool bInitialized = false;
