@@ -417,8 +417,365 @@ namespace
 	}
 }
 
+namespace
+{
+	// Source over destination for a run of premultiplied 16-bit linear pixels (R, G, B, A). The
+	// arithmetic runs over a chunk at a time in plain arrays so the compiler can vectorise it; the
+	// table lookups on either side stay scalar.
+	__attribute__((target_clones("avx2", "default"))) void BlendSpan(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	{
+		constexpr int32 Chunk = 16;
+		uint32 Lin[Chunk * 4];
+		for (int32 Base = 0; Base < Count; Base += Chunk)
+		{
+			const int32 N = FMath::Min(Chunk, Count - Base);
+			FColor* D = Dst + Base;
+			const uint16* S = Src + (int64)Base * 4;
+			// Whole chunks of opaque or empty texels (inside pictures and rounded corners, or around
+			// them) need no destination at all.
+			uint32 AllAlpha = 65535u;
+			uint32 AnyAlpha = 0u;
+			for (int32 I = 0; I < N; ++I)
+			{
+				AllAlpha &= S[I * 4 + 3];
+				AnyAlpha |= S[I * 4 + 3];
+			}
+			if (AnyAlpha == 0u)
+			{
+				continue;
+			}
+			if (AllAlpha == 65535u)
+			{
+				for (int32 I = 0; I < N; ++I)
+				{
+					D[I].R = T.ToSrgb[S[I * 4 + 0] >> 4];
+					D[I].G = T.ToSrgb[S[I * 4 + 1] >> 4];
+					D[I].B = T.ToSrgb[S[I * 4 + 2] >> 4];
+					D[I].A = 255;
+				}
+				continue;
+			}
+			for (int32 I = 0; I < N; ++I)
+			{
+				Lin[I * 4 + 0] = T.ToLinear[D[I].R];
+				Lin[I * 4 + 1] = T.ToLinear[D[I].G];
+				Lin[I * 4 + 2] = T.ToLinear[D[I].B];
+				Lin[I * 4 + 3] = D[I].A;
+			}
+			for (int32 I = 0; I < N; ++I)
+			{
+				const uint32 SA = S[I * 4 + 3];
+				const uint32 Inv = 65535u - SA;
+				for (int32 C = 0; C < 3; ++C)
+				{
+					const uint32 V = (uint32)S[I * 4 + C] + ((Lin[I * 4 + C] * Inv + 32767u) >> 16);
+					Lin[I * 4 + C] = (V < 65535u ? V : 65535u) >> 4;
+				}
+				// x / 65535 for x below 65535 * 65535, without a division.
+				const uint32 X = SA * 255u + Lin[I * 4 + 3] * Inv + 32767u;
+				Lin[I * 4 + 3] = (X + (X >> 16) + 1u) >> 16;
+			}
+			for (int32 I = 0; I < N; ++I)
+			{
+				// A transparent texel leaves the pixel exactly as it was.
+				if (S[I * 4 + 3] != 0)
+				{
+					D[I].R = T.ToSrgb[Lin[I * 4 + 0]];
+					D[I].G = T.ToSrgb[Lin[I * 4 + 1]];
+					D[I].B = T.ToSrgb[Lin[I * 4 + 2]];
+					D[I].A = (uint8)Lin[I * 4 + 3];
+				}
+			}
+		}
+	}
+
+	// Where one nine-slice piece of an axis samples: the first pixel of the piece and the sample
+	// position (texel - 0.5) there and its step per pixel, both 16.16 fixed point.
+	struct FAxisPiece
+	{
+		int32 Begin = 0;
+		int32 End = 0;
+		int64 Fixed = 0;
+		int64 Step = 0;
+	};
+
+	// Pixels [P0, P1) of an axis whose local origin is at Origin and which is Scale pixels per local
+	// unit, cut into the pieces of the slice rules (one piece when not sliced).
+	int32 SplitAxis(const FSliceAxis& Axis, float Origin, float Scale, int32 P0, int32 P1, FAxisPiece Out[3])
+	{
+		struct FLocalPiece
+		{
+			float LocalBegin, LocalEnd, TexBegin, Ratio;
+		};
+		FLocalPiece Local[3];
+		int32 Count = 0;
+		if (!Axis.bSliced)
+		{
+			Local[Count++] = {0.f, Axis.Size, 0.f, Axis.TexSize / Axis.Size};
+		}
+		else
+		{
+			const float Middle = Axis.Size - Axis.Start - Axis.End;
+			if (Axis.Start > 0.f)
+			{
+				Local[Count++] = {0.f, Axis.Start, 0.f, Axis.TexStart / Axis.Start};
+			}
+			// A middle piece even when it has no length keeps the pieces' indices meaningful.
+			Local[Count++] = {Axis.Start, Axis.Size - Axis.End, Axis.TexStart, Middle > 0.f ? (Axis.TexSize - Axis.TexStart - Axis.TexEnd) / Middle : 0.f};
+			if (Axis.End > 0.f)
+			{
+				Local[Count++] = {Axis.Size - Axis.End, Axis.Size, Axis.TexSize - Axis.TexEnd, Axis.TexEnd / Axis.End};
+			}
+		}
+		int32 Made = 0;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const FLocalPiece& L = Local[I];
+			// Pixel X is in the piece when its centre's local coordinate is in [LocalBegin, LocalEnd).
+			const int32 B = FMath::Max(I == 0 ? P0 : SnapEdge(Origin + L.LocalBegin * Scale), P0);
+			const int32 E = FMath::Min(I == Count - 1 ? P1 : SnapEdge(Origin + L.LocalEnd * Scale), P1);
+			FAxisPiece& Piece = Out[Made++];
+			Piece.Begin = B;
+			Piece.End = FMath::Max(E, B);
+			const double U = ((double)B + 0.5 - (double)Origin) / (double)Scale;
+			const double Sample = (double)L.TexBegin + (U - (double)L.LocalBegin) * (double)L.Ratio - 0.5;
+			Piece.Fixed = (int64)std::floor(Sample * 65536.0 + 0.5);
+			Piece.Step = (int64)std::floor((double)L.Ratio / (double)Scale * 65536.0 + 0.5);
+		}
+		return Made;
+	}
+
+	// Per pixel of the axis: first texel, second texel (both as offsets scaled by Stride), weight of
+	// the second 0..256.
+	void FillSamples(const FAxisPiece* Pieces, int32 NumPieces, int32 P0, int32 TexSize, int32 Stride, int32* Out)
+	{
+		for (int32 P = 0; P < NumPieces; ++P)
+		{
+			int64 F = Pieces[P].Fixed;
+			for (int32 X = Pieces[P].Begin; X < Pieces[P].End; ++X, F += Pieces[P].Step)
+			{
+				const int64 I = F >> 16;
+				int32* S = Out + (X - P0) * 3;
+				S[0] = (int32)FMath::Clamp<int64>(I, 0, TexSize - 1) * Stride;
+				S[1] = (int32)FMath::Clamp<int64>(I + 1, 0, TexSize - 1) * Stride;
+				S[2] = (int32)((F >> 8) & 255);
+			}
+		}
+	}
+
+	// Four channels at once, in the compiler's portable vector types (plain SSE2 on x86-64).
+	typedef uint32 FChannels __attribute__((vector_size(16)));
+	typedef uint16 FTexel16 __attribute__((vector_size(8)));
+
+	FORCEINLINE FChannels LoadTexel(const uint16* P)
+	{
+		FTexel16 T;
+		__builtin_memcpy(&T, P, sizeof(T));
+		return __builtin_convertvector(T, FChannels);
+	}
+
+	FORCEINLINE void SampleTexel(const uint16* Row0, const uint16* Row1, const int32* Column, uint32 FY, const FChannels& Tint, uint16* Out)
+	{
+		const uint32 FX = (uint32)Column[2];
+		const FChannels Top = LoadTexel(Row0 + Column[0]) * (256u - FX) + LoadTexel(Row0 + Column[1]) * FX;
+		const FChannels Bottom = LoadTexel(Row1 + Column[0]) * (256u - FX) + LoadTexel(Row1 + Column[1]) * FX;
+		const FChannels Texel = (Top * (256u - FY) + Bottom * FY + 32768u) >> 16;
+		FChannels V = (Texel * Tint + 32768u) >> 16;
+		// A tint above one cannot make a channel brighter than its coverage.
+		const FChannels Alpha = {V[3], V[3], V[3], V[3]};
+		V = V < Alpha ? V : Alpha;
+		const FTexel16 Packed = __builtin_convertvector(V, FTexel16);
+		__builtin_memcpy(Out, &Packed, sizeof(Packed));
+	}
+
+	// Whether every texel in columns [X0, X1] of rows [Y0, Y1] equals the one at the same column of
+	// row Y0 (bDownColumns) or at column X0 of its own row (bAlongRows).
+	bool TexelsRepeat(const uint16* Texels, int32 Width, int32 X0, int32 X1, int32 Y0, int32 Y1, bool bDownColumns)
+	{
+		typedef uint64 __attribute__((__may_alias__)) FTexel;
+		const FTexel* Base = reinterpret_cast<const FTexel*>(Texels);
+		for (int32 Y = Y0; Y <= Y1; ++Y)
+		{
+			const FTexel* Row = Base + (int64)Y * Width;
+			const FTexel* Ref = bDownColumns ? Base + (int64)Y0 * Width : Row;
+			for (int32 X = X0; X <= X1; ++X)
+			{
+				if (Row[X] != (bDownColumns ? Ref[X] : Ref[X0]))
+				{
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+}
+
+void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4])
+{
+	if (X1 <= X0 || Color[3] == 0)
+	{
+		return;
+	}
+	FPremul P;
+	P.R = Color[0];
+	P.G = Color[1];
+	P.B = Color[2];
+	P.A = Color[3];
+	if (P.A >= 65535u)
+	{
+		SlateColorTables::FillPixels(Row + X0, X1 - X0, EncodeOpaque(Tables, P));
+		return;
+	}
+	// UI backgrounds are flat: a pixel like the last one blends to the same result.
+	SlateColorTables::FPackedPixel* Packed = reinterpret_cast<SlateColorTables::FPackedPixel*>(Row);
+	auto BlendPacked = [this, &P](SlateColorTables::FPackedPixel In)
+	{
+		FColor Pixel;
+		__builtin_memcpy(&Pixel, &In, sizeof(Pixel));
+		BlendOver(Tables, Pixel, P);
+		__builtin_memcpy(&In, &Pixel, sizeof(Pixel));
+		return In;
+	};
+	SlateColorTables::FPackedPixel Last = Packed[X0];
+	SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
+	for (int32 X = X0; X < X1; ++X)
+	{
+		const SlateColorTables::FPackedPixel Current = Packed[X];
+		if (Current != Last)
+		{
+			Last = Current;
+			LastOut = BlendPacked(Current);
+		}
+		Packed[X] = LastOut;
+	}
+}
+
+bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	const FSlateTextureData* Texture = Element.Texture;
+	const uint16* Texels = Texture->GetLinearPremultiplied16();
+	if (!Texels)
+	{
+		return false;
+	}
+	const int32 TexW = Texture->GetWidth();
+	const int32 TexH = Texture->GetHeight();
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	const int32 X0 = FMath::Max(SnapEdge(T.Translation.X), Clip.X0);
+	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
+	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
+	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
+	if (X1 <= X0 || Y1 <= Y0)
+	{
+		return true;
+	}
+
+	FSliceAxis AxisU;
+	FSliceAxis AxisV;
+	AxisU.Setup(W, Element.Margin.Left, Element.Margin.Right, Element.ImageSize.X, (float)TexW, bSliced);
+	AxisV.Setup(H, Element.Margin.Top, Element.Margin.Bottom, Element.ImageSize.Y, (float)TexH, bSliced);
+	FAxisPiece PiecesX[3];
+	FAxisPiece PiecesY[3];
+	const int32 NumX = SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX);
+	const int32 NumY = SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY);
+	// Which piece is the middle one of each axis (the one a border leaves empty).
+	const int32 MiddleX = (bSliced && AxisU.Start > 0.f) ? 1 : 0;
+	const int32 MiddleY = (bSliced && AxisV.Start > 0.f) ? 1 : 0;
+
+	ColumnTexels.SetNumUninitialized((X1 - X0) * 3, false);
+	RowTexels.SetNumUninitialized((Y1 - Y0) * 3, false);
+	SpanTexels.SetNumUninitialized((X1 - X0) * 4, false);
+	FillSamples(PiecesX, NumX, X0, TexW, 4, ColumnTexels.GetData());
+	FillSamples(PiecesY, NumY, Y0, TexH, TexW * 4, RowTexels.GetData());
+
+	auto ToTint = [](float V)
+	{ return (uint32)(Clamp01(V) * 65536.f + 0.5f); };
+	const float TintA = Clamp01(Tint.A);
+	const FChannels TintFixed = {ToTint(Tint.R * TintA), ToTint(Tint.G * TintA), ToTint(Tint.B * TintA), ToTint(TintA)};
+
+	for (int32 PY = 0; PY < NumY; ++PY)
+	{
+		const FAxisPiece& RowsPiece = PiecesY[PY];
+		if (RowsPiece.End <= RowsPiece.Begin)
+		{
+			continue;
+		}
+		const int32* FirstRow = RowTexels.GetData() + (RowsPiece.Begin - Y0) * 3;
+		const int32* LastRow = RowTexels.GetData() + (RowsPiece.End - 1 - Y0) * 3;
+		const int32 TexY0 = FMath::Min(FirstRow[0], LastRow[0]) / (TexW * 4);
+		const int32 TexY1 = FMath::Max(FirstRow[1], LastRow[1]) / (TexW * 4);
+		// Each piece's kind first, then row by row across all pieces, so the frame is walked in the
+		// order it lies in memory.
+		bool bSkip[3] = {};
+		bool bSameDownColumns[3] = {};
+		bool bSameAlongRows[3] = {};
+		for (int32 PX = 0; PX < NumX; ++PX)
+		{
+			const FAxisPiece& ColumnsPiece = PiecesX[PX];
+			bSkip[PX] = ColumnsPiece.End <= ColumnsPiece.Begin || (bBorder && PX == MiddleX && PY == MiddleY);
+			if (bSkip[PX])
+			{
+				continue;
+			}
+			const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+			const int32* LastColumn = ColumnTexels.GetData() + (ColumnsPiece.End - 1 - X0) * 3;
+			const int32 TexX0 = FMath::Min(FirstColumn[0], LastColumn[0]) / 4;
+			const int32 TexX1 = FMath::Max(FirstColumn[1], LastColumn[1]) / 4;
+			// Nine-slice centres and edges are often one colour, or one colour down each column or
+			// along each row: then a piece is a flat fill, or one sampled span repeated.
+			bSameDownColumns[PX] = TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
+			bSameAlongRows[PX] = TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
+		}
+		for (int32 Y = RowsPiece.Begin; Y < RowsPiece.End; ++Y)
+		{
+			const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
+			const uint16* Row0 = Texels + RowSample[0];
+			const uint16* Row1 = Texels + RowSample[1];
+			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
+			const bool bFirstRow = Y == RowsPiece.Begin;
+			for (int32 PX = 0; PX < NumX; ++PX)
+			{
+				if (bSkip[PX])
+				{
+					continue;
+				}
+				const FAxisPiece& ColumnsPiece = PiecesX[PX];
+				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+				uint16* Span = SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
+				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+				const bool bSample = !bSameDownColumns[PX] || bFirstRow;
+				if (bSameAlongRows[PX])
+				{
+					if (bSample)
+					{
+						SampleTexel(Row0, Row1, FirstColumn, (uint32)RowSample[2], TintFixed, Span);
+					}
+					const uint32 Color[4] = {Span[0], Span[1], Span[2], Span[3]};
+					BlendFlatRun(FrameRow, ColumnsPiece.Begin, ColumnsPiece.End, Color);
+					continue;
+				}
+				if (bSample)
+				{
+					for (int32 I = 0; I < Count; ++I)
+					{
+						SampleTexel(Row0, Row1, FirstColumn + I * 3, (uint32)RowSample[2], TintFixed, Span + I * 4);
+					}
+				}
+				BlendSpan(Tables, FrameRow + ColumnsPiece.Begin, Span, Count);
+			}
+		}
+	}
+	return true;
+}
+
 FSlateRasterizer::FSlateRasterizer()
 	: Tables(SlateColorTables::Get())
+{
+}
+
+void FSlateRasterizer::FlushCaches()
 {
 }
 
@@ -606,9 +963,7 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 	const bool bSliced = Element.DrawAs == ESlateBrushDrawType::Box || Element.DrawAs == ESlateBrushDrawType::Border;
 	const bool bBorder = Element.DrawAs == ESlateBrushDrawType::Border;
 	const FSlateTextureData* Texture = Element.Texture;
-	const float* Texels = Texture ? Texture->GetLinearPremultiplied() : nullptr;
-
-	if (!Texels)
+	if (!Texture || !Texture->IsValid())
 	{
 		FSolidShader Shader(Tables, PremulFromStraight(Tint));
 		FSliceAxis AxisU;
@@ -693,6 +1048,15 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 		return;
 	}
 
+	const bool bTiled = Element.Tiling != ESlateBrushTileType::NoTile;
+	const bool bDisabled = HasDrawEffect(Element.Effects, ESlateDrawEffect::DisabledEffect);
+	if (bUpright && bSnap && Clip.NumStencils == 0 && !bTiled && !bDisabled && DrawTexturedUpright(Element, Clip, Tint, bSliced, bBorder))
+	{
+		return;
+	}
+
+	// The float copy is made only for textures some element draws rotated, tiled or antialiased.
+	const float* Texels = Texture->GetLinearPremultiplied();
 	FTextureShader Shader{Tables, Texels, Texture->GetWidth(), Texture->GetHeight()};
 	const bool bTileU = Element.Tiling == ESlateBrushTileType::Horizontal || Element.Tiling == ESlateBrushTileType::Both;
 	const bool bTileV = Element.Tiling == ESlateBrushTileType::Vertical || Element.Tiling == ESlateBrushTileType::Both;

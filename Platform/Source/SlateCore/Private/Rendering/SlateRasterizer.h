@@ -35,10 +35,18 @@ namespace SlateColorTables
 		FPackedPixel Packed;
 		static_assert(sizeof(Packed) == sizeof(Color), "a pixel is one word");
 		__builtin_memcpy(&Packed, &Color, sizeof(Packed));
-		FPackedPixel* Out = reinterpret_cast<FPackedPixel*>(Begin);
-		for (int64 I = 0; I < Count; ++I)
+		// Four pixels a store; the word type's aliasing rule keeps the compiler from widening it.
+		typedef uint32 FFour __attribute__((vector_size(16)));
+		const FFour Four = {Packed, Packed, Packed, Packed};
+		uint8* Out = reinterpret_cast<uint8*>(Begin);
+		int64 I = 0;
+		for (; I + 4 <= Count; I += 4)
 		{
-			Out[I] = Packed;
+			__builtin_memcpy(Out + I * 4, &Four, sizeof(Four));
+		}
+		for (; I < Count; ++I)
+		{
+			__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
 		}
 	}
 }
@@ -50,6 +58,7 @@ class FSlateRasterizer
 public:
 	FSlateRasterizer();
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
+	void FlushCaches();
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -79,6 +88,11 @@ public:
 private:
 	void PrepareClips(const FSlateWindowElementList& ElementList);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
+	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
+	// integer arithmetic. False when the element needs the general path.
+	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
+	// One colour over pixels [X0, X1) of a row.
+	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
@@ -107,6 +121,11 @@ private:
 	TArray<uint64> SortKeys;
 	TArray<FClip> Clips;
 	TArray<FStencilQuad> StencilQuads;
+	// Per column and per row of an upright textured box: the two texel offsets bilinear sampling
+	// reads and the weight of the second, 0..256.
+	TArray<int32> ColumnTexels;
+	TArray<int32> RowTexels;
+	TArray<uint16> SpanTexels;
 	TArray<float> BlurA;
 	TArray<float> BlurB;
 	TArray<uint8> BlurMask;

@@ -36,6 +36,8 @@ public:
 	// The two steps on their own.
 	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
+	// Forgets what was kept from earlier frames (blurred backdrops), so the next frame makes it anew.
+	void FlushCaches();
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
