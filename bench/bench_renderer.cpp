@@ -212,28 +212,6 @@ namespace
 		return (double)Now.tv_sec + (double)Now.tv_nsec * 1e-9;
 	}
 
-	// Resident memory of the whole process, from the kernel's own count.
-	double ResidentMegabytes()
-	{
-		FILE* Status = std::fopen("/proc/self/status", "r");
-		if (!Status)
-		{
-			return 0.0;
-		}
-		char Line[256];
-		double Kilobytes = 0.0;
-		while (std::fgets(Line, sizeof(Line), Status))
-		{
-			if (std::strncmp(Line, "VmRSS:", 6) == 0)
-			{
-				Kilobytes = std::atof(Line + 6);
-				break;
-			}
-		}
-		std::fclose(Status);
-		return Kilobytes / 1024.0;
-	}
-
 	// The mix a menu draws: rounded panels (a nine-sliced texture with soft corners), labels and
 	// pictures, some drawn 1:1 and some scaled.
 	struct FMixScene
@@ -491,9 +469,11 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	FSlateWindowElementList WithoutBlur;
 	CaptureWindowElements(WithoutBlur);
 
-	FSlateSoftwareRenderer Renderer;
+	// One renderer each, as two windows would have: the blurred one keeps its blur between frames.
+	FSlateSoftwareRenderer Blurring;
+	FSlateSoftwareRenderer Plain;
 	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
-	auto Paint = [&](const FSlateWindowElementList& List)
+	auto Paint = [&Frame](FSlateSoftwareRenderer& Renderer, const FSlateWindowElementList& List)
 	{
 		const double T0 = ThreadCpuSeconds();
 		Frame.Clear(FLinearColor::Black);
@@ -501,32 +481,30 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 		benchmark::DoNotOptimize(Frame.GetData());
 		return ThreadCpuSeconds() - T0;
 	};
-	const double ResidentBefore = ResidentMegabytes();
-	Paint(WithBlur);
-	const double ResidentAfter = ResidentMegabytes();
-	Paint(WithoutBlur);
+	Paint(Blurring, WithBlur);
+	Paint(Plain, WithoutBlur);
 
-	double Blurred = 0.0;
-	double Plain = 0.0;
+	double BlurredSeconds = 0.0;
+	double PlainSeconds = 0.0;
 	for (auto _ : State)
 	{
-		Blurred += Paint(WithBlur);
-		Plain += Paint(WithoutBlur);
+		BlurredSeconds += Paint(Blurring, WithBlur);
+		PlainSeconds += Paint(Plain, WithoutBlur);
 	}
-	// The blur made anew each frame: a frame without it in between leaves nothing to reuse.
-	double Fresh = 0.0;
+	// The blur made anew each frame, as under a moving scene.
+	double FreshSeconds = 0.0;
 	const int32 FreshFrames = 10;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
-		Renderer.FlushCaches();
-		Fresh += Paint(WithBlur);
+		Blurring.FlushCaches();
+		FreshSeconds += Paint(Blurring, WithBlur);
 	}
 	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
 	State.counters["elements"] = (double)WithBlur.GetDrawElements().Num();
 	State.counters["blurs"] = (double)CountBlurs(WithBlur);
-	State.counters["with_blur_ms"] = Blurred / Iterations * 1000.0;
-	State.counters["fresh_blur_ms"] = Fresh / FreshFrames * 1000.0;
-	State.counters["without_blur_ms"] = Plain / Iterations * 1000.0;
-	State.counters["blur_resident_mb"] = ResidentAfter - ResidentBefore;
+	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
+	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
+	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
+	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SettingsScreenPaint)->Unit(benchmark::kMillisecond);

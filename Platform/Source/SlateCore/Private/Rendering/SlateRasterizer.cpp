@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace SlateColorTables
 {
@@ -380,41 +381,6 @@ namespace
 			OutRadii[I] = ((I < M ? Lower : Upper) - 1) / 2;
 		}
 	}
-
-	// One sliding-window box pass over Count samples of 4 floats, Stride floats apart, edges clamped.
-	void BoxPass(const float* In, float* Out, int32 Count, int32 Stride, int32 Radius)
-	{
-		if (Radius <= 0 || Count <= 0)
-		{
-			for (int32 I = 0; I < Count; ++I)
-			{
-				for (int32 C = 0; C < 4; ++C)
-				{
-					Out[I * Stride + C] = In[I * Stride + C];
-				}
-			}
-			return;
-		}
-		const float Inv = 1.f / (float)(2 * Radius + 1);
-		float Sum[4] = {0.f, 0.f, 0.f, 0.f};
-		auto At = [In, Count, Stride](int32 I, int32 C)
-		{ return In[FMath::Clamp(I, 0, Count - 1) * Stride + C]; };
-		for (int32 I = -Radius - 1; I < Radius; ++I)
-		{
-			for (int32 C = 0; C < 4; ++C)
-			{
-				Sum[C] += At(I, C);
-			}
-		}
-		for (int32 I = 0; I < Count; ++I)
-		{
-			for (int32 C = 0; C < 4; ++C)
-			{
-				Sum[C] += At(I + Radius, C) - At(I - Radius - 1, C);
-				Out[I * Stride + C] = Sum[C] * Inv;
-			}
-		}
-	}
 }
 
 namespace
@@ -711,6 +677,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		bool bSkip[3] = {};
 		bool bSameDownColumns[3] = {};
 		bool bSameAlongRows[3] = {};
+		int32 FirstTexel[3] = {};
+		int32 TexSpan[3] = {};
 		for (int32 PX = 0; PX < NumX; ++PX)
 		{
 			const FAxisPiece& ColumnsPiece = PiecesX[PX];
@@ -727,6 +695,12 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			// along each row: then a piece is a flat fill, or one sampled span repeated.
 			bSameDownColumns[PX] = TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
 			bSameAlongRows[PX] = TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
+			FirstTexel[PX] = TexX0;
+			TexSpan[PX] = TexX1 - TexX0 + 1;
+			if (RowLerp.Num() < TexSpan[PX] * 4)
+			{
+				RowLerp.SetNumUninitialized(TexSpan[PX] * 4);
+			}
 		}
 		for (int32 Y = RowsPiece.Begin; Y < RowsPiece.End; ++Y)
 		{
@@ -756,7 +730,29 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					BlendFlatRun(FrameRow, ColumnsPiece.Begin, ColumnsPiece.End, Color);
 					continue;
 				}
-				if (bSample)
+				if (bSample && TexSpan[PX] <= Count)
+				{
+					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
+					// of the two rows is blended down and tinted once, then each pixel blends two.
+					const int32 TexX0 = FirstTexel[PX];
+					const uint32 FY = (uint32)RowSample[2];
+					uint16* Lerped = RowLerp.GetData();
+					for (int32 I = 0; I < TexSpan[PX]; ++I)
+					{
+						const FChannels Texel = (LoadTexel(Row0 + (TexX0 + I) * 4) * (256u - FY) + LoadTexel(Row1 + (TexX0 + I) * 4) * FY + 128u) >> 8;
+						const FTexel16 Packed = __builtin_convertvector((Texel * TintFixed + 32768u) >> 16, FTexel16);
+						__builtin_memcpy(Lerped + I * 4, &Packed, sizeof(Packed));
+					}
+					for (int32 I = 0; I < Count; ++I)
+					{
+						const int32* Column = FirstColumn + I * 3;
+						const uint32 FX = (uint32)Column[2];
+						const FChannels V = (LoadTexel(Lerped + Column[0] - TexX0 * 4) * (256u - FX) + LoadTexel(Lerped + Column[1] - TexX0 * 4) * FX + 128u) >> 8;
+						const FTexel16 Packed = __builtin_convertvector(V, FTexel16);
+						__builtin_memcpy(Span + I * 4, &Packed, sizeof(Packed));
+					}
+				}
+				else if (bSample)
 				{
 					for (int32 I = 0; I < Count; ++I)
 					{
@@ -770,12 +766,104 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	return true;
 }
 
-FSlateRasterizer::FSlateRasterizer()
-	: Tables(SlateColorTables::Get())
+namespace
 {
+	// Columns a vertical pass carries at once: their sums stay in registers and cache, and each
+	// step down reads one contiguous run of the row.
+	constexpr int32 BlurColumnBlock = 16;
+
+	// Sliding-window box passes over 16-bit channels, edges clamped, rounding to nearest. In and
+	// Out are Count samples Stride lanes apart, with Lanes lanes side by side at each sample.
+	template <int32 Lanes>
+	FORCEINLINE void BoxPassLanes(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius, int32 LanesUsed)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		// Sums reach 65535 * Window; a 32.32 reciprocal (rounded down, so a full window of 65535
+		// stays 65535) divides them.
+		const uint64 Reciprocal = ((uint64)1 << 32) / Window;
+		uint32 Sum[Lanes];
+		for (int32 L = 0; L < Lanes; ++L)
+		{
+			Sum[L] = 0;
+		}
+		auto At = [In, Count, Stride](int32 I)
+		{ return In + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			const uint16* P = At(I);
+			for (int32 L = 0; L < Lanes; ++L)
+			{
+				Sum[L] += L < LanesUsed ? P[L] : 0u;
+			}
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const uint16* Add = At(I + Radius);
+			const uint16* Sub = At(I - Radius - 1);
+			uint16* O = Out + (int64)I * Stride;
+			if (LanesUsed == Lanes)
+			{
+				for (int32 L = 0; L < Lanes; ++L)
+				{
+					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					O[L] = (uint16)(((uint64)Sum[L] * Reciprocal + ((uint64)1 << 31)) >> 32);
+				}
+			}
+			else
+			{
+				for (int32 L = 0; L < LanesUsed; ++L)
+				{
+					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					O[L] = (uint16)(((uint64)Sum[L] * Reciprocal + ((uint64)1 << 31)) >> 32);
+				}
+			}
+		}
+	}
+
+	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
+	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
+	__attribute__((target_clones("avx2", "default"))) void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	{
+		const int64 RowLanes = (int64)Width * 4;
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			uint16* From = (Pass % 2 == 0) ? A : B;
+			uint16* To = (Pass % 2 == 0) ? B : A;
+			for (int32 Y = 0; Y < Height; ++Y)
+			{
+				BoxPassLanes<4>(From + Y * RowLanes, To + Y * RowLanes, Width, 4, Radii[Pass], 4);
+			}
+		}
+		// After three row passes the image is in B.
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			uint16* From = (Pass % 2 == 0) ? B : A;
+			uint16* To = (Pass % 2 == 0) ? A : B;
+			for (int32 X = 0; X < Width; X += BlurColumnBlock)
+			{
+				const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
+				BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radii[Pass], Columns * 4);
+			}
+		}
+		// Six passes in all, alternating: the result is back in A.
+	}
+
+	FORCEINLINE uint64 MixHash(uint64 Hash, uint64 Value)
+	{
+		Hash ^= Value + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2);
+		return Hash * 0xff51afd7ed558ccdull;
+	}
+
+	FORCEINLINE uint64 FloatBits(float V)
+	{
+		uint32 Bits;
+		__builtin_memcpy(&Bits, &V, sizeof(Bits));
+		return Bits;
+	}
 }
 
-void FSlateRasterizer::FlushCaches()
+FSlateRasterizer::FSlateRasterizer()
+	: Tables(SlateColorTables::Get())
 {
 }
 
@@ -835,8 +923,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
 	SortKeys.Reset();
 	bool bSorted = true;
+	bool bAnyBlur = false;
 	for (int32 I = 0; I < Elements.Num(); ++I)
 	{
+		bAnyBlur = bAnyBlur || Elements[I].Type == ESlateDrawElementType::Blur;
 		const uint64 Key = ((uint64)((uint32)Elements[I].GetLayer() ^ 0x80000000u) << 32) | (uint32)I;
 		bSorted = bSorted && (SortKeys.Num() == 0 || SortKeys.Last() < Key);
 		SortKeys.Add(Key);
@@ -849,6 +939,24 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	FClip FullFrame;
 	FullFrame.X1 = FrameWidth;
 	FullFrame.Y1 = FrameHeight;
+	// What the frame held before: a coarse sample, so a frame cleared to another colour does not
+	// reuse a blur of the old one.
+	BeneathHash = MixHash(0x6a09e667u, (uint64)(uint32)FrameWidth | ((uint64)(uint32)FrameHeight << 32));
+	constexpr int32 Samples = 16;
+	for (int32 SY = 0; SY < Samples; ++SY)
+	{
+		const FColor* Row = Pixels + (int64)(SY * (FrameHeight - 1) / (Samples - 1)) * FrameWidth;
+		for (int32 SX = 0; SX < Samples; ++SX)
+		{
+			SlateColorTables::FPackedPixel Packed;
+			__builtin_memcpy(&Packed, Row + SX * (FrameWidth - 1) / (Samples - 1), sizeof(Packed));
+			BeneathHash = MixHash(BeneathHash, Packed);
+		}
+	}
+	for (FBlurEntry& Entry : BlurCache)
+	{
+		Entry.bUsed = false;
+	}
 	for (const uint64 Key : SortKeys)
 	{
 		const FSlateDrawElement& Element = Elements[(int32)(Key & 0xffffffffu)];
@@ -857,6 +965,7 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 		{
 			continue;
 		}
+		const uint64 ElementHash = BlurCache.Num() > 0 || bAnyBlur ? HashElement(ElementList, Element, Clip) : 0u;
 		switch (Element.Type)
 		{
 			case ESlateDrawElementType::Box:
@@ -875,6 +984,15 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 				DrawBlur(Element, Clip);
 				break;
 		}
+		BeneathHash = MixHash(BeneathHash, ElementHash);
+	}
+	// A blur no longer drawn lets its pixels go.
+	BlurCache.RemoveAll([](const FBlurEntry& Entry)
+						{ return !Entry.bUsed; });
+	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
+	{
+		BlurA.Empty();
+		BlurB.Empty();
 	}
 }
 
@@ -1246,6 +1364,113 @@ void FSlateRasterizer::DrawGradient(const FSlateWindowElementList& ElementList, 
 	RasterQuad(Element.Transform, Element.LocalSize.X, Element.LocalSize.Y, Clip, !bCrisp, Shader);
 }
 
+uint64 FSlateRasterizer::HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	uint64 H = MixHash(0x51ed27u, (uint64)Element.Type | ((uint64)Element.Effects << 8) | ((uint64)Element.DrawAs << 16) | ((uint64)Element.Tiling << 24));
+	const float Floats[] = {T.M00,
+							T.M01,
+							T.M10,
+							T.M11,
+							T.Translation.X,
+							T.Translation.Y,
+							Element.LocalSize.X,
+							Element.LocalSize.Y,
+							Element.Tint.R,
+							Element.Tint.G,
+							Element.Tint.B,
+							Element.Tint.A,
+							Element.Margin.Left,
+							Element.Margin.Top,
+							Element.Margin.Right,
+							Element.Margin.Bottom,
+							Element.ImageSize.X,
+							Element.ImageSize.Y,
+							Element.FontPixelSize,
+							Element.OutlineColor.R,
+							Element.OutlineColor.G,
+							Element.OutlineColor.B,
+							Element.OutlineColor.A,
+							Element.Thickness,
+							Element.BlurStrength};
+	for (const float F : Floats)
+	{
+		H = MixHash(H, FloatBits(F));
+	}
+	H = MixHash(H, (uint64)(uint32)Clip.X0 | ((uint64)(uint32)Clip.Y0 << 32));
+	H = MixHash(H, (uint64)(uint32)Clip.X1 | ((uint64)(uint32)Clip.Y1 << 32));
+	for (int32 I = 0; I < Clip.NumStencils; ++I)
+	{
+		const FStencilQuad& Q = StencilQuads[Clip.FirstStencil + I];
+		for (int32 E = 0; E < 4; ++E)
+		{
+			H = MixHash(H, FloatBits(Q.A[E]) | (FloatBits(Q.B[E]) << 32));
+			H = MixHash(H, FloatBits(Q.C[E]));
+		}
+	}
+	switch (Element.Type)
+	{
+		case ESlateDrawElementType::Box:
+			// The texture by identity and by revision: edited pixels are a change too.
+			H = MixHash(H, (uint64)(UPTRINT)Element.Texture);
+			H = MixHash(H, Element.Texture ? Element.Texture->GetRevision() : 0u);
+			break;
+		case ESlateDrawElementType::Text:
+		{
+			H = MixHash(H, (uint64)(uint32)Element.FontChain | ((uint64)(uint32)Element.LetterSpacing << 32));
+			H = MixHash(H, (uint64)(uint32)Element.OutlineSize | ((uint64)(uint32)Element.TextLength << 32));
+			const TCHAR* Text = ElementList.GetTextPool().GetData() + Element.TextStart;
+			for (int32 I = 0; I < Element.TextLength; ++I)
+			{
+				H = MixHash(H, (uint64)Text[I]);
+			}
+			break;
+		}
+		case ESlateDrawElementType::Lines:
+		{
+			H = MixHash(H, (uint64)Element.bAntialias);
+			const FVector2D* Points = ElementList.GetPointPool().GetData() + Element.DataStart;
+			for (int32 I = 0; I < Element.DataCount; ++I)
+			{
+				H = MixHash(H, FloatBits(Points[I].X) | (FloatBits(Points[I].Y) << 32));
+			}
+			break;
+		}
+		case ESlateDrawElementType::Gradient:
+		{
+			H = MixHash(H, (uint64)Element.GradientOrientation);
+			const FSlateGradientStop* Stops = ElementList.GetGradientStopPool().GetData() + Element.DataStart;
+			for (int32 I = 0; I < Element.DataCount; ++I)
+			{
+				H = MixHash(H, FloatBits(Stops[I].Position.X) | (FloatBits(Stops[I].Position.Y) << 32));
+				H = MixHash(H, FloatBits(Stops[I].Color.R) | (FloatBits(Stops[I].Color.G) << 32));
+				H = MixHash(H, FloatBits(Stops[I].Color.B) | (FloatBits(Stops[I].Color.A) << 32));
+			}
+			break;
+		}
+		case ESlateDrawElementType::Blur:
+			break;
+	}
+	return H;
+}
+
+void FSlateRasterizer::FlushCaches()
+{
+	BlurCache.Empty();
+	BlurA.Empty();
+	BlurB.Empty();
+}
+
+SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
+{
+	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
+	for (const FBlurEntry& Entry : BlurCache)
+	{
+		Bytes += (SIZE_T)Entry.Pixels.Max() * sizeof(FColor);
+	}
+	return Bytes;
+}
+
 void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
 {
 	const FSlateRenderTransform& T = Element.Transform;
@@ -1275,47 +1500,60 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		return;
 	}
 
-	const int32 Count = RW * RH * 4;
-	if (BlurA.Num() < Count)
+	// What is under the blur is what was drawn before it: the same elements, rectangle and strength
+	// give the same pixels, so a still screen under a dialog is blurred once.
+	uint64 Key = MixHash(BeneathHash, (uint64)(uint32)X0 | ((uint64)(uint32)Y0 << 32));
+	Key = MixHash(Key, (uint64)(uint32)RW | ((uint64)(uint32)RH << 32));
+	Key = MixHash(Key, FloatBits(Sigma));
+	FBlurEntry* Entry = nullptr;
+	for (FBlurEntry& Candidate : BlurCache)
 	{
-		BlurA.SetNumUninitialized(Count);
-		BlurB.SetNumUninitialized(Count);
-	}
-	float* A = BlurA.GetData();
-	float* B = BlurB.GetData();
-	for (int32 Y = 0; Y < RH; ++Y)
-	{
-		const FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
-		float* Out = A + (int64)Y * RW * 4;
-		for (int32 X = 0; X < RW; ++X)
+		if (Candidate.Key == Key && !Candidate.bUsed)
 		{
-			Out[X * 4 + 0] = Tables.ToLinearFloat[Row[X].R];
-			Out[X * 4 + 1] = Tables.ToLinearFloat[Row[X].G];
-			Out[X * 4 + 2] = Tables.ToLinearFloat[Row[X].B];
-			Out[X * 4 + 3] = (float)Row[X].A / 255.f;
+			Entry = &Candidate;
+			break;
 		}
 	}
-	int32 Radii[3];
-	BoxesForGauss(Sigma, Radii);
-	for (int32 Pass = 0; Pass < 3; ++Pass)
+	if (!Entry)
+	{
+		// Something under it changed: remake it in the storage of last frame's blur of this place.
+		for (FBlurEntry& Candidate : BlurCache)
+		{
+			if (!Candidate.bUsed && Candidate.X0 == X0 && Candidate.Y0 == Y0 && Candidate.Width == RW && Candidate.Height == RH)
+			{
+				Entry = &Candidate;
+				break;
+			}
+		}
+		if (!Entry)
+		{
+			Entry = &BlurCache.AddDefaulted_GetRef();
+		}
+		Entry->Key = Key;
+		Entry->X0 = X0;
+		Entry->Y0 = Y0;
+		Entry->Width = RW;
+		Entry->Height = RH;
+		MakeBlur(X0, Y0, RW, RH, Sigma, Entry->Pixels);
+	}
+	Entry->bUsed = true;
+
+	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
+	const FColor* Blurred = Entry->Pixels.GetData();
+	const bool bUpright = T.IsAxisAlignedScale();
+	if (bUpright && Clip.NumStencils == 0)
 	{
 		for (int32 Y = 0; Y < RH; ++Y)
 		{
-			BoxPass(A + (int64)Y * RW * 4, B + (int64)Y * RW * 4, RW, 4, Radii[Pass]);
+			std::memcpy(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, Blurred + (int64)Y * RW, (size_t)RW * sizeof(FColor));
 		}
-		for (int32 X = 0; X < RW; ++X)
-		{
-			BoxPass(B + X * 4, A + X * 4, RH, RW * 4, Radii[Pass]);
-		}
+		return;
 	}
-
-	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FSlateRenderTransform Inv = T.Inverse();
-	const bool bUpright = T.IsAxisAlignedScale();
 	for (int32 Y = 0; Y < RH; ++Y)
 	{
 		FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
-		const float* In = A + (int64)Y * RW * 4;
+		const FColor* In = Blurred + (int64)Y * RW;
 		for (int32 X = 0; X < RW; ++X)
 		{
 			const FVector2D P((float)(X0 + X) + 0.5f, (float)(Y0 + Y) + 0.5f);
@@ -1331,10 +1569,110 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			{
 				continue;
 			}
-			Row[X].R = SlateColorTables::EncodeLinear(Tables, In[X * 4 + 0]);
-			Row[X].G = SlateColorTables::EncodeLinear(Tables, In[X * 4 + 1]);
-			Row[X].B = SlateColorTables::EncodeLinear(Tables, In[X * 4 + 2]);
-			Row[X].A = (uint8)FMath::Clamp(FMath::RoundToInt(In[X * 4 + 3] * 255.f), 0, 255);
+			Row[X] = In[X];
+		}
+	}
+}
+
+void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out)
+{
+	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter.
+	const bool bHalf = Sigma >= 4.f && RW >= 4 && RH >= 4;
+	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
+	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
+	const int32 Count = BW * BH * 4;
+	if (BlurA.Num() != Count)
+	{
+		BlurA.SetNumUninitialized(Count);
+		BlurB.SetNumUninitialized(Count);
+	}
+	uint16* A = BlurA.GetData();
+	uint16* B = BlurB.GetData();
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
+	if (!bHalf)
+	{
+		for (int32 Y = 0; Y < RH; ++Y)
+		{
+			const FColor* Row = Source + (int64)Y * FrameWidth;
+			uint16* O = A + (int64)Y * RW * 4;
+			for (int32 X = 0; X < RW; ++X)
+			{
+				O[X * 4 + 0] = Tables.ToLinear[Row[X].R];
+				O[X * 4 + 1] = Tables.ToLinear[Row[X].G];
+				O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
+				O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
+			}
+		}
+	}
+	else
+	{
+		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
+		for (int32 Y = 0; Y < BH; ++Y)
+		{
+			const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
+			const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
+			uint16* O = A + (int64)Y * BW * 4;
+			for (int32 X = 0; X < BW; ++X)
+			{
+				const int32 XA = 2 * X;
+				const int32 XB = FMath::Min(2 * X + 1, RW - 1);
+				const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
+				uint32 R = 0, G = 0, Bl = 0, Al = 0;
+				for (const FColor& C : P)
+				{
+					R += Tables.ToLinear[C.R];
+					G += Tables.ToLinear[C.G];
+					Bl += Tables.ToLinear[C.B];
+					Al += C.A * 257u;
+				}
+				O[X * 4 + 0] = (uint16)((R + 2) >> 2);
+				O[X * 4 + 1] = (uint16)((G + 2) >> 2);
+				O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
+				O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
+			}
+		}
+	}
+	int32 Radii[3];
+	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
+	BoxesForGauss(bHalf ? std::sqrt(Sigma * Sigma - 0.9f) * 0.5f : Sigma, Radii);
+	BlurImage(A, B, BW, BH, Radii);
+
+	Out.SetNumUninitialized(RW * RH);
+	FColor* Result = Out.GetData();
+	auto Encode = [this](uint32 R, uint32 G, uint32 Bl, uint32 Al)
+	{
+		const uint32 X = Al * 255u + 32767u;
+		return FColor(Tables.ToSrgb[R >> 4], Tables.ToSrgb[G >> 4], Tables.ToSrgb[Bl >> 4], (uint8)((X + (X >> 16) + 1u) >> 16));
+	};
+	if (!bHalf)
+	{
+		for (int32 I = 0; I < RW * RH; ++I)
+		{
+			Result[I] = Encode(A[I * 4 + 0], A[I * 4 + 1], A[I * 4 + 2], A[I * 4 + 3]);
+		}
+		return;
+	}
+	// Back to full size bilinearly: each pixel sits a quarter of a sample from its nearest one, so
+	// the weights are 3/4 and 1/4 on each axis.
+	for (int32 Y = 0; Y < RH; ++Y)
+	{
+		const int32 Near = Y / 2;
+		const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+		const uint16* RowNear = A + (int64)Near * BW * 4;
+		const uint16* RowFar = A + (int64)Far * BW * 4;
+		FColor* O = Result + (int64)Y * RW;
+		for (int32 X = 0; X < RW; ++X)
+		{
+			const int32 NearX = X / 2;
+			const int32 FarX = FMath::Clamp((X % 2 == 0) ? NearX - 1 : NearX + 1, 0, BW - 1);
+			uint32 C[4];
+			for (int32 Ch = 0; Ch < 4; ++Ch)
+			{
+				const uint32 Top = 3u * RowNear[NearX * 4 + Ch] + RowNear[FarX * 4 + Ch];
+				const uint32 Bottom = 3u * RowFar[NearX * 4 + Ch] + RowFar[FarX * 4 + Ch];
+				C[Ch] = (3u * Top + Bottom + 8u) >> 4;
+			}
+			O[X] = Encode(C[0], C[1], C[2], C[3]);
 		}
 	}
 }

@@ -59,6 +59,7 @@ public:
 	FSlateRasterizer();
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
 	void FlushCaches();
+	SIZE_T GetBlurMemoryBytes() const;
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -97,6 +98,10 @@ private:
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
+	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, row by row.
+	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out);
+	// Everything about an element that decides the pixels it draws.
+	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
 
 	bool PassesStencil(const FClip& Clip, float X, float Y) const
 	{
@@ -126,7 +131,22 @@ private:
 	TArray<int32> ColumnTexels;
 	TArray<int32> RowTexels;
 	TArray<uint16> SpanTexels;
-	TArray<float> BlurA;
-	TArray<float> BlurB;
-	TArray<uint8> BlurMask;
+	TArray<uint16> RowLerp;
+	// A blurred backdrop kept while what is under it stays the same.
+	struct FBlurEntry
+	{
+		uint64 Key = 0;
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 Width = 0;
+		int32 Height = 0;
+		bool bUsed = false;
+		TArray<FColor> Pixels;
+	};
+	TArray<FBlurEntry> BlurCache;
+	// Of everything drawn so far this frame, and of what the frame held before.
+	uint64 BeneathHash = 0;
+	// Scratch of the blur being made, four 16-bit linear channels a sample.
+	TArray<uint16> BlurA;
+	TArray<uint16> BlurB;
 };

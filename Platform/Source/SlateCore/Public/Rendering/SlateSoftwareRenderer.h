@@ -38,6 +38,8 @@ public:
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
 	// Forgets what was kept from earlier frames (blurred backdrops), so the next frame makes it anew.
 	void FlushCaches();
+	// What the blur holds now: kept backdrops and the scratch they are made in.
+	SIZE_T GetBlurMemoryBytes() const;
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
