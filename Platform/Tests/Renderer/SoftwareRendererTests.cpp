@@ -227,6 +227,94 @@ TEST_F(FRenderFixture, BackgroundBlurSoftensOnlyWhatIsBelowItsRect)
 	EXPECT_GT(Right.R, 0);
 }
 
+// A blurred backdrop is kept from frame to frame, so every change under it must make it again:
+// each case draws a first scene, then a changed one with the same renderer, and the second frame
+// must be exactly what a renderer that never saw the first draws.
+TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
+{
+	const TSharedPtr<FSlateTextureData> Texture = MakeNineSliceTexture();
+	const FSlateImageBrush Picture(Texture, FVector2D(16.f, 16.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
+	struct FScene
+	{
+		FLinearColor Clear = Backdrop;
+		FLinearColor Tint = FLinearColor(1.f, 0.6f, 0.1f, 1.f);
+		float StripeX = 20.f;
+		const TCHAR* Label = TEXT("Sound");
+		FColor PictureCorner = FColor::Red;
+		float Strength = 4.f;
+	};
+	auto Draw = [&](FSlateSoftwareRenderer& With, const FScene& Scene)
+	{
+		if (!(Texture->GetPixels()[0] == Scene.PictureCorner))
+		{
+			Texture->EditPixels()[0] = Scene.PictureCorner;
+		}
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Scene.StripeX, 10.f, 6.f, 40.f), &White, ESlateDrawEffect::None, Scene.Tint);
+		FSlateDrawElement::MakeBox(List, 0, Box(36.f, 30.f, 16.f, 16.f), &Picture);
+		FSlateDrawElement::MakeText(List, 0, Box(8.f, 40.f, 60.f, 20.f), FString(Scene.Label), Font);
+		FSlateDrawElement::MakeBlur(List, 1, Box(4.f, 4.f, 56.f, 56.f), Scene.Strength);
+		// Above the blur: not under it, so no reason to blur again, but drawn every frame.
+		FSlateDrawElement::MakeBox(List, 2, Box(50.f, 50.f, 10.f, 10.f), &White, ESlateDrawEffect::None, Scene.Tint);
+		Frame.Resize(64, 64);
+		Frame.Clear(Scene.Clear);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	struct FCase
+	{
+		const char* What;
+		FScene Changed;
+	};
+	const FScene Still;
+	FCase Cases[] = {
+		{"nothing changed", Still},
+		{"a colour under it", Still},
+		{"a place under it", Still},
+		{"a text under it", Still},
+		{"a picture's pixels under it", Still},
+		{"the colour the frame was cleared to", Still},
+		{"the strength", Still},
+	};
+	Cases[1].Changed.Tint = FLinearColor(0.1f, 0.6f, 1.f, 1.f);
+	Cases[2].Changed.StripeX = 24.f;
+	Cases[3].Changed.Label = TEXT("Sounds");
+	Cases[4].Changed.PictureCorner = FColor::White;
+	Cases[5].Changed.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
+	Cases[6].Changed.Strength = 6.f;
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Draw(Fresh, Case.Changed);
+		FSlateSoftwareRenderer Kept;
+		const TArray<FColor> First = Draw(Kept, Still);
+		const TArray<FColor> Second = Draw(Kept, Case.Changed);
+		EXPECT_TRUE(Second == Expected) << Case.What;
+		if (&Case != &Cases[0])
+		{
+			EXPECT_FALSE(First == Expected) << Case.What << ": the change shows";
+		}
+	}
+}
+
+// A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
+// it closes lets them go.
+TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
+{
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
+	FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 800.f, 600.f), 8.f);
+	Render(800, 600);
+	const SIZE_T Bytes = Renderer.GetBlurMemoryBytes();
+	EXPECT_GT(Bytes, (SIZE_T)800 * 600 * 4) << "the blurred pixels are kept";
+	// Four float channels of two whole-area buffers, as a float blur would hold.
+	EXPECT_LT(Bytes, (SIZE_T)800 * 600 * 16 * 2 / 3);
+	List.ResetElementList();
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
+	Render(800, 600);
+	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
+}
+
 TEST_F(FRenderFixture, ThickLinesAreDrawnAlongTheirPath)
 {
 	TArray<FVector2D> Points = {FVector2D(4.f, 4.f), FVector2D(60.f, 4.f), FVector2D(60.f, 60.f)};

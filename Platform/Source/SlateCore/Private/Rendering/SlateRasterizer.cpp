@@ -32,6 +32,14 @@ namespace SlateColorTables
 			{
 				T.ToSrgb[T.ToLinear[I] >> 4] = (uint8)I;
 			}
+			for (int32 I = 0; I < 256; ++I)
+			{
+				T.ToLinear32[I] = T.ToLinear[I];
+			}
+			for (int32 I = 0; I < 4096; ++I)
+			{
+				T.ToSrgb32[I] = T.ToSrgb[I];
+			}
 			return T;
 		}();
 		return Tables;
@@ -390,8 +398,8 @@ namespace
 	// table lookups on either side stay scalar.
 	__attribute__((target_clones("avx2", "default"))) void BlendSpan(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
 	{
-		constexpr int32 Chunk = 16;
-		uint32 Lin[Chunk * 4];
+		constexpr int32 Chunk = 32;
+		alignas(32) uint32 Lin[Chunk * 4];
 		for (int32 Base = 0; Base < Count; Base += Chunk)
 		{
 			const int32 N = FMath::Min(Chunk, Count - Base);
@@ -421,36 +429,45 @@ namespace
 				}
 				continue;
 			}
-			for (int32 I = 0; I < N; ++I)
+			// Bytes in, words out, one table: loops the vectoriser turns into gathers.
+			const uint8* Bytes = reinterpret_cast<const uint8*>(D);
+			for (int32 I = 0; I < N * 4; ++I)
 			{
-				Lin[I * 4 + 0] = T.ToLinear[D[I].R];
-				Lin[I * 4 + 1] = T.ToLinear[D[I].G];
-				Lin[I * 4 + 2] = T.ToLinear[D[I].B];
-				Lin[I * 4 + 3] = D[I].A;
+				Lin[I] = T.ToLinear32[Bytes[I]];
 			}
+			// The source in the frame's channel order (B G R A) and its alpha beside every channel,
+			// so the blend below is one loop over channels alike.
+			alignas(32) uint32 Source[Chunk * 4];
+			alignas(32) uint32 Alpha[Chunk * 4];
 			for (int32 I = 0; I < N; ++I)
 			{
-				const uint32 SA = S[I * 4 + 3];
+				Source[I * 4 + 0] = S[I * 4 + 2];
+				Source[I * 4 + 1] = S[I * 4 + 1];
+				Source[I * 4 + 2] = S[I * 4 + 0];
+				Source[I * 4 + 3] = S[I * 4 + 3];
+				Alpha[I * 4 + 0] = Alpha[I * 4 + 1] = Alpha[I * 4 + 2] = Alpha[I * 4 + 3] = S[I * 4 + 3];
+			}
+			for (int32 I = 0; I < N * 4; ++I)
+			{
+				const uint32 SA = Alpha[I];
 				const uint32 Inv = 65535u - SA;
-				for (int32 C = 0; C < 3; ++C)
-				{
-					const uint32 V = (uint32)S[I * 4 + C] + ((Lin[I * 4 + C] * Inv + 32767u) >> 16);
-					Lin[I * 4 + C] = (V < 65535u ? V : 65535u) >> 4;
-				}
-				// x / 65535 for x below 65535 * 65535, without a division.
-				const uint32 X = SA * 255u + Lin[I * 4 + 3] * Inv + 32767u;
-				Lin[I * 4 + 3] = (X + (X >> 16) + 1u) >> 16;
-			}
-			for (int32 I = 0; I < N; ++I)
-			{
+				const uint32 Dest = Lin[I];
+				const uint32 DestByte = Bytes[I];
+				const uint32 V = Source[I] + ((Dest * Inv + 32767u) >> 16);
+				const uint32 Colour = (V < 65535u ? V : 65535u) >> 4;
+				// Alpha stays a byte: x / 65535 for x below 65535 * 65535, without a division.
+				const uint32 X = SA * 255u + DestByte * Inv + 32767u;
+				const uint32 Coverage = (X + (X >> 16) + 1u) >> 16;
+				const bool bAlphaLane = (I & 3) == 3;
 				// A transparent texel leaves the pixel exactly as it was.
-				if (S[I * 4 + 3] != 0)
-				{
-					D[I].R = T.ToSrgb[Lin[I * 4 + 0]];
-					D[I].G = T.ToSrgb[Lin[I * 4 + 1]];
-					D[I].B = T.ToSrgb[Lin[I * 4 + 2]];
-					D[I].A = (uint8)Lin[I * 4 + 3];
-				}
+				const uint32 Kept = bAlphaLane ? DestByte : (Dest >> 4);
+				const uint32 Blended = bAlphaLane ? Coverage : Colour;
+				Lin[I] = SA == 0u ? Kept : Blended;
+			}
+			uint8* Out = reinterpret_cast<uint8*>(D);
+			for (int32 I = 0; I < N * 4; ++I)
+			{
+				Out[I] = (I & 3) == 3 ? (uint8)Lin[I] : (uint8)T.ToSrgb32[Lin[I]];
 			}
 		}
 	}

@@ -15,6 +15,9 @@ namespace SlateColorTables
 		float ToLinearFloat[256];
 		// Indexed by 16-bit linear >> 4. Every byte survives a round trip through ToLinear.
 		uint8 ToSrgb[4096];
+		// The same two in words, which wide instruction sets can gather eight at a time.
+		uint32 ToLinear32[256];
+		uint32 ToSrgb32[4096];
 	};
 	const FTables& Get();
 
