@@ -464,10 +464,12 @@ namespace
 				const uint32 Blended = bAlphaLane ? Coverage : Colour;
 				Lin[I] = SA == 0u ? Kept : Blended;
 			}
-			uint8* Out = reinterpret_cast<uint8*>(D);
-			for (int32 I = 0; I < N * 4; ++I)
+			// A word a pixel: four byte stores into a line just read cost more than the lookups.
+			for (int32 I = 0; I < N; ++I)
 			{
-				Out[I] = (I & 3) == 3 ? (uint8)Lin[I] : (uint8)T.ToSrgb32[Lin[I]];
+				const uint32 Word = (uint32)T.ToSrgb[Lin[I * 4 + 0]] | ((uint32)T.ToSrgb[Lin[I * 4 + 1]] << 8) | ((uint32)T.ToSrgb[Lin[I * 4 + 2]] << 16) |
+									(Lin[I * 4 + 3] << 24);
+				__builtin_memcpy(reinterpret_cast<uint8*>(D + I), &Word, sizeof(Word));
 			}
 		}
 	}
@@ -569,6 +571,32 @@ namespace
 		V = V < Alpha ? V : Alpha;
 		const FTexel16 Packed = __builtin_convertvector(V, FTexel16);
 		__builtin_memcpy(Out, &Packed, sizeof(Packed));
+	}
+
+	// One row of texels between two texture rows, tinted: Count texels from texel First on.
+	__attribute__((target_clones("avx2", "default"))) void LerpRows(const uint16* Row0, const uint16* Row1, int32 First, int32 Count, uint32 FY, FChannels Tint,
+																	uint16* Out)
+	{
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const FChannels Texel = (LoadTexel(Row0 + (First + I) * 4) * (256u - FY) + LoadTexel(Row1 + (First + I) * 4) * FY + 128u) >> 8;
+			const FTexel16 Packed = __builtin_convertvector((Texel * Tint + 32768u) >> 16, FTexel16);
+			__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
+		}
+	}
+
+	// Each pixel of a span between the two texels its column names, from a row LerpRows made.
+	__attribute__((target_clones("avx2", "default"))) void LerpColumns(const uint16* Lerped, int32 First, const int32* Columns, int32 Count, uint16* Out)
+	{
+		const uint16* Base = Lerped - First * 4;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const int32* Column = Columns + I * 3;
+			const uint32 FX = (uint32)Column[2];
+			const FChannels V = (LoadTexel(Base + Column[0]) * (256u - FX) + LoadTexel(Base + Column[1]) * FX + 128u) >> 8;
+			const FTexel16 Packed = __builtin_convertvector(V, FTexel16);
+			__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
+		}
 	}
 
 	// Whether every texel in columns [X0, X1] of rows [Y0, Y1] equals the one at the same column of
@@ -751,23 +779,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				{
 					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
 					// of the two rows is blended down and tinted once, then each pixel blends two.
-					const int32 TexX0 = FirstTexel[PX];
-					const uint32 FY = (uint32)RowSample[2];
-					uint16* Lerped = RowLerp.GetData();
-					for (int32 I = 0; I < TexSpan[PX]; ++I)
-					{
-						const FChannels Texel = (LoadTexel(Row0 + (TexX0 + I) * 4) * (256u - FY) + LoadTexel(Row1 + (TexX0 + I) * 4) * FY + 128u) >> 8;
-						const FTexel16 Packed = __builtin_convertvector((Texel * TintFixed + 32768u) >> 16, FTexel16);
-						__builtin_memcpy(Lerped + I * 4, &Packed, sizeof(Packed));
-					}
-					for (int32 I = 0; I < Count; ++I)
-					{
-						const int32* Column = FirstColumn + I * 3;
-						const uint32 FX = (uint32)Column[2];
-						const FChannels V = (LoadTexel(Lerped + Column[0] - TexX0 * 4) * (256u - FX) + LoadTexel(Lerped + Column[1] - TexX0 * 4) * FX + 128u) >> 8;
-						const FTexel16 Packed = __builtin_convertvector(V, FTexel16);
-						__builtin_memcpy(Span + I * 4, &Packed, sizeof(Packed));
-					}
+					LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, RowLerp.GetData());
+					LerpColumns(RowLerp.GetData(), FirstTexel[PX], FirstColumn, Count, Span);
 				}
 				else if (bSample)
 				{
