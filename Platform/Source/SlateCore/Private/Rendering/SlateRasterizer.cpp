@@ -393,7 +393,7 @@ namespace
 
 namespace
 {
-	// Source over destination for a run of premultiplied 16-bit linear pixels (R, G, B, A). The
+	// Source over destination for a run of premultiplied 16-bit linear pixels (B, G, R, A). The
 	// arithmetic runs over a chunk at a time in plain arrays so the compiler can vectorise it; the
 	// table lookups on either side stay scalar.
 	__attribute__((target_clones("avx2", "default"))) void BlendSpan(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
@@ -422,9 +422,9 @@ namespace
 			{
 				for (int32 I = 0; I < N; ++I)
 				{
-					D[I].R = T.ToSrgb[S[I * 4 + 0] >> 4];
+					D[I].B = T.ToSrgb[S[I * 4 + 0] >> 4];
 					D[I].G = T.ToSrgb[S[I * 4 + 1] >> 4];
-					D[I].B = T.ToSrgb[S[I * 4 + 2] >> 4];
+					D[I].R = T.ToSrgb[S[I * 4 + 2] >> 4];
 					D[I].A = 255;
 				}
 				continue;
@@ -435,15 +435,15 @@ namespace
 			{
 				Lin[I] = T.ToLinear32[Bytes[I]];
 			}
-			// The source in the frame's channel order (B G R A) and its alpha beside every channel,
-			// so the blend below is one loop over channels alike.
+			// The source (already in the frame's channel order) widened, and its alpha beside every
+			// channel, so the blend below is one loop over channels alike.
 			alignas(32) uint32 Source[Chunk * 4];
 			alignas(32) uint32 Alpha[Chunk * 4];
 			for (int32 I = 0; I < N; ++I)
 			{
-				Source[I * 4 + 0] = S[I * 4 + 2];
+				Source[I * 4 + 0] = S[I * 4 + 0];
 				Source[I * 4 + 1] = S[I * 4 + 1];
-				Source[I * 4 + 2] = S[I * 4 + 0];
+				Source[I * 4 + 2] = S[I * 4 + 2];
 				Source[I * 4 + 3] = S[I * 4 + 3];
 				Alpha[I * 4 + 0] = Alpha[I * 4 + 1] = Alpha[I * 4 + 2] = Alpha[I * 4 + 3] = S[I * 4 + 3];
 			}
@@ -628,9 +628,9 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		return;
 	}
 	FPremul P;
-	P.R = Color[0];
+	P.B = Color[0];
 	P.G = Color[1];
-	P.B = Color[2];
+	P.R = Color[2];
 	P.A = Color[3];
 	if (P.A >= 65535u)
 	{
@@ -704,7 +704,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	auto ToTint = [](float V)
 	{ return (uint32)(Clamp01(V) * 65536.f + 0.5f); };
 	const float TintA = Clamp01(Tint.A);
-	const FChannels TintFixed = {ToTint(Tint.R * TintA), ToTint(Tint.G * TintA), ToTint(Tint.B * TintA), ToTint(TintA)};
+	const FChannels TintFixed = {ToTint(Tint.B * TintA), ToTint(Tint.G * TintA), ToTint(Tint.R * TintA), ToTint(TintA)};
 
 	for (int32 PY = 0; PY < NumY; ++PY)
 	{
@@ -808,9 +808,9 @@ namespace
 	FORCEINLINE void BoxPassLanes(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius, int32 LanesUsed)
 	{
 		const uint32 Window = (uint32)(2 * Radius + 1);
-		// Sums reach 65535 * Window; a 32.32 reciprocal (rounded down, so a full window of 65535
-		// stays 65535) divides them.
-		const uint64 Reciprocal = ((uint64)1 << 32) / Window;
+		// Sums reach 65535 * Window; a 16.16 reciprocal (rounded down, so a full window of 65535
+		// stays 65535) divides them within 32 bits, about one part in 65536 low at worst.
+		const uint32 Reciprocal = 65536u / Window;
 		uint32 Sum[Lanes];
 		for (int32 L = 0; L < Lanes; ++L)
 		{
@@ -836,7 +836,7 @@ namespace
 				for (int32 L = 0; L < Lanes; ++L)
 				{
 					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
-					O[L] = (uint16)(((uint64)Sum[L] * Reciprocal + ((uint64)1 << 31)) >> 32);
+					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
 				}
 			}
 			else
@@ -844,7 +844,7 @@ namespace
 				for (int32 L = 0; L < LanesUsed; ++L)
 				{
 					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
-					O[L] = (uint16)(((uint64)Sum[L] * Reciprocal + ((uint64)1 << 31)) >> 32);
+					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
 				}
 			}
 		}
@@ -876,6 +876,25 @@ namespace
 			}
 		}
 		// Six passes in all, alternating: the result is back in A.
+	}
+
+	// One full-size row from the two half-size rows nearest it (3/4 and 1/4), each pixel a quarter
+	// of a sample from its nearest one on each axis, encoded to the frame's format.
+	__attribute__((target_clones("avx2", "default"))) void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW,
+																	   FColor* Out)
+	{
+		for (int32 X = 0; X < RW; ++X)
+		{
+			const int32 NearX = X / 2;
+			const int32 FarX = FMath::Clamp((X % 2 == 0) ? NearX - 1 : NearX + 1, 0, BW - 1);
+			const FChannels Top = LoadTexel(RowNear + NearX * 4) * 3u + LoadTexel(RowNear + FarX * 4);
+			const FChannels Bottom = LoadTexel(RowFar + NearX * 4) * 3u + LoadTexel(RowFar + FarX * 4);
+			const FChannels C = (Top * 3u + Bottom + 8u) >> 4;
+			const uint32 A = C[3] * 255u + 32767u;
+			const uint32 Word = (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) |
+								(((A + (A >> 16) + 1u) >> 16) << 24);
+			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Word, sizeof(Word));
+		}
 	}
 
 	FORCEINLINE uint64 MixHash(uint64 Hash, uint64 Value)
@@ -1690,19 +1709,6 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 		const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
 		const uint16* RowNear = A + (int64)Near * BW * 4;
 		const uint16* RowFar = A + (int64)Far * BW * 4;
-		FColor* O = Result + (int64)Y * RW;
-		for (int32 X = 0; X < RW; ++X)
-		{
-			const int32 NearX = X / 2;
-			const int32 FarX = FMath::Clamp((X % 2 == 0) ? NearX - 1 : NearX + 1, 0, BW - 1);
-			uint32 C[4];
-			for (int32 Ch = 0; Ch < 4; ++Ch)
-			{
-				const uint32 Top = 3u * RowNear[NearX * 4 + Ch] + RowNear[FarX * 4 + Ch];
-				const uint32 Bottom = 3u * RowFar[NearX * 4 + Ch] + RowFar[FarX * 4 + Ch];
-				C[Ch] = (3u * Top + Bottom + 8u) >> 4;
-			}
-			O[X] = Encode(C[0], C[1], C[2], C[3]);
-		}
+		UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * RW);
 	}
 }

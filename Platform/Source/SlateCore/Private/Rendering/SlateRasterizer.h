@@ -95,7 +95,7 @@ private:
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
-	// One colour over pixels [X0, X1) of a row.
+	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);

@@ -78,9 +78,9 @@ const uint16* FSlateTextureData::GetLinearPremultiplied16() const
 		for (const FColor& C : Pixels)
 		{
 			const float A = (float)C.A / 255.f;
-			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.R) * A);
-			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.G) * A);
 			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.B) * A);
+			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.G) * A);
+			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.R) * A);
 			*Out++ = (uint16)(C.A * 257);
 		}
 		Linear16Revision = Revision;

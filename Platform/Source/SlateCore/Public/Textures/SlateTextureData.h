@@ -33,7 +33,8 @@ public:
 
 	// Four floats per texel (R, G, B premultiplied by A, then A), linear. Null when invalid.
 	const float* GetLinearPremultiplied() const;
-	// The same in 16-bit fixed point (0..65535), for spans sampled in integer arithmetic.
+	// The same in 16-bit fixed point (0..65535) and in the frame's channel order (B, G, R premultiplied,
+	// then A), for spans sampled and blended in integer arithmetic.
 	const uint16* GetLinearPremultiplied16() const;
 	// Moves on whenever the pixels may have changed.
 	uint32 GetRevision() const { return Revision; }
