@@ -573,6 +573,16 @@ namespace
 		__builtin_memcpy(Out, &Packed, sizeof(Packed));
 	}
 
+	// Count pixels of a span, each from the four texels its column and the row name.
+	__attribute__((target_clones("avx2", "default"))) void SampleSpan(const uint16* Row0, const uint16* Row1, const int32* Columns, int32 Count, uint32 FY,
+																	  FChannels Tint, uint16* Out)
+	{
+		for (int32 I = 0; I < Count; ++I)
+		{
+			SampleTexel(Row0, Row1, Columns + I * 3, FY, Tint, Out + I * 4);
+		}
+	}
+
 	// One row of texels between two texture rows, tinted: Count texels from texel First on.
 	__attribute__((target_clones("avx2", "default"))) void LerpRows(const uint16* Row0, const uint16* Row1, int32 First, int32 Count, uint32 FY, FChannels Tint,
 																	uint16* Out)
@@ -698,6 +708,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	ColumnTexels.SetNumUninitialized((X1 - X0) * 3, false);
 	RowTexels.SetNumUninitialized((Y1 - Y0) * 3, false);
 	SpanTexels.SetNumUninitialized((X1 - X0) * 4, false);
+	SpanWords.SetNumUninitialized(X1 - X0, false);
 	FillSamples(PiecesX, NumX, X0, TexW, 4, ColumnTexels.GetData());
 	FillSamples(PiecesY, NumY, Y0, TexH, TexW * 4, RowTexels.GetData());
 
@@ -784,12 +795,57 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 				else if (bSample)
 				{
+					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				FColor* Out = FrameRow + ColumnsPiece.Begin;
+				if (!bSameDownColumns[PX] && Count >= 32)
+				{
+					BlendSpan(Tables, Out, Span, Count);
+					continue;
+				}
+				if (!bSameDownColumns[PX])
+				{
+					// Short spans (rounded corners): mostly opaque or empty, a pixel at a time.
 					for (int32 I = 0; I < Count; ++I)
 					{
-						SampleTexel(Row0, Row1, FirstColumn + I * 3, (uint32)RowSample[2], TintFixed, Span + I * 4);
+						const uint16* P = Span + I * 4;
+						FPremul Premul;
+						Premul.B = P[0];
+						Premul.G = P[1];
+						Premul.R = P[2];
+						Premul.A = P[3];
+						BlendOver(Tables, Out[I], Premul);
+					}
+					continue;
+				}
+				// The same span on every row (the sides of a rounded box): its opaque pixels are
+				// encoded once and stored as they are, only the few partial ones blended.
+				uint32* Words = SpanWords.GetData() + (ColumnsPiece.Begin - X0);
+				if (bFirstRow)
+				{
+					for (int32 I = 0; I < Count; ++I)
+					{
+						const uint16* P = Span + I * 4;
+						Words[I] = (uint32)Tables.ToSrgb[P[0] >> 4] | ((uint32)Tables.ToSrgb[P[1] >> 4] << 8) | ((uint32)Tables.ToSrgb[P[2] >> 4] << 16) | (255u << 24);
 					}
 				}
-				BlendSpan(Tables, FrameRow + ColumnsPiece.Begin, Span, Count);
+				for (int32 I = 0; I < Count; ++I)
+				{
+					const uint16* P = Span + I * 4;
+					if (P[3] >= 65535u)
+					{
+						__builtin_memcpy(reinterpret_cast<uint8*>(Out + I), Words + I, sizeof(uint32));
+					}
+					else if (P[3] != 0u)
+					{
+						FPremul Premul;
+						Premul.B = P[0];
+						Premul.G = P[1];
+						Premul.R = P[2];
+						Premul.A = P[3];
+						BlendOver(Tables, Out[I], Premul);
+					}
+				}
 			}
 		}
 	}

@@ -135,6 +135,7 @@ private:
 	TArray<int32> RowTexels;
 	TArray<uint16> SpanTexels;
 	TArray<uint16> RowLerp;
+	TArray<uint32> SpanWords;
 	// A blurred backdrop kept while what is under it stays the same.
 	struct FBlurEntry
 	{
