@@ -906,6 +906,45 @@ namespace
 		}
 	}
 
+	// One box pass along a row of four-channel samples, the four channels in one vector. Only the
+	// ends clamp; the middle of the row reads straight through.
+	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		const uint32 Reciprocal = 65536u / Window;
+		FChannels Sum = {0u, 0u, 0u, 0u};
+		auto At = [In, Count](int32 I)
+		{ return LoadTexel(In + (int64)FMath::Clamp(I, 0, Count - 1) * 4); };
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			Sum += At(I);
+		}
+		auto Store = [Out, Reciprocal](int32 I, const FChannels& Value)
+		{
+			const FTexel16 Packed = __builtin_convertvector((Value * Reciprocal + 32768u) >> 16, FTexel16);
+			__builtin_memcpy(Out + (int64)I * 4, &Packed, sizeof(Packed));
+		};
+		// Samples whose window stays inside the row: I - Radius - 1 >= 0 and I + Radius < Count.
+		const int32 MiddleBegin = FMath::Min(Radius + 1, Count);
+		const int32 MiddleEnd = FMath::Max(MiddleBegin, Count - Radius);
+		int32 I = 0;
+		for (; I < MiddleBegin; ++I)
+		{
+			Sum += At(I + Radius) - At(I - Radius - 1);
+			Store(I, Sum);
+		}
+		for (; I < MiddleEnd; ++I)
+		{
+			Sum += LoadTexel(In + (int64)(I + Radius) * 4) - LoadTexel(In + (int64)(I - Radius - 1) * 4);
+			Store(I, Sum);
+		}
+		for (; I < Count; ++I)
+		{
+			Sum += At(I + Radius) - At(I - Radius - 1);
+			Store(I, Sum);
+		}
+	}
+
 	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
 	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
 	__attribute__((target_clones("avx2", "default"))) void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
@@ -917,7 +956,7 @@ namespace
 			uint16* To = (Pass % 2 == 0) ? B : A;
 			for (int32 Y = 0; Y < Height; ++Y)
 			{
-				BoxPassLanes<4>(From + Y * RowLanes, To + Y * RowLanes, Width, 4, Radii[Pass], 4);
+				BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radii[Pass]);
 			}
 		}
 		// After three row passes the image is in B.
@@ -935,21 +974,38 @@ namespace
 	}
 
 	// One full-size row from the two half-size rows nearest it (3/4 and 1/4), each pixel a quarter
-	// of a sample from its nearest one on each axis, encoded to the frame's format.
+	// of a sample from its nearest one on each axis, encoded to the frame's format. Column K of
+	// the half-size rows makes pixels 2K (with K - 1) and 2K + 1 (with K + 1).
 	__attribute__((target_clones("avx2", "default"))) void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW,
 																	   FColor* Out)
 	{
-		for (int32 X = 0; X < RW; ++X)
+		auto Column = [RowNear, RowFar, BW](int32 K)
 		{
-			const int32 NearX = X / 2;
-			const int32 FarX = FMath::Clamp((X % 2 == 0) ? NearX - 1 : NearX + 1, 0, BW - 1);
-			const FChannels Top = LoadTexel(RowNear + NearX * 4) * 3u + LoadTexel(RowNear + FarX * 4);
-			const FChannels Bottom = LoadTexel(RowFar + NearX * 4) * 3u + LoadTexel(RowFar + FarX * 4);
-			const FChannels C = (Top * 3u + Bottom + 8u) >> 4;
+			const int32 C = FMath::Clamp(K, 0, BW - 1) * 4;
+			return LoadTexel(RowNear + C) * 3u + LoadTexel(RowFar + C);
+		};
+		auto Encode = [&T](const FChannels& Sum)
+		{
+			const FChannels C = (Sum + 8u) >> 4;
 			const uint32 A = C[3] * 255u + 32767u;
-			const uint32 Word = (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) |
-								(((A + (A >> 16) + 1u) >> 16) << 24);
-			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Word, sizeof(Word));
+			return (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) | (((A + (A >> 16) + 1u) >> 16) << 24);
+		};
+		FChannels Previous = Column(0);
+		FChannels Current = Previous;
+		for (int32 K = 0; K < BW; ++K)
+		{
+			const FChannels Next = Column(K + 1);
+			const FChannels Centre = Current * 3u;
+			const int32 X = 2 * K;
+			const uint32 Left = Encode(Centre + Previous);
+			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Left, sizeof(Left));
+			if (X + 1 < RW)
+			{
+				const uint32 Right = Encode(Centre + Next);
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + X + 1), &Right, sizeof(Right));
+			}
+			Previous = Current;
+			Current = Next;
 		}
 	}
 
