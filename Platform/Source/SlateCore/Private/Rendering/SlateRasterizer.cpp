@@ -429,11 +429,27 @@ namespace
 				}
 				continue;
 			}
-			// Bytes in, words out, one table: loops the vectoriser turns into gathers.
+			// Destinations are mostly flat (a panel under a picture): a pixel like the one before it
+			// decodes to the same linear values.
 			const uint8* Bytes = reinterpret_cast<const uint8*>(D);
-			for (int32 I = 0; I < N * 4; ++I)
+			uint32 LastWord = 0;
+			uint32 LastLin[4] = {T.ToLinear32[0], T.ToLinear32[0], T.ToLinear32[0], 0u};
+			for (int32 I = 0; I < N; ++I)
 			{
-				Lin[I] = T.ToLinear32[Bytes[I]];
+				uint32 Word;
+				__builtin_memcpy(&Word, Bytes + I * 4, sizeof(Word));
+				if (Word != LastWord)
+				{
+					LastWord = Word;
+					LastLin[0] = T.ToLinear32[Word & 255u];
+					LastLin[1] = T.ToLinear32[(Word >> 8) & 255u];
+					LastLin[2] = T.ToLinear32[(Word >> 16) & 255u];
+					LastLin[3] = Word >> 24;
+				}
+				Lin[I * 4 + 0] = LastLin[0];
+				Lin[I * 4 + 1] = LastLin[1];
+				Lin[I * 4 + 2] = LastLin[2];
+				Lin[I * 4 + 3] = LastLin[3];
 			}
 			// The source (already in the frame's channel order) widened, and its alpha beside every
 			// channel, so the blend below is one loop over channels alike.
@@ -749,8 +765,10 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			const int32 TexX1 = FMath::Max(FirstColumn[1], LastColumn[1]) / 4;
 			// Nine-slice centres and edges are often one colour, or one colour down each column or
 			// along each row: then a piece is a flat fill, or one sampled span repeated.
-			bSameDownColumns[PX] = TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
-			bSameAlongRows[PX] = TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
+			// Looked for only in windows small enough that looking costs less than sampling could.
+			const bool bSmallWindow = (int64)(TexX1 - TexX0 + 1) * (TexY1 - TexY0 + 1) <= (int64)(ColumnsPiece.End - ColumnsPiece.Begin) * (RowsPiece.End - RowsPiece.Begin) + 1024;
+			bSameDownColumns[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
+			bSameAlongRows[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
 			FirstTexel[PX] = TexX0;
 			TexSpan[PX] = TexX1 - TexX0 + 1;
 			if (RowLerp.Num() < TexSpan[PX] * 4)
