@@ -188,6 +188,61 @@ TEST_F(FRenderFixture, ImageBrushesStretchOrTile)
 	EXPECT_TRUE(Near(Frame.GetPixel(49, 21), FColor::Red));
 }
 
+// Upright textured boxes on whole pixels take an integer path of their own; under a clip that is
+// a quad (a skewed one holding the whole frame) the same boxes take the general path, sampled in
+// floats pixel by pixel. The two must agree, whatever the slicing, scale, alpha or span length.
+TEST_F(FRenderFixture, UprightTexturedBoxesMatchTheGeneralPath)
+{
+	// Soft-edged: alpha falls off towards the rim, so partial coverage meets every path.
+	TArray<FColor> SoftPixels;
+	for (int32 Y = 0; Y < 24; ++Y)
+	{
+		for (int32 X = 0; X < 24; ++X)
+		{
+			const float D = FMath::Sqrt(FMath::Square((float)X + 0.5f - 12.f) + FMath::Square((float)Y + 0.5f - 12.f));
+			SoftPixels.Add(FColor((uint8)(40 + X * 8), (uint8)(200 - Y * 6), 120, (uint8)FMath::Clamp(FMath::RoundToInt((12.5f - D) * 90.f), 0, 255)));
+		}
+	}
+	const TSharedPtr<FSlateTextureData> Soft = MakeShared<FSlateTextureData>(24, 24, SoftPixels);
+	const TSharedPtr<FSlateTextureData> Sliced = MakeNineSliceTexture();
+	const FSlateBoxBrush SoftBox(Soft, FMargin(0.5f));
+	const FSlateBoxBrush SlicedBox(Sliced, FMargin(0.25f));
+	const FSlateBorderBrush SlicedBorder(Sliced, FMargin(0.25f));
+	const FSlateImageBrush SoftImage(Soft, FVector2D(24.f, 24.f));
+	const FSlateImageBrush SlicedImage(Sliced, FVector2D(16.f, 16.f));
+	struct FCase
+	{
+		const char* What;
+		const FSlateBrush* Brush;
+		float X, Y, W, H;
+		FLinearColor Tint;
+	};
+	const FCase Cases[] = {
+		{"nine-slice, long sides", &SoftBox, 3.f, 5.f, 80.f, 60.f, FLinearColor::White},
+		{"nine-slice, short sides, translucent", &SoftBox, 10.2f, 7.7f, 30.f, 26.f, FLinearColor(0.5f, 0.8f, 1.f, 0.6f)},
+		{"nine-slice of flat pieces", &SlicedBox, 2.f, 2.f, 90.f, 41.f, FLinearColor(1.f, 1.f, 1.f, 0.8f)},
+		{"border", &SlicedBorder, 6.f, 4.f, 70.f, 50.f, FLinearColor::White},
+		{"picture at its own size", &SoftImage, 20.4f, 30.6f, 24.f, 24.f, FLinearColor::White},
+		{"picture enlarged", &SoftImage, 1.f, 1.f, 93.f, 70.f, FLinearColor(1.f, 0.9f, 0.8f, 0.7f)},
+		{"picture shrunk", &SlicedImage, 40.f, 40.f, 11.f, 9.f, FLinearColor::White},
+	};
+	const FSlateClippingZone Quad(FVector2D(-100.f, -100.f), FVector2D(300.f, -100.5f), FVector2D(-100.f, 300.f), FVector2D(300.f, 300.f));
+	for (const FCase& Case : Cases)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, Case.Y, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+		Render(96, 80);
+		const FSlateFrameBuffer Fast = Frame;
+		List.ResetElementList();
+		List.PushClip(Quad);
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, Case.Y, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+		List.PopClip();
+		Render(96, 80);
+		const FSlateImageDifference Difference = CompareFrames(Fast, Frame, 2);
+		EXPECT_EQ(Difference.PixelsOverTolerance, 0) << Case.What << ": largest difference " << Difference.MaxChannelDelta;
+	}
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);

@@ -555,11 +555,14 @@ namespace
 			int64 F = Pieces[P].Fixed;
 			for (int32 X = Pieces[P].Begin; X < Pieces[P].End; ++X, F += Pieces[P].Step)
 			{
-				const int64 I = F >> 16;
+				// The weight is rounded to the nearest 1/256, not cut: near a hard edge in the texture
+				// a cut weight shows as a step of a few levels.
+				const int64 Rounded = F + 128;
+				const int64 I = Rounded >> 16;
 				int32* S = Out + (X - P0) * 3;
 				S[0] = (int32)FMath::Clamp<int64>(I, 0, TexSize - 1) * Stride;
 				S[1] = (int32)FMath::Clamp<int64>(I + 1, 0, TexSize - 1) * Stride;
-				S[2] = (int32)((F >> 8) & 255);
+				S[2] = (int32)((Rounded >> 8) & 255);
 			}
 		}
 	}
