@@ -223,6 +223,7 @@ TEST_F(FRenderFixture, UprightTexturedBoxesMatchTheGeneralPath)
 		{"nine-slice of flat pieces", &SlicedBox, 2.f, 2.f, 90.f, 41.f, FLinearColor(1.f, 1.f, 1.f, 0.8f)},
 		{"border", &SlicedBorder, 6.f, 4.f, 70.f, 50.f, FLinearColor::White},
 		{"picture at its own size", &SoftImage, 20.4f, 30.6f, 24.f, 24.f, FLinearColor::White},
+		{"picture at its own size on whole pixels", &SoftImage, 20.f, 30.f, 24.f, 24.f, FLinearColor(0.7f, 1.f, 0.9f, 0.9f)},
 		{"picture enlarged", &SoftImage, 1.f, 1.f, 93.f, 70.f, FLinearColor(1.f, 0.9f, 0.8f, 0.7f)},
 		{"picture shrunk", &SlicedImage, 40.f, 40.f, 11.f, 9.f, FLinearColor::White},
 	};

@@ -754,6 +754,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		bool bSameAlongRows[3] = {};
 		int32 FirstTexel[3] = {};
 		int32 TexSpan[3] = {};
+		bool bOneToOne[3] = {};
 		for (int32 PX = 0; PX < NumX; ++PX)
 		{
 			const FAxisPiece& ColumnsPiece = PiecesX[PX];
@@ -774,6 +775,13 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			bSameAlongRows[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
 			FirstTexel[PX] = TexX0;
 			TexSpan[PX] = TexX1 - TexX0 + 1;
+			// Unscaled on whole texels (a picture at its own size on whole pixels).
+			bOneToOne[PX] = true;
+			for (int32 I = 0; I < ColumnsPiece.End - ColumnsPiece.Begin && bOneToOne[PX]; ++I)
+			{
+				const int32* Column = FirstColumn + I * 3;
+				bOneToOne[PX] = Column[0] == (TexX0 + I) * 4 && Column[2] == 0;
+			}
 			if (RowLerp.Num() < TexSpan[PX] * 4)
 			{
 				RowLerp.SetNumUninitialized(TexSpan[PX] * 4);
@@ -811,8 +819,16 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				{
 					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
 					// of the two rows is blended down and tinted once, then each pixel blends two.
-					LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, RowLerp.GetData());
-					LerpColumns(RowLerp.GetData(), FirstTexel[PX], FirstColumn, Count, Span);
+					if (bOneToOne[PX])
+					{
+						// Pixel I on texel First + I exactly: the blended rows are the span.
+						LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
+					}
+					else
+					{
+						LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, RowLerp.GetData());
+						LerpColumns(RowLerp.GetData(), FirstTexel[PX], FirstColumn, Count, Span);
+					}
 				}
 				else if (bSample)
 				{
