@@ -308,11 +308,16 @@ TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
 		}
 		List.ResetElementList();
 		FSlateDrawElement::MakeBox(List, 0, Box(Scene.StripeX, 10.f, 6.f, 40.f), &White, ESlateDrawEffect::None, Scene.Tint);
-		FSlateDrawElement::MakeBox(List, 0, Box(36.f, 30.f, 16.f, 16.f), &Picture);
+		FSlateDrawElement::MakeBox(List, 0, Box(43.f, 43.f, 16.f, 16.f), &Picture);
 		FSlateDrawElement::MakeText(List, 0, Box(8.f, 40.f, 60.f, 20.f), FString(Scene.Label), Font);
-		FSlateDrawElement::MakeBlur(List, 1, Box(4.f, 4.f, 56.f, 56.f), Scene.Strength);
+		// Beside the blur, and a smaller blur reaching out of the big one: both are seen however
+		// the big one is kept.
+		FSlateDrawElement::MakeBox(List, 0, Box(61.f, 0.f, 3.f, 64.f), &White, ESlateDrawEffect::None, Scene.Tint);
+		FSlateDrawElement::MakeBlur(List, 1, Box(40.f, 40.f, 24.f, 24.f), 2.f);
+		FSlateDrawElement::MakeBox(List, 1, Box(10.f, 12.f, 20.f, 8.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.9f, 0.4f, 0.5f));
+		FSlateDrawElement::MakeBlur(List, 2, Box(4.f, 4.f, 56.f, 56.f), Scene.Strength);
 		// Above the blur: not under it, so no reason to blur again, but drawn every frame.
-		FSlateDrawElement::MakeBox(List, 2, Box(50.f, 50.f, 10.f, 10.f), &White, ESlateDrawEffect::None, Scene.Tint);
+		FSlateDrawElement::MakeBox(List, 3, Box(50.f, 50.f, 10.f, 10.f), &White, ESlateDrawEffect::None, Scene.Tint);
 		Frame.Resize(64, 64);
 		Frame.Clear(Scene.Clear);
 		With.DrawWindow(List, Frame);

@@ -1155,15 +1155,56 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	{
 		Entry.bUsed = false;
 	}
-	for (const uint64 Key : SortKeys)
+	// Blurs that will be taken from the cache this frame, found before drawing: what they cover
+	// completely need not be drawn under them at all.
+	const uint64 StartHash = BeneathHash;
+	ElementHashes.Reset();
+	KeptBlurs.Reset();
+	if (bAnyBlur)
 	{
-		const FSlateDrawElement& Element = Elements[(int32)(Key & 0xffffffffu)];
+		// Another blur in between reads what is drawn before it, so only what lies after the
+		// previous blur may be left out.
+		int32 LastBlur = -1;
+		for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
+		{
+			const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+			const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+			const uint64 ElementHash = Clip.IsEmpty() ? 0u : HashElement(ElementList, Element, Clip);
+			ElementHashes.Add(ElementHash);
+			FBlurPlace Place;
+			if (!Clip.IsEmpty() && Element.Type == ESlateDrawElementType::Blur && BlurPlace(Element, Clip, Place) && Place.bCoversRect)
+			{
+				for (const FBlurEntry& Entry : BlurCache)
+				{
+					if (Entry.Key == Place.Key)
+					{
+						KeptBlurs.Add({Position, LastBlur, Place.X0, Place.Y0, Place.X1, Place.Y1});
+						break;
+					}
+				}
+			}
+			if (!Clip.IsEmpty())
+			{
+				BeneathHash = MixHash(BeneathHash, ElementHash);
+				LastBlur = Element.Type == ESlateDrawElementType::Blur ? Position : LastBlur;
+			}
+		}
+		BeneathHash = StartHash;
+	}
+	for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
+	{
+		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
 		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
 		if (Clip.IsEmpty())
 		{
 			continue;
 		}
-		const uint64 ElementHash = BlurCache.Num() > 0 || bAnyBlur ? HashElement(ElementList, Element, Clip) : 0u;
+		const uint64 ElementHash = bAnyBlur ? ElementHashes[Position] : 0u;
+		if (IsHiddenByKeptBlur(Element, Clip, Position))
+		{
+			BeneathHash = MixHash(BeneathHash, ElementHash);
+			continue;
+		}
 		switch (Element.Type)
 		{
 			case ESlateDrawElementType::Box:
@@ -1669,7 +1710,7 @@ SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
 	return Bytes;
 }
 
-void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
+bool FSlateRasterizer::BlurPlace(const FSlateDrawElement& Element, const FClip& Clip, FBlurPlace& Out) const
 {
 	const FSlateRenderTransform& T = Element.Transform;
 	const float Sigma = Element.BlurStrength * T.GetUniformScale();
@@ -1677,7 +1718,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const float H = Element.LocalSize.Y;
 	if (Sigma < 0.5f || !(W > 0.f) || !(H > 0.f) || FMath::Abs(T.Determinant()) < 1e-12f)
 	{
-		return;
+		return false;
 	}
 	FVector2D Min = T.TransformPoint(FVector2D(0.f, 0.f));
 	FVector2D Max = Min;
@@ -1687,22 +1728,96 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Min = FVector2D::Min(Min, P);
 		Max = FVector2D::Max(Max, P);
 	}
-	const int32 X0 = FMath::Max(SnapEdge(Min.X), Clip.X0);
-	const int32 Y0 = FMath::Max(SnapEdge(Min.Y), Clip.Y0);
-	const int32 X1 = FMath::Min(SnapEdge(Max.X), Clip.X1);
-	const int32 Y1 = FMath::Min(SnapEdge(Max.Y), Clip.Y1);
-	const int32 RW = X1 - X0;
-	const int32 RH = Y1 - Y0;
-	if (RW <= 0 || RH <= 0)
+	Out.X0 = FMath::Max(SnapEdge(Min.X), Clip.X0);
+	Out.Y0 = FMath::Max(SnapEdge(Min.Y), Clip.Y0);
+	Out.X1 = FMath::Min(SnapEdge(Max.X), Clip.X1);
+	Out.Y1 = FMath::Min(SnapEdge(Max.Y), Clip.Y1);
+	Out.Sigma = Sigma;
+	if (Out.X1 <= Out.X0 || Out.Y1 <= Out.Y0)
+	{
+		return false;
+	}
+	// What is under the blur is what was drawn before it: the same elements, rectangle and strength
+	// give the same pixels, so a still screen under a dialog is blurred once.
+	Out.Key = MixHash(BeneathHash, (uint64)(uint32)Out.X0 | ((uint64)(uint32)Out.Y0 << 32));
+	Out.Key = MixHash(Out.Key, (uint64)(uint32)(Out.X1 - Out.X0) | ((uint64)(uint32)(Out.Y1 - Out.Y0) << 32));
+	Out.Key = MixHash(Out.Key, FloatBits(Sigma));
+	// A blur that covers its whole rectangle hides everything drawn before it inside it.
+	Out.bCoversRect = T.IsAxisAlignedScale() && Clip.NumStencils == 0;
+	return true;
+}
+
+bool FSlateRasterizer::PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const
+{
+	Out[0] = Clip.X0;
+	Out[1] = Clip.Y0;
+	Out[2] = Clip.X1;
+	Out[3] = Clip.Y1;
+	// Text and lines can ink past their geometry; only their clip bounds them.
+	if (Element.Type != ESlateDrawElementType::Box && Element.Type != ESlateDrawElementType::Gradient)
+	{
+		return true;
+	}
+	const FSlateRenderTransform& T = Element.Transform;
+	FVector2D Min = T.TransformPoint(FVector2D(0.f, 0.f));
+	FVector2D Max = Min;
+	const FVector2D Others[3] = {T.TransformPoint(FVector2D(Element.LocalSize.X, 0.f)), T.TransformPoint(FVector2D(0.f, Element.LocalSize.Y)),
+								 T.TransformPoint(Element.LocalSize)};
+	for (const FVector2D& P : Others)
+	{
+		Min = FVector2D::Min(Min, P);
+		Max = FVector2D::Max(Max, P);
+	}
+	if (!FMath::IsFinite(Min.X) || !FMath::IsFinite(Min.Y) || !FMath::IsFinite(Max.X) || !FMath::IsFinite(Max.Y))
+	{
+		return false;
+	}
+	// As wide as the antialiased path reaches.
+	Out[0] = FMath::Max(Out[0], (int32)FMath::Max(std::floor(Min.X) - 1.f, -1e9f));
+	Out[1] = FMath::Max(Out[1], (int32)FMath::Max(std::floor(Min.Y) - 1.f, -1e9f));
+	Out[2] = FMath::Min(Out[2], (int32)FMath::Min(std::ceil(Max.X) + 1.f, 1e9f));
+	Out[3] = FMath::Min(Out[3], (int32)FMath::Min(std::ceil(Max.Y) + 1.f, 1e9f));
+	return true;
+}
+
+bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const
+{
+	if (KeptBlurs.Num() == 0 || Element.Type == ESlateDrawElementType::Blur)
+	{
+		return false;
+	}
+	int32 Bounds[4];
+	if (!PixelBounds(Element, Clip, Bounds))
+	{
+		return false;
+	}
+	for (const FKeptBlur& Kept : KeptBlurs)
+	{
+		if (Kept.Position > Position && Kept.PreviousBlur < Position && Bounds[0] >= Kept.X0 && Bounds[1] >= Kept.Y0 && Bounds[2] <= Kept.X1 && Bounds[3] <= Kept.Y1)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
+{
+	FBlurPlace Place;
+	if (!BlurPlace(Element, Clip, Place))
 	{
 		return;
 	}
+	const FSlateRenderTransform& T = Element.Transform;
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	const float Sigma = Place.Sigma;
+	const uint64 Key = Place.Key;
+	const int32 X0 = Place.X0;
+	const int32 Y0 = Place.Y0;
+	const int32 RW = Place.X1 - Place.X0;
+	const int32 RH = Place.Y1 - Place.Y0;
 
-	// What is under the blur is what was drawn before it: the same elements, rectangle and strength
-	// give the same pixels, so a still screen under a dialog is blurred once.
-	uint64 Key = MixHash(BeneathHash, (uint64)(uint32)X0 | ((uint64)(uint32)Y0 << 32));
-	Key = MixHash(Key, (uint64)(uint32)RW | ((uint64)(uint32)RH << 32));
-	Key = MixHash(Key, FloatBits(Sigma));
 	FBlurEntry* Entry = nullptr;
 	for (FBlurEntry& Candidate : BlurCache)
 	{

@@ -101,6 +101,22 @@ private:
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
+	// Where a blur element blurs, and the cache key of what it would make there.
+	struct FBlurPlace
+	{
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 X1 = 0;
+		int32 Y1 = 0;
+		float Sigma = 0.f;
+		uint64 Key = 0;
+		bool bCoversRect = false;
+	};
+	bool BlurPlace(const FSlateDrawElement& Element, const FClip& Clip, FBlurPlace& Out) const;
+	// Pixels [X0, X1) x [Y0, Y1) an element can touch. False when unknown.
+	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
+	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
+	bool IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const;
 	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, row by row.
 	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out);
 	// Everything about an element that decides the pixels it draws.
@@ -148,6 +164,18 @@ private:
 		TArray<FColor> Pixels;
 	};
 	TArray<FBlurEntry> BlurCache;
+	struct FKeptBlur
+	{
+		int32 Position = 0;
+		int32 PreviousBlur = -1;
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 X1 = 0;
+		int32 Y1 = 0;
+	};
+	TArray<FKeptBlur> KeptBlurs;
+	// Per element in drawing order, when some element blurs.
+	TArray<uint64> ElementHashes;
 	// Of everything drawn so far this frame, and of what the frame held before.
 	uint64 BeneathHash = 0;
 	// Scratch of the blur being made, four 16-bit linear channels a sample.
