@@ -9,6 +9,14 @@
 #include <cmath>
 #include <cstring>
 
+// Pixel loops that gain from wider vectors get a second copy for processors with them, chosen when
+// the program loads; elsewhere (other architectures, other compilers) they are built once.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__)
+#define SLATE_WIDE_PATH __attribute__((target_clones("avx2", "default")))
+#else
+#define SLATE_WIDE_PATH
+#endif
+
 namespace SlateColorTables
 {
 	const FTables& Get()
@@ -396,7 +404,7 @@ namespace
 	// Source over destination for a run of premultiplied 16-bit linear pixels (B, G, R, A). The
 	// arithmetic runs over a chunk at a time in plain arrays so the compiler can vectorise it; the
 	// table lookups on either side stay scalar.
-	__attribute__((target_clones("avx2", "default"))) void BlendSpan(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	SLATE_WIDE_PATH void BlendSpan(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
 	{
 		constexpr int32 Chunk = 32;
 		alignas(32) uint32 Lin[Chunk * 4];
@@ -593,8 +601,8 @@ namespace
 	}
 
 	// Count pixels of a span, each from the four texels its column and the row name.
-	__attribute__((target_clones("avx2", "default"))) void SampleSpan(const uint16* Row0, const uint16* Row1, const int32* Columns, int32 Count, uint32 FY,
-																	  FChannels Tint, uint16* Out)
+	SLATE_WIDE_PATH void SampleSpan(const uint16* Row0, const uint16* Row1, const int32* Columns, int32 Count, uint32 FY,
+									FChannels Tint, uint16* Out)
 	{
 		for (int32 I = 0; I < Count; ++I)
 		{
@@ -603,8 +611,8 @@ namespace
 	}
 
 	// One row of texels between two texture rows, tinted: Count texels from texel First on.
-	__attribute__((target_clones("avx2", "default"))) void LerpRows(const uint16* Row0, const uint16* Row1, int32 First, int32 Count, uint32 FY, FChannels Tint,
-																	uint16* Out)
+	SLATE_WIDE_PATH void LerpRows(const uint16* Row0, const uint16* Row1, int32 First, int32 Count, uint32 FY, FChannels Tint,
+								  uint16* Out)
 	{
 		for (int32 I = 0; I < Count; ++I)
 		{
@@ -615,7 +623,7 @@ namespace
 	}
 
 	// Each pixel of a span between the two texels its column names, from a row LerpRows made.
-	__attribute__((target_clones("avx2", "default"))) void LerpColumns(const uint16* Lerped, int32 First, const int32* Columns, int32 Count, uint16* Out)
+	SLATE_WIDE_PATH void LerpColumns(const uint16* Lerped, int32 First, const int32* Columns, int32 Count, uint16* Out)
 	{
 		const uint16* Base = Lerped - First * 4;
 		for (int32 I = 0; I < Count; ++I)
@@ -984,7 +992,7 @@ namespace
 
 	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
 	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
-	__attribute__((target_clones("avx2", "default"))) void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	SLATE_WIDE_PATH void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
 	{
 		const int64 RowLanes = (int64)Width * 4;
 		for (int32 Pass = 0; Pass < 3; ++Pass)
@@ -1013,8 +1021,8 @@ namespace
 	// One full-size row from the two half-size rows nearest it (3/4 and 1/4), each pixel a quarter
 	// of a sample from its nearest one on each axis, encoded to the frame's format. Column K of
 	// the half-size rows makes pixels 2K (with K - 1) and 2K + 1 (with K + 1).
-	__attribute__((target_clones("avx2", "default"))) void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW,
-																	   FColor* Out)
+	SLATE_WIDE_PATH void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW,
+									 FColor* Out)
 	{
 		auto Column = [RowNear, RowFar, BW](int32 K)
 		{
