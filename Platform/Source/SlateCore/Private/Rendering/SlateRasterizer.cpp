@@ -686,15 +686,36 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 	};
 	SlateColorTables::FPackedPixel Last = Packed[X0];
 	SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
-	for (int32 X = X0; X < X1; ++X)
+	// Four pixels at a time while they all match the last one.
+	typedef uint32 FFour __attribute__((vector_size(16)));
+	FFour LastFour = {Last, Last, Last, Last};
+	FFour OutFour = {LastOut, LastOut, LastOut, LastOut};
+	uint8* Bytes = reinterpret_cast<uint8*>(Row);
+	int32 X = X0;
+	while (X < X1)
 	{
+		if (X + 4 <= X1)
+		{
+			FFour Four;
+			__builtin_memcpy(&Four, Bytes + (int64)X * 4, sizeof(Four));
+			const FFour Same = Four == LastFour;
+			if ((Same[0] & Same[1] & Same[2] & Same[3]) != 0)
+			{
+				__builtin_memcpy(Bytes + (int64)X * 4, &OutFour, sizeof(OutFour));
+				X += 4;
+				continue;
+			}
+		}
 		const SlateColorTables::FPackedPixel Current = Packed[X];
 		if (Current != Last)
 		{
 			Last = Current;
 			LastOut = BlendPacked(Current);
+			LastFour = FFour{Last, Last, Last, Last};
+			OutFour = FFour{LastOut, LastOut, LastOut, LastOut};
 		}
 		Packed[X] = LastOut;
+		++X;
 	}
 }
 
@@ -1359,28 +1380,8 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 						SlateColorTables::FillPixels(Row + X0, X1 - X0, Shader.Opaque);
 						continue;
 					}
-					// UI backgrounds are flat: a pixel like the last one blends to the same result.
-					SlateColorTables::FPackedPixel* Packed = reinterpret_cast<SlateColorTables::FPackedPixel*>(Row);
-					auto BlendPacked = [this, &Shader](SlateColorTables::FPackedPixel In)
-					{
-						FColor Pixel;
-						__builtin_memcpy(&Pixel, &In, sizeof(Pixel));
-						BlendOver(Tables, Pixel, Shader.Color);
-						__builtin_memcpy(&In, &Pixel, sizeof(Pixel));
-						return In;
-					};
-					SlateColorTables::FPackedPixel Last = Packed[X0];
-					SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
-					for (int32 X = X0; X < X1; ++X)
-					{
-						const SlateColorTables::FPackedPixel Current = Packed[X];
-						if (Current != Last)
-						{
-							Last = Current;
-							LastOut = BlendPacked(Current);
-						}
-						Packed[X] = LastOut;
-					}
+					const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};
+					BlendFlatRun(Row, X0, X1, Color);
 				}
 			};
 			const float L = T.Translation.X;
