@@ -23,6 +23,11 @@ class FSlateRasterizer;
 //   default 2.2 changes nothing, a larger gamma brightens and a smaller one darkens.
 //
 // Work per frame is proportional to the pixels drawn; once warm, drawing allocates nothing.
+//
+// A backdrop blur is kept from one frame to the next while the elements drawn before it, its
+// rectangle and its strength stay the same; then it is copied, not made again, and what it wholly
+// covers is not drawn under it. What the frame held before the elements is only sampled for this:
+// a caller that changes pixels of the frame under a blur by other means calls FlushCaches.
 class FSlateSoftwareRenderer : public FSlateRenderer
 {
 public:
