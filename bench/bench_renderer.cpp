@@ -1,16 +1,33 @@
 // Software paint of a full 1920x1080 screen of boxes and text, and the same scene drawn with cairo in
-// the same run for comparison (reported as the ratio counter). Links SlateCore, ImageWrapper and cairo.
+// the same run for comparison (reported as the ratio counter); a mix of rounded boxes, texts and
+// images against cairo drawing the same, timed in thread CPU time; and the settings screen's own
+// draw elements, painted with and without its backdrop blur.
 #include "Brushes/SlateColorBrush.h"
+#include "Components/BackgroundBlur.h"
+#include "Input/HittestGrid.h"
 #include "Rendering/DrawElements.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Rendering/SlateSoftwareRenderer.h"
+#include "Settings/TalmerSettingsScreen.h"
 #include "Styling/CoreStyle.h"
+#include "Styling/SlateBrush.h"
+#include "TalmerBenchGame.h"
+#include "Textures/SlateTextureData.h"
+#include "Types/PaintArgs.h"
+#include "UObject/UObjectIterator.h"
+#include "Widgets/SWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
+
+TALMER_LINK_MODULE(Talmer)
 
 namespace
 {
@@ -185,3 +202,309 @@ static void BM_SoftwarePaintSolidBoxesOnly(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_SoftwarePaintSolidBoxesOnly)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+	double ThreadCpuSeconds()
+	{
+		timespec Now{};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		return (double)Now.tv_sec + (double)Now.tv_nsec * 1e-9;
+	}
+
+	// The mix a menu draws: rounded panels (a nine-sliced texture with soft corners), labels and
+	// pictures, some drawn 1:1 and some scaled.
+	struct FMixScene
+	{
+		static constexpr int32 CornerTexture = 32;
+		static constexpr int32 ImageTexture = 128;
+
+		struct FRounded
+		{
+			float X, Y, W, H;
+			FLinearColor Color;
+		};
+		struct FPicture
+		{
+			float X, Y, W, H;
+		};
+
+		TArray<FRounded> Boxes;
+		TArray<FSceneText> Texts;
+		TArray<FPicture> Pictures;
+		TSharedPtr<FSlateTextureData> Corner;
+		TSharedPtr<FSlateTextureData> Image;
+		FSlateBrush BoxBrush;
+		FSlateBrush ImageBrush;
+		float TextSize = 14.f;
+		float Radius = 12.f;
+
+		FMixScene()
+		{
+			// A white square with quarter-circle corners of the full half side, edges antialiased.
+			TArray<FColor> CornerPixels;
+			const float Half = CornerTexture * 0.5f;
+			for (int32 Y = 0; Y < CornerTexture; ++Y)
+			{
+				for (int32 X = 0; X < CornerTexture; ++X)
+				{
+					const float DX = FMath::Max(FMath::Abs((float)X + 0.5f - Half) - 0.f, 0.f);
+					const float DY = FMath::Max(FMath::Abs((float)Y + 0.5f - Half) - 0.f, 0.f);
+					const float Distance = std::sqrt(DX * DX + DY * DY);
+					const float Coverage = FMath::Clamp(Half - Distance + 0.5f, 0.f, 1.f);
+					CornerPixels.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(Coverage * 255.f)));
+				}
+			}
+			Corner = MakeShared<FSlateTextureData>(CornerTexture, CornerTexture, std::move(CornerPixels));
+			// A picture with detail in both directions.
+			TArray<FColor> ImagePixels;
+			for (int32 Y = 0; Y < ImageTexture; ++Y)
+			{
+				for (int32 X = 0; X < ImageTexture; ++X)
+				{
+					ImagePixels.Add(FColor((uint8)(X * 2), (uint8)(Y * 2), (uint8)((X ^ Y) * 2), 255));
+				}
+			}
+			Image = MakeShared<FSlateTextureData>(ImageTexture, ImageTexture, std::move(ImagePixels));
+
+			BoxBrush.DrawAs = ESlateBrushDrawType::Box;
+			BoxBrush.SetTextureData(Corner);
+			BoxBrush.Margin = FMargin(0.5f);
+			BoxBrush.ImageSize = FVector2D(2.f * Radius, 2.f * Radius);
+			ImageBrush.DrawAs = ESlateBrushDrawType::Image;
+			ImageBrush.SetTextureData(Image);
+			ImageBrush.ImageSize = FVector2D((float)ImageTexture, (float)ImageTexture);
+
+			for (int32 I = 0; I < 300; ++I)
+			{
+				const float X = (float)((I * 97) % 1700);
+				const float Y = (float)((I * 61) % 950);
+				const float W = 120.f + (float)((I * 13) % 160);
+				const float H = 40.f + (float)((I * 7) % 90);
+				const float Alpha = (I % 4 == 0) ? 0.7f : 1.f;
+				Boxes.Add({X, Y, W, H, FLinearColor(0.08f + 0.002f * (I % 100), 0.12f, 0.2f, Alpha)});
+			}
+			for (int32 I = 0; I < 200; ++I)
+			{
+				const FString Label = FString::Printf(TEXT("Setting number %d"), I);
+				Texts.Add({(float)((I * 89) % 1700) + 10.f, (float)((I * 53) % 1000) + 10.f, Label, Label.ToUtf8(), FLinearColor(0.95f, 0.95f, 0.95f, 1.f)});
+			}
+			for (int32 I = 0; I < 20; ++I)
+			{
+				// Every other picture at its own size, the others scaled up.
+				const float Side = (I % 2 == 0) ? (float)ImageTexture : 200.f;
+				Pictures.Add({(float)((I * 331) % 1600) + 20.f, (float)((I * 173) % 800) + 20.f, Side, Side * 0.75f});
+			}
+		}
+
+		void Build(FSlateWindowElementList& List) const
+		{
+			static const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), TextSize);
+			List.ResetElementList();
+			for (const FRounded& Box : Boxes)
+			{
+				FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(Box.X, Box.Y), FVector2D(Box.W, Box.H), 1.f), &BoxBrush, ESlateDrawEffect::None, Box.Color);
+			}
+			for (const FPicture& Picture : Pictures)
+			{
+				FSlateDrawElement::MakeBox(List, 1, FPaintGeometry(FVector2D(Picture.X, Picture.Y), FVector2D(Picture.W, Picture.H), 1.f), &ImageBrush);
+			}
+			for (const FSceneText& Text : Texts)
+			{
+				FSlateDrawElement::MakeText(List, 2, FPaintGeometry(FVector2D(Text.X, Text.Y), FVector2D(200.f, 30.f), 1.f), Text.Text, Font, ESlateDrawEffect::None,
+											Text.Color);
+			}
+		}
+	};
+
+	struct FCairoMixPainter
+	{
+		cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ScreenWidth, ScreenHeight);
+		cairo_t* Context = cairo_create(Surface);
+		cairo_surface_t* Image = nullptr;
+
+		explicit FCairoMixPainter(const FMixScene& Scene)
+		{
+			cairo_select_font_face(Context, "Roboto", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+			Image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FMixScene::ImageTexture, FMixScene::ImageTexture);
+			cairo_surface_flush(Image);
+			uint8* Data = cairo_image_surface_get_data(Image);
+			const int32 Stride = cairo_image_surface_get_stride(Image);
+			const TArray<FColor>& Pixels = Scene.Image->GetPixels();
+			for (int32 Y = 0; Y < FMixScene::ImageTexture; ++Y)
+			{
+				std::memcpy(Data + Y * Stride, Pixels.GetData() + Y * FMixScene::ImageTexture, FMixScene::ImageTexture * 4);
+			}
+			cairo_surface_mark_dirty(Image);
+		}
+		~FCairoMixPainter()
+		{
+			cairo_surface_destroy(Image);
+			cairo_destroy(Context);
+			cairo_surface_destroy(Surface);
+		}
+
+		void Paint(const FMixScene& Scene)
+		{
+			cairo_set_source_rgb(Context, 0.f, 0.f, 0.f);
+			cairo_paint(Context);
+			const double R = Scene.Radius;
+			for (const FMixScene::FRounded& Box : Scene.Boxes)
+			{
+				cairo_new_sub_path(Context);
+				cairo_arc(Context, Box.X + Box.W - R, Box.Y + R, R, -M_PI / 2, 0);
+				cairo_arc(Context, Box.X + Box.W - R, Box.Y + Box.H - R, R, 0, M_PI / 2);
+				cairo_arc(Context, Box.X + R, Box.Y + Box.H - R, R, M_PI / 2, M_PI);
+				cairo_arc(Context, Box.X + R, Box.Y + R, R, M_PI, 3 * M_PI / 2);
+				cairo_close_path(Context);
+				cairo_set_source_rgba(Context, Box.Color.R, Box.Color.G, Box.Color.B, Box.Color.A);
+				cairo_fill(Context);
+			}
+			for (const FMixScene::FPicture& Picture : Scene.Pictures)
+			{
+				cairo_save(Context);
+				cairo_translate(Context, Picture.X, Picture.Y);
+				cairo_scale(Context, Picture.W / FMixScene::ImageTexture, Picture.H / FMixScene::ImageTexture);
+				cairo_set_source_surface(Context, Image, 0, 0);
+				cairo_pattern_set_filter(cairo_get_source(Context), CAIRO_FILTER_BILINEAR);
+				cairo_paint(Context);
+				cairo_restore(Context);
+			}
+			cairo_set_font_size(Context, Scene.TextSize * 96.0 / 72.0);
+			for (const FSceneText& Text : Scene.Texts)
+			{
+				cairo_set_source_rgba(Context, Text.Color.R, Text.Color.G, Text.Color.B, Text.Color.A);
+				cairo_move_to(Context, Text.X, Text.Y + Scene.TextSize * 96.0 / 72.0);
+				cairo_show_text(Context, Text.Utf8.c_str());
+			}
+			cairo_surface_flush(Surface);
+		}
+	};
+}
+
+// 300 rounded boxes, 200 texts and 20 images, ours and cairo's in turn each iteration, each timed in
+// this thread's CPU time so neither pays for the other's cache misses or the machine's other load.
+static void BM_MixAgainstCairo(benchmark::State& State)
+{
+	static const FMixScene Scene;
+	FSlateWindowElementList List;
+	FSlateSoftwareRenderer Renderer;
+	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
+	FCairoMixPainter Cairo(Scene);
+	// Glyph, shaping and texture caches warm, as every frame after the first finds them.
+	Scene.Build(List);
+	Frame.Clear(FLinearColor::Black);
+	Renderer.DrawWindow(List, Frame);
+	Cairo.Paint(Scene);
+
+	double Ours = 0.0;
+	double Theirs = 0.0;
+	for (auto _ : State)
+	{
+		const double T0 = ThreadCpuSeconds();
+		Scene.Build(List);
+		Frame.Clear(FLinearColor::Black);
+		Renderer.DrawWindow(List, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		const double T1 = ThreadCpuSeconds();
+		Cairo.Paint(Scene);
+		const double T2 = ThreadCpuSeconds();
+		Ours += T1 - T0;
+		Theirs += T2 - T1;
+	}
+	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
+	State.counters["ours_ms"] = Ours / Iterations * 1000.0;
+	State.counters["cairo_ms"] = Theirs / Iterations * 1000.0;
+	// At most 1: no slower than cairo.
+	State.counters["ratio_to_cairo"] = Theirs > 0.0 ? Ours / Theirs : 0.0;
+}
+BENCHMARK(BM_MixAgainstCairo)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+	// The window's elements as the application paints them this frame.
+	void CaptureWindowElements(FSlateWindowElementList& List)
+	{
+		FSlateApplication& App = FSlateApplication::Get();
+		const TSharedRef<SWindow>& Root = App.GetRootWindow();
+		const float Scale = App.GetApplicationScale();
+		Root->SlatePrepass(Scale);
+		FHittestGrid Grid;
+		FPaintArgs Args(nullptr, &Grid, App.GetCurrentTime(), 1.f / 60.f);
+		const FVector2D Size = Root->GetClientSizeInScreen();
+		List.ResetElementList();
+		Root->Paint(Args, Root->GetWindowGeometryInScreen(Scale), FSlateRect(0.f, 0.f, Size.X, Size.Y), List, 0, FWidgetStyle(), true);
+	}
+
+	int32 CountBlurs(const FSlateWindowElementList& List)
+	{
+		int32 Count = 0;
+		for (const FSlateDrawElement& Element : List.GetDrawElements())
+		{
+			Count += Element.GetElementType() == ESlateDrawElementType::Blur ? 1 : 0;
+		}
+		return Count;
+	}
+}
+
+// The settings screen open over the game at 1920x1080, its elements captured once and painted again
+// and again: with its backdrop blur (the frame under it unchanged, as over a still game), the same
+// with the blur made anew each frame, and with the blur turned off.
+static void BM_SettingsScreenPaint(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	Bench.Menu->OpenSettings();
+	FGameTestEngine::Get().TickFrames(120);
+	FSlateWindowElementList WithBlur;
+	CaptureWindowElements(WithBlur);
+	for (TObjectIterator<UBackgroundBlur> It; It; ++It)
+	{
+		It->SetBlurStrength(0.f);
+	}
+	FGameTestEngine::Get().TickFrames(2);
+	FSlateWindowElementList WithoutBlur;
+	CaptureWindowElements(WithoutBlur);
+
+	// One renderer each, as two windows would have: the blurred one keeps its blur between frames.
+	FSlateSoftwareRenderer Blurring;
+	FSlateSoftwareRenderer Plain;
+	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
+	auto Paint = [&Frame](FSlateSoftwareRenderer& Renderer, const FSlateWindowElementList& List)
+	{
+		const double T0 = ThreadCpuSeconds();
+		Frame.Clear(FLinearColor::Black);
+		Renderer.DrawWindow(List, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		return ThreadCpuSeconds() - T0;
+	};
+	Paint(Blurring, WithBlur);
+	Paint(Plain, WithoutBlur);
+
+	double BlurredSeconds = 0.0;
+	double PlainSeconds = 0.0;
+	for (auto _ : State)
+	{
+		BlurredSeconds += Paint(Blurring, WithBlur);
+		PlainSeconds += Paint(Plain, WithoutBlur);
+	}
+	// The blur made anew each frame, as under a moving scene.
+	double FreshSeconds = 0.0;
+	const int32 FreshFrames = 10;
+	for (int32 I = 0; I < FreshFrames; ++I)
+	{
+		Blurring.FlushCaches();
+		FreshSeconds += Paint(Blurring, WithBlur);
+	}
+	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
+	State.counters["elements"] = (double)WithBlur.GetDrawElements().Num();
+	State.counters["blurs"] = (double)CountBlurs(WithBlur);
+	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
+	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
+	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
+	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_SettingsScreenPaint)->Unit(benchmark::kMillisecond);

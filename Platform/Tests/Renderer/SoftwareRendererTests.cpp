@@ -188,6 +188,62 @@ TEST_F(FRenderFixture, ImageBrushesStretchOrTile)
 	EXPECT_TRUE(Near(Frame.GetPixel(49, 21), FColor::Red));
 }
 
+// Upright textured boxes on whole pixels take an integer path of their own; under a clip that is
+// a quad (a skewed one holding the whole frame) the same boxes take the general path, sampled in
+// floats pixel by pixel. The two must agree, whatever the slicing, scale, alpha or span length.
+TEST_F(FRenderFixture, UprightTexturedBoxesMatchTheGeneralPath)
+{
+	// Soft-edged: alpha falls off towards the rim, so partial coverage meets every path.
+	TArray<FColor> SoftPixels;
+	for (int32 Y = 0; Y < 24; ++Y)
+	{
+		for (int32 X = 0; X < 24; ++X)
+		{
+			const float D = FMath::Sqrt(FMath::Square((float)X + 0.5f - 12.f) + FMath::Square((float)Y + 0.5f - 12.f));
+			SoftPixels.Add(FColor((uint8)(40 + X * 8), (uint8)(200 - Y * 6), 120, (uint8)FMath::Clamp(FMath::RoundToInt((12.5f - D) * 90.f), 0, 255)));
+		}
+	}
+	const TSharedPtr<FSlateTextureData> Soft = MakeShared<FSlateTextureData>(24, 24, SoftPixels);
+	const TSharedPtr<FSlateTextureData> Sliced = MakeNineSliceTexture();
+	const FSlateBoxBrush SoftBox(Soft, FMargin(0.5f));
+	const FSlateBoxBrush SlicedBox(Sliced, FMargin(0.25f));
+	const FSlateBorderBrush SlicedBorder(Sliced, FMargin(0.25f));
+	const FSlateImageBrush SoftImage(Soft, FVector2D(24.f, 24.f));
+	const FSlateImageBrush SlicedImage(Sliced, FVector2D(16.f, 16.f));
+	struct FCase
+	{
+		const char* What;
+		const FSlateBrush* Brush;
+		float X, Y, W, H;
+		FLinearColor Tint;
+	};
+	const FCase Cases[] = {
+		{"nine-slice, long sides", &SoftBox, 3.f, 5.f, 80.f, 60.f, FLinearColor::White},
+		{"nine-slice, short sides, translucent", &SoftBox, 10.2f, 7.7f, 30.f, 26.f, FLinearColor(0.5f, 0.8f, 1.f, 0.6f)},
+		{"nine-slice of flat pieces", &SlicedBox, 2.f, 2.f, 90.f, 41.f, FLinearColor(1.f, 1.f, 1.f, 0.8f)},
+		{"border", &SlicedBorder, 6.f, 4.f, 70.f, 50.f, FLinearColor::White},
+		{"picture at its own size", &SoftImage, 20.4f, 30.6f, 24.f, 24.f, FLinearColor::White},
+		{"picture at its own size on whole pixels", &SoftImage, 20.f, 30.f, 24.f, 24.f, FLinearColor(0.7f, 1.f, 0.9f, 0.9f)},
+		{"picture enlarged", &SoftImage, 1.f, 1.f, 93.f, 70.f, FLinearColor(1.f, 0.9f, 0.8f, 0.7f)},
+		{"picture shrunk", &SlicedImage, 40.f, 40.f, 11.f, 9.f, FLinearColor::White},
+	};
+	const FSlateClippingZone Quad(FVector2D(-100.f, -100.f), FVector2D(300.f, -100.5f), FVector2D(-100.f, 300.f), FVector2D(300.f, 300.f));
+	for (const FCase& Case : Cases)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, Case.Y, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+		Render(96, 80);
+		const FSlateFrameBuffer Fast = Frame;
+		List.ResetElementList();
+		List.PushClip(Quad);
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, Case.Y, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+		List.PopClip();
+		Render(96, 80);
+		const FSlateImageDifference Difference = CompareFrames(Fast, Frame, 2);
+		EXPECT_EQ(Difference.PixelsOverTolerance, 0) << Case.What << ": largest difference " << Difference.MaxChannelDelta;
+	}
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);
@@ -225,6 +281,99 @@ TEST_F(FRenderFixture, BackgroundBlurSoftensOnlyWhatIsBelowItsRect)
 	EXPECT_LT(Left.R, 255);
 	EXPECT_GT(Left.R, Right.R);
 	EXPECT_GT(Right.R, 0);
+}
+
+// A blurred backdrop is kept from frame to frame, so every change under it must make it again:
+// each case draws a first scene, then a changed one with the same renderer, and the second frame
+// must be exactly what a renderer that never saw the first draws.
+TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
+{
+	const TSharedPtr<FSlateTextureData> Texture = MakeNineSliceTexture();
+	const FSlateImageBrush Picture(Texture, FVector2D(16.f, 16.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
+	struct FScene
+	{
+		FLinearColor Clear = Backdrop;
+		FLinearColor Tint = FLinearColor(1.f, 0.6f, 0.1f, 1.f);
+		float StripeX = 20.f;
+		const TCHAR* Label = TEXT("Sound");
+		FColor PictureCorner = FColor::Red;
+		float Strength = 4.f;
+	};
+	auto Draw = [&](FSlateSoftwareRenderer& With, const FScene& Scene)
+	{
+		if (!(Texture->GetPixels()[0] == Scene.PictureCorner))
+		{
+			Texture->EditPixels()[0] = Scene.PictureCorner;
+		}
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Scene.StripeX, 10.f, 6.f, 40.f), &White, ESlateDrawEffect::None, Scene.Tint);
+		FSlateDrawElement::MakeBox(List, 0, Box(43.f, 43.f, 16.f, 16.f), &Picture);
+		FSlateDrawElement::MakeText(List, 0, Box(8.f, 40.f, 60.f, 20.f), FString(Scene.Label), Font);
+		// Beside the blur, and a smaller blur reaching out of the big one: both are seen however
+		// the big one is kept.
+		FSlateDrawElement::MakeBox(List, 0, Box(61.f, 0.f, 3.f, 64.f), &White, ESlateDrawEffect::None, Scene.Tint);
+		FSlateDrawElement::MakeBlur(List, 1, Box(40.f, 40.f, 24.f, 24.f), 2.f);
+		FSlateDrawElement::MakeBox(List, 1, Box(10.f, 12.f, 20.f, 8.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.9f, 0.4f, 0.5f));
+		FSlateDrawElement::MakeBlur(List, 2, Box(4.f, 4.f, 56.f, 56.f), Scene.Strength);
+		// Above the blur: not under it, so no reason to blur again, but drawn every frame.
+		FSlateDrawElement::MakeBox(List, 3, Box(50.f, 50.f, 10.f, 10.f), &White, ESlateDrawEffect::None, Scene.Tint);
+		Frame.Resize(64, 64);
+		Frame.Clear(Scene.Clear);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	struct FCase
+	{
+		const char* What;
+		FScene Changed;
+	};
+	const FScene Still;
+	FCase Cases[] = {
+		{"nothing changed", Still},
+		{"a colour under it", Still},
+		{"a place under it", Still},
+		{"a text under it", Still},
+		{"a picture's pixels under it", Still},
+		{"the colour the frame was cleared to", Still},
+		{"the strength", Still},
+	};
+	Cases[1].Changed.Tint = FLinearColor(0.1f, 0.6f, 1.f, 1.f);
+	Cases[2].Changed.StripeX = 24.f;
+	Cases[3].Changed.Label = TEXT("Sounds");
+	Cases[4].Changed.PictureCorner = FColor::White;
+	Cases[5].Changed.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
+	Cases[6].Changed.Strength = 6.f;
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Draw(Fresh, Case.Changed);
+		FSlateSoftwareRenderer Kept;
+		const TArray<FColor> First = Draw(Kept, Still);
+		const TArray<FColor> Second = Draw(Kept, Case.Changed);
+		EXPECT_TRUE(Second == Expected) << Case.What;
+		if (&Case != &Cases[0])
+		{
+			EXPECT_FALSE(First == Expected) << Case.What << ": the change shows";
+		}
+	}
+}
+
+// A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
+// it closes lets them go.
+TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
+{
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
+	FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 800.f, 600.f), 8.f);
+	Render(800, 600);
+	const SIZE_T Bytes = Renderer.GetBlurMemoryBytes();
+	EXPECT_GT(Bytes, (SIZE_T)800 * 600 * 4) << "the blurred pixels are kept";
+	// Four float channels of two whole-area buffers, as a float blur would hold.
+	EXPECT_LT(Bytes, (SIZE_T)800 * 600 * 16 * 2 / 3);
+	List.ResetElementList();
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
+	Render(800, 600);
+	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
 }
 
 TEST_F(FRenderFixture, ThickLinesAreDrawnAlongTheirPath)

@@ -7,6 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+// Pixel loops that gain from wider vectors get a second copy for processors with them, chosen when
+// the program loads; elsewhere (other architectures, other compilers) they are built once.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__)
+#define SLATE_WIDE_PATH __attribute__((target_clones("avx2", "default")))
+#else
+#define SLATE_WIDE_PATH
+#endif
 
 namespace SlateColorTables
 {
@@ -30,6 +39,14 @@ namespace SlateColorTables
 			for (int32 I = 0; I < 256; ++I)
 			{
 				T.ToSrgb[T.ToLinear[I] >> 4] = (uint8)I;
+			}
+			for (int32 I = 0; I < 256; ++I)
+			{
+				T.ToLinear32[I] = T.ToLinear[I];
+			}
+			for (int32 I = 0; I < 4096; ++I)
+			{
+				T.ToSrgb32[I] = T.ToSrgb[I];
 			}
 			return T;
 		}();
@@ -380,40 +397,695 @@ namespace
 			OutRadii[I] = ((I < M ? Lower : Upper) - 1) / 2;
 		}
 	}
+}
 
-	// One sliding-window box pass over Count samples of 4 floats, Stride floats apart, edges clamped.
-	void BoxPass(const float* In, float* Out, int32 Count, int32 Stride, int32 Radius)
+namespace
+{
+	// Source over destination for a run of premultiplied 16-bit linear pixels (B, G, R, A). The
+	// arithmetic runs over a chunk at a time in plain arrays so the compiler can vectorise it; the
+	// table lookups on either side stay scalar.
+	SLATE_WIDE_PATH void BlendSpan(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
 	{
-		if (Radius <= 0 || Count <= 0)
+		constexpr int32 Chunk = 32;
+		alignas(32) uint32 Lin[Chunk * 4];
+		for (int32 Base = 0; Base < Count; Base += Chunk)
 		{
-			for (int32 I = 0; I < Count; ++I)
+			const int32 N = FMath::Min(Chunk, Count - Base);
+			FColor* D = Dst + Base;
+			const uint16* S = Src + (int64)Base * 4;
+			// Whole chunks of opaque or empty texels (inside pictures and rounded corners, or around
+			// them) need no destination at all.
+			uint32 AllAlpha = 65535u;
+			uint32 AnyAlpha = 0u;
+			for (int32 I = 0; I < N; ++I)
 			{
-				for (int32 C = 0; C < 4; ++C)
+				AllAlpha &= S[I * 4 + 3];
+				AnyAlpha |= S[I * 4 + 3];
+			}
+			if (AnyAlpha == 0u)
+			{
+				continue;
+			}
+			if (AllAlpha == 65535u)
+			{
+				for (int32 I = 0; I < N; ++I)
 				{
-					Out[I * Stride + C] = In[I * Stride + C];
+					D[I].B = T.ToSrgb[S[I * 4 + 0] >> 4];
+					D[I].G = T.ToSrgb[S[I * 4 + 1] >> 4];
+					D[I].R = T.ToSrgb[S[I * 4 + 2] >> 4];
+					D[I].A = 255;
+				}
+				continue;
+			}
+			// Destinations are mostly flat (a panel under a picture): a pixel like the one before it
+			// decodes to the same linear values.
+			const uint8* Bytes = reinterpret_cast<const uint8*>(D);
+			uint32 LastWord = 0;
+			uint32 LastLin[4] = {T.ToLinear32[0], T.ToLinear32[0], T.ToLinear32[0], 0u};
+			for (int32 I = 0; I < N; ++I)
+			{
+				uint32 Word;
+				__builtin_memcpy(&Word, Bytes + I * 4, sizeof(Word));
+				if (Word != LastWord)
+				{
+					LastWord = Word;
+					LastLin[0] = T.ToLinear32[Word & 255u];
+					LastLin[1] = T.ToLinear32[(Word >> 8) & 255u];
+					LastLin[2] = T.ToLinear32[(Word >> 16) & 255u];
+					LastLin[3] = Word >> 24;
+				}
+				Lin[I * 4 + 0] = LastLin[0];
+				Lin[I * 4 + 1] = LastLin[1];
+				Lin[I * 4 + 2] = LastLin[2];
+				Lin[I * 4 + 3] = LastLin[3];
+			}
+			// The source (already in the frame's channel order) widened, and its alpha beside every
+			// channel, so the blend below is one loop over channels alike.
+			alignas(32) uint32 Source[Chunk * 4];
+			alignas(32) uint32 Alpha[Chunk * 4];
+			for (int32 I = 0; I < N; ++I)
+			{
+				Source[I * 4 + 0] = S[I * 4 + 0];
+				Source[I * 4 + 1] = S[I * 4 + 1];
+				Source[I * 4 + 2] = S[I * 4 + 2];
+				Source[I * 4 + 3] = S[I * 4 + 3];
+				Alpha[I * 4 + 0] = Alpha[I * 4 + 1] = Alpha[I * 4 + 2] = Alpha[I * 4 + 3] = S[I * 4 + 3];
+			}
+			for (int32 I = 0; I < N * 4; ++I)
+			{
+				const uint32 SA = Alpha[I];
+				const uint32 Inv = 65535u - SA;
+				const uint32 Dest = Lin[I];
+				const uint32 DestByte = Bytes[I];
+				const uint32 V = Source[I] + ((Dest * Inv + 32767u) >> 16);
+				const uint32 Colour = (V < 65535u ? V : 65535u) >> 4;
+				// Alpha stays a byte: x / 65535 for x below 65535 * 65535, without a division.
+				const uint32 X = SA * 255u + DestByte * Inv + 32767u;
+				const uint32 Coverage = (X + (X >> 16) + 1u) >> 16;
+				const bool bAlphaLane = (I & 3) == 3;
+				// A transparent texel leaves the pixel exactly as it was.
+				const uint32 Kept = bAlphaLane ? DestByte : (Dest >> 4);
+				const uint32 Blended = bAlphaLane ? Coverage : Colour;
+				Lin[I] = SA == 0u ? Kept : Blended;
+			}
+			// A word a pixel: four byte stores into a line just read cost more than the lookups.
+			for (int32 I = 0; I < N; ++I)
+			{
+				const uint32 Word = (uint32)T.ToSrgb[Lin[I * 4 + 0]] | ((uint32)T.ToSrgb[Lin[I * 4 + 1]] << 8) | ((uint32)T.ToSrgb[Lin[I * 4 + 2]] << 16) |
+									(Lin[I * 4 + 3] << 24);
+				__builtin_memcpy(reinterpret_cast<uint8*>(D + I), &Word, sizeof(Word));
+			}
+		}
+	}
+
+	// Where one nine-slice piece of an axis samples: the first pixel of the piece and the sample
+	// position (texel - 0.5) there and its step per pixel, both 16.16 fixed point.
+	struct FAxisPiece
+	{
+		int32 Begin = 0;
+		int32 End = 0;
+		int64 Fixed = 0;
+		int64 Step = 0;
+	};
+
+	// Pixels [P0, P1) of an axis whose local origin is at Origin and which is Scale pixels per local
+	// unit, cut into the pieces of the slice rules (one piece when not sliced).
+	int32 SplitAxis(const FSliceAxis& Axis, float Origin, float Scale, int32 P0, int32 P1, FAxisPiece Out[3])
+	{
+		struct FLocalPiece
+		{
+			float LocalBegin, LocalEnd, TexBegin, Ratio;
+		};
+		FLocalPiece Local[3];
+		int32 Count = 0;
+		if (!Axis.bSliced)
+		{
+			Local[Count++] = {0.f, Axis.Size, 0.f, Axis.TexSize / Axis.Size};
+		}
+		else
+		{
+			const float Middle = Axis.Size - Axis.Start - Axis.End;
+			if (Axis.Start > 0.f)
+			{
+				Local[Count++] = {0.f, Axis.Start, 0.f, Axis.TexStart / Axis.Start};
+			}
+			// A middle piece even when it has no length keeps the pieces' indices meaningful.
+			Local[Count++] = {Axis.Start, Axis.Size - Axis.End, Axis.TexStart, Middle > 0.f ? (Axis.TexSize - Axis.TexStart - Axis.TexEnd) / Middle : 0.f};
+			if (Axis.End > 0.f)
+			{
+				Local[Count++] = {Axis.Size - Axis.End, Axis.Size, Axis.TexSize - Axis.TexEnd, Axis.TexEnd / Axis.End};
+			}
+		}
+		int32 Made = 0;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const FLocalPiece& L = Local[I];
+			// Pixel X is in the piece when its centre's local coordinate is in [LocalBegin, LocalEnd).
+			const int32 B = FMath::Max(I == 0 ? P0 : SnapEdge(Origin + L.LocalBegin * Scale), P0);
+			const int32 E = FMath::Min(I == Count - 1 ? P1 : SnapEdge(Origin + L.LocalEnd * Scale), P1);
+			FAxisPiece& Piece = Out[Made++];
+			Piece.Begin = B;
+			Piece.End = FMath::Max(E, B);
+			const double U = ((double)B + 0.5 - (double)Origin) / (double)Scale;
+			const double Sample = (double)L.TexBegin + (U - (double)L.LocalBegin) * (double)L.Ratio - 0.5;
+			Piece.Fixed = (int64)std::floor(Sample * 65536.0 + 0.5);
+			Piece.Step = (int64)std::floor((double)L.Ratio / (double)Scale * 65536.0 + 0.5);
+		}
+		return Made;
+	}
+
+	// Per pixel of the axis: first texel, second texel (both as offsets scaled by Stride), weight of
+	// the second 0..256.
+	void FillSamples(const FAxisPiece* Pieces, int32 NumPieces, int32 P0, int32 TexSize, int32 Stride, int32* Out)
+	{
+		for (int32 P = 0; P < NumPieces; ++P)
+		{
+			int64 F = Pieces[P].Fixed;
+			for (int32 X = Pieces[P].Begin; X < Pieces[P].End; ++X, F += Pieces[P].Step)
+			{
+				// The weight is rounded to the nearest 1/256, not cut: near a hard edge in the texture
+				// a cut weight shows as a step of a few levels.
+				const int64 Rounded = F + 128;
+				const int64 I = Rounded >> 16;
+				int32* S = Out + (X - P0) * 3;
+				S[0] = (int32)FMath::Clamp<int64>(I, 0, TexSize - 1) * Stride;
+				S[1] = (int32)FMath::Clamp<int64>(I + 1, 0, TexSize - 1) * Stride;
+				S[2] = (int32)((Rounded >> 8) & 255);
+			}
+		}
+	}
+
+	// Four channels at once, in the compiler's portable vector types (plain SSE2 on x86-64).
+	typedef uint32 FChannels __attribute__((vector_size(16)));
+	typedef uint16 FTexel16 __attribute__((vector_size(8)));
+
+	FORCEINLINE FChannels LoadTexel(const uint16* P)
+	{
+		FTexel16 T;
+		__builtin_memcpy(&T, P, sizeof(T));
+		return __builtin_convertvector(T, FChannels);
+	}
+
+	FORCEINLINE void SampleTexel(const uint16* Row0, const uint16* Row1, const int32* Column, uint32 FY, const FChannels& Tint, uint16* Out)
+	{
+		const uint32 FX = (uint32)Column[2];
+		const FChannels Top = LoadTexel(Row0 + Column[0]) * (256u - FX) + LoadTexel(Row0 + Column[1]) * FX;
+		const FChannels Bottom = LoadTexel(Row1 + Column[0]) * (256u - FX) + LoadTexel(Row1 + Column[1]) * FX;
+		const FChannels Texel = (Top * (256u - FY) + Bottom * FY + 32768u) >> 16;
+		FChannels V = (Texel * Tint + 32768u) >> 16;
+		// A tint above one cannot make a channel brighter than its coverage.
+		const FChannels Alpha = {V[3], V[3], V[3], V[3]};
+		V = V < Alpha ? V : Alpha;
+		const FTexel16 Packed = __builtin_convertvector(V, FTexel16);
+		__builtin_memcpy(Out, &Packed, sizeof(Packed));
+	}
+
+	// Count pixels of a span, each from the four texels its column and the row name.
+	SLATE_WIDE_PATH void SampleSpan(const uint16* Row0, const uint16* Row1, const int32* Columns, int32 Count, uint32 FY,
+									FChannels Tint, uint16* Out)
+	{
+		for (int32 I = 0; I < Count; ++I)
+		{
+			SampleTexel(Row0, Row1, Columns + I * 3, FY, Tint, Out + I * 4);
+		}
+	}
+
+	// One row of texels between two texture rows, tinted: Count texels from texel First on.
+	SLATE_WIDE_PATH void LerpRows(const uint16* Row0, const uint16* Row1, int32 First, int32 Count, uint32 FY, FChannels Tint,
+								  uint16* Out)
+	{
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const FChannels Texel = (LoadTexel(Row0 + (First + I) * 4) * (256u - FY) + LoadTexel(Row1 + (First + I) * 4) * FY + 128u) >> 8;
+			const FTexel16 Packed = __builtin_convertvector((Texel * Tint + 32768u) >> 16, FTexel16);
+			__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
+		}
+	}
+
+	// Each pixel of a span between the two texels its column names, from a row LerpRows made.
+	SLATE_WIDE_PATH void LerpColumns(const uint16* Lerped, int32 First, const int32* Columns, int32 Count, uint16* Out)
+	{
+		const uint16* Base = Lerped - First * 4;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const int32* Column = Columns + I * 3;
+			const uint32 FX = (uint32)Column[2];
+			const FChannels V = (LoadTexel(Base + Column[0]) * (256u - FX) + LoadTexel(Base + Column[1]) * FX + 128u) >> 8;
+			const FTexel16 Packed = __builtin_convertvector(V, FTexel16);
+			__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
+		}
+	}
+
+	// Whether every texel in columns [X0, X1] of rows [Y0, Y1] equals the one at the same column of
+	// row Y0 (bDownColumns) or at column X0 of its own row (bAlongRows).
+	bool TexelsRepeat(const uint16* Texels, int32 Width, int32 X0, int32 X1, int32 Y0, int32 Y1, bool bDownColumns)
+	{
+		typedef uint64 __attribute__((__may_alias__)) FTexel;
+		const FTexel* Base = reinterpret_cast<const FTexel*>(Texels);
+		for (int32 Y = Y0; Y <= Y1; ++Y)
+		{
+			const FTexel* Row = Base + (int64)Y * Width;
+			const FTexel* Ref = bDownColumns ? Base + (int64)Y0 * Width : Row;
+			for (int32 X = X0; X <= X1; ++X)
+			{
+				if (Row[X] != (bDownColumns ? Ref[X] : Ref[X0]))
+				{
+					return false;
 				}
 			}
-			return;
 		}
-		const float Inv = 1.f / (float)(2 * Radius + 1);
-		float Sum[4] = {0.f, 0.f, 0.f, 0.f};
-		auto At = [In, Count, Stride](int32 I, int32 C)
-		{ return In[FMath::Clamp(I, 0, Count - 1) * Stride + C]; };
+		return true;
+	}
+}
+
+void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4])
+{
+	if (X1 <= X0 || Color[3] == 0)
+	{
+		return;
+	}
+	FPremul P;
+	P.B = Color[0];
+	P.G = Color[1];
+	P.R = Color[2];
+	P.A = Color[3];
+	if (P.A >= 65535u)
+	{
+		SlateColorTables::FillPixels(Row + X0, X1 - X0, EncodeOpaque(Tables, P));
+		return;
+	}
+	// UI backgrounds are flat: a pixel like the last one blends to the same result.
+	SlateColorTables::FPackedPixel* Packed = reinterpret_cast<SlateColorTables::FPackedPixel*>(Row);
+	auto BlendPacked = [this, &P](SlateColorTables::FPackedPixel In)
+	{
+		FColor Pixel;
+		__builtin_memcpy(&Pixel, &In, sizeof(Pixel));
+		BlendOver(Tables, Pixel, P);
+		__builtin_memcpy(&In, &Pixel, sizeof(Pixel));
+		return In;
+	};
+	SlateColorTables::FPackedPixel Last = Packed[X0];
+	SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
+	// Four pixels at a time while they all match the last one.
+	typedef uint32 FFour __attribute__((vector_size(16)));
+	FFour LastFour = {Last, Last, Last, Last};
+	FFour OutFour = {LastOut, LastOut, LastOut, LastOut};
+	uint8* Bytes = reinterpret_cast<uint8*>(Row);
+	int32 X = X0;
+	while (X < X1)
+	{
+		if (X + 4 <= X1)
+		{
+			FFour Four;
+			__builtin_memcpy(&Four, Bytes + (int64)X * 4, sizeof(Four));
+			const FFour Same = Four == LastFour;
+			if ((Same[0] & Same[1] & Same[2] & Same[3]) != 0)
+			{
+				__builtin_memcpy(Bytes + (int64)X * 4, &OutFour, sizeof(OutFour));
+				X += 4;
+				continue;
+			}
+		}
+		const SlateColorTables::FPackedPixel Current = Packed[X];
+		if (Current != Last)
+		{
+			Last = Current;
+			LastOut = BlendPacked(Current);
+			LastFour = FFour{Last, Last, Last, Last};
+			OutFour = FFour{LastOut, LastOut, LastOut, LastOut};
+		}
+		Packed[X] = LastOut;
+		++X;
+	}
+}
+
+bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	const FSlateTextureData* Texture = Element.Texture;
+	const uint16* Texels = Texture->GetLinearPremultiplied16();
+	if (!Texels)
+	{
+		return false;
+	}
+	const int32 TexW = Texture->GetWidth();
+	const int32 TexH = Texture->GetHeight();
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	const int32 X0 = FMath::Max(SnapEdge(T.Translation.X), Clip.X0);
+	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
+	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
+	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
+	if (X1 <= X0 || Y1 <= Y0)
+	{
+		return true;
+	}
+
+	FSliceAxis AxisU;
+	FSliceAxis AxisV;
+	AxisU.Setup(W, Element.Margin.Left, Element.Margin.Right, Element.ImageSize.X, (float)TexW, bSliced);
+	AxisV.Setup(H, Element.Margin.Top, Element.Margin.Bottom, Element.ImageSize.Y, (float)TexH, bSliced);
+	FAxisPiece PiecesX[3];
+	FAxisPiece PiecesY[3];
+	const int32 NumX = SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX);
+	const int32 NumY = SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY);
+	// Which piece is the middle one of each axis (the one a border leaves empty).
+	const int32 MiddleX = (bSliced && AxisU.Start > 0.f) ? 1 : 0;
+	const int32 MiddleY = (bSliced && AxisV.Start > 0.f) ? 1 : 0;
+
+	ColumnTexels.SetNumUninitialized((X1 - X0) * 3, false);
+	RowTexels.SetNumUninitialized((Y1 - Y0) * 3, false);
+	SpanTexels.SetNumUninitialized((X1 - X0) * 4, false);
+	SpanWords.SetNumUninitialized(X1 - X0, false);
+	FillSamples(PiecesX, NumX, X0, TexW, 4, ColumnTexels.GetData());
+	FillSamples(PiecesY, NumY, Y0, TexH, TexW * 4, RowTexels.GetData());
+
+	auto ToTint = [](float V)
+	{ return (uint32)(Clamp01(V) * 65536.f + 0.5f); };
+	const float TintA = Clamp01(Tint.A);
+	const FChannels TintFixed = {ToTint(Tint.B * TintA), ToTint(Tint.G * TintA), ToTint(Tint.R * TintA), ToTint(TintA)};
+
+	for (int32 PY = 0; PY < NumY; ++PY)
+	{
+		const FAxisPiece& RowsPiece = PiecesY[PY];
+		if (RowsPiece.End <= RowsPiece.Begin)
+		{
+			continue;
+		}
+		const int32* FirstRow = RowTexels.GetData() + (RowsPiece.Begin - Y0) * 3;
+		const int32* LastRow = RowTexels.GetData() + (RowsPiece.End - 1 - Y0) * 3;
+		const int32 TexY0 = FMath::Min(FirstRow[0], LastRow[0]) / (TexW * 4);
+		const int32 TexY1 = FMath::Max(FirstRow[1], LastRow[1]) / (TexW * 4);
+		// Each piece's kind first, then row by row across all pieces, so the frame is walked in the
+		// order it lies in memory.
+		bool bSkip[3] = {};
+		bool bSameDownColumns[3] = {};
+		bool bSameAlongRows[3] = {};
+		int32 FirstTexel[3] = {};
+		int32 TexSpan[3] = {};
+		bool bOneToOne[3] = {};
+		for (int32 PX = 0; PX < NumX; ++PX)
+		{
+			const FAxisPiece& ColumnsPiece = PiecesX[PX];
+			bSkip[PX] = ColumnsPiece.End <= ColumnsPiece.Begin || (bBorder && PX == MiddleX && PY == MiddleY);
+			if (bSkip[PX])
+			{
+				continue;
+			}
+			const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+			const int32* LastColumn = ColumnTexels.GetData() + (ColumnsPiece.End - 1 - X0) * 3;
+			const int32 TexX0 = FMath::Min(FirstColumn[0], LastColumn[0]) / 4;
+			const int32 TexX1 = FMath::Max(FirstColumn[1], LastColumn[1]) / 4;
+			// Nine-slice centres and edges are often one colour, or one colour down each column or
+			// along each row: then a piece is a flat fill, or one sampled span repeated.
+			// Looked for only in windows small enough that looking costs less than sampling could.
+			const bool bSmallWindow = (int64)(TexX1 - TexX0 + 1) * (TexY1 - TexY0 + 1) <= (int64)(ColumnsPiece.End - ColumnsPiece.Begin) * (RowsPiece.End - RowsPiece.Begin) + 1024;
+			bSameDownColumns[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
+			bSameAlongRows[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
+			FirstTexel[PX] = TexX0;
+			TexSpan[PX] = TexX1 - TexX0 + 1;
+			// Unscaled on whole texels (a picture at its own size on whole pixels).
+			bOneToOne[PX] = true;
+			for (int32 I = 0; I < ColumnsPiece.End - ColumnsPiece.Begin && bOneToOne[PX]; ++I)
+			{
+				const int32* Column = FirstColumn + I * 3;
+				bOneToOne[PX] = Column[0] == (TexX0 + I) * 4 && Column[2] == 0;
+			}
+			if (RowLerp.Num() < TexSpan[PX] * 4)
+			{
+				RowLerp.SetNumUninitialized(TexSpan[PX] * 4);
+			}
+		}
+		for (int32 Y = RowsPiece.Begin; Y < RowsPiece.End; ++Y)
+		{
+			const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
+			const uint16* Row0 = Texels + RowSample[0];
+			const uint16* Row1 = Texels + RowSample[1];
+			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
+			const bool bFirstRow = Y == RowsPiece.Begin;
+			for (int32 PX = 0; PX < NumX; ++PX)
+			{
+				if (bSkip[PX])
+				{
+					continue;
+				}
+				const FAxisPiece& ColumnsPiece = PiecesX[PX];
+				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+				uint16* Span = SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
+				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+				const bool bSample = !bSameDownColumns[PX] || bFirstRow;
+				if (bSameAlongRows[PX])
+				{
+					if (bSample)
+					{
+						SampleTexel(Row0, Row1, FirstColumn, (uint32)RowSample[2], TintFixed, Span);
+					}
+					const uint32 Color[4] = {Span[0], Span[1], Span[2], Span[3]};
+					BlendFlatRun(FrameRow, ColumnsPiece.Begin, ColumnsPiece.End, Color);
+					continue;
+				}
+				if (bSample && TexSpan[PX] <= Count)
+				{
+					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
+					// of the two rows is blended down and tinted once, then each pixel blends two.
+					if (bOneToOne[PX])
+					{
+						// Pixel I on texel First + I exactly: the blended rows are the span.
+						LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
+					}
+					else
+					{
+						LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, RowLerp.GetData());
+						LerpColumns(RowLerp.GetData(), FirstTexel[PX], FirstColumn, Count, Span);
+					}
+				}
+				else if (bSample)
+				{
+					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				FColor* Out = FrameRow + ColumnsPiece.Begin;
+				if (!bSameDownColumns[PX] && Count >= 32)
+				{
+					BlendSpan(Tables, Out, Span, Count);
+					continue;
+				}
+				if (!bSameDownColumns[PX])
+				{
+					// Short spans (rounded corners): mostly opaque or empty, a pixel at a time.
+					for (int32 I = 0; I < Count; ++I)
+					{
+						const uint16* P = Span + I * 4;
+						FPremul Premul;
+						Premul.B = P[0];
+						Premul.G = P[1];
+						Premul.R = P[2];
+						Premul.A = P[3];
+						BlendOver(Tables, Out[I], Premul);
+					}
+					continue;
+				}
+				// The same span on every row (the sides of a rounded box): its opaque pixels are
+				// encoded once and stored as they are, only the few partial ones blended.
+				uint32* Words = SpanWords.GetData() + (ColumnsPiece.Begin - X0);
+				if (bFirstRow)
+				{
+					for (int32 I = 0; I < Count; ++I)
+					{
+						const uint16* P = Span + I * 4;
+						Words[I] = (uint32)Tables.ToSrgb[P[0] >> 4] | ((uint32)Tables.ToSrgb[P[1] >> 4] << 8) | ((uint32)Tables.ToSrgb[P[2] >> 4] << 16) | (255u << 24);
+					}
+				}
+				for (int32 I = 0; I < Count; ++I)
+				{
+					const uint16* P = Span + I * 4;
+					if (P[3] >= 65535u)
+					{
+						__builtin_memcpy(reinterpret_cast<uint8*>(Out + I), Words + I, sizeof(uint32));
+					}
+					else if (P[3] != 0u)
+					{
+						FPremul Premul;
+						Premul.B = P[0];
+						Premul.G = P[1];
+						Premul.R = P[2];
+						Premul.A = P[3];
+						BlendOver(Tables, Out[I], Premul);
+					}
+				}
+			}
+		}
+	}
+	return true;
+}
+
+namespace
+{
+	// Columns a vertical pass carries at once: their sums stay in registers and cache, and each
+	// step down reads one contiguous run of the row.
+	constexpr int32 BlurColumnBlock = 16;
+
+	// Sliding-window box passes over 16-bit channels, edges clamped, rounding to nearest. In and
+	// Out are Count samples Stride lanes apart, with Lanes lanes side by side at each sample.
+	template <int32 Lanes>
+	FORCEINLINE void BoxPassLanes(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius, int32 LanesUsed)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		// Sums reach 65535 * Window; a 16.16 reciprocal (rounded down, so a full window of 65535
+		// stays 65535) divides them within 32 bits, about one part in 65536 low at worst.
+		const uint32 Reciprocal = 65536u / Window;
+		uint32 Sum[Lanes];
+		for (int32 L = 0; L < Lanes; ++L)
+		{
+			Sum[L] = 0;
+		}
+		auto At = [In, Count, Stride](int32 I)
+		{ return In + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
 		for (int32 I = -Radius - 1; I < Radius; ++I)
 		{
-			for (int32 C = 0; C < 4; ++C)
+			const uint16* P = At(I);
+			for (int32 L = 0; L < Lanes; ++L)
 			{
-				Sum[C] += At(I, C);
+				Sum[L] += L < LanesUsed ? P[L] : 0u;
 			}
 		}
 		for (int32 I = 0; I < Count; ++I)
 		{
-			for (int32 C = 0; C < 4; ++C)
+			const uint16* Add = At(I + Radius);
+			const uint16* Sub = At(I - Radius - 1);
+			uint16* O = Out + (int64)I * Stride;
+			if (LanesUsed == Lanes)
 			{
-				Sum[C] += At(I + Radius, C) - At(I - Radius - 1, C);
-				Out[I * Stride + C] = Sum[C] * Inv;
+				for (int32 L = 0; L < Lanes; ++L)
+				{
+					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
+				}
+			}
+			else
+			{
+				for (int32 L = 0; L < LanesUsed; ++L)
+				{
+					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
+				}
 			}
 		}
+	}
+
+	// One box pass along a row of four-channel samples, the four channels in one vector. Only the
+	// ends clamp; the middle of the row reads straight through.
+	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		const uint32 Reciprocal = 65536u / Window;
+		FChannels Sum = {0u, 0u, 0u, 0u};
+		auto At = [In, Count](int32 I)
+		{ return LoadTexel(In + (int64)FMath::Clamp(I, 0, Count - 1) * 4); };
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			Sum += At(I);
+		}
+		auto Store = [Out, Reciprocal](int32 I, const FChannels& Value)
+		{
+			const FTexel16 Packed = __builtin_convertvector((Value * Reciprocal + 32768u) >> 16, FTexel16);
+			__builtin_memcpy(Out + (int64)I * 4, &Packed, sizeof(Packed));
+		};
+		// Samples whose window stays inside the row: I - Radius - 1 >= 0 and I + Radius < Count.
+		const int32 MiddleBegin = FMath::Min(Radius + 1, Count);
+		const int32 MiddleEnd = FMath::Max(MiddleBegin, Count - Radius);
+		int32 I = 0;
+		for (; I < MiddleBegin; ++I)
+		{
+			Sum += At(I + Radius) - At(I - Radius - 1);
+			Store(I, Sum);
+		}
+		for (; I < MiddleEnd; ++I)
+		{
+			Sum += LoadTexel(In + (int64)(I + Radius) * 4) - LoadTexel(In + (int64)(I - Radius - 1) * 4);
+			Store(I, Sum);
+		}
+		for (; I < Count; ++I)
+		{
+			Sum += At(I + Radius) - At(I - Radius - 1);
+			Store(I, Sum);
+		}
+	}
+
+	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
+	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
+	SLATE_WIDE_PATH void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	{
+		const int64 RowLanes = (int64)Width * 4;
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			uint16* From = (Pass % 2 == 0) ? A : B;
+			uint16* To = (Pass % 2 == 0) ? B : A;
+			for (int32 Y = 0; Y < Height; ++Y)
+			{
+				BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radii[Pass]);
+			}
+		}
+		// After three row passes the image is in B.
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			uint16* From = (Pass % 2 == 0) ? B : A;
+			uint16* To = (Pass % 2 == 0) ? A : B;
+			for (int32 X = 0; X < Width; X += BlurColumnBlock)
+			{
+				const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
+				BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radii[Pass], Columns * 4);
+			}
+		}
+		// Six passes in all, alternating: the result is back in A.
+	}
+
+	// One full-size row from the two half-size rows nearest it (3/4 and 1/4), each pixel a quarter
+	// of a sample from its nearest one on each axis, encoded to the frame's format. Column K of
+	// the half-size rows makes pixels 2K (with K - 1) and 2K + 1 (with K + 1).
+	SLATE_WIDE_PATH void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW,
+									 FColor* Out)
+	{
+		auto Column = [RowNear, RowFar, BW](int32 K)
+		{
+			const int32 C = FMath::Clamp(K, 0, BW - 1) * 4;
+			return LoadTexel(RowNear + C) * 3u + LoadTexel(RowFar + C);
+		};
+		auto Encode = [&T](const FChannels& Sum)
+		{
+			const FChannels C = (Sum + 8u) >> 4;
+			const uint32 A = C[3] * 255u + 32767u;
+			return (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) | (((A + (A >> 16) + 1u) >> 16) << 24);
+		};
+		FChannels Previous = Column(0);
+		FChannels Current = Previous;
+		for (int32 K = 0; K < BW; ++K)
+		{
+			const FChannels Next = Column(K + 1);
+			const FChannels Centre = Current * 3u;
+			const int32 X = 2 * K;
+			const uint32 Left = Encode(Centre + Previous);
+			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Left, sizeof(Left));
+			if (X + 1 < RW)
+			{
+				const uint32 Right = Encode(Centre + Next);
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + X + 1), &Right, sizeof(Right));
+			}
+			Previous = Current;
+			Current = Next;
+		}
+	}
+
+	FORCEINLINE uint64 MixHash(uint64 Hash, uint64 Value)
+	{
+		Hash ^= Value + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2);
+		return Hash * 0xff51afd7ed558ccdull;
+	}
+
+	FORCEINLINE uint64 FloatBits(float V)
+	{
+		uint32 Bits;
+		__builtin_memcpy(&Bits, &V, sizeof(Bits));
+		return Bits;
 	}
 }
 
@@ -478,8 +1150,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
 	SortKeys.Reset();
 	bool bSorted = true;
+	bool bAnyBlur = false;
 	for (int32 I = 0; I < Elements.Num(); ++I)
 	{
+		bAnyBlur = bAnyBlur || Elements[I].Type == ESlateDrawElementType::Blur;
 		const uint64 Key = ((uint64)((uint32)Elements[I].GetLayer() ^ 0x80000000u) << 32) | (uint32)I;
 		bSorted = bSorted && (SortKeys.Num() == 0 || SortKeys.Last() < Key);
 		SortKeys.Add(Key);
@@ -492,12 +1166,72 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	FClip FullFrame;
 	FullFrame.X1 = FrameWidth;
 	FullFrame.Y1 = FrameHeight;
-	for (const uint64 Key : SortKeys)
+	// What the frame held before: a coarse sample, so a frame cleared to another colour does not
+	// reuse a blur of the old one.
+	BeneathHash = MixHash(0x6a09e667u, (uint64)(uint32)FrameWidth | ((uint64)(uint32)FrameHeight << 32));
+	constexpr int32 Samples = 16;
+	for (int32 SY = 0; SY < Samples; ++SY)
 	{
-		const FSlateDrawElement& Element = Elements[(int32)(Key & 0xffffffffu)];
+		const FColor* Row = Pixels + (int64)(SY * (FrameHeight - 1) / (Samples - 1)) * FrameWidth;
+		for (int32 SX = 0; SX < Samples; ++SX)
+		{
+			SlateColorTables::FPackedPixel Packed;
+			__builtin_memcpy(&Packed, Row + SX * (FrameWidth - 1) / (Samples - 1), sizeof(Packed));
+			BeneathHash = MixHash(BeneathHash, Packed);
+		}
+	}
+	for (FBlurEntry& Entry : BlurCache)
+	{
+		Entry.bUsed = false;
+	}
+	// Blurs that will be taken from the cache this frame, found before drawing: what they cover
+	// completely need not be drawn under them at all.
+	const uint64 StartHash = BeneathHash;
+	ElementHashes.Reset();
+	KeptBlurs.Reset();
+	if (bAnyBlur)
+	{
+		// Another blur in between reads what is drawn before it, so only what lies after the
+		// previous blur may be left out.
+		int32 LastBlur = -1;
+		for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
+		{
+			const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+			const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+			const uint64 ElementHash = Clip.IsEmpty() ? 0u : HashElement(ElementList, Element, Clip);
+			ElementHashes.Add(ElementHash);
+			FBlurPlace Place;
+			if (!Clip.IsEmpty() && Element.Type == ESlateDrawElementType::Blur && BlurPlace(Element, Clip, Place) && Place.bCoversRect)
+			{
+				for (const FBlurEntry& Entry : BlurCache)
+				{
+					if (Entry.Key == Place.Key)
+					{
+						KeptBlurs.Add({Position, LastBlur, Place.X0, Place.Y0, Place.X1, Place.Y1});
+						break;
+					}
+				}
+			}
+			if (!Clip.IsEmpty())
+			{
+				BeneathHash = MixHash(BeneathHash, ElementHash);
+				LastBlur = Element.Type == ESlateDrawElementType::Blur ? Position : LastBlur;
+			}
+		}
+		BeneathHash = StartHash;
+	}
+	for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
+	{
+		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
 		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
 		if (Clip.IsEmpty())
 		{
+			continue;
+		}
+		const uint64 ElementHash = bAnyBlur ? ElementHashes[Position] : 0u;
+		if (IsHiddenByKeptBlur(Element, Clip, Position))
+		{
+			BeneathHash = MixHash(BeneathHash, ElementHash);
 			continue;
 		}
 		switch (Element.Type)
@@ -518,6 +1252,15 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 				DrawBlur(Element, Clip);
 				break;
 		}
+		BeneathHash = MixHash(BeneathHash, ElementHash);
+	}
+	// A blur no longer drawn lets its pixels go.
+	BlurCache.RemoveAll([](const FBlurEntry& Entry)
+						{ return !Entry.bUsed; });
+	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
+	{
+		BlurA.Empty();
+		BlurB.Empty();
 	}
 }
 
@@ -606,9 +1349,7 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 	const bool bSliced = Element.DrawAs == ESlateBrushDrawType::Box || Element.DrawAs == ESlateBrushDrawType::Border;
 	const bool bBorder = Element.DrawAs == ESlateBrushDrawType::Border;
 	const FSlateTextureData* Texture = Element.Texture;
-	const float* Texels = Texture ? Texture->GetLinearPremultiplied() : nullptr;
-
-	if (!Texels)
+	if (!Texture || !Texture->IsValid())
 	{
 		FSolidShader Shader(Tables, PremulFromStraight(Tint));
 		FSliceAxis AxisU;
@@ -639,28 +1380,8 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 						SlateColorTables::FillPixels(Row + X0, X1 - X0, Shader.Opaque);
 						continue;
 					}
-					// UI backgrounds are flat: a pixel like the last one blends to the same result.
-					SlateColorTables::FPackedPixel* Packed = reinterpret_cast<SlateColorTables::FPackedPixel*>(Row);
-					auto BlendPacked = [this, &Shader](SlateColorTables::FPackedPixel In)
-					{
-						FColor Pixel;
-						__builtin_memcpy(&Pixel, &In, sizeof(Pixel));
-						BlendOver(Tables, Pixel, Shader.Color);
-						__builtin_memcpy(&In, &Pixel, sizeof(Pixel));
-						return In;
-					};
-					SlateColorTables::FPackedPixel Last = Packed[X0];
-					SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
-					for (int32 X = X0; X < X1; ++X)
-					{
-						const SlateColorTables::FPackedPixel Current = Packed[X];
-						if (Current != Last)
-						{
-							Last = Current;
-							LastOut = BlendPacked(Current);
-						}
-						Packed[X] = LastOut;
-					}
+					const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};
+					BlendFlatRun(Row, X0, X1, Color);
 				}
 			};
 			const float L = T.Translation.X;
@@ -693,6 +1414,15 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 		return;
 	}
 
+	const bool bTiled = Element.Tiling != ESlateBrushTileType::NoTile;
+	const bool bDisabled = HasDrawEffect(Element.Effects, ESlateDrawEffect::DisabledEffect);
+	if (bUpright && bSnap && Clip.NumStencils == 0 && !bTiled && !bDisabled && DrawTexturedUpright(Element, Clip, Tint, bSliced, bBorder))
+	{
+		return;
+	}
+
+	// The float copy is made only for textures some element draws rotated, tiled or antialiased.
+	const float* Texels = Texture->GetLinearPremultiplied();
 	FTextureShader Shader{Tables, Texels, Texture->GetWidth(), Texture->GetHeight()};
 	const bool bTileU = Element.Tiling == ESlateBrushTileType::Horizontal || Element.Tiling == ESlateBrushTileType::Both;
 	const bool bTileV = Element.Tiling == ESlateBrushTileType::Vertical || Element.Tiling == ESlateBrushTileType::Both;
@@ -882,7 +1612,114 @@ void FSlateRasterizer::DrawGradient(const FSlateWindowElementList& ElementList, 
 	RasterQuad(Element.Transform, Element.LocalSize.X, Element.LocalSize.Y, Clip, !bCrisp, Shader);
 }
 
-void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
+uint64 FSlateRasterizer::HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	uint64 H = MixHash(0x51ed27u, (uint64)Element.Type | ((uint64)Element.Effects << 8) | ((uint64)Element.DrawAs << 16) | ((uint64)Element.Tiling << 24));
+	const float Floats[] = {T.M00,
+							T.M01,
+							T.M10,
+							T.M11,
+							T.Translation.X,
+							T.Translation.Y,
+							Element.LocalSize.X,
+							Element.LocalSize.Y,
+							Element.Tint.R,
+							Element.Tint.G,
+							Element.Tint.B,
+							Element.Tint.A,
+							Element.Margin.Left,
+							Element.Margin.Top,
+							Element.Margin.Right,
+							Element.Margin.Bottom,
+							Element.ImageSize.X,
+							Element.ImageSize.Y,
+							Element.FontPixelSize,
+							Element.OutlineColor.R,
+							Element.OutlineColor.G,
+							Element.OutlineColor.B,
+							Element.OutlineColor.A,
+							Element.Thickness,
+							Element.BlurStrength};
+	for (const float F : Floats)
+	{
+		H = MixHash(H, FloatBits(F));
+	}
+	H = MixHash(H, (uint64)(uint32)Clip.X0 | ((uint64)(uint32)Clip.Y0 << 32));
+	H = MixHash(H, (uint64)(uint32)Clip.X1 | ((uint64)(uint32)Clip.Y1 << 32));
+	for (int32 I = 0; I < Clip.NumStencils; ++I)
+	{
+		const FStencilQuad& Q = StencilQuads[Clip.FirstStencil + I];
+		for (int32 E = 0; E < 4; ++E)
+		{
+			H = MixHash(H, FloatBits(Q.A[E]) | (FloatBits(Q.B[E]) << 32));
+			H = MixHash(H, FloatBits(Q.C[E]));
+		}
+	}
+	switch (Element.Type)
+	{
+		case ESlateDrawElementType::Box:
+			// The texture by identity and by revision: edited pixels are a change too.
+			H = MixHash(H, (uint64)(UPTRINT)Element.Texture);
+			H = MixHash(H, Element.Texture ? Element.Texture->GetRevision() : 0u);
+			break;
+		case ESlateDrawElementType::Text:
+		{
+			H = MixHash(H, (uint64)(uint32)Element.FontChain | ((uint64)(uint32)Element.LetterSpacing << 32));
+			H = MixHash(H, (uint64)(uint32)Element.OutlineSize | ((uint64)(uint32)Element.TextLength << 32));
+			const TCHAR* Text = ElementList.GetTextPool().GetData() + Element.TextStart;
+			for (int32 I = 0; I < Element.TextLength; ++I)
+			{
+				H = MixHash(H, (uint64)Text[I]);
+			}
+			break;
+		}
+		case ESlateDrawElementType::Lines:
+		{
+			H = MixHash(H, (uint64)Element.bAntialias);
+			const FVector2D* Points = ElementList.GetPointPool().GetData() + Element.DataStart;
+			for (int32 I = 0; I < Element.DataCount; ++I)
+			{
+				H = MixHash(H, FloatBits(Points[I].X) | (FloatBits(Points[I].Y) << 32));
+			}
+			break;
+		}
+		case ESlateDrawElementType::Gradient:
+		{
+			H = MixHash(H, (uint64)Element.GradientOrientation);
+			const FSlateGradientStop* Stops = ElementList.GetGradientStopPool().GetData() + Element.DataStart;
+			for (int32 I = 0; I < Element.DataCount; ++I)
+			{
+				H = MixHash(H, FloatBits(Stops[I].Position.X) | (FloatBits(Stops[I].Position.Y) << 32));
+				H = MixHash(H, FloatBits(Stops[I].Color.R) | (FloatBits(Stops[I].Color.G) << 32));
+				H = MixHash(H, FloatBits(Stops[I].Color.B) | (FloatBits(Stops[I].Color.A) << 32));
+			}
+			break;
+		}
+		case ESlateDrawElementType::Blur:
+			break;
+	}
+	return H;
+}
+
+void FSlateRasterizer::FlushCaches()
+{
+	BlurCache.Empty();
+	BlurA.Empty();
+	BlurB.Empty();
+}
+
+SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
+{
+	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
+	for (const FBlurEntry& Entry : BlurCache)
+	{
+		Bytes += (SIZE_T)Entry.Pixels.Max() * sizeof(FColor);
+	}
+	return Bytes;
+}
+
+bool FSlateRasterizer::BlurPlace(const FSlateDrawElement& Element, const FClip& Clip, FBlurPlace& Out) const
 {
 	const FSlateRenderTransform& T = Element.Transform;
 	const float Sigma = Element.BlurStrength * T.GetUniformScale();
@@ -890,7 +1727,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const float H = Element.LocalSize.Y;
 	if (Sigma < 0.5f || !(W > 0.f) || !(H > 0.f) || FMath::Abs(T.Determinant()) < 1e-12f)
 	{
-		return;
+		return false;
 	}
 	FVector2D Min = T.TransformPoint(FVector2D(0.f, 0.f));
 	FVector2D Max = Min;
@@ -900,58 +1737,145 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Min = FVector2D::Min(Min, P);
 		Max = FVector2D::Max(Max, P);
 	}
-	const int32 X0 = FMath::Max(SnapEdge(Min.X), Clip.X0);
-	const int32 Y0 = FMath::Max(SnapEdge(Min.Y), Clip.Y0);
-	const int32 X1 = FMath::Min(SnapEdge(Max.X), Clip.X1);
-	const int32 Y1 = FMath::Min(SnapEdge(Max.Y), Clip.Y1);
-	const int32 RW = X1 - X0;
-	const int32 RH = Y1 - Y0;
-	if (RW <= 0 || RH <= 0)
+	Out.X0 = FMath::Max(SnapEdge(Min.X), Clip.X0);
+	Out.Y0 = FMath::Max(SnapEdge(Min.Y), Clip.Y0);
+	Out.X1 = FMath::Min(SnapEdge(Max.X), Clip.X1);
+	Out.Y1 = FMath::Min(SnapEdge(Max.Y), Clip.Y1);
+	Out.Sigma = Sigma;
+	if (Out.X1 <= Out.X0 || Out.Y1 <= Out.Y0)
+	{
+		return false;
+	}
+	// What is under the blur is what was drawn before it: the same elements, rectangle and strength
+	// give the same pixels, so a still screen under a dialog is blurred once.
+	Out.Key = MixHash(BeneathHash, (uint64)(uint32)Out.X0 | ((uint64)(uint32)Out.Y0 << 32));
+	Out.Key = MixHash(Out.Key, (uint64)(uint32)(Out.X1 - Out.X0) | ((uint64)(uint32)(Out.Y1 - Out.Y0) << 32));
+	Out.Key = MixHash(Out.Key, FloatBits(Sigma));
+	// A blur that covers its whole rectangle hides everything drawn before it inside it.
+	Out.bCoversRect = T.IsAxisAlignedScale() && Clip.NumStencils == 0;
+	return true;
+}
+
+bool FSlateRasterizer::PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const
+{
+	Out[0] = Clip.X0;
+	Out[1] = Clip.Y0;
+	Out[2] = Clip.X1;
+	Out[3] = Clip.Y1;
+	// Text and lines can ink past their geometry; only their clip bounds them.
+	if (Element.Type != ESlateDrawElementType::Box && Element.Type != ESlateDrawElementType::Gradient)
+	{
+		return true;
+	}
+	const FSlateRenderTransform& T = Element.Transform;
+	FVector2D Min = T.TransformPoint(FVector2D(0.f, 0.f));
+	FVector2D Max = Min;
+	const FVector2D Others[3] = {T.TransformPoint(FVector2D(Element.LocalSize.X, 0.f)), T.TransformPoint(FVector2D(0.f, Element.LocalSize.Y)),
+								 T.TransformPoint(Element.LocalSize)};
+	for (const FVector2D& P : Others)
+	{
+		Min = FVector2D::Min(Min, P);
+		Max = FVector2D::Max(Max, P);
+	}
+	if (!FMath::IsFinite(Min.X) || !FMath::IsFinite(Min.Y) || !FMath::IsFinite(Max.X) || !FMath::IsFinite(Max.Y))
+	{
+		return false;
+	}
+	// As wide as the antialiased path reaches.
+	Out[0] = FMath::Max(Out[0], (int32)FMath::Max(std::floor(Min.X) - 1.f, -1e9f));
+	Out[1] = FMath::Max(Out[1], (int32)FMath::Max(std::floor(Min.Y) - 1.f, -1e9f));
+	Out[2] = FMath::Min(Out[2], (int32)FMath::Min(std::ceil(Max.X) + 1.f, 1e9f));
+	Out[3] = FMath::Min(Out[3], (int32)FMath::Min(std::ceil(Max.Y) + 1.f, 1e9f));
+	return true;
+}
+
+bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const
+{
+	if (KeptBlurs.Num() == 0 || Element.Type == ESlateDrawElementType::Blur)
+	{
+		return false;
+	}
+	int32 Bounds[4];
+	if (!PixelBounds(Element, Clip, Bounds))
+	{
+		return false;
+	}
+	for (const FKeptBlur& Kept : KeptBlurs)
+	{
+		if (Kept.Position > Position && Kept.PreviousBlur < Position && Bounds[0] >= Kept.X0 && Bounds[1] >= Kept.Y0 && Bounds[2] <= Kept.X1 && Bounds[3] <= Kept.Y1)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
+{
+	FBlurPlace Place;
+	if (!BlurPlace(Element, Clip, Place))
 	{
 		return;
 	}
+	const FSlateRenderTransform& T = Element.Transform;
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	const float Sigma = Place.Sigma;
+	const uint64 Key = Place.Key;
+	const int32 X0 = Place.X0;
+	const int32 Y0 = Place.Y0;
+	const int32 RW = Place.X1 - Place.X0;
+	const int32 RH = Place.Y1 - Place.Y0;
 
-	const int32 Count = RW * RH * 4;
-	if (BlurA.Num() < Count)
+	FBlurEntry* Entry = nullptr;
+	for (FBlurEntry& Candidate : BlurCache)
 	{
-		BlurA.SetNumUninitialized(Count);
-		BlurB.SetNumUninitialized(Count);
-	}
-	float* A = BlurA.GetData();
-	float* B = BlurB.GetData();
-	for (int32 Y = 0; Y < RH; ++Y)
-	{
-		const FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
-		float* Out = A + (int64)Y * RW * 4;
-		for (int32 X = 0; X < RW; ++X)
+		if (Candidate.Key == Key && !Candidate.bUsed)
 		{
-			Out[X * 4 + 0] = Tables.ToLinearFloat[Row[X].R];
-			Out[X * 4 + 1] = Tables.ToLinearFloat[Row[X].G];
-			Out[X * 4 + 2] = Tables.ToLinearFloat[Row[X].B];
-			Out[X * 4 + 3] = (float)Row[X].A / 255.f;
+			Entry = &Candidate;
+			break;
 		}
 	}
-	int32 Radii[3];
-	BoxesForGauss(Sigma, Radii);
-	for (int32 Pass = 0; Pass < 3; ++Pass)
+	if (!Entry)
+	{
+		// Something under it changed: remake it in the storage of last frame's blur of this place.
+		for (FBlurEntry& Candidate : BlurCache)
+		{
+			if (!Candidate.bUsed && Candidate.X0 == X0 && Candidate.Y0 == Y0 && Candidate.Width == RW && Candidate.Height == RH)
+			{
+				Entry = &Candidate;
+				break;
+			}
+		}
+		if (!Entry)
+		{
+			Entry = &BlurCache.AddDefaulted_GetRef();
+		}
+		Entry->Key = Key;
+		Entry->X0 = X0;
+		Entry->Y0 = Y0;
+		Entry->Width = RW;
+		Entry->Height = RH;
+		MakeBlur(X0, Y0, RW, RH, Sigma, Entry->Pixels);
+	}
+	Entry->bUsed = true;
+
+	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
+	const FColor* Blurred = Entry->Pixels.GetData();
+	const bool bUpright = T.IsAxisAlignedScale();
+	if (bUpright && Clip.NumStencils == 0)
 	{
 		for (int32 Y = 0; Y < RH; ++Y)
 		{
-			BoxPass(A + (int64)Y * RW * 4, B + (int64)Y * RW * 4, RW, 4, Radii[Pass]);
+			std::memcpy(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, Blurred + (int64)Y * RW, (size_t)RW * sizeof(FColor));
 		}
-		for (int32 X = 0; X < RW; ++X)
-		{
-			BoxPass(B + X * 4, A + X * 4, RH, RW * 4, Radii[Pass]);
-		}
+		return;
 	}
-
-	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FSlateRenderTransform Inv = T.Inverse();
-	const bool bUpright = T.IsAxisAlignedScale();
 	for (int32 Y = 0; Y < RH; ++Y)
 	{
 		FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
-		const float* In = A + (int64)Y * RW * 4;
+		const FColor* In = Blurred + (int64)Y * RW;
 		for (int32 X = 0; X < RW; ++X)
 		{
 			const FVector2D P((float)(X0 + X) + 0.5f, (float)(Y0 + Y) + 0.5f);
@@ -967,10 +1891,97 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			{
 				continue;
 			}
-			Row[X].R = SlateColorTables::EncodeLinear(Tables, In[X * 4 + 0]);
-			Row[X].G = SlateColorTables::EncodeLinear(Tables, In[X * 4 + 1]);
-			Row[X].B = SlateColorTables::EncodeLinear(Tables, In[X * 4 + 2]);
-			Row[X].A = (uint8)FMath::Clamp(FMath::RoundToInt(In[X * 4 + 3] * 255.f), 0, 255);
+			Row[X] = In[X];
 		}
+	}
+}
+
+void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out)
+{
+	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter.
+	const bool bHalf = Sigma >= 4.f && RW >= 4 && RH >= 4;
+	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
+	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
+	const int32 Count = BW * BH * 4;
+	if (BlurA.Num() != Count)
+	{
+		BlurA.SetNumUninitialized(Count);
+		BlurB.SetNumUninitialized(Count);
+	}
+	uint16* A = BlurA.GetData();
+	uint16* B = BlurB.GetData();
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
+	if (!bHalf)
+	{
+		for (int32 Y = 0; Y < RH; ++Y)
+		{
+			const FColor* Row = Source + (int64)Y * FrameWidth;
+			uint16* O = A + (int64)Y * RW * 4;
+			for (int32 X = 0; X < RW; ++X)
+			{
+				O[X * 4 + 0] = Tables.ToLinear[Row[X].R];
+				O[X * 4 + 1] = Tables.ToLinear[Row[X].G];
+				O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
+				O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
+			}
+		}
+	}
+	else
+	{
+		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
+		for (int32 Y = 0; Y < BH; ++Y)
+		{
+			const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
+			const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
+			uint16* O = A + (int64)Y * BW * 4;
+			for (int32 X = 0; X < BW; ++X)
+			{
+				const int32 XA = 2 * X;
+				const int32 XB = FMath::Min(2 * X + 1, RW - 1);
+				const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
+				uint32 R = 0, G = 0, Bl = 0, Al = 0;
+				for (const FColor& C : P)
+				{
+					R += Tables.ToLinear[C.R];
+					G += Tables.ToLinear[C.G];
+					Bl += Tables.ToLinear[C.B];
+					Al += C.A * 257u;
+				}
+				O[X * 4 + 0] = (uint16)((R + 2) >> 2);
+				O[X * 4 + 1] = (uint16)((G + 2) >> 2);
+				O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
+				O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
+			}
+		}
+	}
+	int32 Radii[3];
+	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
+	BoxesForGauss(bHalf ? std::sqrt(Sigma * Sigma - 0.9f) * 0.5f : Sigma, Radii);
+	BlurImage(A, B, BW, BH, Radii);
+
+	Out.SetNumUninitialized(RW * RH);
+	FColor* Result = Out.GetData();
+	auto Encode = [this](uint32 R, uint32 G, uint32 Bl, uint32 Al)
+	{
+		const uint32 X = Al * 255u + 32767u;
+		return FColor(Tables.ToSrgb[R >> 4], Tables.ToSrgb[G >> 4], Tables.ToSrgb[Bl >> 4], (uint8)((X + (X >> 16) + 1u) >> 16));
+	};
+	if (!bHalf)
+	{
+		for (int32 I = 0; I < RW * RH; ++I)
+		{
+			Result[I] = Encode(A[I * 4 + 0], A[I * 4 + 1], A[I * 4 + 2], A[I * 4 + 3]);
+		}
+		return;
+	}
+	// Back to full size bilinearly: each pixel sits a quarter of a sample from its nearest one, so
+	// the weights are 3/4 and 1/4 on each axis.
+	for (int32 Y = 0; Y < RH; ++Y)
+	{
+		const int32 Near = Y / 2;
+		const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+		const uint16* RowNear = A + (int64)Near * BW * 4;
+		const uint16* RowFar = A + (int64)Far * BW * 4;
+		UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * RW);
 	}
 }

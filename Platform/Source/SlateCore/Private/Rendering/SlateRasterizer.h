@@ -15,6 +15,9 @@ namespace SlateColorTables
 		float ToLinearFloat[256];
 		// Indexed by 16-bit linear >> 4. Every byte survives a round trip through ToLinear.
 		uint8 ToSrgb[4096];
+		// The same two in words, which wide instruction sets can gather eight at a time.
+		uint32 ToLinear32[256];
+		uint32 ToSrgb32[4096];
 	};
 	const FTables& Get();
 
@@ -35,10 +38,18 @@ namespace SlateColorTables
 		FPackedPixel Packed;
 		static_assert(sizeof(Packed) == sizeof(Color), "a pixel is one word");
 		__builtin_memcpy(&Packed, &Color, sizeof(Packed));
-		FPackedPixel* Out = reinterpret_cast<FPackedPixel*>(Begin);
-		for (int64 I = 0; I < Count; ++I)
+		// Four pixels a store; the word type's aliasing rule keeps the compiler from widening it.
+		typedef uint32 FFour __attribute__((vector_size(16)));
+		const FFour Four = {Packed, Packed, Packed, Packed};
+		uint8* Out = reinterpret_cast<uint8*>(Begin);
+		int64 I = 0;
+		for (; I + 4 <= Count; I += 4)
 		{
-			Out[I] = Packed;
+			__builtin_memcpy(Out + I * 4, &Four, sizeof(Four));
+		}
+		for (; I < Count; ++I)
+		{
+			__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
 		}
 	}
 }
@@ -50,6 +61,8 @@ class FSlateRasterizer
 public:
 	FSlateRasterizer();
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
+	void FlushCaches();
+	SIZE_T GetBlurMemoryBytes() const;
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -79,10 +92,35 @@ public:
 private:
 	void PrepareClips(const FSlateWindowElementList& ElementList);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
+	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
+	// integer arithmetic. False when the element needs the general path.
+	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
+	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
+	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
+	// Where a blur element blurs, and the cache key of what it would make there.
+	struct FBlurPlace
+	{
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 X1 = 0;
+		int32 Y1 = 0;
+		float Sigma = 0.f;
+		uint64 Key = 0;
+		bool bCoversRect = false;
+	};
+	bool BlurPlace(const FSlateDrawElement& Element, const FClip& Clip, FBlurPlace& Out) const;
+	// Pixels [X0, X1) x [Y0, Y1) an element can touch. False when unknown.
+	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
+	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
+	bool IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const;
+	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, row by row.
+	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out);
+	// Everything about an element that decides the pixels it draws.
+	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
 
 	bool PassesStencil(const FClip& Clip, float X, float Y) const
 	{
@@ -107,7 +145,40 @@ private:
 	TArray<uint64> SortKeys;
 	TArray<FClip> Clips;
 	TArray<FStencilQuad> StencilQuads;
-	TArray<float> BlurA;
-	TArray<float> BlurB;
-	TArray<uint8> BlurMask;
+	// Per column and per row of an upright textured box: the two texel offsets bilinear sampling
+	// reads and the weight of the second, 0..256.
+	TArray<int32> ColumnTexels;
+	TArray<int32> RowTexels;
+	TArray<uint16> SpanTexels;
+	TArray<uint16> RowLerp;
+	TArray<uint32> SpanWords;
+	// A blurred backdrop kept while what is under it stays the same.
+	struct FBlurEntry
+	{
+		uint64 Key = 0;
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 Width = 0;
+		int32 Height = 0;
+		bool bUsed = false;
+		TArray<FColor> Pixels;
+	};
+	TArray<FBlurEntry> BlurCache;
+	struct FKeptBlur
+	{
+		int32 Position = 0;
+		int32 PreviousBlur = -1;
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 X1 = 0;
+		int32 Y1 = 0;
+	};
+	TArray<FKeptBlur> KeptBlurs;
+	// Per element in drawing order, when some element blurs.
+	TArray<uint64> ElementHashes;
+	// Of everything drawn so far this frame, and of what the frame held before.
+	uint64 BeneathHash = 0;
+	// Scratch of the blur being made, four 16-bit linear channels a sample.
+	TArray<uint16> BlurA;
+	TArray<uint16> BlurB;
 };

@@ -57,6 +57,16 @@ void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& Element
 	Rasterizer->Draw(ElementList, Frame);
 }
 
+void FSlateSoftwareRenderer::FlushCaches()
+{
+	Rasterizer->FlushCaches();
+}
+
+SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
+{
+	return Rasterizer->GetBlurMemoryBytes();
+}
+
 void FSlateSoftwareRenderer::SetDisplayGamma(float InGamma)
 {
 	DisplayGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;

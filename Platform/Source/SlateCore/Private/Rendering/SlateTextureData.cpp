@@ -1,5 +1,6 @@
 #include "Textures/SlateTextureData.h"
 
+#include "Math/UnrealMathUtility.h"
 #include "PngCodec.h"
 
 #include <cstring>
@@ -60,6 +61,31 @@ const float* FSlateTextureData::GetLinearPremultiplied() const
 		LinearRevision = Revision;
 	}
 	return LinearPremultiplied.GetData();
+}
+
+const uint16* FSlateTextureData::GetLinearPremultiplied16() const
+{
+	if (!IsValid())
+	{
+		return nullptr;
+	}
+	if (Linear16Revision != Revision)
+	{
+		LinearPremultiplied16.SetNumUninitialized(Width * Height * 4);
+		uint16* Out = LinearPremultiplied16.GetData();
+		auto ToFixed = [](float V)
+		{ return (uint16)FMath::Clamp((int32)(V * 65535.f + 0.5f), 0, 65535); };
+		for (const FColor& C : Pixels)
+		{
+			const float A = (float)C.A / 255.f;
+			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.B) * A);
+			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.G) * A);
+			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.R) * A);
+			*Out++ = (uint16)(C.A * 257);
+		}
+		Linear16Revision = Revision;
+	}
+	return LinearPremultiplied16.GetData();
 }
 
 void FSlateTextureData::SetResourceResolver(FResourceResolver InResolver)

@@ -23,6 +23,11 @@ class FSlateRasterizer;
 //   default 2.2 changes nothing, a larger gamma brightens and a smaller one darkens.
 //
 // Work per frame is proportional to the pixels drawn; once warm, drawing allocates nothing.
+//
+// A backdrop blur is kept from one frame to the next while the elements drawn before it, its
+// rectangle and its strength stay the same; then it is copied, not made again, and what it wholly
+// covers is not drawn under it. What the frame held before the elements is only sampled for this:
+// a caller that changes pixels of the frame under a blur by other means calls FlushCaches.
 class FSlateSoftwareRenderer : public FSlateRenderer
 {
 public:
@@ -36,6 +41,10 @@ public:
 	// The two steps on their own.
 	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
+	// Forgets what was kept from earlier frames (blurred backdrops), so the next frame makes it anew.
+	void FlushCaches();
+	// What the blur holds now: kept backdrops and the scratch they are made in.
+	SIZE_T GetBlurMemoryBytes() const;
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);

@@ -33,6 +33,11 @@ public:
 
 	// Four floats per texel (R, G, B premultiplied by A, then A), linear. Null when invalid.
 	const float* GetLinearPremultiplied() const;
+	// The same in 16-bit fixed point (0..65535) and in the frame's channel order (B, G, R premultiplied,
+	// then A), for spans sampled and blended in integer arithmetic.
+	const uint16* GetLinearPremultiplied16() const;
+	// Moves on whenever the pixels may have changed.
+	uint32 GetRevision() const { return Revision; }
 
 	// How brushes that name a texture by object (a UTexture2D later) find its pixels.
 	using FResourceResolver = TFunction<const FSlateTextureData*(const UObject*)>;
@@ -46,4 +51,6 @@ private:
 	uint32 Revision = 1;
 	mutable uint32 LinearRevision = 0;
 	mutable TArray<float> LinearPremultiplied;
+	mutable uint32 Linear16Revision = 0;
+	mutable TArray<uint16> LinearPremultiplied16;
 };
