@@ -679,7 +679,7 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 	auto BlendPacked = [this, &P](SlateColorTables::FPackedPixel In)
 	{
 		FColor Pixel;
-		__builtin_memcpy(&Pixel, &In, sizeof(Pixel));
+		__builtin_memcpy(static_cast<void*>(&Pixel), &In, sizeof(Pixel));
 		BlendOver(Tables, Pixel, P);
 		__builtin_memcpy(&In, &Pixel, sizeof(Pixel));
 		return In;
