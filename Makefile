@@ -1,6 +1,8 @@
 # The two commands of the README. Both install what is missing first.
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
+# WERROR=ON turns compiler warnings into errors (CI builds so; the build is kept free of them).
+WERROR ?= OFF
 
 .PHONY: setup demo test test-asan build bench clean
 
@@ -8,7 +10,7 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DTALMER_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 demo: build
@@ -24,7 +26,7 @@ ASAN_DIR := build/asan
 SANITIZER_REPORT := ^(==[0-9]+==ERROR: |SUMMARY: [A-Za-z]+Sanitizer|.*: runtime error: )
 
 test-asan: setup
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan -DTALMER_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan --output-on-failure -j $(JOBS) --timeout 300
 	@log=$(ASAN_DIR)/Testing/Temporary/LastTest.log; \
