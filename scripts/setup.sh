@@ -19,6 +19,7 @@ PACKAGES=(
 	libbenchmark-dev
 	pkg-config
 	libpng-dev
+	libsimdjson-dev
 	libfreetype-dev
 	libharfbuzz-dev
 	fonts-roboto
