@@ -20,6 +20,7 @@ PACKAGES=(
 	pkg-config
 	libpng-dev
 	libsimdjson-dev
+	libcurl4-openssl-dev
 	libfreetype-dev
 	libharfbuzz-dev
 	fonts-roboto

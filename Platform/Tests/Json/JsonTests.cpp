@@ -70,6 +70,8 @@ TEST(JsonReader, ReadsEveryTypeAndItsText)
 		{"5.5", EJson::Number, true, u"5.5"sv},
 		{"0.125", EJson::Number, true, u"0.125"sv},
 		{"1e3", EJson::Number, true, u"1000"sv},
+		{"100000000000000000000", EJson::Number, true, u"100000000000000000000"sv},
+		{"18446744073709551615", EJson::Number, true, u"18446744073709551616"sv},
 		{"2.0", EJson::Number, true, u"2"sv},
 		// Six decimals at most, as the engine prints numbers.
 		{"0.1234567", EJson::Number, true, u"0.123457"sv},
@@ -129,6 +131,17 @@ TEST(JsonReader, RefusesMalformedDocumentsAndSaysWhy)
 		EXPECT_FALSE(Value.IsValid());
 		EXPECT_FALSE(Reader->GetErrorMessage().IsEmpty());
 	}
+}
+
+TEST(JsonReader, IntegersBeyondSixtyFourBitsReadAsNumbersAndLeaveStringsAlone)
+{
+	const TSharedPtr<FJsonObject> Object = ReadObject(TEXT("{\"id\": -123456789012345678901234, \"s\": \"x\\\"123456789012345678901234\", \"n\": [99999999999999999999]}"));
+	ASSERT_TRUE(Object.IsValid());
+	EXPECT_EQ(Object->GetNumberField(TEXT("id")), -123456789012345678901234.0);
+	EXPECT_TRUE(Same(Object->GetStringField(TEXT("s")), u"x\"123456789012345678901234"));
+	EXPECT_EQ(Object->GetArrayField(TEXT("n"))[0]->AsNumber(), 1e20);
+	// Still malformed is still refused.
+	EXPECT_FALSE(ReadObject(TEXT("{\"id\": 123456789012345678901234,}")).IsValid());
 }
 
 TEST(JsonReader, TopLevelMustBeOfTheKindAskedFor)

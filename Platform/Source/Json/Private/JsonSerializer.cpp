@@ -125,34 +125,103 @@ namespace
 		}
 	}
 
+	// Integers too long for 64 bits are valid JSON that the parser will not take as integers;
+	// marking each with an exponent makes it read as the nearest double, which is what every
+	// number becomes here anyway. Only documents that hold such a number pay for the copy.
+	std::string WidenLongIntegers(const char* Text, size_t Length)
+	{
+		std::string Out;
+		Out.reserve(Length + 64 + simdjson::SIMDJSON_PADDING);
+		bool bInString = false;
+		for (size_t Index = 0; Index < Length;)
+		{
+			const char C = Text[Index];
+			if (bInString)
+			{
+				Out += C;
+				if (C == '\\' && Index + 1 < Length)
+				{
+					Out += Text[Index + 1];
+					Index += 2;
+					continue;
+				}
+				bInString = C != '"';
+				++Index;
+				continue;
+			}
+			if (C == '"')
+			{
+				bInString = true;
+				Out += C;
+				++Index;
+				continue;
+			}
+			if (C == '-' || (C >= '0' && C <= '9'))
+			{
+				const size_t Start = Index;
+				Index += C == '-' ? 1 : 0;
+				while (Index < Length && Text[Index] >= '0' && Text[Index] <= '9')
+				{
+					++Index;
+				}
+				Out.append(Text + Start, Index - Start);
+				const bool bFraction = Index < Length && (Text[Index] == '.' || Text[Index] == 'e' || Text[Index] == 'E');
+				if (!bFraction && Index - Start >= 19)
+				{
+					Out += "e0";
+				}
+				continue;
+			}
+			Out += C;
+			++Index;
+		}
+		const size_t Widened = Out.size();
+		Out.resize(Widened + simdjson::SIMDJSON_PADDING, '\0');
+		Out.resize(Widened);
+		return Out;
+	}
+
 	bool Parse(FJsonReaderBase& Reader, TSharedPtr<FJsonValue>& OutValue)
 	{
 		OutValue.Reset();
 		// One parser per thread keeps its buffers between documents.
 		thread_local simdjson::dom::parser Parser;
 		thread_local bool bAllocated = false;
-		const size_t Length = Reader.GetUtf8Length();
-		if (!bAllocated || Parser.capacity() < Length)
+		const char* Text = Reader.GetUtf8();
+		size_t Length = Reader.GetUtf8Length();
+		std::string Widened;
+		for (int32 Attempt = 0; Attempt < 2; ++Attempt)
 		{
-			// The parser counts the document itself as a level.
-			const simdjson::error_code Allocated = Parser.allocate(Length < 4096 ? 4096 : Length, (size_t)JsonMaxNestingDepth + 1);
-			if (Allocated != simdjson::SUCCESS)
+			if (!bAllocated || Parser.capacity() < Length)
 			{
-				Reader.SetErrorMessage(DescribeError(Allocated));
+				// The parser counts the document itself as a level.
+				const simdjson::error_code Allocated = Parser.allocate(Length < 4096 ? 4096 : Length, (size_t)JsonMaxNestingDepth + 1);
+				if (Allocated != simdjson::SUCCESS)
+				{
+					Reader.SetErrorMessage(DescribeError(Allocated));
+					return false;
+				}
+				bAllocated = true;
+			}
+			simdjson::dom::element Root;
+			const simdjson::error_code Parsed = Parser.parse(Text, Length, false).get(Root);
+			if (Parsed == simdjson::NUMBER_ERROR && Attempt == 0)
+			{
+				Widened = WidenLongIntegers(Text, Length);
+				Text = Widened.data();
+				Length = Widened.size();
+				continue;
+			}
+			if (Parsed != simdjson::SUCCESS)
+			{
+				Reader.SetErrorMessage(DescribeError(Parsed));
 				return false;
 			}
-			bAllocated = true;
+			Reader.SetErrorMessage(FString());
+			OutValue = MakeValue(Root);
+			return true;
 		}
-		simdjson::dom::element Root;
-		const simdjson::error_code Parsed = Parser.parse(Reader.GetUtf8(), Length, false).get(Root);
-		if (Parsed != simdjson::SUCCESS)
-		{
-			Reader.SetErrorMessage(DescribeError(Parsed));
-			return false;
-		}
-		Reader.SetErrorMessage(FString());
-		OutValue = MakeValue(Root);
-		return true;
+		return false;
 	}
 
 	bool WriteValue(const FJsonValue* Value, const FString* Identifier, FJsonWriterBase& Writer, int32 Depth);
