@@ -21,6 +21,7 @@ PACKAGES=(
 	libpng-dev
 	libsimdjson-dev
 	libcurl4-openssl-dev
+	libssl-dev
 	libjpeg62-turbo-dev
 	libfreetype-dev
 	libharfbuzz-dev

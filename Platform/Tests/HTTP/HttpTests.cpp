@@ -5,6 +5,7 @@
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
 #include "LoopbackHttpServer.h"
+#include "LoopbackTlsServer.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -379,4 +380,38 @@ TEST_F(HttpTest, NoListenerIsAConnectionError)
 	ASSERT_EQ(Outcome.Calls, 1);
 	EXPECT_FALSE(Outcome.bConnected);
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Failed_ConnectionError);
+}
+
+TEST(HttpsTest, ACertificateNobodyVouchesForIsRefused)
+{
+	FLoopbackTlsServer Server;
+	ASSERT_TRUE(Server.IsListening());
+	// The server does complete a handshake with a client that checks nothing...
+	ASSERT_TRUE(Server.HandshakeWithoutVerification());
+	int Completed = 0;
+	int Failed = 0;
+	Server.WaitForHandshakes(1, Completed, Failed);
+	EXPECT_EQ(Completed, 1);
+
+	// ...but this client checks, so the self-signed certificate ends the transfer.
+	FHttpRequestPtr Seen;
+	int32 Calls = 0;
+	bool bConnected = true;
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(FString("https://127.0.0.1:" + std::to_string(Server.GetPort()) + "/feed.json"));
+	Request->OnProcessRequestComplete().BindLambda([&](FHttpRequestPtr InRequest, FHttpResponsePtr Response, bool bInConnected)
+												   {
+		++Calls;
+		bConnected = bInConnected;
+		Seen = InRequest; });
+	ASSERT_TRUE(Request->ProcessRequest());
+	FHttpModule::Get().GetHttpManager().Flush(EHttpFlushReason::Default);
+	ASSERT_EQ(Calls, 1);
+	EXPECT_FALSE(bConnected);
+	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Failed);
+	EXPECT_FALSE(Request->GetResponse().IsValid());
+	EXPECT_EQ(Seen, FHttpRequestPtr(Request));
+	Server.WaitForHandshakes(2, Completed, Failed);
+	EXPECT_EQ(Completed, 1);
+	EXPECT_EQ(Failed, 1);
 }
