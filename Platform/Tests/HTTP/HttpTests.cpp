@@ -415,3 +415,26 @@ TEST(HttpsTest, ACertificateNobodyVouchesForIsRefused)
 	EXPECT_EQ(Completed, 1);
 	EXPECT_EQ(Failed, 1);
 }
+
+TEST_F(HttpTest, RequestsAfterTheTickerWasResetStillComplete)
+{
+	// The engine resets the core ticker when it shuts down; a later boot's requests must run.
+	FOutcome Before;
+	const FHttpRequestRef Dropped = Make("/slow", Before);
+	ASSERT_TRUE(Dropped->ProcessRequest());
+	FTSTicker::GetCoreTicker().Reset();
+	EXPECT_EQ(FTSTicker::GetCoreTicker().GetNumTickers(), 0);
+
+	FOutcome After;
+	const FHttpRequestRef Request = Make("/feed.json", After);
+	ASSERT_TRUE(Request->ProcessRequest());
+	EXPECT_EQ(FTSTicker::GetCoreTicker().GetNumTickers(), 1);
+	ASSERT_TRUE(TickUntilComplete(After));
+	EXPECT_TRUE(After.bConnected);
+	Dropped->CancelRequest();
+	FTSTicker::GetCoreTicker().Tick(0.01f);
+	EXPECT_EQ(Before.Calls, 1);
+	// With nothing left to do the manager leaves the ticker.
+	FTSTicker::GetCoreTicker().Tick(0.01f);
+	EXPECT_EQ(FTSTicker::GetCoreTicker().GetNumTickers(), 0);
+}

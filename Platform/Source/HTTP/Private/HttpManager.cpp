@@ -27,11 +27,11 @@ FHttpManager::FHttpManager()
 FHttpManager::~FHttpManager()
 {
 	DropAll();
-	if (bTicking)
+	if (IsTicking())
 	{
 		FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
-		bTicking = false;
 	}
+	TickToken.reset();
 	if (Multi)
 	{
 		curl_multi_cleanup(static_cast<CURLM*>(Multi));
@@ -56,10 +56,10 @@ float FHttpManager::GetFlushTimeLimit(EHttpFlushReason FlushReason)
 
 void FHttpManager::EnsureTicking()
 {
-	if (!bTicking)
+	if (!IsTicking())
 	{
-		bTicking = true;
-		TickHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("HttpManager"), 0.0f, [this](float DeltaSeconds)
+		TickToken = std::make_shared<int>(0);
+		TickHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("HttpManager"), 0.0f, [this, Token = TickToken](float DeltaSeconds)
 														  { return Tick(DeltaSeconds); });
 	}
 }
@@ -194,7 +194,7 @@ bool FHttpManager::Tick(float DeltaSeconds)
 	CallCompletions();
 	if (Active.IsEmpty() && Finished.IsEmpty())
 	{
-		bTicking = false;
+		TickToken.reset();
 		return false;
 	}
 	return true;

@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "HttpFwd.h"
 
+#include <memory>
+
 class FCurlHttpRequest;
 
 enum class EHttpFlushReason : uint8
@@ -49,7 +51,11 @@ private:
 	void* Multi = nullptr;
 	TArray<TSharedRef<FCurlHttpRequest>> Active;
 	TArray<TSharedRef<FCurlHttpRequest>> Finished;
+	// Registered while there is work. The ticker's copy of the token tells whether the ticker
+	// still holds our delegate (a reset of the ticker drops it), so the manager registers again.
+	bool IsTicking() const { return TickToken && TickToken.use_count() > 1; }
+
 	FDelegateHandle TickHandle;
-	bool bTicking = false;
+	std::shared_ptr<int> TickToken;
 	bool bCallingCompletions = false;
 };
