@@ -236,9 +236,14 @@ bool FCurlHttpRequest::CreateTransfer(float TotalTimeout, float ConnectionTimeou
 	bOk &= curl_easy_setopt(Easy, CURLOPT_MAXREDIRS, (long)MaxRedirects) == CURLE_OK;
 	bOk &= curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
 	bOk &= curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-	bOk &= curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, (long)(ConnectionTimeout * 1000.0f)) == CURLE_OK;
+	// Zero means no limit at all to curl, so a tiny limit still counts as one millisecond.
+	const auto Milliseconds = [](double Seconds)
+	{
+		return Seconds * 1000.0 < 1.0 ? 1L : (long)(Seconds * 1000.0);
+	};
+	bOk &= curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(ConnectionTimeout)) == CURLE_OK;
 	// The same limit in real time, for when the process clock stands still.
-	bOk &= curl_easy_setopt(Easy, CURLOPT_TIMEOUT_MS, (long)(EffectiveTimeout * 1000.0)) == CURLE_OK;
+	bOk &= curl_easy_setopt(Easy, CURLOPT_TIMEOUT_MS, Milliseconds(EffectiveTimeout)) == CURLE_OK;
 	bOk &= curl_easy_setopt(Easy, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)MaxBodyBytes) == CURLE_OK;
 	// Compressed bodies are counted against the cap after decompression, in ReceiveBody.
 	bOk &= curl_easy_setopt(Easy, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK;
