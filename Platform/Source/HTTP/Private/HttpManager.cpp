@@ -27,11 +27,10 @@ FHttpManager::FHttpManager()
 FHttpManager::~FHttpManager()
 {
 	DropAll();
-	if (IsTicking())
-	{
-		FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
-	}
+	// The ticker is not touched here: at the end of the process it may already be gone. Its
+	// delegate sees the manager is gone and leaves on its next call.
 	TickToken.reset();
+	Alive.reset();
 	if (Multi)
 	{
 		curl_multi_cleanup(static_cast<CURLM*>(Multi));
@@ -59,8 +58,8 @@ void FHttpManager::EnsureTicking()
 	if (!IsTicking())
 	{
 		TickToken = std::make_shared<int>(0);
-		TickHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("HttpManager"), 0.0f, [this, Token = TickToken](float DeltaSeconds)
-														  { return Tick(DeltaSeconds); });
+		FTSTicker::GetCoreTicker().AddTicker(TEXT("HttpManager"), 0.0f, [this, Token = TickToken, WeakAlive = std::weak_ptr<int>(Alive)](float DeltaSeconds)
+											 { return !WeakAlive.expired() && Tick(DeltaSeconds); });
 	}
 }
 

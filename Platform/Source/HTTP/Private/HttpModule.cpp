@@ -9,9 +9,18 @@ FHttpModule& FHttpModule::Get()
 	return FModuleManager::LoadModuleChecked<FHttpModule>(FName(TEXT("HTTP")));
 }
 
+// A module still loaded when the process ends is destroyed without being shut down.
+FHttpModule::~FHttpModule()
+{
+	delete Manager;
+}
+
 void FHttpModule::StartupModule()
 {
-	Manager = new FHttpManager();
+	if (Manager == nullptr)
+	{
+		Manager = new FHttpManager();
+	}
 }
 
 void FHttpModule::ShutdownModule()

@@ -55,7 +55,7 @@ private:
 	// still holds our delegate (a reset of the ticker drops it), so the manager registers again.
 	bool IsTicking() const { return TickToken && TickToken.use_count() > 1; }
 
-	FDelegateHandle TickHandle;
 	std::shared_ptr<int> TickToken;
+	std::shared_ptr<int> Alive = std::make_shared<int>(0);
 	bool bCallingCompletions = false;
 };

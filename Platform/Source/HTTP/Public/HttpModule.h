@@ -38,6 +38,8 @@ public:
 	static constexpr float DefaultConnectionTimeout = 60.0f;
 	static constexpr int64 DefaultMaxResponseBodyBytes = 16ll * 1024 * 1024;
 
+	~FHttpModule() override;
+
 	// IModuleInterface
 	void StartupModule() override;
 	void ShutdownModule() override;
