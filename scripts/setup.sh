@@ -19,6 +19,10 @@ PACKAGES=(
 	libbenchmark-dev
 	pkg-config
 	libpng-dev
+	libsimdjson-dev
+	libcurl4-openssl-dev
+	libssl-dev
+	libjpeg62-turbo-dev
 	libfreetype-dev
 	libharfbuzz-dev
 	fonts-roboto

@@ -92,6 +92,32 @@ namespace
 		return URL.GetStd().size() > std::char_traits<char16_t>::length(Scheme) && URL.StartsWith(Scheme, ESearchCase::IgnoreCase);
 	}
 
+	bool IsWhiteSpace(TCHAR C)
+	{
+		return C == 0x20 || (C >= 0x09 && C <= 0x0D) || C == 0x85 || C == 0xA0 || C == 0x1680 || (C >= 0x2000 && C <= 0x200B) || C == 0x2028 ||
+			   C == 0x2029 || C == 0x202F || C == 0x205F || C == 0x3000 || C == 0xFEFF;
+	}
+
+	// What an address handed to the desktop's opener may be: a web or mail link, one word (a
+	// handler that splits or unquotes could otherwise see extra arguments), no quotes of any
+	// kind, and short enough for every browser.
+	bool IsPlainLaunchAddress(const FString& URL)
+	{
+		constexpr int32 MaxLaunchAddressLength = 2048;
+		if (URL.Len() > MaxLaunchAddressLength)
+		{
+			return false;
+		}
+		for (const TCHAR C : URL.GetStd())
+		{
+			if (IsWhiteSpace(C) || C == u'"' || C == u'\'' || C == u'`')
+			{
+				return false;
+			}
+		}
+		return StartsWithScheme(URL, TEXT("http://")) || StartsWithScheme(URL, TEXT("https://")) || StartsWithScheme(URL, TEXT("mailto:"));
+	}
+
 	void UpdateFromStatus(FProcHandle& Handle, int Status)
 	{
 		Handle.bReaped = true;
@@ -354,7 +380,7 @@ bool FPlatformProcess::CanLaunchURL(const TCHAR* URL)
 	{
 		return false;
 	}
-	return StartsWithScheme(Text, TEXT("http://")) || StartsWithScheme(Text, TEXT("https://")) || StartsWithScheme(Text, TEXT("mailto:"));
+	return IsPlainLaunchAddress(Text);
 }
 
 bool FPlatformProcess::LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error)

@@ -3,6 +3,7 @@
 #include "Engine/AssetLoader.h"
 #include "HAL/FileManager.h"
 #include "ImageUtils.h"
+#include "JpegCodec.h"
 #include "Misc/FileHelper.h"
 #include "PngCodec.h"
 #include "UObject/Package.h"
@@ -37,6 +38,66 @@ namespace
 		return Texture;
 	}
 
+	// Pictures handed in at run time (downloads) are held to interface sizes; shipped textures
+	// may be as large as the renderer takes.
+	struct FImportLimits
+	{
+		int32 MaxDimension = 0;
+		int64 MaxPixelBytes = 0;
+	};
+	constexpr FImportLimits BufferImportLimits{4096, 64ll * 1024 * 1024};
+	constexpr FImportLimits AssetImportLimits{MaxTextureDimension, 256ll * 1024 * 1024};
+
+	// The format is told by the bytes, never by a name; the declared size is checked before any
+	// pixel is decoded.
+	bool DecodePicture(const TArray<uint8>& Buffer, const FImportLimits& Limits, TArray<uint8>& OutPixels, int32& OutWidth, int32& OutHeight)
+	{
+		const uint8* Data = Buffer.GetData();
+		const int64 Size = Buffer.Num();
+		if (FPngCodec::IsPng(Data, Size))
+		{
+			FPngDecodeLimits PngLimits;
+			PngLimits.MaxDimension = Limits.MaxDimension;
+			PngLimits.MaxPixelBytes = Limits.MaxPixelBytes;
+			FPngInfo Info;
+			return FPngCodec::ReadInfo(Data, Size, Info, PngLimits) && FPngCodec::Decode(Data, Size, ERGBFormat::BGRA, OutPixels, OutWidth, OutHeight, PngLimits);
+		}
+		if (FJpegCodec::IsJpeg(Data, Size))
+		{
+			FJpegDecodeLimits JpegLimits;
+			JpegLimits.MaxDimension = Limits.MaxDimension;
+			JpegLimits.MaxPixelBytes = Limits.MaxPixelBytes;
+			FJpegInfo Info;
+			return FJpegCodec::ReadInfo(Data, Size, Info, JpegLimits) && FJpegCodec::Decode(Data, Size, ERGBFormat::BGRA, OutPixels, OutWidth, OutHeight, JpegLimits);
+		}
+		return false;
+	}
+
+	UTexture2D* ImportPicture(const TArray<uint8>& Buffer, UObject* Outer, FName Name, const FImportLimits& Limits)
+	{
+		TArray<uint8> Pixels;
+		int32 Width = 0;
+		int32 Height = 0;
+		if (!DecodePicture(Buffer, Limits, Pixels, Width, Height))
+		{
+			return nullptr;
+		}
+		UTexture2D* Texture = Outer ? MakeTexture(Outer, Name, RF_NoFlags, Width, Height, PF_B8G8R8A8) : UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, Name);
+		if (Texture == nullptr)
+		{
+			return nullptr;
+		}
+		FTexture2DMipMap& Mip = Texture->PlatformData->Mips[0];
+		void* Data = Mip.BulkData.Lock(LOCK_READ_WRITE);
+		if (Data && Mip.BulkData.GetBulkDataSize() == Pixels.Num())
+		{
+			std::memcpy(Data, Pixels.GetData(), Pixels.Num());
+		}
+		Mip.BulkData.Unlock();
+		Texture->UpdateResource();
+		return Texture;
+	}
+
 	UObject* LoadPngAsset(const FString& Filename, UPackage* Package, FName AssetName)
 	{
 		const int64 Size = IFileManager::Get().FileSize(*Filename);
@@ -45,7 +106,7 @@ namespace
 		{
 			return nullptr;
 		}
-		return FImageUtils::ImportBufferAsTexture2D(Bytes, (UObject*)Package, AssetName);
+		return ImportPicture(Bytes, (UObject*)Package, AssetName, AssetImportLimits);
 	}
 
 	// Textures are content files like any other asset; this file is always linked (the class's
@@ -158,25 +219,5 @@ UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer)
 
 UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer, UObject* Outer, FName Name)
 {
-	TArray<uint8> Pixels;
-	int32 Width = 0;
-	int32 Height = 0;
-	if (!FPngCodec::Decode(Buffer.GetData(), Buffer.Num(), ERGBFormat::BGRA, Pixels, Width, Height))
-	{
-		return nullptr;
-	}
-	UTexture2D* Texture = Outer ? MakeTexture(Outer, Name, RF_NoFlags, Width, Height, PF_B8G8R8A8) : UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, Name);
-	if (Texture == nullptr)
-	{
-		return nullptr;
-	}
-	FTexture2DMipMap& Mip = Texture->PlatformData->Mips[0];
-	void* Data = Mip.BulkData.Lock(LOCK_READ_WRITE);
-	if (Data && Mip.BulkData.GetBulkDataSize() == Pixels.Num())
-	{
-		std::memcpy(Data, Pixels.GetData(), Pixels.Num());
-	}
-	Mip.BulkData.Unlock();
-	Texture->UpdateResource();
-	return Texture;
+	return ImportPicture(Buffer, Outer, Name, BufferImportLimits);
 }

@@ -1,4 +1,5 @@
 #include "IImageWrapperModule.h"
+#include "JpegCodec.h"
 #include "Modules/ModuleManager.h"
 #include "PngCodec.h"
 
@@ -111,6 +112,101 @@ namespace
 		ERGBFormat RawFormat = ERGBFormat::BGRA;
 	};
 
+	// Reads JPEGs to pixels and writes pixels as JPEGs (Quality 0 means 85).
+	class FJpegImageWrapper : public IImageWrapper
+	{
+	public:
+		// IImageWrapper
+		bool SetRaw(const void* InRawData, int64 InRawSize, int32 InWidth, int32 InHeight, ERGBFormat InFormat, int32 InBitDepth) override
+		{
+			Reset();
+			const FJpegDecodeLimits Limits;
+			if (!InRawData || InWidth <= 0 || InHeight <= 0 || InBitDepth != 8 || (InFormat != ERGBFormat::RGBA && InFormat != ERGBFormat::BGRA) ||
+				InWidth > Limits.MaxDimension || InHeight > Limits.MaxDimension || InRawSize != (int64)InWidth * InHeight * 4)
+			{
+				return false;
+			}
+			Raw.SetNumUninitialized((int32)InRawSize);
+			std::memcpy(Raw.GetData(), InRawData, (size_t)InRawSize);
+			Width = InWidth;
+			Height = InHeight;
+			RawFormat = InFormat;
+			return true;
+		}
+
+		bool SetCompressed(const void* InCompressedData, int64 InCompressedSize) override
+		{
+			Reset();
+			FJpegInfo Info;
+			if (!FJpegCodec::ReadInfo(static_cast<const uint8*>(InCompressedData), InCompressedSize, Info))
+			{
+				return false;
+			}
+			Compressed.SetNumUninitialized((int32)InCompressedSize);
+			std::memcpy(Compressed.GetData(), InCompressedData, (size_t)InCompressedSize);
+			Width = Info.Width;
+			Height = Info.Height;
+			return true;
+		}
+
+		TArray<uint8> GetCompressed(int32 Quality) override
+		{
+			if (Compressed.IsEmpty() && !Raw.IsEmpty())
+			{
+				FJpegCodec::Encode(Raw.GetData(), Width, Height, RawFormat, Quality, Compressed);
+			}
+			return Compressed;
+		}
+
+		bool GetRaw(ERGBFormat InFormat, int32 InBitDepth, TArray<uint8>& OutRawData) override
+		{
+			OutRawData.Reset();
+			if (InBitDepth != 8 || (InFormat != ERGBFormat::RGBA && InFormat != ERGBFormat::BGRA))
+			{
+				return false;
+			}
+			if (!Raw.IsEmpty())
+			{
+				OutRawData = Raw;
+				if (InFormat != RawFormat)
+				{
+					uint8* P = OutRawData.GetData();
+					for (int32 I = 0; I + 3 < OutRawData.Num(); I += 4)
+					{
+						const uint8 T = P[I];
+						P[I] = P[I + 2];
+						P[I + 2] = T;
+					}
+				}
+				return true;
+			}
+			int32 W = 0;
+			int32 H = 0;
+			return !Compressed.IsEmpty() && FJpegCodec::Decode(Compressed.GetData(), Compressed.Num(), InFormat, OutRawData, W, H);
+		}
+
+		int32 GetWidth() const override { return Width; }
+		int32 GetHeight() const override { return Height; }
+		int32 GetBitDepth() const override { return (Width > 0) ? 8 : 0; }
+		ERGBFormat GetFormat() const override { return (Width > 0) ? RawFormat : ERGBFormat::Invalid; }
+
+	private:
+		void Reset()
+		{
+			Raw.Reset();
+			Compressed.Reset();
+			Width = 0;
+			Height = 0;
+			RawFormat = ERGBFormat::BGRA;
+		}
+
+		TArray<uint8> Raw;
+		TArray<uint8> Compressed;
+		int32 Width = 0;
+		int32 Height = 0;
+		ERGBFormat RawFormat = ERGBFormat::BGRA;
+	};
+
 	class FImageWrapperModule : public IImageWrapperModule
 	{
 	public:
@@ -120,6 +216,10 @@ namespace
 			if (InFormat == EImageFormat::PNG)
 			{
 				return MakeShared<FPngImageWrapper>();
+			}
+			if (InFormat == EImageFormat::JPEG)
+			{
+				return MakeShared<FJpegImageWrapper>();
 			}
 			return nullptr;
 		}
@@ -131,7 +231,7 @@ namespace
 			{
 				return EImageFormat::PNG;
 			}
-			if (Bytes && InCompressedSize >= 3 && Bytes[0] == 0xFF && Bytes[1] == 0xD8 && Bytes[2] == 0xFF)
+			if (FJpegCodec::IsJpeg(Bytes, InCompressedSize))
 			{
 				return EImageFormat::JPEG;
 			}

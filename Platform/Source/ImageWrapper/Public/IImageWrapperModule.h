@@ -9,7 +9,7 @@
 class IImageWrapperModule : public IModuleInterface
 {
 public:
-	// Null for a format this build cannot handle (only PNG for now).
+	// Null for a format this build cannot handle (PNG and JPEG are handled).
 	virtual TSharedPtr<IImageWrapper> CreateImageWrapper(EImageFormat InFormat) = 0;
 	// Recognises the format from the first bytes; Invalid when unknown.
 	virtual EImageFormat DetectImageFormat(const void* InCompressedData, int64 InCompressedSize) = 0;

@@ -65,10 +65,11 @@ struct FPlatformProcess
 	static void TerminateProc(FProcHandle& ProcessHandle, bool bKillTree = false);
 	static void CloseProc(FProcHandle& ProcessHandle);
 
-	// Only http, https and mailto URLs are opened (with xdg-open, the URL as one argument);
-	// anything else is refused with false and not recorded, and so is a URL with control
-	// characters, unpaired surrogates or bidirectional controls (a link that would show other
-	// than it goes). Parms is appended to the URL.
+	// Only http, https and mailto URLs are opened (xdg-open found on PATH and started with the URL
+	// as its one argument, no shell); anything else is refused with false and not recorded, as
+	// are addresses with white space, control characters, quotes, unpaired surrogates or
+	// bidirectional controls (a link that would show other than it goes), and those over 2048
+	// characters. Parms is appended to the URL and the whole is checked.
 	static bool LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error);
 	static bool CanLaunchURL(const TCHAR* URL);
 
