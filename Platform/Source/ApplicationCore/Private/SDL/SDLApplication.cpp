@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 DEFINE_LOG_CATEGORY_STATIC(LogSDLApplication, Log, All);
 
@@ -303,41 +304,103 @@ void FSDLWindow::Destroy()
 	ReleaseNative();
 }
 
-bool FSDLWindow::Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format)
+bool FSDLWindow::EnsureTexture(int32 Width, int32 Height, EFramePixelFormat Format)
 {
-	if (!Renderer || !FGenericWindow::Present(Pixels, Width, Height, StrideBytes, Format))
+	if (Texture && TextureWidth == Width && TextureHeight == Height && TextureFormat == Format)
+	{
+		return true;
+	}
+	if (Texture)
+	{
+		SDL_DestroyTexture(Texture);
+		Texture = nullptr;
+	}
+	// Packed formats named from the high byte down: ARGB8888 is B, G, R, A in memory on the
+	// little-endian machines we run on, which is the renderer's frame as it is.
+	const Uint32 SDLFormat = Format == EFramePixelFormat::BGRA8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+	Texture = SDL_CreateTexture(Renderer, SDLFormat, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+	if (!Texture)
+	{
+		UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a %dx%d frame texture: %s"), Width, Height, *SDLError());
+		return false;
+	}
+	// The frame is opaque whatever its alpha says.
+	SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_NONE);
+	TextureWidth = Width;
+	TextureHeight = Height;
+	TextureFormat = Format;
+	return true;
+}
+
+bool FSDLWindow::PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed, EFramePixelFormat Format)
+{
+	if (!Renderer || !FGenericWindow::PresentRegion(Pixels, Width, Height, StrideBytes, Changed, Format))
 	{
 		return false;
 	}
-	if (!Texture || TextureWidth != Width || TextureHeight != Height || TextureFormat != Format)
-	{
-		if (Texture)
-		{
-			SDL_DestroyTexture(Texture);
-		}
-		// Packed formats named from the high byte down: ARGB8888 is B, G, R, A in memory on the
-		// little-endian machines we run on, which is the renderer's frame as it is.
-		const Uint32 SDLFormat = Format == EFramePixelFormat::BGRA8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
-		Texture = SDL_CreateTexture(Renderer, SDLFormat, SDL_TEXTUREACCESS_STREAMING, Width, Height);
-		if (!Texture)
-		{
-			UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a %dx%d frame texture: %s"), Width, Height, *SDLError());
-			return false;
-		}
-		// The frame is opaque whatever its alpha says.
-		SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_NONE);
-		TextureWidth = Width;
-		TextureHeight = Height;
-		TextureFormat = Format;
-	}
-	if (SDL_UpdateTexture(Texture, nullptr, Pixels, StrideBytes) != 0)
+	// A new texture holds nothing yet: it takes the whole frame.
+	const bool bFresh = !Texture || TextureWidth != Width || TextureHeight != Height || TextureFormat != Format;
+	if (!EnsureTexture(Width, Height, Format))
 	{
 		return false;
+	}
+	if (bFresh)
+	{
+		LastPresentedRegion = FFrameRegion(0, 0, Width, Height);
+	}
+	const FFrameRegion Region = LastPresentedRegion;
+	// One upload of the changed rows and columns: the rest of the texture keeps the frame before.
+	const SDL_Rect Rect = {Region.X, Region.Y, Region.Width, Region.Height};
+	void* Locked = nullptr;
+	int LockedPitch = 0;
+	if (SDL_LockTexture(Texture, &Rect, &Locked, &LockedPitch) != 0)
+	{
+		return false;
+	}
+	const uint8* Source = static_cast<const uint8*>(Pixels) + (int64)Region.Y * StrideBytes + (int64)Region.X * 4;
+	for (int32 Row = 0; Row < Region.Height; ++Row)
+	{
+		std::memcpy(static_cast<uint8*>(Locked) + (int64)Row * LockedPitch, Source + (int64)Row * StrideBytes, (size_t)Region.Width * 4);
+	}
+	SDL_UnlockTexture(Texture);
+	Refresh();
+	return true;
+}
+
+void FSDLWindow::Refresh()
+{
+	if (!Renderer || !Texture)
+	{
+		return;
 	}
 	SDL_RenderClear(Renderer);
 	SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
 	SDL_RenderPresent(Renderer);
-	return true;
+}
+
+void FSDLWindow::SetVSyncEnabled(bool bEnable)
+{
+	FGenericWindow::SetVSyncEnabled(bEnable);
+	if (Renderer && SDL_RenderSetVSync(Renderer, bEnable ? 1 : 0) != 0)
+	{
+		UE_LOG(LogSDLApplication, Log, TEXT("The renderer cannot change vertical sync: %s"), *SDLError());
+	}
+}
+
+float FSDLWindow::GetDisplayRefreshRate() const
+{
+	SDL_DisplayMode Mode = {};
+	if (!Window || SDL_GetWindowDisplayMode(Window, &Mode) != 0 || Mode.refresh_rate <= 0)
+	{
+		SDL_DisplayMode Desktop = {};
+		const int DisplayIndex = Window ? FMath::Max(SDL_GetWindowDisplayIndex(Window), 0) : 0;
+		if (SDL_GetDesktopDisplayMode(DisplayIndex, &Desktop) != 0 || Desktop.refresh_rate <= 0)
+		{
+			return 0.f;
+		}
+		return (float)Desktop.refresh_rate;
+	}
+	return (float)Mode.refresh_rate;
 }
 
 void* FSDLWindow::GetOSWindowHandle() const
@@ -481,6 +544,16 @@ void FSDLApplication::PumpMessages(const float TimeDelta)
 	}
 }
 
+void FSDLApplication::WaitForMessages(double MaxSeconds)
+{
+	const int TimeoutMs = (int)FMath::Clamp(MaxSeconds * 1000.0, 0.0, 60000.0);
+	if (TimeoutMs > 0)
+	{
+		// No event pointer: whatever woke us stays queued for the next pump.
+		SDL_WaitEventTimeout(nullptr, TimeoutMs);
+	}
+}
+
 void FSDLApplication::ProcessEvent(const SDL_Event& Event)
 {
 	switch (Event.type)
@@ -577,6 +650,10 @@ void FSDLApplication::ProcessWindowEvent(const SDL_Event& Event)
 			MessageHandler->OnSizeChanged(Window.ToSharedRef(), Width, Height, false);
 			break;
 		}
+		case SDL_WINDOWEVENT_EXPOSED:
+			// Frames are only presented when something changed; an uncovered window needs the last one.
+			Window->Refresh();
+			break;
 		case SDL_WINDOWEVENT_MINIMIZED:
 			MessageHandler->OnSizeChanged(Window.ToSharedRef(), 0, 0, true);
 			break;

@@ -422,7 +422,7 @@ FSlateRasterizer::FSlateRasterizer()
 {
 }
 
-void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList)
+void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region)
 {
 	const TArray<FSlateClippingState>& States = ElementList.GetClippingStates();
 	const TArray<FSlateClippingZone>& Zones = ElementList.GetStencilZones();
@@ -431,10 +431,10 @@ void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList)
 	for (const FSlateClippingState& State : States)
 	{
 		FClip Clip;
-		Clip.X0 = FMath::Max(SnapEdge(State.ScissorRect.Left), 0);
-		Clip.Y0 = FMath::Max(SnapEdge(State.ScissorRect.Top), 0);
-		Clip.X1 = FMath::Min(SnapEdge(State.ScissorRect.Right), FrameWidth);
-		Clip.Y1 = FMath::Min(SnapEdge(State.ScissorRect.Bottom), FrameHeight);
+		Clip.X0 = FMath::Max(SnapEdge(State.ScissorRect.Left), Region.X0);
+		Clip.Y0 = FMath::Max(SnapEdge(State.ScissorRect.Top), Region.Y0);
+		Clip.X1 = FMath::Min(SnapEdge(State.ScissorRect.Right), Region.X1);
+		Clip.Y1 = FMath::Min(SnapEdge(State.ScissorRect.Bottom), Region.Y1);
 		Clip.FirstStencil = StencilQuads.Num();
 		for (int32 I = 0; I < State.NumStencilZones; ++I)
 		{
@@ -465,14 +465,20 @@ void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList)
 
 void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame)
 {
+	Draw(ElementList, Frame, FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
+}
+
+void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion)
+{
 	Pixels = Frame.GetData();
 	FrameWidth = Frame.GetWidth();
 	FrameHeight = Frame.GetHeight();
-	if (!Pixels || FrameWidth <= 0 || FrameHeight <= 0)
+	const FSlatePixelRect Region = InRegion.Intersection(FSlatePixelRect(0, 0, FrameWidth, FrameHeight));
+	if (!Pixels || Region.IsEmpty())
 	{
 		return;
 	}
-	PrepareClips(ElementList);
+	PrepareClips(ElementList, Region);
 
 	// Layer order, then the order of making: the index in the low half keeps the sort stable.
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
@@ -490,8 +496,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	}
 
 	FClip FullFrame;
-	FullFrame.X1 = FrameWidth;
-	FullFrame.Y1 = FrameHeight;
+	FullFrame.X0 = Region.X0;
+	FullFrame.Y0 = Region.Y0;
+	FullFrame.X1 = Region.X1;
+	FullFrame.Y1 = Region.Y1;
 	for (const uint64 Key : SortKeys)
 	{
 		const FSlateDrawElement& Element = Elements[(int32)(Key & 0xffffffffu)];

@@ -4,6 +4,7 @@
 #include "CoreTypes.h"
 #include "Math/Color.h"
 #include "Rendering/DrawElements.h"
+#include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 
 // The colour tables every pass shares: sRGB bytes to 16-bit linear and back.
@@ -50,6 +51,8 @@ class FSlateRasterizer
 public:
 	FSlateRasterizer();
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
+	// Only the pixels inside Region are touched; everything else stays as the frame held it.
+	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -77,7 +80,7 @@ public:
 	};
 
 private:
-	void PrepareClips(const FSlateWindowElementList& ElementList);
+	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);

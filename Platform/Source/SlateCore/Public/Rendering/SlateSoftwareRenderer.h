@@ -4,6 +4,7 @@
 #include "Fonts/FontMeasure.h"
 #include "Rendering/DrawElements.h"
 #include "Rendering/RenderingCommon.h"
+#include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Rendering/SlateRenderer.h"
 #include "Templates/SharedPointer.h"
@@ -36,6 +37,11 @@ public:
 	// The two steps on their own.
 	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
+	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
+	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
+	void ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& Region) const;
+	// Grows whenever a post pass changes, so a frame drawn before shows stale colours everywhere.
+	uint32 GetPostProcessRevision() const { return PostProcessRevision; }
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
@@ -52,6 +58,7 @@ public:
 
 private:
 	void RebuildPostProcess();
+	void ApplyPostProcessRun(FColor* Pixel, FColor* const End) const;
 
 	FSlateRasterizer* Rasterizer;
 	TSharedRef<FSlateFontMeasure> FontMeasure;
@@ -62,6 +69,7 @@ private:
 	bool bShowCorrectionWithDeficiency = false;
 
 	// The passes as lookup tables and one matrix, rebuilt when a setting changes.
+	uint32 PostProcessRevision = 0;
 	uint8 GammaTable[256];
 	bool bGammaIdentity = true;
 	float ColorMatrix[9];

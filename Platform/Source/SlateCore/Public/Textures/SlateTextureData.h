@@ -30,6 +30,8 @@ public:
 		++Revision;
 		return Pixels;
 	}
+	// Grows with every EditPixels, so a frame can tell that a texture it drew has new pixels.
+	uint32 GetRevision() const { return Revision; }
 
 	// Four floats per texel (R, G, B premultiplied by A, then A), linear. Null when invalid.
 	const float* GetLinearPremultiplied() const;

@@ -236,18 +236,45 @@ void FSlateApplication::DrawWindows()
 	LastPaintedFrame = FrameNumber;
 }
 
-void FSlateApplication::RenderFrame()
+void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 {
 	const FVector2D Size = RootWindow->GetClientSizeInScreen();
-	FrameBuffer.Resize(FMath::Max(1, FMath::RoundToInt(Size.X)), FMath::Max(1, FMath::RoundToInt(Size.Y)));
-	FrameBuffer.Clear(FLinearColor::Black);
-	if (FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer())
+	const int32 Width = FMath::Max(1, FMath::RoundToInt(Size.X));
+	const int32 Height = FMath::Max(1, FMath::RoundToInt(Size.Y));
+	FrameBuffer.Resize(Width, Height);
+	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	// New post passes change every pixel the frame holds.
+	const uint32 PostProcessRevision = SoftwareRenderer ? SoftwareRenderer->GetPostProcessRevision() : 0u;
+	if (Repaint == ESlateRepaint::Full || PostProcessRevision != DrawnPostProcessRevision)
 	{
-		SoftwareRenderer->DrawWindow(DrawElements, FrameBuffer);
+		Damage.Invalidate();
 	}
+	Damage.FindDamage(DrawElements, Width, Height, DamageRects);
+	LastRepaint = FSlateRepaintStats();
+	if (DamageRects.Num() == 0)
+	{
+		return;
+	}
+	for (const FSlatePixelRect& Rect : DamageRects)
+	{
+		FrameBuffer.ClearRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1, FLinearColor::Black);
+		if (SoftwareRenderer)
+		{
+			SoftwareRenderer->DrawWindow(DrawElements, FrameBuffer, Rect);
+		}
+		LastRepaint.PaintedPixels += Rect.GetArea();
+		LastRepaint.Bounds = LastRepaint.Bounds.Union(Rect);
+	}
+	LastRepaint.NumRects = DamageRects.Num();
+	Damage.MarkDrawn(DrawElements, Width, Height);
+	DrawnPostProcessRevision = PostProcessRevision;
+	++NumRepaints;
 	if (const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow())
 	{
-		NativeWindow->Present(FrameBuffer.GetData(), FrameBuffer.GetWidth(), FrameBuffer.GetHeight(), FrameBuffer.GetWidth() * 4);
+		const FSlatePixelRect& B = LastRepaint.Bounds;
+		const FFrameRegion Changed(B.X0, B.Y0, B.X1 - B.X0, B.Y1 - B.Y0);
+		LastRepaint.bPresented = NativeWindow->PresentRegion(FrameBuffer.GetData(), Width, Height, Width * 4, Changed);
+		NumPresents += LastRepaint.bPresented ? 1 : 0;
 	}
 }
 

@@ -16,12 +16,32 @@
 #include "Input/Reply.h"
 #include "Layout/WidgetPath.h"
 #include "Rendering/DrawElements.h"
+#include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
 class FSlateSoftwareRenderer;
 class SViewport;
+
+// How much of the frame a render draws.
+enum class ESlateRepaint : uint8
+{
+	// What changed since the frame drawn before (nothing when nothing changed).
+	Changed,
+	// Everything, as for a screenshot.
+	Full,
+};
+
+// What the last render drew and showed.
+struct FSlateRepaintStats
+{
+	int32 NumRects = 0;
+	int64 PaintedPixels = 0;
+	// The rectangle around everything drawn (empty when nothing was).
+	FSlatePixelRect Bounds;
+	bool bPresented = false;
+};
 class SWidget;
 class SWindow;
 
@@ -66,9 +86,15 @@ public:
 	void Tick(float DeltaTime);
 	// The frame without rendering pixels (what a game does when nothing looks at the frame).
 	void TickAndDrawWidgets(float DeltaTime);
-	// Rasterises the last painted element list into the frame buffer (and presents it in the
-	// native window when there is one).
-	void RenderFrame();
+	// Rasterises the last painted element list into the frame buffer and presents it in the native
+	// window when there is one. By default only the pixels of what changed since the frame drawn
+	// before are drawn and uploaded, and a frame where nothing changed is neither drawn nor
+	// presented; the pixels are the same as a full repaint's either way.
+	void RenderFrame(ESlateRepaint Repaint = ESlateRepaint::Changed);
+	const FSlateRepaintStats& GetLastRepaint() const { return LastRepaint; }
+	// Renders that drew some pixels, and those that reached a native window.
+	uint64 GetNumRepaints() const { return NumRepaints; }
+	uint64 GetNumPresents() const { return NumPresents; }
 	void SetRenderEveryFrame(bool bInRenderEveryFrame) { bRenderEveryFrame = bInRenderEveryFrame; }
 	bool GetRenderEveryFrame() const { return bRenderEveryFrame; }
 	const FSlateFrameBuffer& GetFrameBuffer() const { return FrameBuffer; }
@@ -240,6 +266,12 @@ private:
 	FSlateWindowElementList DrawElements;
 	FHittestGrid HittestGrid;
 	FSlateFrameBuffer FrameBuffer;
+	FSlateDamageTracker Damage;
+	TArray<FSlatePixelRect> DamageRects;
+	FSlateRepaintStats LastRepaint;
+	uint64 NumRepaints = 0;
+	uint64 NumPresents = 0;
+	uint32 DrawnPostProcessRevision = 0;
 	FOnPostTick PostTickEvent;
 	FSimpleMulticastDelegate WindowCloseRequestedEvent;
 	FMargin SafeZoneRatio;
