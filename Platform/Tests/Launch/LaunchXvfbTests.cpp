@@ -9,6 +9,9 @@
 #include "InputCoreTypes.h"
 #include "LaunchEngineLoop.h"
 #include "LaunchTestSupport.h"
+#include "UMGModule.h"
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/SOverlay.h"
 #include "XlibProbe.h"
 #include "XvfbTestFixture.h"
 
@@ -180,5 +183,145 @@ TEST_F(FXvfbLaunchTest, OpensAtTheStoredWindowModeOnTheRealDesktop)
 
 	RequestEngineExit(TEXT("test"));
 	EXPECT_FALSE(Loop.Tick());
+	EXPECT_EQ(Loop.Run(), 0);
+}
+
+// The window follows every video mode the settings apply, keep or revert, on a screen the size of a
+// common monitor: its real size on the X server, the UI's viewport and the pixels it shows (a
+// panel in the top right and one in the bottom left corner, laid out for the window's real size).
+namespace
+{
+	class SCornerPanels : public SCompoundWidget
+	{
+	public:
+		SLATE_BEGIN_ARGS(SCornerPanels)
+		{
+		}
+		SLATE_END_ARGS()
+
+		void Construct(const FArguments& InArgs)
+		{
+			ChildSlot[SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(40.f).HeightOverride(40.f)[SNew(SBorder).BorderImage(&TopRight)]] +
+					  SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Bottom)[SNew(SBox).WidthOverride(40.f).HeightOverride(40.f)[SNew(SBorder).BorderImage(&BottomLeft)]]];
+		}
+
+		static FLinearColor GetTopRightColor() { return FLinearColor(0.f, 1.f, 0.f, 1.f); }
+		static FLinearColor GetBottomLeftColor() { return FLinearColor(0.f, 0.f, 1.f, 1.f); }
+
+	private:
+		FSlateColorBrush TopRight{GetTopRightColor()};
+		FSlateColorBrush BottomLeft{GetBottomLeftColor()};
+	};
+
+	class FXvfbVideoModeTest : public FXvfbLaunchTest
+	{
+	protected:
+		const char* GetScreenGeometry() const override { return "1920x1080x24"; }
+
+		// The window really is that size, the UI is laid out for it and its corners show the panels,
+		// on the X server and in a picture of the frame.
+		void ExpectWindowShows(int32 Width, int32 Height, EWindowMode::Type Mode)
+		{
+			int X = 0;
+			int Y = 0;
+			int RealWidth = 0;
+			int RealHeight = 0;
+			uint32_t TopRight = 0;
+			uint32_t BottomLeft = 0;
+			const FColor TopRightExpected = SCornerPanels::GetTopRightColor().ToFColor(true);
+			const FColor BottomLeftExpected = SCornerPanels::GetBottomLeftColor().ToFColor(true);
+			const bool bShown = TickUntil(8.0, [&]
+										  { return XlibProbe::GetWindowGeometry(Probe, WindowId, X, Y, RealWidth, RealHeight) && RealWidth == Width && RealHeight == Height &&
+												   ClientSizeIs(Width, Height) && XlibProbe::ReadWindowPixel(Probe, WindowId, Width - 20, 20, TopRight) && IsNear(TopRight, TopRightExpected) &&
+												   XlibProbe::ReadWindowPixel(Probe, WindowId, 20, Height - 20, BottomLeft) && IsNear(BottomLeft, BottomLeftExpected); });
+			const FVector2D Viewport = FSlateApplication::Get().GetViewportSize();
+			EXPECT_TRUE(bShown) << "real " << RealWidth << "x" << RealHeight << " at " << X << "," << Y << ", viewport " << Viewport.X << "x" << Viewport.Y
+								<< std::hex << ", top right " << TopRight << ", bottom left " << BottomLeft;
+			EXPECT_EQ(Loop.GetWindow()->GetWindowMode(), Mode);
+			if (Mode != EWindowMode::Windowed)
+			{
+				EXPECT_EQ(X, 0);
+				EXPECT_EQ(Y, 0);
+			}
+			const FSlateFrameBuffer* Picture = FUMGModule::RenderCurrentFrame();
+			ASSERT_NE(Picture, nullptr);
+			EXPECT_EQ(Picture->GetWidth(), Width);
+			EXPECT_EQ(Picture->GetHeight(), Height);
+			EXPECT_EQ(Picture->GetPixel(Width - 20, 20), TopRightExpected);
+			EXPECT_EQ(Picture->GetPixel(20, Height - 20), BottomLeftExpected);
+		}
+
+		void Apply(int32 Width, int32 Height, EWindowMode::Type Mode)
+		{
+			UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
+			Settings->SetScreenResolution(FIntPoint(Width, Height));
+			Settings->SetFullscreenMode(Mode);
+			Settings->ApplyResolutionSettings(false);
+		}
+
+		// What the settings screen does when the player lets the keep-or-revert question time out.
+		void RevertByTimeOut()
+		{
+			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(0.5);
+			TickUntil(0.5, [&]
+					  { return XvfbServer::FClock::now() >= Deadline; });
+			UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
+			Settings->RevertVideoMode();
+			Settings->ApplyResolutionSettings(false);
+		}
+
+		uint64_t WindowId = 0;
+	};
+}
+
+TEST_F(FXvfbVideoModeTest, TheWindowAndTheUIFollowAppliedKeptAndRevertedVideoModes)
+{
+	ASSERT_TRUE(Loop.PreInit(MakeParams(TEXT("-Seconds=60"))));
+	ASSERT_TRUE(Loop.Init());
+	ASSERT_TRUE(Loop.IsWindowed());
+	WindowId = (uint64_t)(uintptr_t)Loop.GetWindow()->GetOSWindowHandle();
+	ASSERT_NE(WindowId, 0u);
+	UGameViewportClient::Get()->AddViewportWidgetContent(SNew(SCornerPanels), 0);
+	UGameUserSettings* Settings = UGameUserSettings::GetGameUserSettings();
+	ASSERT_NE(Settings, nullptr);
+	{
+		SCOPED_TRACE("borderless on the desktop at start");
+		ExpectWindowShows(1920, 1080, EWindowMode::WindowedFullscreen);
+		Settings->ConfirmVideoMode();
+	}
+	{
+		SCOPED_TRACE("a smaller window, kept");
+		Apply(1280, 720, EWindowMode::Windowed);
+		ExpectWindowShows(1280, 720, EWindowMode::Windowed);
+		Settings->ConfirmVideoMode();
+	}
+	{
+		SCOPED_TRACE("another size, reverted by time-out");
+		Apply(1600, 900, EWindowMode::Windowed);
+		ExpectWindowShows(1600, 900, EWindowMode::Windowed);
+		RevertByTimeOut();
+		ExpectWindowShows(1280, 720, EWindowMode::Windowed);
+	}
+	{
+		SCOPED_TRACE("borderless again, kept");
+		Apply(1280, 720, EWindowMode::WindowedFullscreen);
+		ExpectWindowShows(1920, 1080, EWindowMode::WindowedFullscreen);
+		Settings->ConfirmVideoMode();
+	}
+	{
+		SCOPED_TRACE("a window from borderless, reverted by time-out");
+		Apply(1600, 900, EWindowMode::Windowed);
+		ExpectWindowShows(1600, 900, EWindowMode::Windowed);
+		RevertByTimeOut();
+		ExpectWindowShows(1920, 1080, EWindowMode::WindowedFullscreen);
+	}
+	{
+		SCOPED_TRACE("fullscreen, reverted by time-out");
+		Apply(1920, 1080, EWindowMode::Fullscreen);
+		ExpectWindowShows(1920, 1080, EWindowMode::Fullscreen);
+		RevertByTimeOut();
+		ExpectWindowShows(1920, 1080, EWindowMode::WindowedFullscreen);
+	}
+	RequestEngineExit(TEXT("test"));
 	EXPECT_EQ(Loop.Run(), 0);
 }

@@ -57,19 +57,6 @@ namespace
 				return SDL_SYSTEM_CURSOR_ARROW;
 		}
 	}
-
-	Uint32 FullscreenFlagFor(EWindowMode::Type Mode)
-	{
-		switch (Mode)
-		{
-			case EWindowMode::Fullscreen:
-				return SDL_WINDOW_FULLSCREEN;
-			case EWindowMode::WindowedFullscreen:
-				return SDL_WINDOW_FULLSCREEN_DESKTOP;
-			default:
-				return 0;
-		}
-	}
 }
 
 // FSDLCursor
@@ -148,18 +135,15 @@ bool FSDLWindow::CreateNative(const FGenericWindowDefinition& InDefinition, bool
 	Definition.Width = FMath::Max(Definition.Width, 1);
 	Definition.Height = FMath::Max(Definition.Height, 1);
 
-	Uint32 Flags = FullscreenFlagFor(Definition.WindowMode) | (bShowImmediately ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-	if (Definition.WindowMode == EWindowMode::Windowed)
-	{
-		Flags |= SDL_WINDOW_RESIZABLE;
-	}
+	const bool bWindowed = Definition.WindowMode == EWindowMode::Windowed;
+	const Uint32 Flags = (bShowImmediately ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | (bWindowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
 	Window = SDL_CreateWindow(TCHAR_TO_UTF8(*Definition.Title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Definition.Width, Definition.Height, Flags);
 	if (!Window)
 	{
 		UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a window: %s"), *SDLError());
 		return false;
 	}
-	if (Definition.WindowMode == EWindowMode::Fullscreen)
+	if (!bWindowed)
 	{
 		ApplyWindowMode();
 	}
@@ -205,25 +189,27 @@ void FSDLWindow::ApplyWindowMode()
 	{
 		return;
 	}
-	if (Definition.WindowMode == EWindowMode::Fullscreen)
+	// Both fullscreen modes are a borderless window over the whole display rather than the
+	// windowing system's fullscreen state: that state is carried out by a window manager, and
+	// without one (or with one that ignores it) the window keeps its old size while the library
+	// reports the new one, so the frame is laid out for a size the player never sees.
+	if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN)
 	{
-		// The nearest mode the display offers to the resolution asked for.
-		SDL_DisplayMode Wanted = {};
-		Wanted.w = Definition.Width;
-		Wanted.h = Definition.Height;
-		SDL_DisplayMode Closest = {};
-		const int DisplayIndex = FMath::Max(SDL_GetWindowDisplayIndex(Window), 0);
-		if (SDL_GetClosestDisplayMode(DisplayIndex, &Wanted, &Closest))
-		{
-			SDL_SetWindowDisplayMode(Window, &Closest);
-		}
+		SDL_SetWindowFullscreen(Window, 0);
 	}
-	SDL_SetWindowFullscreen(Window, FullscreenFlagFor(Definition.WindowMode));
 	if (Definition.WindowMode == EWindowMode::Windowed)
 	{
+		SDL_SetWindowBordered(Window, SDL_TRUE);
 		SDL_SetWindowResizable(Window, SDL_TRUE);
 		SDL_SetWindowSize(Window, Definition.Width, Definition.Height);
+		return;
 	}
+	SDL_Rect Bounds = {0, 0, Definition.Width, Definition.Height};
+	SDL_GetDisplayBounds(FMath::Max(SDL_GetWindowDisplayIndex(Window), 0), &Bounds);
+	SDL_SetWindowResizable(Window, SDL_FALSE);
+	SDL_SetWindowBordered(Window, SDL_FALSE);
+	SDL_SetWindowPosition(Window, Bounds.x, Bounds.y);
+	SDL_SetWindowSize(Window, Bounds.w, Bounds.h);
 }
 
 void FSDLWindow::ReshapeWindow(int32 X, int32 Y, int32 Width, int32 Height)
@@ -233,19 +219,14 @@ void FSDLWindow::ReshapeWindow(int32 X, int32 Y, int32 Width, int32 Height)
 	{
 		return;
 	}
-	switch (Definition.WindowMode)
+	if (Definition.WindowMode == EWindowMode::Windowed)
 	{
-		case EWindowMode::Windowed:
-			SDL_SetWindowSize(Window, Width, Height);
-			SDL_SetWindowPosition(Window, X, Y);
-			break;
-		case EWindowMode::Fullscreen:
-			ApplyWindowMode();
-			break;
-		default:
-			// Windowed fullscreen always covers the desktop.
-			break;
+		SDL_SetWindowSize(Window, Width, Height);
+		SDL_SetWindowPosition(Window, X, Y);
+		return;
 	}
+	// Fullscreen always covers the display.
+	ApplyWindowMode();
 }
 
 void FSDLWindow::SetWindowMode(EWindowMode::Type InNewWindowMode)
