@@ -9,15 +9,23 @@
 #include "InputCoreTypes.h"
 #include "LaunchEngineLoop.h"
 #include "LaunchTestSupport.h"
+#include "Styling/CoreStyle.h"
 #include "UMGModule.h"
 #include "Widgets/Layout/SBox.h"
+#include "Widgets/SBoxPanel.h"
+#include "Widgets/SLeafWidget.h"
 #include "Widgets/SOverlay.h"
+#include "Widgets/Text/STextBlock.h"
 #include "XlibProbe.h"
 #include "XvfbTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -322,6 +330,212 @@ TEST_F(FXvfbVideoModeTest, TheWindowAndTheUIFollowAppliedKeptAndRevertedVideoMod
 		RevertByTimeOut();
 		ExpectWindowShows(1920, 1080, EWindowMode::WindowedFullscreen);
 	}
+	RequestEngineExit(TEXT("test"));
+	EXPECT_EQ(Loop.Run(), 0);
+}
+
+// A 1920x1080 window with a screen of rows, a pulsing panel and a panel that flips its colour
+// for each key: frames per second while the panel pulses, how soon a typed key shows, and what
+// the loop costs while nothing moves, all read from the loop's frame log.
+namespace
+{
+	class SPulsingPanel : public SLeafWidget
+	{
+	public:
+		SLATE_BEGIN_ARGS(SPulsingPanel)
+		{
+		}
+		SLATE_END_ARGS()
+
+		void Construct(const FArguments& InArgs) {}
+
+		bool bPulsing = true;
+
+	protected:
+		FVector2D ComputeDesiredSize(float) const override { return FVector2D(300.f, 80.f); }
+		int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+					  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override
+		{
+			const float Phase = bPulsing ? (float)FMath::Fmod(Args.GetCurrentTime(), 1.0) : 0.f;
+			FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), &Brush, ESlateDrawEffect::None, FLinearColor(Phase, 0.3f, 1.f - Phase));
+			return LayerId;
+		}
+
+	private:
+		FSlateColorBrush Brush{FLinearColor::White};
+	};
+
+	class SKeyFlash : public SLeafWidget
+	{
+	public:
+		SLATE_BEGIN_ARGS(SKeyFlash)
+		{
+		}
+		SLATE_END_ARGS()
+
+		void Construct(const FArguments& InArgs) {}
+
+		static FLinearColor GetColor(int32 Keys) { return Keys % 2 == 0 ? FLinearColor(1.f, 0.f, 0.f) : FLinearColor(1.f, 1.f, 0.f); }
+
+		bool SupportsKeyboardFocus() const override { return true; }
+		FReply OnKeyDown(const FGeometry&, const FKeyEvent&) override
+		{
+			++Keys;
+			OnKey();
+			return FReply::Handled();
+		}
+
+		int32 Keys = 0;
+		TFunction<void()> OnKey;
+
+	protected:
+		FVector2D ComputeDesiredSize(float) const override { return FVector2D(120.f, 120.f); }
+		int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+					  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override
+		{
+			FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), &Brush, ESlateDrawEffect::None, GetColor(Keys));
+			return LayerId;
+		}
+
+	private:
+		FSlateColorBrush Brush{FLinearColor::White};
+	};
+
+	double ProcessCpuSeconds()
+	{
+		rusage Usage = {};
+		getrusage(RUSAGE_SELF, &Usage);
+		return (double)Usage.ru_utime.tv_sec + (double)Usage.ru_utime.tv_usec * 1e-6 + (double)Usage.ru_stime.tv_sec + (double)Usage.ru_stime.tv_usec * 1e-6;
+	}
+
+	double RealSeconds()
+	{
+		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+	}
+
+	using FXvfbFrameRateTest = FXvfbVideoModeTest;
+}
+
+TEST_F(FXvfbFrameRateTest, AnimatesAtTheDisplayRateShowsAKeyOnTheNextFrameAndIdlesForAlmostNothing)
+{
+	FLaunchParams Params = MakeParams(TEXT("-Seconds=60 -FrameLog"));
+	ASSERT_TRUE(Loop.PreInit(Params));
+	ASSERT_TRUE(Loop.Init());
+	ASSERT_TRUE(Loop.IsWindowed());
+	WindowId = (uint64_t)(uintptr_t)Loop.GetWindow()->GetOSWindowHandle();
+	ASSERT_NE(WindowId, 0u);
+
+	static const FSlateColorBrush RowBrush(FLinearColor(0.1f, 0.12f, 0.16f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 16.f);
+	TSharedRef<SVerticalBox> Rows = SNew(SVerticalBox);
+	for (int32 Row = 0; Row < 24; ++Row)
+	{
+		Rows->AddSlot().AutoHeight().Padding(4.f)[SNew(SBorder).BorderImage(&RowBrush).Padding(6.f)[SNew(STextBlock).Font(Font).Text(FText::FromString(FString::Printf(TEXT("Setting row %d"), Row)))]];
+	}
+	TSharedPtr<SPulsingPanel> Pulse;
+	TSharedPtr<SKeyFlash> Flash;
+	UGameViewportClient::Get()->AddViewportWidgetContent(SNew(SOverlay) + SOverlay::Slot()[Rows] +
+															 SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Bottom).Padding(40.f)[SAssignNew(Pulse, SPulsingPanel)] +
+															 SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Top).Padding(40.f)[SAssignNew(Flash, SKeyFlash)],
+														 0);
+	int64 KeyFrame = 0;
+	Flash->OnKey = [&]
+	{ KeyFrame = Loop.GetFrameCount() + 1; };
+	ASSERT_TRUE(TickUntil(5.0, [&]
+						  { return ClientSizeIs(1920, 1080); }));
+	ASSERT_TRUE(FSlateApplication::Get().SetUserFocus(0, Flash));
+	const std::string WindowArg = std::to_string(WindowId);
+	XvfbServer::RunTool({XdotoolPath, "windowfocus", WindowArg});
+
+	// Types a key and waits for it: the frame that handled it must have shown it, and the screen
+	// must show it too. Returns the seconds from the key leaving the typing tool to that frame's end.
+	auto TypeKeyAndMeasure = [&]() -> double
+	{
+		const int32 KeysBefore = Flash->Keys;
+		KeyFrame = 0;
+		Loop.ClearFrameLog();
+		XvfbServer::RunTool({XdotoolPath, "key", "--window", WindowArg, "space"});
+		const double Sent = RealSeconds();
+		const bool bHandled = TickUntil(3.0, [&]
+										{ return Flash->Keys > KeysBefore; });
+		EXPECT_TRUE(bHandled) << "the key never arrived";
+		if (!bHandled)
+		{
+			return -1.0;
+		}
+		double Shown = -1.0;
+		for (const FLaunchFrameRecord& Record : Loop.GetFrameLog())
+		{
+			if (Record.Frame == KeyFrame)
+			{
+				EXPECT_GT(Record.PaintedPixels, 0) << "the frame that handled the key did not draw it";
+				EXPECT_TRUE(Record.bPresented);
+				Shown = Record.StartSeconds + Record.WorkSeconds;
+			}
+		}
+		const FColor Expected = SKeyFlash::GetColor(Flash->Keys).ToFColor(true);
+		const FGeometry& Geometry = Flash->GetCachedGeometry();
+		const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5f;
+		uint32_t Pixel = 0;
+		EXPECT_TRUE(XlibProbe::ReadWindowPixel(Probe, WindowId, (int)Centre.X, (int)Centre.Y, Pixel) && IsNear(Pixel, Expected)) << std::hex << Pixel;
+		EXPECT_GT(Shown, 0.0) << "the frame that handled the key is not in the log";
+		return Shown - Sent;
+	};
+
+	// While the panel pulses, frames keep to the display's beat and each draws only the panel.
+	TickUntil(0.5, []
+			  { return false; });
+	Loop.ClearFrameLog();
+	TickUntil(2.0, []
+			  { return false; });
+	const TArray<FLaunchFrameRecord> Animating = Loop.GetFrameLog();
+	ASSERT_GT(Animating.Num(), 2);
+	const double Span = Animating.Last().StartSeconds - Animating[0].StartSeconds;
+	const double FramesPerSecond = (double)(Animating.Num() - 1) / Span;
+	int64 MaxPainted = 0;
+	double MaxWork = 0.0;
+	double TotalWork = 0.0;
+	for (const FLaunchFrameRecord& Record : Animating)
+	{
+		MaxPainted = FMath::Max(MaxPainted, Record.PaintedPixels);
+		MaxWork = FMath::Max(MaxWork, Record.WorkSeconds);
+		TotalWork += Record.WorkSeconds;
+	}
+	const double AnimatingLatency = TypeKeyAndMeasure();
+	std::printf("animating: %.1f frames per second at 1920x1080 (frame work %.2f ms on average, %.2f ms at most), at most %lld pixels a frame, a key shown %.1f ms "
+				"after it was typed\n",
+				FramesPerSecond, TotalWork / Animating.Num() * 1000.0, MaxWork * 1000.0, (long long)MaxPainted, AnimatingLatency * 1000.0);
+	// The target is the display's rate (60); the floor leaves room for a loaded machine.
+	EXPECT_GE(FramesPerSecond, 40.0);
+	EXPECT_LE(MaxPainted, (int64)400 * 120) << "more than the pulsing panel was drawn";
+	EXPECT_LT(AnimatingLatency, 0.25);
+
+	// Nothing moves: the loop sleeps until a message, and a key wakes it for the very next frame.
+	Pulse->bPulsing = false;
+	ASSERT_TRUE(TickUntil(2.0, [&]
+						  { return Loop.IsIdle(); }));
+	const int64 IdleWaitsBefore = Loop.GetIdleWaitCount();
+	const double CpuBefore = ProcessCpuSeconds();
+	const double IdleStart = RealSeconds();
+	Loop.ClearFrameLog();
+	TickUntil(5.0, []
+			  { return false; });
+	const double IdleCpu = ProcessCpuSeconds() - CpuBefore;
+	const double IdleSpan = RealSeconds() - IdleStart;
+	const double CoreShare = IdleCpu / IdleSpan;
+	int64 IdlePainted = 0;
+	const int32 IdleFrames = Loop.GetFrameLog().Num();
+	for (const FLaunchFrameRecord& Record : Loop.GetFrameLog())
+	{
+		IdlePainted += Record.PaintedPixels;
+	}
+	const double IdleLatency = TypeKeyAndMeasure();
+	std::printf("idle: %.2f %% of a core over %.1f s (%d frames, %lld idle waits), a key shown %.1f ms after it was typed\n", CoreShare * 100.0, IdleSpan, IdleFrames, (long long)(Loop.GetIdleWaitCount() - IdleWaitsBefore), IdleLatency * 1000.0);
+	EXPECT_EQ(IdlePainted, 0);
+	EXPECT_GT(Loop.GetIdleWaitCount(), IdleWaitsBefore);
+	EXPECT_LT(CoreShare, 0.02);
+	EXPECT_LT(IdleLatency, 0.25);
+
 	RequestEngineExit(TEXT("test"));
 	EXPECT_EQ(Loop.Run(), 0);
 }

@@ -33,9 +33,11 @@ TALMER_LINK_MODULE(UMG)
 
 namespace
 {
-	// With no limit set, frames are paced to a common display's refresh; the host has no vertical
-	// sync of its own, so this also stands in for it.
-	constexpr float DefaultFrameRateLimit = 60.0f;
+	// The pace when neither a limit is set nor the display says how fast it refreshes.
+	constexpr float DefaultFrameRate = 60.0f;
+	// The longest an idle window sleeps without a message: timers, the sound queue and anything
+	// that starts moving by itself are looked at this often.
+	constexpr double IdleWakeSeconds = 0.1;
 }
 
 FLaunchLoop::FLaunchLoop() = default;
@@ -92,6 +94,7 @@ bool FLaunchLoop::PreInit(const FLaunchParams& InParams)
 	const TCHAR* CommandLine = FCommandLine::Get();
 	Params.Mode = ParseMode(CommandLine, Params.Mode);
 	Params.MaxSeconds = ParseSeconds(CommandLine, Params.MaxSeconds);
+	Params.bRecordFrames = Params.bRecordFrames || FParse::Param(CommandLine, TEXT("FrameLog"));
 
 	if (!FPaths::DirectoryExists(FPaths::ProjectDir()))
 	{
@@ -189,6 +192,10 @@ bool FLaunchLoop::Init()
 
 	RunSeconds = Params.MaxSeconds > 0.0 ? Params.MaxSeconds : (bWindowed ? 0.0 : Params.HeadlessSeconds);
 	FrameCount = 0;
+	IdleWaitCount = 0;
+	NextFrameTime = 0.0;
+	FrameLog.Reset();
+	bIdle = false;
 	ElapsedSeconds = 0.0;
 	ScreenshotFilename.Reset();
 	bScreenshotRequested = false;
@@ -219,6 +226,7 @@ void FLaunchLoop::OpenWindow()
 	Window = PlatformApplication->MakeWindow().ToSharedPtr();
 	PlatformApplication->InitializeWindow(Window.ToSharedRef(), Definition, nullptr, true);
 
+	Window->SetVSyncEnabled(Display.IsVSyncEnabled());
 	// Slate renders every frame and presents it in the window itself.
 	Application.GetRootWindow()->SetNativeWindow(Window);
 	Application.SetRenderEveryFrame(true);
@@ -329,26 +337,82 @@ bool FLaunchLoop::Tick()
 	ElapsedSeconds += FApp::GetDeltaTime();
 	FollowVideoMode(false);
 	UpdateHeadlessScreenshot();
+	if (Params.bRecordFrames)
+	{
+		RecordFrame(FrameStart);
+	}
 	if (bContinue)
 	{
-		PaceFrame(FrameStart);
+		PaceFrame();
 	}
 	return bContinue && !IsEngineExitRequested();
 }
 
-void FLaunchLoop::PaceFrame(double FrameStartRealTime)
+void FLaunchLoop::RecordFrame(double FrameStart)
+{
+	FLaunchFrameRecord Record;
+	Record.Frame = FrameCount;
+	Record.StartSeconds = FrameStart;
+	Record.WorkSeconds = FPlatformTime::Seconds() - FrameStart;
+	if (FSlateApplication::IsInitialized())
+	{
+		Record.PaintedPixels = FSlateApplication::Get().GetLastRepaint().PaintedPixels;
+		Record.bPresented = FSlateApplication::Get().GetLastRepaint().bPresented;
+	}
+	// The older half goes at once, so a full log costs one move every so many frames.
+	const int32 Max = FMath::Max(Params.MaxFrameLog, 2);
+	if (FrameLog.Num() >= Max)
+	{
+		FrameLog.RemoveAt(0, FrameLog.Num() - Max / 2);
+	}
+	FrameLog.Add(Record);
+}
+
+double FLaunchLoop::GetFramePeriod() const
+{
+	float Rate = FDisplayModel::Get().GetFrameRateLimit();
+	if (!(Rate > 0.0f) && Window)
+	{
+		Rate = Window->GetDisplayRefreshRate();
+	}
+	if (!(Rate > 0.0f))
+	{
+		Rate = DefaultFrameRate;
+	}
+	return 1.0 / (double)Rate;
+}
+
+void FLaunchLoop::PaceFrame()
 {
 	// Only a window is watched in real time; a headless run never sleeps.
 	if (!bWindowed || FPlatformTime::IsVirtualClock())
 	{
 		return;
 	}
-	float Limit = FDisplayModel::Get().GetFrameRateLimit();
-	if (!(Limit > 0.0f))
+	if (Window && Window->IsVSyncEnabled() != FDisplayModel::Get().IsVSyncEnabled())
 	{
-		Limit = DefaultFrameRateLimit;
+		Window->SetVSyncEnabled(FDisplayModel::Get().IsVSyncEnabled());
 	}
-	const double Remaining = FrameStartRealTime + 1.0 / (double)Limit - FPlatformTime::Seconds();
+	const double Now = FPlatformTime::Seconds();
+	const double Period = GetFramePeriod();
+	// Frames keep to a steady beat; one that ran late starts the beat again rather than rushing
+	// the next few to catch up.
+	NextFrameTime += Period;
+	if (NextFrameTime < Now || NextFrameTime > Now + Period)
+	{
+		NextFrameTime = Now + Period;
+	}
+	// Nothing on screen changed: nothing animates, so the loop sleeps until the player does
+	// something (or a while has passed), and the frame that follows handles it at once.
+	bIdle = FSlateApplication::IsInitialized() && FSlateApplication::Get().GetLastRepaint().PaintedPixels == 0;
+	if (bIdle && PlatformApplication)
+	{
+		++IdleWaitCount;
+		PlatformApplication->WaitForMessages(IdleWakeSeconds);
+		NextFrameTime = FPlatformTime::Seconds();
+		return;
+	}
+	const double Remaining = NextFrameTime - Now;
 	if (Remaining > 0.0)
 	{
 		FPlatformProcess::Sleep((float)Remaining);

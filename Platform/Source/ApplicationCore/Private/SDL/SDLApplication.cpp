@@ -159,6 +159,11 @@ bool FSDLWindow::CreateNative(const FGenericWindowDefinition& InDefinition, bool
 		ReleaseNative();
 		return false;
 	}
+	SDL_RendererInfo Info = {};
+	if (SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name)
+	{
+		UE_LOG(LogSDLApplication, Log, TEXT("Frames reach the window through the %s renderer"), *FString(Info.name));
+	}
 	WindowId = SDL_GetWindowID(Window);
 	bIsVisible = bShowImmediately;
 	return true;

@@ -65,12 +65,23 @@ void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& Element
 
 void FSlateSoftwareRenderer::SetDisplayGamma(float InGamma)
 {
-	DisplayGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;
+	const float NewGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;
+	// Handed down every frame: only a real change makes the frame stale.
+	if (NewGamma == DisplayGamma)
+	{
+		return;
+	}
+	DisplayGamma = NewGamma;
 	RebuildPostProcess();
 }
 
 void FSlateSoftwareRenderer::SetColorVisionDeficiencyType(EColorVisionDeficiency InType, int32 InSeverity, bool bInCorrectDeficiency, bool bInShowCorrectionWithDeficiency)
 {
+	if (InType == DeficiencyType && FMath::Clamp(InSeverity, 0, 10) == DeficiencySeverity && bInCorrectDeficiency == bCorrectDeficiency &&
+		bInShowCorrectionWithDeficiency == bShowCorrectionWithDeficiency)
+	{
+		return;
+	}
 	DeficiencyType = InType;
 	DeficiencySeverity = FMath::Clamp(InSeverity, 0, 10);
 	bCorrectDeficiency = bInCorrectDeficiency;
