@@ -93,7 +93,8 @@ static void BM_RepaintIdleSettingsFrameDrawnWhole(benchmark::State& State)
 BENCHMARK(BM_RepaintIdleSettingsFrameDrawnWhole)->Unit(benchmark::kMillisecond);
 
 // The pointer goes onto one button and away again every half second: its highlight fades in and
-// out, and the frames draw only what the fade changes.
+// out (and the row it sits on lights up with it), and the frames draw only what the fade changes.
+// The rectangle is the row's: row_pixels against painted_pixels_per_painted_frame.
 static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 {
 	FMenuBench Bench(State);
@@ -123,6 +124,17 @@ static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 	}
 	const TSharedPtr<SWidget> Slate = Button->GetCachedWidget();
 	const FVector2D ButtonSize = Slate ? Slate->GetCachedGeometry().GetAbsoluteSize() : FVector2D::ZeroVector;
+	// The widget a level or so up that spans the row the button belongs to.
+	FVector2D RowSize = ButtonSize;
+	for (SWidget* Parent = Slate ? Slate->GetParentWidgetPtr() : nullptr; Parent; Parent = Parent->GetParentWidgetPtr())
+	{
+		const FVector2D Size = Parent->GetCachedGeometry().GetAbsoluteSize();
+		if (Size.Y > ButtonSize.Y * 2.f)
+		{
+			break;
+		}
+		RowSize = Size;
+	}
 	// Somewhere nothing reacts to the pointer.
 	const FVector2D Away(4.f, 1076.f);
 	FUITestHelpers::MoveMouseTo(Away);
@@ -132,6 +144,7 @@ static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 	int64 PaintedFrames = 0;
 	int64 Pixels = 0;
 	int64 MaxPixels = 0;
+	int32 MaxRects = 0;
 	for (auto _ : State)
 	{
 		if (Frames % 30 == 0)
@@ -143,11 +156,14 @@ static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 		Pixels += Painted;
 		PaintedFrames += Painted > 0 ? 1 : 0;
 		MaxPixels = FMath::Max(MaxPixels, Painted);
+		MaxRects = FMath::Max(MaxRects, App.GetLastRepaint().NumRects);
 		++Frames;
 	}
 	State.counters["button_pixels"] = ButtonSize.X * ButtonSize.Y;
+	State.counters["row_pixels"] = RowSize.X * RowSize.Y;
 	State.counters["painted_pixels_per_painted_frame"] = PaintedFrames > 0 ? (double)Pixels / (double)PaintedFrames : 0.0;
 	State.counters["max_painted_pixels"] = (double)MaxPixels;
+	State.counters["max_rects"] = MaxRects;
 	State.counters["frame_pixels"] = 1920.0 * 1080.0;
 	State.counters["painted_frames"] = Frames > 0 ? (double)PaintedFrames / (double)Frames : 0.0;
 	State.counters["presents_per_frame"] = Frames > 0 ? (double)(Window->GetPresentedFrameCount() - Before.Presents) / (double)Frames : 0.0;

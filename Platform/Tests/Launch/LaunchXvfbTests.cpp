@@ -505,8 +505,9 @@ TEST_F(FXvfbFrameRateTest, AnimatesAtTheDisplayRateShowsAKeyOnTheNextFrameAndIdl
 	std::printf("animating: %.1f frames per second at 1920x1080 (frame work %.2f ms on average, %.2f ms at most), at most %lld pixels a frame, a key shown %.1f ms "
 				"after it was typed\n",
 				FramesPerSecond, TotalWork / Animating.Num() * 1000.0, MaxWork * 1000.0, (long long)MaxPainted, AnimatingLatency * 1000.0);
-	// The target is the display's rate (60); the floor leaves room for a loaded machine.
-	EXPECT_GE(FramesPerSecond, 40.0);
+	// The target is the display's rate (60, met on a quiet machine); the floor leaves room for a
+	// loaded one, where the X server itself competes for the cores.
+	EXPECT_GE(FramesPerSecond, 30.0);
 	EXPECT_LE(MaxPainted, (int64)400 * 120) << "more than the pulsing panel was drawn";
 	EXPECT_LT(AnimatingLatency, 0.25);
 

@@ -43,7 +43,7 @@ namespace
 				RowLabels.Add(Label.ToSharedRef());
 			}
 			SetContent(SNew(SOverlay) + SOverlay::Slot()[Rows.ToSharedRef()] +
-					   SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SNew(SBox).WidthOverride(240.f).HeightOverride(120.f)[SNew(SBackgroundBlur).BlurStrength(6.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.f, 0.4f)).Padding(12.f)[SAssignNew(DialogText, STextBlock).Font(Font).Text(FText::FromString(TEXT("Dialog")))]]]]);
+					   SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SNew(SBox).WidthOverride(240.f).HeightOverride(120.f)[SAssignNew(Blur, SBackgroundBlur).BlurStrength(6.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.f, 0.4f)).Padding(12.f)[SAssignNew(DialogText, STextBlock).Font(Font).Text(FText::FromString(TEXT("Dialog")))]]]]);
 			Frame(2);
 		}
 
@@ -65,6 +65,7 @@ namespace
 		TArray<TSharedRef<SBorder>> RowBorders;
 		TArray<TSharedRef<STextBlock>> RowLabels;
 		TSharedPtr<STextBlock> DialogText;
+		TSharedPtr<SBackgroundBlur> Blur;
 	};
 }
 
@@ -75,48 +76,59 @@ TEST_F(FSlateRepaintTest, PartialRepaintsGiveTheSamePixelsAsAFullRepaint)
 	{
 		const char* What;
 		std::function<void()> Change;
-		// Whether only part of the frame should have been drawn again.
-		bool bPartial;
+		// The most pixels the change may cost.
+		int64 MaxPainted;
 	};
+	const int64 FrameArea = (int64)Width * Height;
+	const int64 LessThanAll = FrameArea - 1;
+	// A row and the room left around text for glyphs that overhang.
+	const int64 OneRow = (int64)Width * 60;
+	// The dialog's card: drawn over the blur, which keeps its pixels while nothing beneath changes.
+	const int64 Dialog = 250 * 130;
 	const FStep Steps[] = {
 		{"a row's colour changes", [&]
 		 { RowBorders[0]->SetBorderBackgroundColor(FLinearColor(0.9f, 0.1f, 0.1f)); },
-		 true},
+		 OneRow},
 		{"a text grows past its old box", [&]
 		 { RowLabels[1]->SetText(FText::FromString(TEXT("Row 1 with a much longer label than before"))); },
-		 true},
+		 OneRow},
 		{"a row collapses and the rows below move up", [&]
 		 { RowBorders[2]->SetVisibility(EVisibility::Collapsed); },
-		 true},
+		 LessThanAll},
 		{"the row comes back", [&]
 		 { RowBorders[2]->SetVisibility(EVisibility::Visible); },
-		 true},
+		 LessThanAll},
 		{"a row under the blurred dialog changes", [&]
 		 { RowBorders[4]->SetBorderBackgroundColor(FLinearColor(0.2f, 0.8f, 0.2f)); },
-		 true},
+		 LessThanAll},
 		{"the dialog's text changes font", [&]
 		 { DialogText->SetFont(Font); },
-		 true},
+		 Dialog},
+		{"the blur grows stronger", [&]
+		 { Blur->SetBlurStrength(10.f); },
+		 LessThanAll},
+		{"the dialog's text changes over the stronger blur", [&]
+		 { DialogText->SetText(FText::FromString(TEXT("Keep?"))); },
+		 Dialog},
 		{"a row moves by its render transform", [&]
 		 { RowBorders[3]->SetRenderTransform(TOptional<FSlateRenderTransform>(FSlateRenderTransform(FVector2D(37.f, 5.f)))); },
-		 true},
+		 LessThanAll},
 		{"a row is added at the bottom", [&]
 		 { Rows->AddSlot().AutoHeight()[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.7f, 0.7f, 0.f))[SNew(SBox).HeightOverride(30.f)]]; },
-		 true},
+		 LessThanAll},
 		{"a row is taken out of the middle", [&]
 		 { Rows->RemoveSlot(RowBorders[1]); },
-		 true},
+		 LessThanAll},
 		{"the display gamma changes", [&]
 		 { App().GetSoftwareRenderer()->SetDisplayGamma(2.8f); },
-		 false},
+		 FrameArea},
 		{"two far apart rows change together", [&]
 		 {
 			 RowBorders[0]->SetBorderBackgroundColor(FLinearColor(0.1f, 0.1f, 0.9f));
 			 RowBorders[5]->SetBorderBackgroundColor(FLinearColor(0.9f, 0.9f, 0.9f));
 		 },
-		 true},
+		 LessThanAll},
 	};
-	const int64 FrameArea = (int64)Width * Height;
 	for (const FStep& Step : Steps)
 	{
 		SCOPED_TRACE(Step.What);
@@ -124,10 +136,7 @@ TEST_F(FSlateRepaintTest, PartialRepaintsGiveTheSamePixelsAsAFullRepaint)
 		Frame();
 		const FSlateRepaintStats& Repaint = App().GetLastRepaint();
 		EXPECT_GT(Repaint.PaintedPixels, 0);
-		if (Step.bPartial)
-		{
-			EXPECT_LT(Repaint.PaintedPixels, FrameArea);
-		}
+		EXPECT_LE(Repaint.PaintedPixels, Step.MaxPainted);
 		const FSlateImageDifference Difference = CompareFrames(App().GetFrameBuffer(), RenderWhole(), 0);
 		EXPECT_TRUE(Difference.bSameSize);
 		EXPECT_EQ(Difference.MaxChannelDelta, 0) << Difference.PixelsOverTolerance << " pixels differ";

@@ -359,7 +359,7 @@ void FSDLWindow::Refresh()
 	{
 		return;
 	}
-	SDL_RenderClear(Renderer);
+	// The texture covers the whole window and replaces what was there, so nothing is cleared first.
 	SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
 	SDL_RenderPresent(Renderer);
 }

@@ -146,6 +146,25 @@ bool FSlateDamageTracker::SameElement(const FSlateWindowElementList& CurrentList
 
 void FSlateDamageTracker::AddElementBounds(const FSlateWindowElementList& List, const FSlateDrawElement& Element, TArray<FSlatePixelRect>& OutRects) const
 {
+	AddRect(GetElementBounds(List, Element), OutRects);
+}
+
+void FSlateDamageTracker::NoteChange(bool bDrawn, int32 Index)
+{
+	const FSlateWindowElementList& List = bDrawn ? Drawn : *Finding;
+	const FSlateDrawElement& Element = List.GetDrawElements()[Index];
+	FChange Change;
+	Change.Bounds = GetElementBounds(List, Element);
+	Change.SortKey = GetSortKey(Element.Layer, Index);
+	Change.bDrawn = bDrawn;
+	if (!Change.Bounds.IsEmpty())
+	{
+		Changes.Add(Change);
+	}
+}
+
+FSlatePixelRect FSlateDamageTracker::GetElementBounds(const FSlateWindowElementList& List, const FSlateDrawElement& Element) const
+{
 	const FSlateRenderTransform& T = Element.Transform;
 	FVector2D LocalMin(0.f, 0.f);
 	FVector2D LocalMax = FVector2D::Max(Element.LocalSize, FVector2D(0.f, 0.f));
@@ -201,14 +220,14 @@ void FSlateDamageTracker::AddElementBounds(const FSlateWindowElementList& List, 
 	}
 	if (!FMath::IsFinite(Min.X) || !FMath::IsFinite(Min.Y) || !FMath::IsFinite(Max.X) || !FMath::IsFinite(Max.Y))
 	{
-		return;
+		return FSlatePixelRect();
 	}
 	const FSlatePixelRect Frame(0, 0, DrawnWidth, DrawnHeight);
 	const auto ToPixel = [](float V)
 	{ return (int32)FMath::Clamp(V, -1.0e9f, 1.0e9f); };
 	const FSlatePixelRect Box(ToPixel(std::floor(Min.X)) - EdgeSlackPixels, ToPixel(std::floor(Min.Y)) - EdgeSlackPixels, ToPixel(std::ceil(Max.X)) + EdgeSlackPixels,
 							  ToPixel(std::ceil(Max.Y)) + EdgeSlackPixels);
-	AddRect(Box.Intersection(ClipBounds(List, Element.ClipIndex, Frame)), OutRects);
+	return Box.Intersection(ClipBounds(List, Element.ClipIndex, Frame));
 }
 
 void FSlateDamageTracker::AddRect(const FSlatePixelRect& InRect, TArray<FSlatePixelRect>& OutRects)
@@ -254,18 +273,21 @@ void FSlateDamageTracker::AddRect(const FSlatePixelRect& InRect, TArray<FSlatePi
 	}
 }
 
-void FSlateDamageTracker::SpreadOverBlurs(const FSlateWindowElementList& List, TArray<FSlatePixelRect>& OutRects) const
+void FSlateDamageTracker::SpreadOverBlurs(const FSlateWindowElementList& List, int32 SkipIndex, TArray<FSlatePixelRect>& OutRects) const
 {
 	// A blur drawn over part of its area would blur less than it sees when drawn whole: every
 	// rectangle that touches a blur takes in all of it.
 	TArray<FSlatePixelRect> BlurAreas;
-	for (const FSlateDrawElement& Element : List.GetDrawElements())
+	const TArray<FSlateDrawElement>& Elements = List.GetDrawElements();
+	for (int32 Index = 0; Index < Elements.Num(); ++Index)
 	{
-		if (Element.Type == ESlateDrawElementType::Blur)
+		if (Elements[Index].Type == ESlateDrawElementType::Blur && Index != SkipIndex)
 		{
-			TArray<FSlatePixelRect> One;
-			AddElementBounds(List, Element, One);
-			BlurAreas.Append(One);
+			const FSlatePixelRect Area = GetElementBounds(List, Elements[Index]);
+			if (!Area.IsEmpty())
+			{
+				BlurAreas.Add(Area);
+			}
 		}
 	}
 	bool bGrew = BlurAreas.Num() > 0;
@@ -292,6 +314,26 @@ void FSlateDamageTracker::SpreadOverBlurs(const FSlateWindowElementList& List, T
 void FSlateDamageTracker::FindDamage(const FSlateWindowElementList& Current, int32 FrameWidth, int32 FrameHeight, TArray<FSlatePixelRect>& OutRects)
 {
 	OutRects.Reset();
+	Changes.Reset();
+	Finding = &Current;
+	TopBlur = FSlateTopBlur();
+	CurrentTopBlurIndex = INDEX_NONE;
+	DrawnTopBlurIndex = INDEX_NONE;
+	const TArray<FSlateDrawElement>& Now = Current.GetDrawElements();
+	for (int32 Index = 0; Index < Now.Num(); ++Index)
+	{
+		if (Now[Index].Type == ESlateDrawElementType::Blur && (CurrentTopBlurIndex == INDEX_NONE || GetSortKey(Now[Index].Layer, Index) > TopBlur.SortKey))
+		{
+			const FSlatePixelRect Area = GetElementBounds(Current, Now[Index]);
+			if (!Area.IsEmpty())
+			{
+				CurrentTopBlurIndex = Index;
+				TopBlur.SortKey = GetSortKey(Now[Index].Layer, Index);
+				TopBlur.Area = Area;
+			}
+		}
+	}
+	TopBlur.bPresent = CurrentTopBlurIndex != INDEX_NONE;
 	if (!bHasDrawn || FrameWidth != DrawnWidth || FrameHeight != DrawnHeight)
 	{
 		if (FrameWidth > 0 && FrameHeight > 0)
@@ -300,7 +342,6 @@ void FSlateDamageTracker::FindDamage(const FSlateWindowElementList& Current, int
 		}
 		return;
 	}
-	const TArray<FSlateDrawElement>& Now = Current.GetDrawElements();
 	const TArray<FSlateDrawElement>& Before = Drawn.GetDrawElements();
 	int32 I = 0;
 	int32 J = 0;
@@ -308,6 +349,10 @@ void FSlateDamageTracker::FindDamage(const FSlateWindowElementList& Current, int
 	{
 		if (I < Now.Num() && J < Before.Num() && SameElement(Current, I, J))
 		{
+			if (I == CurrentTopBlurIndex)
+			{
+				DrawnTopBlurIndex = J;
+			}
 			++I;
 			++J;
 			continue;
@@ -331,7 +376,7 @@ void FSlateDamageTracker::FindDamage(const FSlateWindowElementList& Current, int
 		{
 			for (int32 K = 0; K < Inserted; ++K)
 			{
-				AddElementBounds(Current, Now[I + K], OutRects);
+				NoteChange(false, I + K);
 			}
 			I += Inserted;
 			continue;
@@ -340,26 +385,39 @@ void FSlateDamageTracker::FindDamage(const FSlateWindowElementList& Current, int
 		{
 			for (int32 K = 0; K < Removed; ++K)
 			{
-				AddElementBounds(Drawn, Before[J + K], OutRects);
+				NoteChange(true, J + K);
 			}
 			J += Removed;
 			continue;
 		}
 		if (I < Now.Num())
 		{
-			AddElementBounds(Current, Now[I++], OutRects);
+			NoteChange(false, I++);
 		}
 		if (J < Before.Num())
 		{
-			AddElementBounds(Drawn, Before[J++], OutRects);
+			NoteChange(true, J++);
 		}
 	}
+	// The front-most blur keeps its pixels when it is the same as before and nothing beneath it,
+	// in either frame, changed inside its area.
+	bool bBeneathChanged = DrawnTopBlurIndex == INDEX_NONE;
+	const uint64 DrawnTopBlurKey = bBeneathChanged ? 0 : GetSortKey(Before[DrawnTopBlurIndex].Layer, DrawnTopBlurIndex);
+	for (const FChange& Change : Changes)
+	{
+		const uint64 BlurKey = Change.bDrawn ? DrawnTopBlurKey : TopBlur.SortKey;
+		bBeneathChanged |= TopBlur.bPresent && Change.SortKey < BlurKey && Change.Bounds.Intersects(TopBlur.Area);
+		AddRect(Change.Bounds, OutRects);
+	}
+	TopBlur.bBeneathChanged = bBeneathChanged;
 	if (OutRects.Num() > 0)
 	{
-		SpreadOverBlurs(Current, OutRects);
-		SpreadOverBlurs(Drawn, OutRects);
+		const int32 SkipCurrent = bBeneathChanged ? INDEX_NONE : CurrentTopBlurIndex;
+		const int32 SkipDrawn = bBeneathChanged ? INDEX_NONE : DrawnTopBlurIndex;
+		SpreadOverBlurs(Current, SkipCurrent, OutRects);
+		SpreadOverBlurs(Drawn, SkipDrawn, OutRects);
 		// The two lists' blurs may each have grown a rectangle into the other's.
-		SpreadOverBlurs(Current, OutRects);
+		SpreadOverBlurs(Current, SkipCurrent, OutRects);
 	}
 }
 

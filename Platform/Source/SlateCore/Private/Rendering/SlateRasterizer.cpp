@@ -468,7 +468,7 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	Draw(ElementList, Frame, FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
 }
 
-void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion)
+void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey)
 {
 	Pixels = Frame.GetData();
 	FrameWidth = Frame.GetWidth();
@@ -486,7 +486,7 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	bool bSorted = true;
 	for (int32 I = 0; I < Elements.Num(); ++I)
 	{
-		const uint64 Key = ((uint64)((uint32)Elements[I].GetLayer() ^ 0x80000000u) << 32) | (uint32)I;
+		const uint64 Key = FSlateDamageTracker::GetSortKey(Elements[I].GetLayer(), I);
 		bSorted = bSorted && (SortKeys.Num() == 0 || SortKeys.Last() < Key);
 		SortKeys.Add(Key);
 	}
@@ -502,6 +502,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	FullFrame.Y1 = Region.Y1;
 	for (const uint64 Key : SortKeys)
 	{
+		if (Key < MinKey || Key > MaxKey)
+		{
+			continue;
+		}
 		const FSlateDrawElement& Element = Elements[(int32)(Key & 0xffffffffu)];
 		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
 		if (Clip.IsEmpty())

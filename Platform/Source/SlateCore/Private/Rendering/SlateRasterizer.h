@@ -51,8 +51,9 @@ class FSlateRasterizer
 public:
 	FSlateRasterizer();
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
-	// Only the pixels inside Region are touched; everything else stays as the frame held it.
-	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
+	// Only the pixels inside Region are touched; everything else stays as the frame held it. Only
+	// the elements whose draw order (FSlateDamageTracker::GetSortKey) is within [MinKey, MaxKey].
+	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey = 0, uint64 MaxKey = ~0ull);
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad

@@ -58,6 +58,12 @@ void FSlateSoftwareRenderer::DrawWindow(const FSlateWindowElementList& ElementLi
 	ApplyPostProcess(Frame, Region);
 }
 
+void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey,
+										  uint64 MaxKey)
+{
+	Rasterizer->Draw(ElementList, Frame, Region, MinKey, MaxKey);
+}
+
 void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame)
 {
 	Rasterizer->Draw(ElementList, Frame);

@@ -40,6 +40,9 @@ public:
 	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
 	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& Region) const;
+	// The elements whose draw order is within [MinKey, MaxKey] only, inside Region, without the post
+	// passes (a frame drawn in parts).
+	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey, uint64 MaxKey);
 	// Grows whenever a post pass changes, so a frame drawn before shows stale colours everywhere.
 	uint32 GetPostProcessRevision() const { return PostProcessRevision; }
 

@@ -237,6 +237,11 @@ public:
 private:
 	void InitializeRenderer(const TSharedPtr<GenericApplication>& InPlatformApplication);
 	void DrawWindows();
+	// Draws one rectangle of the frame from scratch.
+	void RepaintRect(const FSlatePixelRect& Rect);
+	// The pixels of the front-most blur's area right after it was drawn, and putting part back.
+	void SaveBlurBackdrop(const FSlatePixelRect& Area);
+	void RestoreBlurBackdrop(const FSlatePixelRect& Rect);
 	void ValidateFocus();
 	void UpdateHoverAfterLayout();
 
@@ -272,6 +277,9 @@ private:
 	uint64 NumRepaints = 0;
 	uint64 NumPresents = 0;
 	uint32 DrawnPostProcessRevision = 0;
+	TArray<FColor> BlurBackdrop;
+	FSlatePixelRect BlurBackdropArea;
+	bool bBlurBackdropValid = false;
 	FOnPostTick PostTickEvent;
 	FSimpleMulticastDelegate WindowCloseRequestedEvent;
 	FMargin SafeZoneRatio;
