@@ -3,6 +3,7 @@
 #include "Null/NullApplication.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Styling/CoreStyle.h"
+#include "Widgets/Images/SImage.h"
 #include "Widgets/Layout/SBackgroundBlur.h"
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Layout/SBox.h"
@@ -79,6 +80,18 @@ TEST_F(FSlateRepaintTest, PartialRepaintsGiveTheSamePixelsAsAFullRepaint)
 		// The most pixels the change may cost.
 		int64 MaxPainted;
 	};
+	// An image in the first row.
+	FSlateBrush ImageBrush;
+	ImageBrush.ImageSize = FVector2D(24.f, 24.f);
+	TArray<FColor> Green;
+	Green.Init(FColor(40, 160, 40, 255), 16);
+	TArray<FColor> Blue;
+	Blue.Init(FColor(10, 10, 250, 255), 16);
+	TSharedPtr<FSlateTextureData> Texture = MakeShared<FSlateTextureData>(4, 4, Green).ToSharedPtr();
+	ImageBrush.SetTextureData(Texture);
+	RowBorders[0]->SetContent(SNew(SImage).Image(&ImageBrush));
+	Frame();
+
 	const int64 FrameArea = (int64)Width * Height;
 	const int64 LessThanAll = FrameArea - 1;
 	// A row and the room left around text for glyphs that overhang.
@@ -122,6 +135,17 @@ TEST_F(FSlateRepaintTest, PartialRepaintsGiveTheSamePixelsAsAFullRepaint)
 		{"the display gamma changes", [&]
 		 { App().GetSoftwareRenderer()->SetDisplayGamma(2.8f); },
 		 FrameArea},
+		{"a texture drawn in a row gets new pixels", [&]
+		 {
+			 for (FColor& Pixel : Texture->EditPixels())
+			 {
+				 Pixel = FColor(250, 200, 10, 255);
+			 }
+		 },
+		 OneRow},
+		{"a texture is made anew in the place of the old one", [&]
+		 { *Texture = FSlateTextureData(4, 4, Blue); },
+		 OneRow},
 		{"two far apart rows change together", [&]
 		 {
 			 RowBorders[0]->SetBorderBackgroundColor(FLinearColor(0.1f, 0.1f, 0.9f));

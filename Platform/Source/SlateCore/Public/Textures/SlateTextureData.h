@@ -27,10 +27,11 @@ public:
 	const TArray<FColor>& GetPixels() const { return Pixels; }
 	TArray<FColor>& EditPixels()
 	{
-		++Revision;
+		Revision = MakeRevision();
 		return Pixels;
 	}
-	// Grows with every EditPixels, so a frame can tell that a texture it drew has new pixels.
+	// New with every EditPixels and unique across all textures, so a frame can tell that the
+	// texture it drew has new pixels, even one made anew where an old one was.
 	uint32 GetRevision() const { return Revision; }
 
 	// Four floats per texel (R, G, B premultiplied by A, then A), linear. Null when invalid.
@@ -45,7 +46,9 @@ private:
 	int32 Width = 0;
 	int32 Height = 0;
 	TArray<FColor> Pixels;
-	uint32 Revision = 1;
+	static uint32 MakeRevision();
+
+	uint32 Revision = MakeRevision();
 	mutable uint32 LinearRevision = 0;
 	mutable TArray<float> LinearPremultiplied;
 };
