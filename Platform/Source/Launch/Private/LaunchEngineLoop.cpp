@@ -16,6 +16,7 @@
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
@@ -94,7 +95,13 @@ bool FLaunchLoop::PreInit(const FLaunchParams& InParams)
 	const TCHAR* CommandLine = FCommandLine::Get();
 	Params.Mode = ParseMode(CommandLine, Params.Mode);
 	Params.MaxSeconds = ParseSeconds(CommandLine, Params.MaxSeconds);
-	Params.bRecordFrames = Params.bRecordFrames || FParse::Param(CommandLine, TEXT("FrameLog"));
+	FString FrameLogFile;
+	if (FParse::Value(CommandLine, TEXT("FrameLog="), FrameLogFile) && !FrameLogFile.IsEmpty())
+	{
+		Params.FrameLogFile = FrameLogFile;
+	}
+	Params.bRecordFrames = Params.bRecordFrames || !Params.FrameLogFile.IsEmpty() || FParse::Param(CommandLine, TEXT("FrameLog"));
+	WrittenFrameLogFile.Reset();
 
 	if (!FPaths::DirectoryExists(FPaths::ProjectDir()))
 	{
@@ -523,10 +530,39 @@ int32 FLaunchLoop::Run()
 	return 0;
 }
 
+void FLaunchLoop::WriteFrameLog()
+{
+	if (Params.FrameLogFile.IsEmpty() || FrameLog.Num() == 0)
+	{
+		return;
+	}
+	FString Filename = Params.FrameLogFile;
+	if (FPaths::IsRelative(Filename))
+	{
+		Filename = FPaths::ProjectLogDir() + Filename;
+	}
+	FString Text = TEXT("frame,start_ms,work_ms,painted_pixels,presented\n");
+	const double Origin = FrameLog[0].StartSeconds;
+	for (const FLaunchFrameRecord& Record : FrameLog)
+	{
+		Text += FString::Printf(TEXT("%lld,%.3f,%.3f,%lld,%d\n"), (long long)Record.Frame, (Record.StartSeconds - Origin) * 1000.0, Record.WorkSeconds * 1000.0,
+								(long long)Record.PaintedPixels, Record.bPresented ? 1 : 0);
+	}
+	if (FFileHelper::SaveStringToFile(Text, *Filename, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
+	{
+		WrittenFrameLogFile = Filename;
+	}
+	else
+	{
+		UE_LOG(LogLaunch, Warning, TEXT("The frame log could not be written to %s"), *Filename);
+	}
+}
+
 void FLaunchLoop::Exit()
 {
 	if (bEngineInitialized)
 	{
+		WriteFrameLog();
 		FEngineFrameHooks::ProcessInput.Remove(ProcessInputHandle);
 		if (FSlateApplication::IsInitialized())
 		{

@@ -43,9 +43,11 @@ struct FLaunchParams
 	// Run() ends after this many frames (0: no bound).
 	int64 MaxFrames = 0;
 	// Each frame is noted in the frame log (GetFrameLog), the most recent MaxFrameLog of them.
-	// -FrameLog on the command line turns it on.
+	// -FrameLog on the command line turns it on; -FrameLog=<file> also names the file Exit writes
+	// it to, one comma-separated line a frame (a relative name is under the project's Saved/Logs).
 	bool bRecordFrames = false;
 	int32 MaxFrameLog = 4096;
+	FString FrameLogFile;
 	// Headless: a picture of the viewport after this much game time (earlier when the run is
 	// shorter), written under Saved/Screenshots/ by this name. Empty name: no picture.
 	FString HeadlessScreenshotName = TEXT("Launch");
@@ -113,6 +115,8 @@ public:
 	bool IsIdle() const { return bIdle; }
 	int64 GetIdleWaitCount() const { return IdleWaitCount; }
 	// The frames noted so far, oldest first (empty unless recording).
+	// The file the frame log was written to by Exit, else empty.
+	const FString& GetWrittenFrameLogFile() const { return WrittenFrameLogFile; }
 	const TArray<FLaunchFrameRecord>& GetFrameLog() const { return FrameLog; }
 	void ClearFrameLog() { FrameLog.Reset(); }
 	// Seconds between two frames while something moves.
@@ -134,6 +138,7 @@ private:
 	void StopAudio();
 	void PaceFrame();
 	void RecordFrame(double FrameStart);
+	void WriteFrameLog();
 	void UpdateHeadlessScreenshot();
 	void WriteScreenshotNow();
 	void HandleProcessInput(float DeltaSeconds);
@@ -148,6 +153,7 @@ private:
 	FDelegateHandle WindowCloseHandle;
 	FString ScreenshotFilename;
 	TArray<FLaunchFrameRecord> FrameLog;
+	FString WrittenFrameLogFile;
 	double ElapsedSeconds = 0.0;
 	double RunSeconds = 0.0;
 	double NextFrameTime = 0.0;
