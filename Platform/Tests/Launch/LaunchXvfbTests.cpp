@@ -298,6 +298,16 @@ TEST_F(FXvfbVideoModeTest, TheWindowAndTheUIFollowAppliedKeptAndRevertedVideoMod
 		Settings->ConfirmVideoMode();
 	}
 	{
+		SCOPED_TRACE("vertical sync on and off");
+		for (const bool bVSync : {true, false})
+		{
+			Settings->SetVSyncEnabled(bVSync);
+			Settings->ApplyNonResolutionSettings();
+			EXPECT_TRUE(TickUntil(2.0, [&]
+								  { return Loop.GetWindow()->IsVSyncEnabled() == bVSync; }));
+		}
+	}
+	{
 		SCOPED_TRACE("a smaller window, kept");
 		Apply(1280, 720, EWindowMode::Windowed);
 		ExpectWindowShows(1280, 720, EWindowMode::Windowed);
