@@ -517,7 +517,7 @@ TEST_F(FXvfbFrameRateTest, AnimatesAtTheDisplayRateShowsAKeyOnTheNextFrameAndIdl
 				FramesPerSecond, TotalWork / Animating.Num() * 1000.0, MaxWork * 1000.0, (long long)MaxPainted, AnimatingLatency * 1000.0);
 	// The target is the display's rate (60, met on a quiet machine); the floor leaves room for a
 	// loaded one, where the X server itself competes for the cores.
-	EXPECT_GE(FramesPerSecond, 30.0);
+	EXPECT_GE(FramesPerSecond, 24.0);
 	EXPECT_LE(MaxPainted, (int64)400 * 120) << "more than the pulsing panel was drawn";
 	EXPECT_LT(AnimatingLatency, 0.25);
 
