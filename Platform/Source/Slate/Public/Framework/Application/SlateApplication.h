@@ -82,7 +82,8 @@ public:
 	// Delivers the platform's pending input and window messages.
 	void PumpMessages();
 	// One UI frame: pre-processors tick, then widgets are laid out, ticked and painted into the
-	// element list; the frame buffer is rendered too when rendering every frame is on.
+	// element list; the frame buffer is rendered too (what changed of it) when rendering every
+	// frame is on.
 	void Tick(float DeltaTime);
 	// The frame without rendering pixels (what a game does when nothing looks at the frame).
 	void TickAndDrawWidgets(float DeltaTime);
