@@ -45,6 +45,24 @@ bool XlibProbe::ReadWindowPixel(void* InDisplay, uint64_t InWindow, int X, int Y
 	return true;
 }
 
+bool XlibProbe::GetWindowGeometry(void* InDisplay, uint64_t InWindow, int& OutX, int& OutY, int& OutWidth, int& OutHeight)
+{
+	Display* Dpy = static_cast<Display*>(InDisplay);
+	XWindowAttributes Attributes;
+	if (!Dpy || !XGetWindowAttributes(Dpy, (Window)InWindow, &Attributes))
+	{
+		return false;
+	}
+	Window Child = 0;
+	if (!XTranslateCoordinates(Dpy, (Window)InWindow, Attributes.root, 0, 0, &OutX, &OutY, &Child))
+	{
+		return false;
+	}
+	OutWidth = Attributes.width;
+	OutHeight = Attributes.height;
+	return true;
+}
+
 bool XlibProbe::RequestClose(void* InDisplay, uint64_t InWindow)
 {
 	Display* Dpy = static_cast<Display*>(InDisplay);

@@ -12,6 +12,9 @@ namespace XlibProbe
 	void CloseDisplay(void* Display);
 	// The pixel as 0xRRGGBB; false when the window cannot be read (not mapped yet, gone).
 	bool ReadWindowPixel(void* Display, uint64_t Window, int X, int Y, uint32_t& OutRgb);
+	// The window's size on the server as it really is (not what its program asked for), and where
+	// it sits on the screen; false when the window cannot be read.
+	bool GetWindowGeometry(void* Display, uint64_t Window, int& OutX, int& OutY, int& OutWidth, int& OutHeight);
 	// What a window manager sends when the player clicks the close button.
 	bool RequestClose(void* Display, uint64_t Window);
 }

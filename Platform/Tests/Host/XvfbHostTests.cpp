@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -217,4 +218,64 @@ TEST_F(XvfbHost, PullsSoundOnlyWhileASourceIsSet)
 	}
 	EXPECT_EQ(Source->Pulls, PullsWhenStopped);
 	App.Reset();
+}
+
+TEST_F(XvfbHost, APresentCarriesOnlyTheChangedRectangleAndAMessageEndsAWait)
+{
+	TSharedPtr<GenericApplication> App = FPlatformApplication::Create(true).ToSharedPtr();
+	const TSharedRef<FRecordingMessageHandler> Handler = MakeShared<FRecordingMessageHandler>();
+	App->SetMessageHandler(Handler);
+	FGenericWindowDefinition Definition;
+	Definition.Width = 320;
+	Definition.Height = 240;
+	Definition.WindowMode = EWindowMode::Windowed;
+	TSharedRef<FGenericWindow> Window = App->MakeWindow();
+	App->InitializeWindow(Window, Definition, nullptr, true);
+	const uint64_t WindowId = (uint64_t)(uintptr_t)Window->GetOSWindowHandle();
+	ASSERT_NE(WindowId, 0u);
+
+	auto Fill = [](std::vector<uint32_t>& Pixels, uint32_t Bgra)
+	{ std::fill(Pixels.begin(), Pixels.end(), Bgra); };
+	// Packed as the renderer's bytes B, G, R, A read as one little-endian word: 0xAARRGGBB.
+	std::vector<uint32_t> Pixels(320 * 240);
+	Fill(Pixels, 0xFF2040E0u);
+	uint32_t Inside = 0;
+	uint32_t Outside = 0;
+	ASSERT_TRUE(PumpUntil(*App, 5.0, [&]
+						  {
+		Window->Present(Pixels.data(), 320, 240, 320 * 4);
+		return XlibProbe::ReadWindowPixel(Probe, WindowId, 10, 10, Outside) && Outside == 0x2040E0u; }));
+
+	// Every pixel of the new frame differs, but only a rectangle is said to have changed: only
+	// that part is carried to the window.
+	Fill(Pixels, 0xFF10C010u);
+	EXPECT_TRUE(Window->PresentRegion(Pixels.data(), 320, 240, 320 * 4, FFrameRegion(100, 80, 60, 40)));
+	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(100, 80, 60, 40));
+	const bool bPartShown = PumpUntil(*App, 5.0, [&]
+									  { return XlibProbe::ReadWindowPixel(Probe, WindowId, 130, 100, Inside) && Inside == 0x10C010u; });
+	EXPECT_TRUE(bPartShown) << std::hex << Inside;
+	EXPECT_TRUE(XlibProbe::ReadWindowPixel(Probe, WindowId, 10, 10, Outside));
+	EXPECT_EQ(Outside, 0x2040E0u) << "a pixel outside the changed rectangle was carried";
+
+	// A rectangle reaching past the frame is cut to it; one outside it carries nothing.
+	EXPECT_TRUE(Window->PresentRegion(Pixels.data(), 320, 240, 320 * 4, FFrameRegion(300, 200, 100, 100)));
+	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(300, 200, 20, 40));
+	EXPECT_FALSE(Window->PresentRegion(Pixels.data(), 320, 240, 320 * 4, FFrameRegion(400, 0, 10, 10)));
+	// A frame of a new size is carried whole, whatever it says changed.
+	std::vector<uint32_t> Smaller(200 * 100, 0xFF10C010u);
+	EXPECT_TRUE(Window->PresentRegion(Smaller.data(), 200, 100, 200 * 4, FFrameRegion(0, 0, 1, 1)));
+	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(0, 0, 200, 100));
+
+	// A wait ends when a message comes, long before its time, and leaves the message to the pump.
+	App->PumpMessages(0.f);
+	const int32 KeysBefore = Handler->KeyDowns.Num();
+	const std::string WindowArg = std::to_string(WindowId);
+	XvfbServer::RunTool({XdotoolPath, "windowfocus", WindowArg});
+	XvfbServer::RunTool({XdotoolPath, "key", "--window", WindowArg, "b"});
+	const FClock::time_point Before = FClock::now();
+	App->WaitForMessages(10.0);
+	const double Waited = std::chrono::duration<double>(FClock::now() - Before).count();
+	EXPECT_LT(Waited, 5.0);
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return Handler->KeyDowns.Num() > KeysBefore; }));
 }

@@ -23,7 +23,7 @@ protected:
 		{
 			GTEST_SKIP() << "needs Xvfb and xdotool";
 		}
-		DisplayName = XvfbServer::Start(XvfbPath, "1280x720x24", XvfbPid);
+		DisplayName = XvfbServer::Start(XvfbPath, GetScreenGeometry(), XvfbPid);
 		ASSERT_FALSE(DisplayName.empty()) << "the X server did not say which display it took";
 		const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(5.0);
 		while (!Probe && XvfbServer::FClock::now() < Deadline)
@@ -46,6 +46,9 @@ protected:
 		Probe = nullptr;
 		XvfbServer::Stop(XvfbPid);
 	}
+
+	// The screen the server offers: width x height x depth.
+	virtual const char* GetScreenGeometry() const { return "1280x720x24"; }
 
 	// True when SetUp ended early (skipped or failed): a derived SetUp stops there too.
 	bool SetUpStopped() const

@@ -5,6 +5,7 @@
 #include "HAL/PlatformTime.h"
 #include "LaunchEngineLoop.h"
 #include "LaunchTestSupport.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 
@@ -122,6 +123,32 @@ TEST_F(FHeadlessLaunchTest, RunOfFramesWritesTheViewportAsPng)
 	EXPECT_NEAR(Centre.R, Expected.R, 2);
 	EXPECT_NEAR(Centre.G, Expected.G, 2);
 	EXPECT_NEAR(Centre.B, Expected.B, 2);
+}
+
+TEST_F(FHeadlessLaunchTest, TheFrameLogIsWrittenOneLineAFrame)
+{
+	FLaunchParams Params = MakeParams(TEXT("-ResX=320 -ResY=200 -Windowed -FrameLog=Frames.csv"));
+	Params.MaxFrames = 12;
+	Params.MaxFrameLog = 8;
+	ASSERT_TRUE(Loop.PreInit(Params));
+	ASSERT_TRUE(Loop.Init());
+	EXPECT_EQ(Loop.Run(), 0);
+	// Bounded: the oldest frames made room for the newest.
+	ASSERT_GT(Loop.GetFrameLog().Num(), 0);
+	EXPECT_LE(Loop.GetFrameLog().Num(), 8);
+	EXPECT_EQ(Loop.GetFrameLog().Last().Frame, 12);
+	const int32 Logged = Loop.GetFrameLog().Num();
+	Loop.Exit();
+
+	const FString Written = Loop.GetWrittenFrameLogFile();
+	EXPECT_EQ(Written, FPaths::ProjectLogDir() + TEXT("Frames.csv"));
+	FString Text;
+	ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *Written)) << Written.ToUtf8();
+	TArray<FString> Lines;
+	Text.ParseIntoArray(Lines, TEXT("\n"), true);
+	ASSERT_EQ(Lines.Num(), Logged + 1);
+	EXPECT_EQ(Lines[0], FString(TEXT("frame,start_ms,work_ms,painted_pixels,presented")));
+	EXPECT_TRUE(Lines.Last().StartsWith(TEXT("12,")));
 }
 
 TEST_F(FHeadlessLaunchTest, ViewportFollowsEveryAppliedVideoMode)

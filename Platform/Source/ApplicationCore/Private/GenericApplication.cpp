@@ -1,6 +1,7 @@
 #include "GenericPlatform/GenericApplication.h"
 
 #include "InputCoreTypes.h"
+#include "Math/UnrealMathUtility.h"
 
 bool FModifierKeysState::SetKeyState(const FKey& Key, bool bDown)
 {
@@ -74,12 +75,31 @@ bool FGenericWindow::IsPresentable(const void* Pixels, int32 Width, int32 Height
 	return Pixels && Width > 0 && Height > 0 && Width <= 0x7fffffff / 4 && StrideBytes >= Width * 4;
 }
 
-bool FGenericWindow::Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format)
+FFrameRegion FGenericWindow::ClampRegion(const FFrameRegion& Changed, int32 Width, int32 Height)
+{
+	const int64 X0 = FMath::Max<int64>(Changed.X, 0);
+	const int64 Y0 = FMath::Max<int64>(Changed.Y, 0);
+	const int64 X1 = FMath::Min<int64>((int64)Changed.X + FMath::Max(Changed.Width, 0), Width);
+	const int64 Y1 = FMath::Min<int64>((int64)Changed.Y + FMath::Max(Changed.Height, 0), Height);
+	if (X1 <= X0 || Y1 <= Y0)
+	{
+		return FFrameRegion();
+	}
+	return FFrameRegion((int32)X0, (int32)Y0, (int32)(X1 - X0), (int32)(Y1 - Y0));
+}
+
+bool FGenericWindow::PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed, EFramePixelFormat Format)
 {
 	if (bIsDestroyed || !IsPresentable(Pixels, Width, Height, StrideBytes))
 	{
 		return false;
 	}
+	const FFrameRegion Region = ClampRegion(Changed, Width, Height);
+	if (Region.IsEmpty())
+	{
+		return false;
+	}
+	LastPresentedRegion = Region;
 	++PresentedFrameCount;
 	return true;
 }

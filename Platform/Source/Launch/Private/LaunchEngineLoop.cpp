@@ -16,6 +16,7 @@
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
@@ -33,9 +34,11 @@ TALMER_LINK_MODULE(UMG)
 
 namespace
 {
-	// With no limit set, frames are paced to a common display's refresh; the host has no vertical
-	// sync of its own, so this also stands in for it.
-	constexpr float DefaultFrameRateLimit = 60.0f;
+	// The pace when neither a limit is set nor the display says how fast it refreshes.
+	constexpr float DefaultFrameRate = 60.0f;
+	// The longest an idle window sleeps without a message: timers, the sound queue and anything
+	// that starts moving by itself are looked at this often.
+	constexpr double IdleWakeSeconds = 0.1;
 }
 
 FLaunchLoop::FLaunchLoop() = default;
@@ -92,6 +95,13 @@ bool FLaunchLoop::PreInit(const FLaunchParams& InParams)
 	const TCHAR* CommandLine = FCommandLine::Get();
 	Params.Mode = ParseMode(CommandLine, Params.Mode);
 	Params.MaxSeconds = ParseSeconds(CommandLine, Params.MaxSeconds);
+	FString FrameLogFile;
+	if (FParse::Value(CommandLine, TEXT("FrameLog="), FrameLogFile) && !FrameLogFile.IsEmpty())
+	{
+		Params.FrameLogFile = FrameLogFile;
+	}
+	Params.bRecordFrames = Params.bRecordFrames || !Params.FrameLogFile.IsEmpty() || FParse::Param(CommandLine, TEXT("FrameLog"));
+	WrittenFrameLogFile.Reset();
 
 	if (!FPaths::DirectoryExists(FPaths::ProjectDir()))
 	{
@@ -189,6 +199,10 @@ bool FLaunchLoop::Init()
 
 	RunSeconds = Params.MaxSeconds > 0.0 ? Params.MaxSeconds : (bWindowed ? 0.0 : Params.HeadlessSeconds);
 	FrameCount = 0;
+	IdleWaitCount = 0;
+	NextFrameTime = 0.0;
+	FrameLog.Reset();
+	bIdle = false;
 	ElapsedSeconds = 0.0;
 	ScreenshotFilename.Reset();
 	bScreenshotRequested = false;
@@ -219,6 +233,7 @@ void FLaunchLoop::OpenWindow()
 	Window = PlatformApplication->MakeWindow().ToSharedPtr();
 	PlatformApplication->InitializeWindow(Window.ToSharedRef(), Definition, nullptr, true);
 
+	Window->SetVSyncEnabled(Display.IsVSyncEnabled());
 	// Slate renders every frame and presents it in the window itself.
 	Application.GetRootWindow()->SetNativeWindow(Window);
 	Application.SetRenderEveryFrame(true);
@@ -329,26 +344,82 @@ bool FLaunchLoop::Tick()
 	ElapsedSeconds += FApp::GetDeltaTime();
 	FollowVideoMode(false);
 	UpdateHeadlessScreenshot();
+	if (Params.bRecordFrames)
+	{
+		RecordFrame(FrameStart);
+	}
 	if (bContinue)
 	{
-		PaceFrame(FrameStart);
+		PaceFrame();
 	}
 	return bContinue && !IsEngineExitRequested();
 }
 
-void FLaunchLoop::PaceFrame(double FrameStartRealTime)
+void FLaunchLoop::RecordFrame(double FrameStart)
+{
+	FLaunchFrameRecord Record;
+	Record.Frame = FrameCount;
+	Record.StartSeconds = FrameStart;
+	Record.WorkSeconds = FPlatformTime::Seconds() - FrameStart;
+	if (FSlateApplication::IsInitialized())
+	{
+		Record.PaintedPixels = FSlateApplication::Get().GetLastRepaint().PaintedPixels;
+		Record.bPresented = FSlateApplication::Get().GetLastRepaint().bPresented;
+	}
+	// The older half goes at once, so a full log costs one move every so many frames.
+	const int32 Max = FMath::Max(Params.MaxFrameLog, 2);
+	if (FrameLog.Num() >= Max)
+	{
+		FrameLog.RemoveAt(0, FrameLog.Num() - Max / 2);
+	}
+	FrameLog.Add(Record);
+}
+
+double FLaunchLoop::GetFramePeriod() const
+{
+	float Rate = FDisplayModel::Get().GetFrameRateLimit();
+	if (!(Rate > 0.0f) && Window)
+	{
+		Rate = Window->GetDisplayRefreshRate();
+	}
+	if (!(Rate > 0.0f))
+	{
+		Rate = DefaultFrameRate;
+	}
+	return 1.0 / (double)Rate;
+}
+
+void FLaunchLoop::PaceFrame()
 {
 	// Only a window is watched in real time; a headless run never sleeps.
 	if (!bWindowed || FPlatformTime::IsVirtualClock())
 	{
 		return;
 	}
-	float Limit = FDisplayModel::Get().GetFrameRateLimit();
-	if (!(Limit > 0.0f))
+	if (Window && Window->IsVSyncEnabled() != FDisplayModel::Get().IsVSyncEnabled())
 	{
-		Limit = DefaultFrameRateLimit;
+		Window->SetVSyncEnabled(FDisplayModel::Get().IsVSyncEnabled());
 	}
-	const double Remaining = FrameStartRealTime + 1.0 / (double)Limit - FPlatformTime::Seconds();
+	const double Now = FPlatformTime::Seconds();
+	const double Period = GetFramePeriod();
+	// Frames keep to a steady beat; one that ran late starts the beat again rather than rushing
+	// the next few to catch up.
+	NextFrameTime += Period;
+	if (NextFrameTime < Now || NextFrameTime > Now + Period)
+	{
+		NextFrameTime = Now + Period;
+	}
+	// Nothing on screen changed: nothing animates, so the loop sleeps until the player does
+	// something (or a while has passed), and the frame that follows handles it at once.
+	bIdle = FSlateApplication::IsInitialized() && FSlateApplication::Get().GetLastRepaint().PaintedPixels == 0;
+	if (bIdle && PlatformApplication)
+	{
+		++IdleWaitCount;
+		PlatformApplication->WaitForMessages(IdleWakeSeconds);
+		NextFrameTime = FPlatformTime::Seconds();
+		return;
+	}
+	const double Remaining = NextFrameTime - Now;
 	if (Remaining > 0.0)
 	{
 		FPlatformProcess::Sleep((float)Remaining);
@@ -459,10 +530,39 @@ int32 FLaunchLoop::Run()
 	return 0;
 }
 
+void FLaunchLoop::WriteFrameLog()
+{
+	if (Params.FrameLogFile.IsEmpty() || FrameLog.Num() == 0)
+	{
+		return;
+	}
+	FString Filename = Params.FrameLogFile;
+	if (FPaths::IsRelative(Filename))
+	{
+		Filename = FPaths::ProjectLogDir() + Filename;
+	}
+	FString Text = TEXT("frame,start_ms,work_ms,painted_pixels,presented\n");
+	const double Origin = FrameLog[0].StartSeconds;
+	for (const FLaunchFrameRecord& Record : FrameLog)
+	{
+		Text += FString::Printf(TEXT("%lld,%.3f,%.3f,%lld,%d\n"), (long long)Record.Frame, (Record.StartSeconds - Origin) * 1000.0, Record.WorkSeconds * 1000.0,
+								(long long)Record.PaintedPixels, Record.bPresented ? 1 : 0);
+	}
+	if (FFileHelper::SaveStringToFile(Text, *Filename, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
+	{
+		WrittenFrameLogFile = Filename;
+	}
+	else
+	{
+		UE_LOG(LogLaunch, Warning, TEXT("The frame log could not be written to %s"), *Filename);
+	}
+}
+
 void FLaunchLoop::Exit()
 {
 	if (bEngineInitialized)
 	{
+		WriteFrameLog();
 		FEngineFrameHooks::ProcessInput.Remove(ProcessInputHandle);
 		if (FSlateApplication::IsInitialized())
 		{

@@ -42,10 +42,28 @@ struct FLaunchParams
 	double HeadlessSeconds = 3.0;
 	// Run() ends after this many frames (0: no bound).
 	int64 MaxFrames = 0;
+	// Each frame is noted in the frame log (GetFrameLog), the most recent MaxFrameLog of them.
+	// -FrameLog on the command line turns it on; -FrameLog=<file> also names the file Exit writes
+	// it to, one comma-separated line a frame (a relative name is under the project's Saved/Logs).
+	bool bRecordFrames = false;
+	int32 MaxFrameLog = 4096;
+	FString FrameLogFile;
 	// Headless: a picture of the viewport after this much game time (earlier when the run is
 	// shorter), written under Saved/Screenshots/ by this name. Empty name: no picture.
 	FString HeadlessScreenshotName = TEXT("Launch");
 	double HeadlessScreenshotSeconds = 2.0;
+};
+
+// One frame as the loop ran it, in real time.
+struct FLaunchFrameRecord
+{
+	int64 Frame = 0;
+	// When the frame began and how long it worked (pacing and idle sleep left out).
+	double StartSeconds = 0.0;
+	double WorkSeconds = 0.0;
+	// Pixels drawn again, and whether the frame reached the window.
+	int64 PaintedPixels = 0;
+	bool bPresented = false;
 };
 
 // The engine as a program runs it, on top of FEngineLoop: the command line, project, config,
@@ -55,10 +73,13 @@ struct FLaunchParams
 // engine's audio device.
 //
 // Each frame: the engine frame (the platform's input is pumped and the platform ticked in the
-// engine's input stage, the UI paints and renders into the window), then the window follows any
-// newly applied video mode, then, in a windowed run only, the loop sleeps until the frame time of
-// the frame-rate limit is used up (60 frames per second when unlimited). It ends when the engine
-// is asked to exit or the player closes the window.
+// engine's input stage, the UI paints and renders into the window what changed), then the window
+// follows any newly applied video mode and vertical sync, then, in a windowed run only, the loop
+// paces itself: frames keep to the beat of the frame-rate limit, or of the display's refresh
+// when there is none; and when a frame changed nothing on screen, the loop sleeps until the next
+// platform message (or a tenth of a second at most) instead, so an idle menu costs almost nothing
+// and input that wakes it is handled by the very next frame. It ends when the engine is asked to
+// exit or the player closes the window.
 class LAUNCH_API FLaunchLoop
 {
 public:
@@ -89,6 +110,17 @@ public:
 	// Frames run and game time passed since Init.
 	int64 GetFrameCount() const { return FrameCount; }
 	double GetElapsedSeconds() const { return ElapsedSeconds; }
+	// Whether the last frame changed nothing on screen (so the loop slept until a message), and
+	// how often that happened.
+	bool IsIdle() const { return bIdle; }
+	int64 GetIdleWaitCount() const { return IdleWaitCount; }
+	// The frames noted so far, oldest first (empty unless recording).
+	// The file the frame log was written to by Exit, else empty.
+	const FString& GetWrittenFrameLogFile() const { return WrittenFrameLogFile; }
+	const TArray<FLaunchFrameRecord>& GetFrameLog() const { return FrameLog; }
+	void ClearFrameLog() { FrameLog.Reset(); }
+	// Seconds between two frames while something moves.
+	double GetFramePeriod() const;
 	// The headless picture once written, else empty.
 	const FString& GetScreenshotFilename() const { return ScreenshotFilename; }
 
@@ -104,7 +136,9 @@ private:
 	void FollowVideoMode(bool bForce);
 	void StartAudio();
 	void StopAudio();
-	void PaceFrame(double FrameStartRealTime);
+	void PaceFrame();
+	void RecordFrame(double FrameStart);
+	void WriteFrameLog();
 	void UpdateHeadlessScreenshot();
 	void WriteScreenshotNow();
 	void HandleProcessInput(float DeltaSeconds);
@@ -118,10 +152,13 @@ private:
 	FDelegateHandle ProcessInputHandle;
 	FDelegateHandle WindowCloseHandle;
 	FString ScreenshotFilename;
+	TArray<FLaunchFrameRecord> FrameLog;
+	FString WrittenFrameLogFile;
 	double ElapsedSeconds = 0.0;
 	double RunSeconds = 0.0;
-	double LastFrameRealTime = 0.0;
+	double NextFrameTime = 0.0;
 	int64 FrameCount = 0;
+	int64 IdleWaitCount = 0;
 	int32 SeenVideoModeChanges = -1;
 	bool bPreInitialized = false;
 	bool bEngineInitialized = false;
@@ -129,4 +166,5 @@ private:
 	bool bConfigOwned = false;
 	bool bScreenshotRequested = false;
 	bool bWindowClosed = false;
+	bool bIdle = false;
 };

@@ -227,6 +227,7 @@ const FSlateFrameBuffer* FUMGModule::RenderCurrentFrame()
 		return nullptr;
 	}
 	ApplyDisplaySettings();
-	FSlateApplication::Get().RenderFrame();
+	// Whoever asks for the frame (a screenshot, a test) gets it drawn whole.
+	FSlateApplication::Get().RenderFrame(ESlateRepaint::Full);
 	return &FSlateApplication::Get().GetFrameBuffer();
 }

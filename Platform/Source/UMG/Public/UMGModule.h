@@ -26,7 +26,7 @@ public:
 	// module start-up, CreateWidget and the test harness; does nothing without GEngine.
 	static void EnsureEngineHooks();
 
-	// Renders the last painted frame into the application's frame buffer and returns it (the
+	// Renders the last painted frame whole into the application's frame buffer and returns it (the
 	// colour-vision and gamma passes applied).
 	static const FSlateFrameBuffer* RenderCurrentFrame();
 };

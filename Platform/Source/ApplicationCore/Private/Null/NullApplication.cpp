@@ -1,8 +1,8 @@
 #include "Null/NullApplication.h"
 
-bool FNullWindow::Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format)
+bool FNullWindow::PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed, EFramePixelFormat Format)
 {
-	if (!FGenericWindow::Present(Pixels, Width, Height, StrideBytes, Format))
+	if (!FGenericWindow::PresentRegion(Pixels, Width, Height, StrideBytes, Changed, Format))
 	{
 		return false;
 	}

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 DEFINE_LOG_CATEGORY_STATIC(LogSDLApplication, Log, All);
 
@@ -54,19 +55,6 @@ namespace
 				return SDL_SYSTEM_CURSOR_NO;
 			default:
 				return SDL_SYSTEM_CURSOR_ARROW;
-		}
-	}
-
-	Uint32 FullscreenFlagFor(EWindowMode::Type Mode)
-	{
-		switch (Mode)
-		{
-			case EWindowMode::Fullscreen:
-				return SDL_WINDOW_FULLSCREEN;
-			case EWindowMode::WindowedFullscreen:
-				return SDL_WINDOW_FULLSCREEN_DESKTOP;
-			default:
-				return 0;
 		}
 	}
 }
@@ -147,18 +135,15 @@ bool FSDLWindow::CreateNative(const FGenericWindowDefinition& InDefinition, bool
 	Definition.Width = FMath::Max(Definition.Width, 1);
 	Definition.Height = FMath::Max(Definition.Height, 1);
 
-	Uint32 Flags = FullscreenFlagFor(Definition.WindowMode) | (bShowImmediately ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-	if (Definition.WindowMode == EWindowMode::Windowed)
-	{
-		Flags |= SDL_WINDOW_RESIZABLE;
-	}
+	const bool bWindowed = Definition.WindowMode == EWindowMode::Windowed;
+	const Uint32 Flags = (bShowImmediately ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | (bWindowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
 	Window = SDL_CreateWindow(TCHAR_TO_UTF8(*Definition.Title), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Definition.Width, Definition.Height, Flags);
 	if (!Window)
 	{
 		UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a window: %s"), *SDLError());
 		return false;
 	}
-	if (Definition.WindowMode == EWindowMode::Fullscreen)
+	if (!bWindowed)
 	{
 		ApplyWindowMode();
 	}
@@ -173,6 +158,11 @@ bool FSDLWindow::CreateNative(const FGenericWindowDefinition& InDefinition, bool
 		UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a renderer: %s"), *SDLError());
 		ReleaseNative();
 		return false;
+	}
+	SDL_RendererInfo Info = {};
+	if (SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name)
+	{
+		UE_LOG(LogSDLApplication, Log, TEXT("Frames reach the window through the %s renderer"), *FString(Info.name));
 	}
 	WindowId = SDL_GetWindowID(Window);
 	bIsVisible = bShowImmediately;
@@ -204,25 +194,27 @@ void FSDLWindow::ApplyWindowMode()
 	{
 		return;
 	}
-	if (Definition.WindowMode == EWindowMode::Fullscreen)
+	// Both fullscreen modes are a borderless window over the whole display rather than the
+	// windowing system's fullscreen state: that state is carried out by a window manager, and
+	// without one (or with one that ignores it) the window keeps its old size while the library
+	// reports the new one, so the frame is laid out for a size the player never sees.
+	if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN)
 	{
-		// The nearest mode the display offers to the resolution asked for.
-		SDL_DisplayMode Wanted = {};
-		Wanted.w = Definition.Width;
-		Wanted.h = Definition.Height;
-		SDL_DisplayMode Closest = {};
-		const int DisplayIndex = FMath::Max(SDL_GetWindowDisplayIndex(Window), 0);
-		if (SDL_GetClosestDisplayMode(DisplayIndex, &Wanted, &Closest))
-		{
-			SDL_SetWindowDisplayMode(Window, &Closest);
-		}
+		SDL_SetWindowFullscreen(Window, 0);
 	}
-	SDL_SetWindowFullscreen(Window, FullscreenFlagFor(Definition.WindowMode));
 	if (Definition.WindowMode == EWindowMode::Windowed)
 	{
+		SDL_SetWindowBordered(Window, SDL_TRUE);
 		SDL_SetWindowResizable(Window, SDL_TRUE);
 		SDL_SetWindowSize(Window, Definition.Width, Definition.Height);
+		return;
 	}
+	SDL_Rect Bounds = {0, 0, Definition.Width, Definition.Height};
+	SDL_GetDisplayBounds(FMath::Max(SDL_GetWindowDisplayIndex(Window), 0), &Bounds);
+	SDL_SetWindowResizable(Window, SDL_FALSE);
+	SDL_SetWindowBordered(Window, SDL_FALSE);
+	SDL_SetWindowPosition(Window, Bounds.x, Bounds.y);
+	SDL_SetWindowSize(Window, Bounds.w, Bounds.h);
 }
 
 void FSDLWindow::ReshapeWindow(int32 X, int32 Y, int32 Width, int32 Height)
@@ -232,19 +224,14 @@ void FSDLWindow::ReshapeWindow(int32 X, int32 Y, int32 Width, int32 Height)
 	{
 		return;
 	}
-	switch (Definition.WindowMode)
+	if (Definition.WindowMode == EWindowMode::Windowed)
 	{
-		case EWindowMode::Windowed:
-			SDL_SetWindowSize(Window, Width, Height);
-			SDL_SetWindowPosition(Window, X, Y);
-			break;
-		case EWindowMode::Fullscreen:
-			ApplyWindowMode();
-			break;
-		default:
-			// Windowed fullscreen always covers the desktop.
-			break;
+		SDL_SetWindowSize(Window, Width, Height);
+		SDL_SetWindowPosition(Window, X, Y);
+		return;
 	}
+	// Fullscreen always covers the display.
+	ApplyWindowMode();
 }
 
 void FSDLWindow::SetWindowMode(EWindowMode::Type InNewWindowMode)
@@ -303,41 +290,103 @@ void FSDLWindow::Destroy()
 	ReleaseNative();
 }
 
-bool FSDLWindow::Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format)
+bool FSDLWindow::EnsureTexture(int32 Width, int32 Height, EFramePixelFormat Format)
 {
-	if (!Renderer || !FGenericWindow::Present(Pixels, Width, Height, StrideBytes, Format))
+	if (Texture && TextureWidth == Width && TextureHeight == Height && TextureFormat == Format)
+	{
+		return true;
+	}
+	if (Texture)
+	{
+		SDL_DestroyTexture(Texture);
+		Texture = nullptr;
+	}
+	// Packed formats named from the high byte down: ARGB8888 is B, G, R, A in memory on the
+	// little-endian machines we run on, which is the renderer's frame as it is.
+	const Uint32 SDLFormat = Format == EFramePixelFormat::BGRA8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+	Texture = SDL_CreateTexture(Renderer, SDLFormat, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+	if (!Texture)
+	{
+		UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a %dx%d frame texture: %s"), Width, Height, *SDLError());
+		return false;
+	}
+	// The frame is opaque whatever its alpha says.
+	SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_NONE);
+	TextureWidth = Width;
+	TextureHeight = Height;
+	TextureFormat = Format;
+	return true;
+}
+
+bool FSDLWindow::PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed, EFramePixelFormat Format)
+{
+	if (!Renderer || !FGenericWindow::PresentRegion(Pixels, Width, Height, StrideBytes, Changed, Format))
 	{
 		return false;
 	}
-	if (!Texture || TextureWidth != Width || TextureHeight != Height || TextureFormat != Format)
-	{
-		if (Texture)
-		{
-			SDL_DestroyTexture(Texture);
-		}
-		// Packed formats named from the high byte down: ARGB8888 is B, G, R, A in memory on the
-		// little-endian machines we run on, which is the renderer's frame as it is.
-		const Uint32 SDLFormat = Format == EFramePixelFormat::BGRA8 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
-		Texture = SDL_CreateTexture(Renderer, SDLFormat, SDL_TEXTUREACCESS_STREAMING, Width, Height);
-		if (!Texture)
-		{
-			UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a %dx%d frame texture: %s"), Width, Height, *SDLError());
-			return false;
-		}
-		// The frame is opaque whatever its alpha says.
-		SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_NONE);
-		TextureWidth = Width;
-		TextureHeight = Height;
-		TextureFormat = Format;
-	}
-	if (SDL_UpdateTexture(Texture, nullptr, Pixels, StrideBytes) != 0)
+	// A new texture holds nothing yet: it takes the whole frame.
+	const bool bFresh = !Texture || TextureWidth != Width || TextureHeight != Height || TextureFormat != Format;
+	if (!EnsureTexture(Width, Height, Format))
 	{
 		return false;
 	}
-	SDL_RenderClear(Renderer);
+	if (bFresh)
+	{
+		LastPresentedRegion = FFrameRegion(0, 0, Width, Height);
+	}
+	const FFrameRegion Region = LastPresentedRegion;
+	// One upload of the changed rows and columns: the rest of the texture keeps the frame before.
+	const SDL_Rect Rect = {Region.X, Region.Y, Region.Width, Region.Height};
+	void* Locked = nullptr;
+	int LockedPitch = 0;
+	if (SDL_LockTexture(Texture, &Rect, &Locked, &LockedPitch) != 0)
+	{
+		return false;
+	}
+	const uint8* Source = static_cast<const uint8*>(Pixels) + (int64)Region.Y * StrideBytes + (int64)Region.X * 4;
+	for (int32 Row = 0; Row < Region.Height; ++Row)
+	{
+		std::memcpy(static_cast<uint8*>(Locked) + (int64)Row * LockedPitch, Source + (int64)Row * StrideBytes, (size_t)Region.Width * 4);
+	}
+	SDL_UnlockTexture(Texture);
+	Refresh();
+	return true;
+}
+
+void FSDLWindow::Refresh()
+{
+	if (!Renderer || !Texture)
+	{
+		return;
+	}
+	// The texture covers the whole window and replaces what was there, so nothing is cleared first.
 	SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
 	SDL_RenderPresent(Renderer);
-	return true;
+}
+
+void FSDLWindow::SetVSyncEnabled(bool bEnable)
+{
+	FGenericWindow::SetVSyncEnabled(bEnable);
+	if (Renderer && SDL_RenderSetVSync(Renderer, bEnable ? 1 : 0) != 0)
+	{
+		UE_LOG(LogSDLApplication, Log, TEXT("The renderer cannot change vertical sync: %s"), *SDLError());
+	}
+}
+
+float FSDLWindow::GetDisplayRefreshRate() const
+{
+	SDL_DisplayMode Mode = {};
+	if (!Window || SDL_GetWindowDisplayMode(Window, &Mode) != 0 || Mode.refresh_rate <= 0)
+	{
+		SDL_DisplayMode Desktop = {};
+		const int DisplayIndex = Window ? FMath::Max(SDL_GetWindowDisplayIndex(Window), 0) : 0;
+		if (SDL_GetDesktopDisplayMode(DisplayIndex, &Desktop) != 0 || Desktop.refresh_rate <= 0)
+		{
+			return 0.f;
+		}
+		return (float)Desktop.refresh_rate;
+	}
+	return (float)Mode.refresh_rate;
 }
 
 void* FSDLWindow::GetOSWindowHandle() const
@@ -481,6 +530,16 @@ void FSDLApplication::PumpMessages(const float TimeDelta)
 	}
 }
 
+void FSDLApplication::WaitForMessages(double MaxSeconds)
+{
+	const int TimeoutMs = (int)FMath::Clamp(MaxSeconds * 1000.0, 0.0, 60000.0);
+	if (TimeoutMs > 0)
+	{
+		// No event pointer: whatever woke us stays queued for the next pump.
+		SDL_WaitEventTimeout(nullptr, TimeoutMs);
+	}
+}
+
 void FSDLApplication::ProcessEvent(const SDL_Event& Event)
 {
 	switch (Event.type)
@@ -577,6 +636,10 @@ void FSDLApplication::ProcessWindowEvent(const SDL_Event& Event)
 			MessageHandler->OnSizeChanged(Window.ToSharedRef(), Width, Height, false);
 			break;
 		}
+		case SDL_WINDOWEVENT_EXPOSED:
+			// Frames are only presented when something changed; an uncovered window needs the last one.
+			Window->Refresh();
+			break;
 		case SDL_WINDOWEVENT_MINIMIZED:
 			MessageHandler->OnSizeChanged(Window.ToSharedRef(), 0, 0, true);
 			break;

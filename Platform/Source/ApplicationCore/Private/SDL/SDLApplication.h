@@ -55,12 +55,19 @@ public:
 	virtual void Show() override;
 	virtual void Hide() override;
 	virtual void Destroy() override;
-	virtual bool Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format = EFramePixelFormat::BGRA8) override;
+	virtual bool PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed,
+							   EFramePixelFormat Format = EFramePixelFormat::BGRA8) override;
+	virtual void SetVSyncEnabled(bool bEnable) override;
+	virtual float GetDisplayRefreshRate() const override;
 	virtual void* GetOSWindowHandle() const override;
+
+	// Shows the last frame again (the window was uncovered or changed size).
+	void Refresh();
 
 private:
 	void ApplyWindowMode();
 	void ReleaseNative();
+	bool EnsureTexture(int32 Width, int32 Height, EFramePixelFormat Format);
 
 	SDL_Window* Window = nullptr;
 	SDL_Renderer* Renderer = nullptr;
@@ -85,6 +92,7 @@ public:
 
 	// GenericApplication
 	virtual void PumpMessages(const float TimeDelta) override;
+	virtual void WaitForMessages(double MaxSeconds) override;
 	virtual void Tick(const float TimeDelta) override;
 	virtual TSharedRef<FGenericWindow> MakeWindow() override;
 	virtual void InitializeWindow(const TSharedRef<FGenericWindow>& Window, const FGenericWindowDefinition& InDefinition, const TSharedPtr<FGenericWindow>& InParent, const bool bShowImmediately) override;

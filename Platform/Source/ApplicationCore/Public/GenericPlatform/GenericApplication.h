@@ -67,6 +67,9 @@ public:
 
 	// Delivers every input and window message that arrived since the last call.
 	virtual void PumpMessages(const float TimeDelta) {}
+	// Blocks until a message is waiting or MaxSeconds have passed (the message stays queued for
+	// PumpMessages). A platform without messages returns at once.
+	virtual void WaitForMessages(double MaxSeconds) {}
 	// Once per frame after pumping: held gamepad buttons repeat, the audio output is fed.
 	virtual void Tick(const float TimeDelta) {}
 

@@ -24,6 +24,23 @@ enum class EFramePixelFormat : uint8
 	RGBA8,
 };
 
+// Part of a frame, in pixels.
+struct FFrameRegion
+{
+	int32 X = 0;
+	int32 Y = 0;
+	int32 Width = 0;
+	int32 Height = 0;
+
+	FFrameRegion() = default;
+	FFrameRegion(int32 InX, int32 InY, int32 InWidth, int32 InHeight)
+		: X(InX), Y(InY), Width(InWidth), Height(InHeight)
+	{
+	}
+	bool IsEmpty() const { return Width <= 0 || Height <= 0; }
+	bool operator==(const FFrameRegion& O) const { return X == O.X && Y == O.Y && Width == O.Width && Height == O.Height; }
+};
+
 // A top-level window of the platform application. The base class keeps the definition and the
 // state asked for, so a headless window still answers what mode and size it has.
 class FGenericWindow : public TSharedFromThis<FGenericWindow>
@@ -56,18 +73,38 @@ public:
 	// Shows one frame: Height rows of Width pixels, StrideBytes apart. A frame of another size than
 	// the window is stretched to it. False (and nothing shown) for missing pixels, a size below 1 or
 	// a stride shorter than a row.
-	virtual bool Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format = EFramePixelFormat::BGRA8);
+	bool Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format = EFramePixelFormat::BGRA8)
+	{
+		return PresentRegion(Pixels, Width, Height, StrideBytes, FFrameRegion(0, 0, Width, Height), Format);
+	}
+	// The same for a frame of which only Changed differs from the frame presented before (of the
+	// same size): only that part needs to reach the screen. Changed is cut to the frame; false when
+	// nothing of it is left.
+	virtual bool PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed,
+							   EFramePixelFormat Format = EFramePixelFormat::BGRA8);
+
+	// Whether presenting waits for the display's next refresh.
+	virtual void SetVSyncEnabled(bool bEnable) { bVSyncEnabled = bEnable; }
+	bool IsVSyncEnabled() const { return bVSyncEnabled; }
+	// Refreshes a second of the display the window is on; 0 when unknown.
+	virtual float GetDisplayRefreshRate() const { return 0.f; }
 
 	// The native handle (an X11 window id on Linux); null for a window that has none.
 	virtual void* GetOSWindowHandle() const { return nullptr; }
 
 	int32 GetPresentedFrameCount() const { return PresentedFrameCount; }
+	// The part of the frame the last present carried (cut to the frame).
+	const FFrameRegion& GetLastPresentedRegion() const { return LastPresentedRegion; }
 
 protected:
 	static bool IsPresentable(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes);
+	// Changed cut to a frame of that size.
+	static FFrameRegion ClampRegion(const FFrameRegion& Changed, int32 Width, int32 Height);
 
 	FGenericWindowDefinition Definition;
+	FFrameRegion LastPresentedRegion;
 	int32 PresentedFrameCount = 0;
+	bool bVSyncEnabled = false;
 	bool bIsVisible = false;
 	bool bIsDestroyed = false;
 };

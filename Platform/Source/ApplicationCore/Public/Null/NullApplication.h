@@ -26,7 +26,8 @@ class FNullWindow : public FGenericWindow
 {
 public:
 	// FGenericWindow
-	virtual bool Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format = EFramePixelFormat::BGRA8) override;
+	virtual bool PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed,
+							   EFramePixelFormat Format = EFramePixelFormat::BGRA8) override;
 
 	int32 GetLastPresentedWidth() const { return LastPresentedWidth; }
 	int32 GetLastPresentedHeight() const { return LastPresentedHeight; }

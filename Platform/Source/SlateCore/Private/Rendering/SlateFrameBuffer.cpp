@@ -24,6 +24,23 @@ void FSlateFrameBuffer::Clear(const FLinearColor& Color)
 	SlateColorTables::FillPixels(Pixels.GetData(), Pixels.Num(), Color.ToFColor(true));
 }
 
+void FSlateFrameBuffer::ClearRect(int32 X0, int32 Y0, int32 X1, int32 Y1, const FLinearColor& Color)
+{
+	X0 = FMath::Max(X0, 0);
+	Y0 = FMath::Max(Y0, 0);
+	X1 = FMath::Min(X1, Width);
+	Y1 = FMath::Min(Y1, Height);
+	if (X1 <= X0 || Y1 <= Y0)
+	{
+		return;
+	}
+	const FColor Encoded = Color.ToFColor(true);
+	for (int32 Y = Y0; Y < Y1; ++Y)
+	{
+		SlateColorTables::FillPixels(Pixels.GetData() + (int64)Y * Width + X0, X1 - X0, Encoded);
+	}
+}
+
 bool FSlateFrameBuffer::EncodePng(TArray<uint8>& OutPng) const
 {
 	return FPngCodec::Encode(reinterpret_cast<const uint8*>(Pixels.GetData()), Width, Height, ERGBFormat::BGRA, OutPng);

@@ -1094,7 +1094,7 @@ FSlateRasterizer::FSlateRasterizer()
 {
 }
 
-void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList)
+void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region)
 {
 	const TArray<FSlateClippingState>& States = ElementList.GetClippingStates();
 	const TArray<FSlateClippingZone>& Zones = ElementList.GetStencilZones();
@@ -1103,10 +1103,10 @@ void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList)
 	for (const FSlateClippingState& State : States)
 	{
 		FClip Clip;
-		Clip.X0 = FMath::Max(SnapEdge(State.ScissorRect.Left), 0);
-		Clip.Y0 = FMath::Max(SnapEdge(State.ScissorRect.Top), 0);
-		Clip.X1 = FMath::Min(SnapEdge(State.ScissorRect.Right), FrameWidth);
-		Clip.Y1 = FMath::Min(SnapEdge(State.ScissorRect.Bottom), FrameHeight);
+		Clip.X0 = FMath::Max(SnapEdge(State.ScissorRect.Left), Region.X0);
+		Clip.Y0 = FMath::Max(SnapEdge(State.ScissorRect.Top), Region.Y0);
+		Clip.X1 = FMath::Min(SnapEdge(State.ScissorRect.Right), Region.X1);
+		Clip.Y1 = FMath::Min(SnapEdge(State.ScissorRect.Bottom), Region.Y1);
 		Clip.FirstStencil = StencilQuads.Num();
 		for (int32 I = 0; I < State.NumStencilZones; ++I)
 		{
@@ -1137,14 +1137,20 @@ void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList)
 
 void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame)
 {
+	Draw(ElementList, Frame, FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
+}
+
+void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey)
+{
 	Pixels = Frame.GetData();
 	FrameWidth = Frame.GetWidth();
 	FrameHeight = Frame.GetHeight();
-	if (!Pixels || FrameWidth <= 0 || FrameHeight <= 0)
+	const FSlatePixelRect Region = InRegion.Intersection(FSlatePixelRect(0, 0, FrameWidth, FrameHeight));
+	if (!Pixels || Region.IsEmpty())
 	{
 		return;
 	}
-	PrepareClips(ElementList);
+	PrepareClips(ElementList, Region);
 
 	// Layer order, then the order of making: the index in the low half keeps the sort stable.
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
@@ -1154,7 +1160,7 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	for (int32 I = 0; I < Elements.Num(); ++I)
 	{
 		bAnyBlur = bAnyBlur || Elements[I].Type == ESlateDrawElementType::Blur;
-		const uint64 Key = ((uint64)((uint32)Elements[I].GetLayer() ^ 0x80000000u) << 32) | (uint32)I;
+		const uint64 Key = FSlateDamageTracker::GetSortKey(Elements[I].GetLayer(), I);
 		bSorted = bSorted && (SortKeys.Num() == 0 || SortKeys.Last() < Key);
 		SortKeys.Add(Key);
 	}
@@ -1164,8 +1170,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	}
 
 	FClip FullFrame;
-	FullFrame.X1 = FrameWidth;
-	FullFrame.Y1 = FrameHeight;
+	FullFrame.X0 = Region.X0;
+	FullFrame.Y0 = Region.Y0;
+	FullFrame.X1 = Region.X1;
+	FullFrame.Y1 = Region.Y1;
 	// What the frame held before: a coarse sample, so a frame cleared to another colour does not
 	// reuse a blur of the old one.
 	BeneathHash = MixHash(0x6a09e667u, (uint64)(uint32)FrameWidth | ((uint64)(uint32)FrameHeight << 32));
@@ -1222,6 +1230,11 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	}
 	for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
 	{
+		// A frame drawn in parts: only the elements of this part's draw-order range.
+		if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
+		{
+			continue;
+		}
 		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
 		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
 		if (Clip.IsEmpty())
@@ -1254,9 +1267,14 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 		}
 		BeneathHash = MixHash(BeneathHash, ElementHash);
 	}
-	// A blur no longer drawn lets its pixels go.
-	BlurCache.RemoveAll([](const FBlurEntry& Entry)
-						{ return !Entry.bUsed; });
+	// A blur no longer drawn lets its pixels go; only a whole frame can tell, since a frame drawn
+	// in parts leaves out blurs that are still on screen.
+	const bool bWholeFrame = MinKey == 0 && MaxKey == ~0ull && Region.X0 == 0 && Region.Y0 == 0 && Region.X1 == FrameWidth && Region.Y1 == FrameHeight;
+	if (bWholeFrame)
+	{
+		BlurCache.RemoveAll([](const FBlurEntry& Entry)
+							{ return !Entry.bUsed; });
+	}
 	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
 	{
 		BlurA.Empty();

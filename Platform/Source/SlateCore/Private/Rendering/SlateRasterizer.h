@@ -4,6 +4,7 @@
 #include "CoreTypes.h"
 #include "Math/Color.h"
 #include "Rendering/DrawElements.h"
+#include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 
 // The colour tables every pass shares: sRGB bytes to 16-bit linear and back.
@@ -63,6 +64,9 @@ public:
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
 	void FlushCaches();
 	SIZE_T GetBlurMemoryBytes() const;
+	// Only the pixels inside Region are touched; everything else stays as the frame held it. Only
+	// the elements whose draw order (FSlateDamageTracker::GetSortKey) is within [MinKey, MaxKey].
+	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey = 0, uint64 MaxKey = ~0ull);
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -90,7 +94,7 @@ public:
 	};
 
 private:
-	void PrepareClips(const FSlateWindowElementList& ElementList);
+	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.

@@ -52,6 +52,18 @@ void FSlateSoftwareRenderer::DrawWindow(const FSlateWindowElementList& ElementLi
 	ApplyPostProcess(Frame);
 }
 
+void FSlateSoftwareRenderer::DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region)
+{
+	Rasterizer->Draw(ElementList, Frame, Region);
+	ApplyPostProcess(Frame, Region);
+}
+
+void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey,
+										  uint64 MaxKey)
+{
+	Rasterizer->Draw(ElementList, Frame, Region, MinKey, MaxKey);
+}
+
 void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame)
 {
 	Rasterizer->Draw(ElementList, Frame);
@@ -69,12 +81,23 @@ SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 
 void FSlateSoftwareRenderer::SetDisplayGamma(float InGamma)
 {
-	DisplayGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;
+	const float NewGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;
+	// Handed down every frame: only a real change makes the frame stale.
+	if (NewGamma == DisplayGamma)
+	{
+		return;
+	}
+	DisplayGamma = NewGamma;
 	RebuildPostProcess();
 }
 
 void FSlateSoftwareRenderer::SetColorVisionDeficiencyType(EColorVisionDeficiency InType, int32 InSeverity, bool bInCorrectDeficiency, bool bInShowCorrectionWithDeficiency)
 {
+	if (InType == DeficiencyType && FMath::Clamp(InSeverity, 0, 10) == DeficiencySeverity && bInCorrectDeficiency == bCorrectDeficiency &&
+		bInShowCorrectionWithDeficiency == bShowCorrectionWithDeficiency)
+	{
+		return;
+	}
 	DeficiencyType = InType;
 	DeficiencySeverity = FMath::Clamp(InSeverity, 0, 10);
 	bCorrectDeficiency = bInCorrectDeficiency;
@@ -84,6 +107,7 @@ void FSlateSoftwareRenderer::SetColorVisionDeficiencyType(EColorVisionDeficiency
 
 void FSlateSoftwareRenderer::RebuildPostProcess()
 {
+	++PostProcessRevision;
 	const float Exponent = 2.2f / DisplayGamma;
 	bGammaIdentity = FMath::Abs(Exponent - 1.f) < 1e-6f;
 	for (int32 I = 0; I < 256; ++I)
@@ -151,13 +175,26 @@ void FSlateSoftwareRenderer::RebuildPostProcess()
 
 void FSlateSoftwareRenderer::ApplyPostProcess(FSlateFrameBuffer& Frame) const
 {
-	if (bGammaIdentity && bColorMatrixIdentity)
+	ApplyPostProcess(Frame, FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
+}
+
+void FSlateSoftwareRenderer::ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion) const
+{
+	const FSlatePixelRect Region = InRegion.Intersection(FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
+	if ((bGammaIdentity && bColorMatrixIdentity) || Region.IsEmpty())
 	{
 		return;
 	}
+	for (int32 Y = Region.Y0; Y < Region.Y1; ++Y)
+	{
+		FColor* Row = Frame.GetData() + (int64)Y * Frame.GetWidth();
+		ApplyPostProcessRun(Row + Region.X0, Row + Region.X1);
+	}
+}
+
+void FSlateSoftwareRenderer::ApplyPostProcessRun(FColor* Pixel, FColor* const End) const
+{
 	const SlateColorTables::FTables& Tables = SlateColorTables::Get();
-	FColor* Pixel = Frame.GetData();
-	FColor* const End = Pixel + (int64)Frame.GetWidth() * Frame.GetHeight();
 	const float* M = ColorMatrix;
 	for (; Pixel < End; ++Pixel)
 	{

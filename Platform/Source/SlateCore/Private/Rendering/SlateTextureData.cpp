@@ -3,6 +3,7 @@
 #include "Math/UnrealMathUtility.h"
 #include "PngCodec.h"
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,14 @@ namespace
 		static FSlateTextureData::FResourceResolver Instance;
 		return Instance;
 	}
+}
+
+uint32 FSlateTextureData::MakeRevision()
+{
+	// From 1: the renderer's copy starts at 0, meaning none made yet.
+	static std::atomic<uint32> Next{1};
+	const uint32 Revision = Next.fetch_add(1, std::memory_order_relaxed);
+	return Revision != 0 ? Revision : Next.fetch_add(1, std::memory_order_relaxed);
 }
 
 FSlateTextureData::FSlateTextureData(int32 InWidth, int32 InHeight, TArray<FColor> InPixels)

@@ -66,6 +66,7 @@ private:
 	friend class FSlateWindowElementList;
 	friend class FSlateSoftwareRenderer;
 	friend class FSlateRasterizer;
+	friend class FSlateDamageTracker;
 
 	static FSlateDrawElement& Add(FSlateWindowElementList& ElementList, ESlateDrawElementType InType, int32 InLayer, const FPaintGeometry& PaintGeometry,
 								  ESlateDrawEffect InDrawEffects, const FLinearColor& InTint);

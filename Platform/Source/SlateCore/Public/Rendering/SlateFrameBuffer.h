@@ -16,6 +16,8 @@ public:
 	void Resize(int32 InWidth, int32 InHeight);
 	// Fills with a linear colour (written as sRGB).
 	void Clear(const FLinearColor& Color);
+	// Only columns [X0, X1) of rows [Y0, Y1), cut to the frame.
+	void ClearRect(int32 X0, int32 Y0, int32 X1, int32 Y1, const FLinearColor& Color);
 
 	int32 GetWidth() const { return Width; }
 	int32 GetHeight() const { return Height; }

@@ -4,6 +4,7 @@
 #include "Fonts/FontMeasure.h"
 #include "Rendering/DrawElements.h"
 #include "Rendering/RenderingCommon.h"
+#include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Rendering/SlateRenderer.h"
 #include "Templates/SharedPointer.h"
@@ -45,6 +46,14 @@ public:
 	void FlushCaches();
 	// What the blur holds now: kept backdrops and the scratch they are made in.
 	SIZE_T GetBlurMemoryBytes() const;
+	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
+	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
+	void ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& Region) const;
+	// The elements whose draw order is within [MinKey, MaxKey] only, inside Region, without the post
+	// passes (a frame drawn in parts).
+	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey, uint64 MaxKey);
+	// Grows whenever a post pass changes, so a frame drawn before shows stale colours everywhere.
+	uint32 GetPostProcessRevision() const { return PostProcessRevision; }
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
@@ -61,6 +70,7 @@ public:
 
 private:
 	void RebuildPostProcess();
+	void ApplyPostProcessRun(FColor* Pixel, FColor* const End) const;
 
 	FSlateRasterizer* Rasterizer;
 	TSharedRef<FSlateFontMeasure> FontMeasure;
@@ -71,6 +81,7 @@ private:
 	bool bShowCorrectionWithDeficiency = false;
 
 	// The passes as lookup tables and one matrix, rebuilt when a setting changes.
+	uint32 PostProcessRevision = 0;
 	uint8 GammaTable[256];
 	bool bGammaIdentity = true;
 	float ColorMatrix[9];

@@ -27,17 +27,18 @@ public:
 	const TArray<FColor>& GetPixels() const { return Pixels; }
 	TArray<FColor>& EditPixels()
 	{
-		++Revision;
+		Revision = MakeRevision();
 		return Pixels;
 	}
+	// New with every EditPixels and unique across all textures, so a frame can tell that the
+	// texture it drew has new pixels, even one made anew where an old one was.
+	uint32 GetRevision() const { return Revision; }
 
 	// Four floats per texel (R, G, B premultiplied by A, then A), linear. Null when invalid.
 	const float* GetLinearPremultiplied() const;
 	// The same in 16-bit fixed point (0..65535) and in the frame's channel order (B, G, R premultiplied,
 	// then A), for spans sampled and blended in integer arithmetic.
 	const uint16* GetLinearPremultiplied16() const;
-	// Moves on whenever the pixels may have changed.
-	uint32 GetRevision() const { return Revision; }
 
 	// How brushes that name a texture by object (a UTexture2D later) find its pixels.
 	using FResourceResolver = TFunction<const FSlateTextureData*(const UObject*)>;
@@ -48,7 +49,9 @@ private:
 	int32 Width = 0;
 	int32 Height = 0;
 	TArray<FColor> Pixels;
-	uint32 Revision = 1;
+	static uint32 MakeRevision();
+
+	uint32 Revision = MakeRevision();
 	mutable uint32 LinearRevision = 0;
 	mutable TArray<float> LinearPremultiplied;
 	mutable uint32 Linear16Revision = 0;

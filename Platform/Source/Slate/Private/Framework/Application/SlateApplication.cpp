@@ -6,6 +6,8 @@
 #include "Widgets/SViewport.h"
 #include "Widgets/SWindow.h"
 
+#include <cstring>
+
 TSharedPtr<FSlateApplication> FSlateApplication::CurrentApplication;
 
 namespace
@@ -236,18 +238,117 @@ void FSlateApplication::DrawWindows()
 	LastPaintedFrame = FrameNumber;
 }
 
-void FSlateApplication::RenderFrame()
+void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 {
 	const FVector2D Size = RootWindow->GetClientSizeInScreen();
-	FrameBuffer.Resize(FMath::Max(1, FMath::RoundToInt(Size.X)), FMath::Max(1, FMath::RoundToInt(Size.Y)));
-	FrameBuffer.Clear(FLinearColor::Black);
-	if (FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer())
+	const int32 Width = FMath::Max(1, FMath::RoundToInt(Size.X));
+	const int32 Height = FMath::Max(1, FMath::RoundToInt(Size.Y));
+	FrameBuffer.Resize(Width, Height);
+	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	// New post passes change every pixel the frame holds.
+	const uint32 PostProcessRevision = SoftwareRenderer ? SoftwareRenderer->GetPostProcessRevision() : 0u;
+	if (Repaint == ESlateRepaint::Full || PostProcessRevision != DrawnPostProcessRevision)
 	{
-		SoftwareRenderer->DrawWindow(DrawElements, FrameBuffer);
+		Damage.Invalidate();
 	}
+	Damage.FindDamage(DrawElements, Width, Height, DamageRects);
+	// A rectangle may take part of the front-most blur's area only while the copy of its pixels
+	// still holds; without one, the frame is drawn whole (and the copy made).
+	const FSlateTopBlur& TopBlur = Damage.GetTopBlur();
+	const bool bBackdropUsable = TopBlur.bPresent && !TopBlur.bBeneathChanged && bBlurBackdropValid && BlurBackdropArea == TopBlur.Area;
+	for (const FSlatePixelRect& Rect : DamageRects)
+	{
+		if (TopBlur.bPresent && Rect.Intersects(TopBlur.Area) && !Rect.Contains(TopBlur.Area) && !bBackdropUsable)
+		{
+			Damage.Invalidate();
+			Damage.FindDamage(DrawElements, Width, Height, DamageRects);
+			break;
+		}
+	}
+	if (!TopBlur.bPresent)
+	{
+		bBlurBackdropValid = false;
+	}
+	LastRepaint = FSlateRepaintStats();
+	if (DamageRects.Num() == 0)
+	{
+		return;
+	}
+	for (const FSlatePixelRect& Rect : DamageRects)
+	{
+		RepaintRect(Rect);
+		LastRepaint.PaintedPixels += Rect.GetArea();
+		LastRepaint.Bounds = LastRepaint.Bounds.Union(Rect);
+	}
+	LastRepaint.NumRects = DamageRects.Num();
+	Damage.MarkDrawn(DrawElements, Width, Height);
+	DrawnPostProcessRevision = PostProcessRevision;
+	++NumRepaints;
 	if (const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow())
 	{
-		NativeWindow->Present(FrameBuffer.GetData(), FrameBuffer.GetWidth(), FrameBuffer.GetHeight(), FrameBuffer.GetWidth() * 4);
+		const FSlatePixelRect& B = LastRepaint.Bounds;
+		const FFrameRegion Changed(B.X0, B.Y0, B.X1 - B.X0, B.Y1 - B.Y0);
+		LastRepaint.bPresented = NativeWindow->PresentRegion(FrameBuffer.GetData(), Width, Height, Width * 4, Changed);
+		NumPresents += LastRepaint.bPresented ? 1 : 0;
+	}
+}
+
+void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
+{
+	FrameBuffer.ClearRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1, FLinearColor::Black);
+	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	if (!SoftwareRenderer)
+	{
+		return;
+	}
+	const FSlateTopBlur& TopBlur = Damage.GetTopBlur();
+	constexpr uint64 LastKey = ~0ull;
+	if (TopBlur.bPresent && Rect.Contains(TopBlur.Area))
+	{
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, TopBlur.SortKey);
+		SaveBlurBackdrop(TopBlur.Area);
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, TopBlur.SortKey + 1, LastKey);
+	}
+	else if (TopBlur.bPresent && Rect.Intersects(TopBlur.Area))
+	{
+		// Nothing beneath the blur changed: its pixels are those of the copy (the blur itself is
+		// not drawn again); what is drawn over it is.
+		if (TopBlur.SortKey > 0 && !TopBlur.Area.Contains(Rect))
+		{
+			SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, TopBlur.SortKey - 1);
+		}
+		RestoreBlurBackdrop(Rect.Intersection(TopBlur.Area));
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, TopBlur.SortKey + 1, LastKey);
+	}
+	else
+	{
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, LastKey);
+	}
+	SoftwareRenderer->ApplyPostProcess(FrameBuffer, Rect);
+}
+
+void FSlateApplication::SaveBlurBackdrop(const FSlatePixelRect& InArea)
+{
+	const FSlatePixelRect Area = InArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
+	const int32 W = Area.X1 - Area.X0;
+	BlurBackdrop.SetNumUninitialized((int32)Area.GetArea());
+	for (int32 Y = Area.Y0; Y < Area.Y1; ++Y)
+	{
+		std::memcpy(BlurBackdrop.GetData() + (int64)(Y - Area.Y0) * W, FrameBuffer.GetData() + (int64)Y * FrameBuffer.GetWidth() + Area.X0, sizeof(FColor) * W);
+	}
+	BlurBackdropArea = InArea;
+	bBlurBackdropValid = true;
+}
+
+void FSlateApplication::RestoreBlurBackdrop(const FSlatePixelRect& InRect)
+{
+	const FSlatePixelRect Area = BlurBackdropArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
+	const FSlatePixelRect Rect = InRect.Intersection(Area);
+	const int32 W = Area.X1 - Area.X0;
+	for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
+	{
+		std::memcpy(FrameBuffer.GetData() + (int64)Y * FrameBuffer.GetWidth() + Rect.X0, BlurBackdrop.GetData() + (int64)(Y - Area.Y0) * W + (Rect.X0 - Area.X0),
+					sizeof(FColor) * (Rect.X1 - Rect.X0));
 	}
 }
 

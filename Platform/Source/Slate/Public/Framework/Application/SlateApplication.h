@@ -16,12 +16,32 @@
 #include "Input/Reply.h"
 #include "Layout/WidgetPath.h"
 #include "Rendering/DrawElements.h"
+#include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
 class FSlateSoftwareRenderer;
 class SViewport;
+
+// How much of the frame a render draws.
+enum class ESlateRepaint : uint8
+{
+	// What changed since the frame drawn before (nothing when nothing changed).
+	Changed,
+	// Everything, as for a screenshot.
+	Full,
+};
+
+// What the last render drew and showed.
+struct FSlateRepaintStats
+{
+	int32 NumRects = 0;
+	int64 PaintedPixels = 0;
+	// The rectangle around everything drawn (empty when nothing was).
+	FSlatePixelRect Bounds;
+	bool bPresented = false;
+};
 class SWidget;
 class SWindow;
 
@@ -62,13 +82,20 @@ public:
 	// Delivers the platform's pending input and window messages.
 	void PumpMessages();
 	// One UI frame: pre-processors tick, then widgets are laid out, ticked and painted into the
-	// element list; the frame buffer is rendered too when rendering every frame is on.
+	// element list; the frame buffer is rendered too (what changed of it) when rendering every
+	// frame is on.
 	void Tick(float DeltaTime);
 	// The frame without rendering pixels (what a game does when nothing looks at the frame).
 	void TickAndDrawWidgets(float DeltaTime);
-	// Rasterises the last painted element list into the frame buffer (and presents it in the
-	// native window when there is one).
-	void RenderFrame();
+	// Rasterises the last painted element list into the frame buffer and presents it in the native
+	// window when there is one. By default only the pixels of what changed since the frame drawn
+	// before are drawn and uploaded, and a frame where nothing changed is neither drawn nor
+	// presented; the pixels are the same as a full repaint's either way.
+	void RenderFrame(ESlateRepaint Repaint = ESlateRepaint::Changed);
+	const FSlateRepaintStats& GetLastRepaint() const { return LastRepaint; }
+	// Renders that drew some pixels, and those that reached a native window.
+	uint64 GetNumRepaints() const { return NumRepaints; }
+	uint64 GetNumPresents() const { return NumPresents; }
 	void SetRenderEveryFrame(bool bInRenderEveryFrame) { bRenderEveryFrame = bInRenderEveryFrame; }
 	bool GetRenderEveryFrame() const { return bRenderEveryFrame; }
 	const FSlateFrameBuffer& GetFrameBuffer() const { return FrameBuffer; }
@@ -211,6 +238,11 @@ public:
 private:
 	void InitializeRenderer(const TSharedPtr<GenericApplication>& InPlatformApplication);
 	void DrawWindows();
+	// Draws one rectangle of the frame from scratch.
+	void RepaintRect(const FSlatePixelRect& Rect);
+	// The pixels of the front-most blur's area right after it was drawn, and putting part back.
+	void SaveBlurBackdrop(const FSlatePixelRect& Area);
+	void RestoreBlurBackdrop(const FSlatePixelRect& Rect);
 	void ValidateFocus();
 	void UpdateHoverAfterLayout();
 
@@ -240,6 +272,15 @@ private:
 	FSlateWindowElementList DrawElements;
 	FHittestGrid HittestGrid;
 	FSlateFrameBuffer FrameBuffer;
+	FSlateDamageTracker Damage;
+	TArray<FSlatePixelRect> DamageRects;
+	FSlateRepaintStats LastRepaint;
+	uint64 NumRepaints = 0;
+	uint64 NumPresents = 0;
+	uint32 DrawnPostProcessRevision = 0;
+	TArray<FColor> BlurBackdrop;
+	FSlatePixelRect BlurBackdropArea;
+	bool bBlurBackdropValid = false;
 	FOnPostTick PostTickEvent;
 	FSimpleMulticastDelegate WindowCloseRequestedEvent;
 	FMargin SafeZoneRatio;

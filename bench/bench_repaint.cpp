@@ -1,0 +1,172 @@
+// What a frame of the windowed loop costs when little or nothing changes on screen, with the
+// settings screen open at 1920 x 1080 and the frame presented to a window (the headless platform's,
+// which only counts): the whole engine frame with nothing changing (it should draw and present
+// nothing), the same frame drawn whole as before frames were repainted by their changes, and a
+// frame where one button's highlight animates (it should draw that button's rectangle only).
+
+#include "Blueprint/WidgetBlueprintLibrary.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameTestEngine.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Null/NullApplication.h"
+#include "TalmerBenchGame.h"
+#include "UITestHelpers.h"
+#include "Widgets/SWindow.h"
+#include "Widgets/TalmerButton.h"
+
+#include <benchmark/benchmark.h>
+
+TALMER_LINK_MODULE(Talmer)
+
+namespace
+{
+	// The settings screen open, every frame rendered into a window, and the first frames (which
+	// draw everything) behind.
+	TSharedPtr<FNullWindow> OpenSettingsInAWindow(FMenuBench& Bench)
+	{
+		Bench.Menu->OpenSettings();
+		Bench.Settle();
+		FSlateApplication& App = FSlateApplication::Get();
+		TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
+		App.GetRootWindow()->SetNativeWindow(Window);
+		App.SetRenderEveryFrame(true);
+		FGameTestEngine::Get().TickFrames(60);
+		return Window;
+	}
+
+	void CloseWindow()
+	{
+		FSlateApplication::Get().SetRenderEveryFrame(false);
+		FSlateApplication::Get().GetRootWindow()->SetNativeWindow(nullptr);
+	}
+
+	struct FRepaintCounts
+	{
+		uint64 Repaints = 0;
+		int32 Presents = 0;
+		int64 Pixels = 0;
+	};
+}
+
+static void BM_RepaintIdleSettingsFrame(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	const TSharedPtr<FNullWindow> Window = OpenSettingsInAWindow(Bench);
+	const uint64 RepaintsBefore = App.GetNumRepaints();
+	const int32 PresentsBefore = Window->GetPresentedFrameCount();
+	int64 Frames = 0;
+	for (auto _ : State)
+	{
+		FGameTestEngine::Get().TickFrames(1);
+		++Frames;
+	}
+	State.counters["paints_per_frame"] = Frames > 0 ? (double)(App.GetNumRepaints() - RepaintsBefore) / (double)Frames : 0.0;
+	State.counters["presents_per_frame"] = Frames > 0 ? (double)(Window->GetPresentedFrameCount() - PresentsBefore) / (double)Frames : 0.0;
+	State.counters["draw_elements"] = App.GetDrawElements().GetDrawElements().Num();
+	CloseWindow();
+}
+BENCHMARK(BM_RepaintIdleSettingsFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame, drawn and presented whole each time: what an unchanged frame cost before.
+static void BM_RepaintIdleSettingsFrameDrawnWhole(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	OpenSettingsInAWindow(Bench);
+	for (auto _ : State)
+	{
+		FGameTestEngine::Get().TickFrames(1);
+		App.RenderFrame(ESlateRepaint::Full);
+	}
+	CloseWindow();
+}
+BENCHMARK(BM_RepaintIdleSettingsFrameDrawnWhole)->Unit(benchmark::kMillisecond);
+
+// The pointer goes onto one button and away again every half second: its highlight fades in and
+// out (and the row it sits on lights up with it), and the frames draw only what the fade changes.
+// The rectangle is the row's: row_pixels against painted_pixels_per_painted_frame.
+static void BM_RepaintOneButtonAnimates(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	const TSharedPtr<FNullWindow> Window = OpenSettingsInAWindow(Bench);
+	TArray<UUserWidget*> Buttons;
+	UWidgetBlueprintLibrary::GetAllWidgetsOfClass(FGameTestEngine::Get().GetWorld(), Buttons, UTalmerButton::StaticClass(), false);
+	UUserWidget* Button = nullptr;
+	FVector2D Centre;
+	for (UUserWidget* Candidate : Buttons)
+	{
+		if (Candidate && Candidate->IsVisible() && FUITestHelpers::GetWidgetCenter(Candidate, Centre) && FUITestHelpers::GetWidgetAt(Centre) != nullptr)
+		{
+			Button = Candidate;
+			break;
+		}
+	}
+	if (!Button)
+	{
+		State.SkipWithError("No button on the settings screen");
+		CloseWindow();
+		return;
+	}
+	const TSharedPtr<SWidget> Slate = Button->GetCachedWidget();
+	const FVector2D ButtonSize = Slate ? Slate->GetCachedGeometry().GetAbsoluteSize() : FVector2D::ZeroVector;
+	// The widget a level or so up that spans the row the button belongs to.
+	FVector2D RowSize = ButtonSize;
+	for (SWidget* Parent = Slate ? Slate->GetParentWidgetPtr() : nullptr; Parent; Parent = Parent->GetParentWidgetPtr())
+	{
+		const FVector2D Size = Parent->GetCachedGeometry().GetAbsoluteSize();
+		if (Size.Y > ButtonSize.Y * 2.f)
+		{
+			break;
+		}
+		RowSize = Size;
+	}
+	// Somewhere nothing reacts to the pointer.
+	const FVector2D Away(4.f, 1076.f);
+	FUITestHelpers::MoveMouseTo(Away);
+	FGameTestEngine::Get().TickFrames(60);
+	FRepaintCounts Before{App.GetNumRepaints(), Window->GetPresentedFrameCount(), 0};
+	int64 Frames = 0;
+	int64 PaintedFrames = 0;
+	int64 Pixels = 0;
+	int64 MaxPixels = 0;
+	int32 MaxRects = 0;
+	for (auto _ : State)
+	{
+		if (Frames % 30 == 0)
+		{
+			FUITestHelpers::MoveMouseTo((Frames / 30) % 2 == 0 ? Centre : Away);
+		}
+		FGameTestEngine::Get().TickFrames(1);
+		const int64 Painted = App.GetLastRepaint().PaintedPixels;
+		Pixels += Painted;
+		PaintedFrames += Painted > 0 ? 1 : 0;
+		MaxPixels = FMath::Max(MaxPixels, Painted);
+		MaxRects = FMath::Max(MaxRects, App.GetLastRepaint().NumRects);
+		++Frames;
+	}
+	State.counters["button_pixels"] = ButtonSize.X * ButtonSize.Y;
+	State.counters["row_pixels"] = RowSize.X * RowSize.Y;
+	State.counters["painted_pixels_per_painted_frame"] = PaintedFrames > 0 ? (double)Pixels / (double)PaintedFrames : 0.0;
+	State.counters["max_painted_pixels"] = (double)MaxPixels;
+	State.counters["max_rects"] = MaxRects;
+	State.counters["frame_pixels"] = 1920.0 * 1080.0;
+	State.counters["painted_frames"] = Frames > 0 ? (double)PaintedFrames / (double)Frames : 0.0;
+	State.counters["presents_per_frame"] = Frames > 0 ? (double)(Window->GetPresentedFrameCount() - Before.Presents) / (double)Frames : 0.0;
+	CloseWindow();
+}
+BENCHMARK(BM_RepaintOneButtonAnimates)->Unit(benchmark::kMicrosecond);
