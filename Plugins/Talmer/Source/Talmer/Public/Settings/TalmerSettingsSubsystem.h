@@ -49,6 +49,7 @@ class TALMER_API UTalmerSettingsSubsystem : public UGameInstanceSubsystem
 
 public:
 	UTalmerSettingsSubsystem();
+	~UTalmerSettingsSubsystem() override;
 
 	// The settings of the game instance that the context's world belongs to (or of the context itself
 	// when it is a game instance); null otherwise.
@@ -58,6 +59,9 @@ public:
 	// USubsystem
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void Deinitialize() override;
+
+	// UObject: the records and the volume mix are held by the parts, outside reflection.
+	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 	// The stored number, else the built-in default, else Default. A stored number that is not finite
 	// reads as absent: a damaged record or file must not feed NaN into every reader's clamp.
@@ -298,11 +302,6 @@ public:
 
 	// Raised when the edited settings were applied.
 	FTalmerSettingsApplied OnSettingsApplied;
-
-	~UTalmerSettingsSubsystem() override;
-
-	// UObject: the records and the volume mix the parts hold are outside reflection.
-	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 private:
 	// The values with the edit's snapshot, what puts them in force, the engine's display settings,
