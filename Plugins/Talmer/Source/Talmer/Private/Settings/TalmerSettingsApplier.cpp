@@ -170,6 +170,7 @@ bool FTalmerSettingsApplier::FindCommandLineCulture(FString& OutCulture)
 void FTalmerSettingsApplier::ApplyAll()
 {
 	using namespace TalmerSettingIds;
+	// Through the subsystem, so that a game's own ApplySetting sees these too.
 	Owner.ApplySetting(DisplayBrightness);
 	Owner.ApplySetting(AccessibilityColorVision);
 	Owner.ApplySetting(AccessibilityInterfaceScale);
