@@ -302,6 +302,55 @@ TEST_F(FTalmerSettingsStartTest, WritesBetweenTicksChangeThePushedMixAndTheDevic
 	EXPECT_FLOAT_EQ(MainDevice().GetTransientMasterVolume(), 0.f);
 }
 
+// Each id the settings put in force reaches the engine on its own write, not only together with
+// the others at start.
+TEST_F(FTalmerSettingsStartTest, EachIdTakesEffectOnItsOwnWrite)
+{
+	TickSeconds(0.25);
+	const UTalmerStyle* Base = TalmerUI::GetBaseStyle();
+	ASSERT_NE(Base, nullptr);
+	struct FCase
+	{
+		FName Id;
+		float Value;
+		TFunction<float()> Probe;
+		float Expected;
+	};
+	const FCase Cases[] = {
+		{ControlsMouseSensitivity, 3.f, [&]
+		 { return GetAxis(EKeys::MouseX).Sensitivity; },
+		 3.f},
+		// The project inverts the mouse's Y axis; the player no longer does.
+		{ControlsInvertLook, 0.f, [&]
+		 { return GetAxis(EKeys::MouseY).bInvert ? 1.f : 0.f; },
+		 1.f},
+		{ControlsStickDeadZone, 0.5f, [&]
+		 { return GetAxis(EKeys::Gamepad_LeftX).DeadZone; },
+		 0.5f},
+		{AudioEffects, 0.2f, [&]
+		 { return MainDevice().GetMixVolumeForClass(LoadClass(TEXT("SC_Effects"))); },
+		 0.2f},
+		{AudioDialogue, 0.3f, [&]
+		 { return MainDevice().GetMixVolumeForClass(LoadClass(TEXT("SC_Voice"))); },
+		 0.3f},
+		{AudioInterface, 0.1f, [&]
+		 { return MainDevice().GetMixVolumeForClass(LoadClass(TEXT("SC_Interface"))); },
+		 0.1f},
+		{AccessibilityTextSize, 0.f, []
+		 { return (float)TalmerUI::GetStyle()->BodySize; },
+		 (float)Base->BodySize},
+		{AccessibilityHighContrast, 0.f, []
+		 { return TalmerUI::GetStyle()->Text == TalmerUI::GetBaseStyle()->Text ? 1.f : 0.f; },
+		 1.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_NE(Case.Probe(), Case.Expected) << Utf8(Case.Id.ToString()) << ": the start left it elsewhere";
+		Settings->SetValue(Case.Id, Case.Value);
+		EXPECT_FLOAT_EQ(Case.Probe(), Case.Expected) << Utf8(Case.Id.ToString());
+	}
+}
+
 TEST_F(FTalmerSettingsApplyTest, EachWriteTakesEffectAtOnce)
 {
 	// Brightness is the display gamma, 1.7 plus the clamped value.

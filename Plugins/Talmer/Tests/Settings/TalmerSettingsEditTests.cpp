@@ -265,6 +265,33 @@ TEST_F(FTalmerSettingsEditTest, DiscardPutsTheOldVolumeAndLanguageBackInForce)
 	EXPECT_FALSE(SlotExists()) << "discarding saves nothing";
 }
 
+// The edit's snapshot is held by the subsystem alone: collections in the middle of an edit must
+// leave it, and the volumes the edit changes, whole.
+TEST_F(FTalmerSettingsEditTest, AnOpenEditOutlivesCollections)
+{
+	TickSeconds(0.25);
+	USoundClass* Music = LoadObject<USoundClass>(nullptr, TEXT("/Game/Audio/SC_Music.SC_Music"));
+	ASSERT_NE(Music, nullptr);
+	FAudioDevice& Device = *FAudioDeviceManager::Get().GetMainAudioDevice();
+
+	Settings->SetValue(GameDifficulty, 2.f);
+	Settings->BeginEdit();
+	Settings->SetValue(GameDifficulty, 0.f);
+	Settings->SetValue(AudioMusic, 0.3f);
+	CollectGarbage();
+	TickSeconds(1.0);
+	CollectGarbage();
+
+	EXPECT_TRUE(Settings->HasPendingChanges());
+	Settings->SetValue(AudioMusic, 0.4f);
+	EXPECT_FLOAT_EQ(Device.GetMixVolumeForClass(Music), 0.4f);
+	Settings->DiscardChanges();
+	EXPECT_EQ(Settings->GetValue(GameDifficulty, 0.f), 2.f);
+	EXPECT_FALSE(Settings->HasValue(AudioMusic));
+	EXPECT_FLOAT_EQ(Device.GetMixVolumeForClass(Music), 0.8f);
+	EXPECT_FALSE(Settings->HasPendingChanges());
+}
+
 TEST_F(FTalmerSettingsEditTest, ApplySavesPutsQualityInForceAndStartsANewSnapshot)
 {
 	const FTalmerBindingId Inspect = MakeAction(TEXT("Inspect"));

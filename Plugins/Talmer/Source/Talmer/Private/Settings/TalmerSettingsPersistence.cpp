@@ -1,3 +1,5 @@
+#include "Settings/TalmerSettingsPersistence.h"
+
 #include "Engine/Engine.h"
 #include "GameFramework/GameUserSettings.h"
 #include "HAL/FileManager.h"
@@ -6,7 +8,6 @@
 #include "Misc/Paths.h"
 #include "Misc/SecureHash.h"
 #include "Settings/TalmerSettingsFile.h"
-#include "Settings/TalmerSettingsSubsystem.h"
 #include "Settings/TalmerUserSettingsSave.h"
 #include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
@@ -105,7 +106,7 @@ namespace
 	}
 }
 
-FString UTalmerSettingsSubsystem::GetSlotName() const
+FString FTalmerSettingsPersistence::GetSlotName() const
 {
 	static FString LastWarned;
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
@@ -113,7 +114,7 @@ FString UTalmerSettingsSubsystem::GetSlotName() const
 	return ChooseName(Configured, IsSafeSlotName(Configured), DefaultSlotName, TEXT("SettingsSlotName"), LastWarned);
 }
 
-FString UTalmerSettingsSubsystem::GetSettingsFilePath() const
+FString FTalmerSettingsPersistence::GetSettingsFilePath() const
 {
 	static FString LastWarned;
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
@@ -121,7 +122,7 @@ FString UTalmerSettingsSubsystem::GetSettingsFilePath() const
 	return FPaths::Combine(FPaths::ProjectSavedDir(), ChooseName(Configured, IsPlainFileName(Configured), DefaultFileName, TEXT("SettingsFileName"), LastWarned));
 }
 
-bool UTalmerSettingsSubsystem::ShouldOverlaySettingsFile() const
+bool FTalmerSettingsPersistence::ShouldOverlaySettingsFile(const UTalmerUserSettingsSave* Record) const
 {
 	if (!ShouldWriteFile())
 	{
@@ -133,11 +134,11 @@ bool UTalmerSettingsSubsystem::ShouldOverlaySettingsFile() const
 	{
 		return false;
 	}
-	if (Save && !Save->SettingsFileDigest.IsEmpty())
+	if (Record && !Record->SettingsFileDigest.IsEmpty())
 	{
 		// The save writes the file before the slot, so the file either is the one the slot names or
 		// is newer: edited by the player, or written by a save killed before its slot was.
-		return DigestOf(Bytes) != Save->SettingsFileDigest;
+		return DigestOf(Bytes) != Record->SettingsFileDigest;
 	}
 	// A record from before the digest was kept, or one saved without the file: only the times tell.
 	FDateTime SlotTime;
@@ -149,33 +150,34 @@ bool UTalmerSettingsSubsystem::ShouldOverlaySettingsFile() const
 	return IFileManager::Get().GetTimeStamp(*Path) >= SlotTime;
 }
 
-void UTalmerSettingsSubsystem::LoadSettings()
+UTalmerUserSettingsSave* FTalmerSettingsPersistence::Load(UObject* Outer) const
 {
-	Save = nullptr;
+	UTalmerUserSettingsSave* Record = nullptr;
 	const FString SlotName = GetSlotName();
 	if (UGameplayStatics::DoesSaveGameExist(SlotName, SettingsUserIndex))
 	{
 		TArray<uint8> Bytes;
 		if (UGameplayStatics::LoadDataFromSlot(Bytes, SlotName, SettingsUserIndex) && Bytes.Num() > 3 && Bytes[0] == 'G' && Bytes[1] == 'V' && Bytes[2] == 'A' && Bytes[3] == 'S')
 		{
-			Save = Cast<UTalmerUserSettingsSave>(UGameplayStatics::LoadGameFromMemory(Bytes));
+			Record = Cast<UTalmerUserSettingsSave>(UGameplayStatics::LoadGameFromMemory(Bytes));
 		}
 	}
-	if (!Save)
+	if (!Record)
 	{
-		Save = NewObject<UTalmerUserSettingsSave>(this);
+		Record = NewObject<UTalmerUserSettingsSave>(Outer);
 	}
-	TalmerSettingsFile::RemoveDuplicateOverrides(Save->KeyOverrides);
+	TalmerSettingsFile::RemoveDuplicateOverrides(Record->KeyOverrides);
 
-	if (ShouldOverlaySettingsFile())
+	if (ShouldOverlaySettingsFile(Record))
 	{
-		ReadSettingsFile();
+		ReadSettingsFile(*Record);
 	}
+	return Record;
 }
 
-void UTalmerSettingsSubsystem::SaveSettings()
+void FTalmerSettingsPersistence::Save(UTalmerUserSettingsSave* Record) const
 {
-	SaveRecord(Save);
+	SaveRecord(Record);
 	if (GEngine)
 	{
 		if (UGameUserSettings* UserSettings = GEngine->GetGameUserSettings())
@@ -185,44 +187,7 @@ void UTalmerSettingsSubsystem::SaveSettings()
 	}
 }
 
-void UTalmerSettingsSubsystem::SaveSettingsOutsideEdit(const TArray<FName>& Ids)
-{
-	if (!bEditing || !Save || !Snapshot)
-	{
-		SaveSettings();
-		return;
-	}
-	// The ids are decided now, whatever becomes of the edit.
-	for (const FName Id : Ids)
-	{
-		if (const float* Value = Save->Values.Find(Id))
-		{
-			Snapshot->Values.Add(Id, *Value);
-		}
-		else
-		{
-			Snapshot->Values.Remove(Id);
-		}
-		if (const FString* Text = Save->Strings.Find(Id))
-		{
-			Snapshot->Strings.Add(Id, *Text);
-		}
-		else
-		{
-			Snapshot->Strings.Remove(Id);
-		}
-	}
-	if (!HasPendingChanges())
-	{
-		SaveSettings();
-		return;
-	}
-	// The snapshot is what was last applied, now with the ids: saving it leaves the edit's own
-	// changes, the display settings the engine keeps among them, for the edit to apply or discard.
-	SaveRecord(Snapshot);
-}
-
-void UTalmerSettingsSubsystem::SaveRecord(UTalmerUserSettingsSave* Record) const
+void FTalmerSettingsPersistence::SaveRecord(UTalmerUserSettingsSave* Record) const
 {
 	if (!Record)
 	{
@@ -253,12 +218,7 @@ void UTalmerSettingsSubsystem::SaveRecord(UTalmerUserSettingsSave* Record) const
 	UGameplayStatics::SaveGameToSlot(Record, GetSlotName(), SettingsUserIndex);
 }
 
-bool UTalmerSettingsSubsystem::WriteSettingsFile() const
-{
-	return Save ? WriteSettingsFileOf(*Save) : false;
-}
-
-bool UTalmerSettingsSubsystem::WriteSettingsFileOf(const UTalmerUserSettingsSave& Record) const
+bool FTalmerSettingsPersistence::WriteSettingsFile(const UTalmerUserSettingsSave& Record) const
 {
 	if (!ShouldWriteFile())
 	{
@@ -269,9 +229,9 @@ bool UTalmerSettingsSubsystem::WriteSettingsFileOf(const UTalmerUserSettingsSave
 	return FFileHelper::SaveArrayToFile(EncodeSettingsFile(Record), *GetSettingsFilePath());
 }
 
-bool UTalmerSettingsSubsystem::ReadSettingsFile()
+bool FTalmerSettingsPersistence::ReadSettingsFile(UTalmerUserSettingsSave& Record) const
 {
-	if (!Save || !ShouldWriteFile())
+	if (!ShouldWriteFile())
 	{
 		return false;
 	}
@@ -290,16 +250,16 @@ bool UTalmerSettingsSubsystem::ReadSettingsFile()
 	// trimmed to a few lines, must not wipe what the slot holds.
 	if (Contents.bHasValues)
 	{
-		Save->Values = MoveTemp(Contents.Values);
+		Record.Values = MoveTemp(Contents.Values);
 	}
 	if (Contents.bHasStrings)
 	{
-		Save->Strings = MoveTemp(Contents.Strings);
+		Record.Strings = MoveTemp(Contents.Strings);
 	}
 	if (Contents.bHasKeys)
 	{
 		TalmerSettingsFile::RemoveDuplicateOverrides(Contents.KeyOverrides);
-		Save->KeyOverrides = MoveTemp(Contents.KeyOverrides);
+		Record.KeyOverrides = MoveTemp(Contents.KeyOverrides);
 	}
 	return true;
 }

@@ -1,78 +1,32 @@
 #include "Settings/TalmerSettingsSubsystem.h"
 
-#include "Containers/Ticker.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
-#include "Engine/UserInterfaceSettings.h"
 #include "Engine/World.h"
-#include "GameFramework/GameUserSettings.h"
-#include "HAL/IConsoleManager.h"
+#include "HAL/PlatformMisc.h"
+#include "HAL/PlatformProcess.h"
+#include "Misc/CommandLine.h"
+#include "Settings/TalmerDisplaySettings.h"
+#include "Settings/TalmerSettingsApplier.h"
+#include "Settings/TalmerSettingsPersistence.h"
+#include "Settings/TalmerSettingsStore.h"
 #include "Settings/TalmerUserSettingsSave.h"
-#include "Style/TalmerStyle.h"
-#include "Style/TalmerUIStyle.h"
-
-namespace
-{
-	const TCHAR* const AntiAliasingVariable = TEXT("r.DefaultFeature.AntiAliasing");
-	// The engine's own default method when it has no such variable at all.
-	constexpr float FallbackAntiAliasingMethod = 2.f;
-
-	// Built on first use (a function-local static, so also safe if two threads ask first) and never
-	// changed afterwards. "Controls.ButtonPrompts" is not here: it follows the style.
-	const TMap<FName, float>& GetBuiltInDefaults()
-	{
-		static const TMap<FName, float> Defaults = []
-		{
-			using namespace TalmerSettingIds;
-			TMap<FName, float> Table;
-			Table.Add(DisplayBrightness, 0.5f);
-			Table.Add(DisplayMotionBlur, 1.f);
-			Table.Add(DisplayHDR, 0.f);
-			Table.Add(DisplayUpscaler, 0.f);
-			Table.Add(DisplayFrameGeneration, 0.f);
-			Table.Add(AudioMaster, 1.f);
-			Table.Add(AudioMusic, 0.8f);
-			Table.Add(AudioEffects, 1.f);
-			Table.Add(AudioDialogue, 1.f);
-			Table.Add(AudioInterface, 0.8f);
-			Table.Add(ControlsMouseSensitivity, 1.f);
-			Table.Add(ControlsGamepadSensitivity, 1.f);
-			Table.Add(ControlsInvertLook, 0.f);
-			Table.Add(ControlsInvertLookX, 0.f);
-			Table.Add(ControlsStickDeadZone, 0.2f);
-			Table.Add(ControlsVibration, 1.f);
-			Table.Add(ControlsToggleMode, 0.f);
-			Table.Add(AccessibilitySubtitles, 1.f);
-			Table.Add(AccessibilitySubtitleSize, 1.f);
-			Table.Add(AccessibilitySubtitleBackground, 0.6f);
-			Table.Add(AccessibilitySpeakerNames, 1.f);
-			Table.Add(AccessibilitySpeakerColors, 1.f);
-			Table.Add(AccessibilityColorVision, 0.f);
-			Table.Add(AccessibilityColorVisionStrength, 1.f);
-			Table.Add(AccessibilityInterfaceScale, 1.f);
-			Table.Add(AccessibilityTextSize, 0.f);
-			Table.Add(AccessibilityHighContrast, 0.f);
-			Table.Add(AccessibilitySafeZone, 1.f);
-			Table.Add(AccessibilityCameraShake, 1.f);
-			Table.Add(AccessibilityReduceMotion, 0.f);
-			Table.Add(AccessibilityHoldToConfirm, 0.f);
-			Table.Add(GameDifficulty, 1.f);
-			Table.Add(GameFieldOfView, 90.f);
-			Table.Add(GameShowHUD, 1.f);
-			Table.Add(GameShowCrosshair, 1.f);
-			Table.Add(GameShowHints, 1.f);
-			Table.Add(ProfileIcon, 0.f);
-			Table.Add(SetupDone, 0.f);
-			Table.Add(WarningSeen, 0.f);
-			return Table;
-		}();
-		return Defaults;
-	}
-}
+#include "UObject/GCObject.h"
 
 UTalmerSettingsSubsystem::UTalmerSettingsSubsystem()
-	: bEditing(false), bDisplayChangeAwaiting(false), BaseApplicationScale(1.f), bRestartRequired(false), StartAudioQuality(0.f)
+	: Store(MakeUnique<FTalmerSettingsStore>()), Display(MakeUnique<FTalmerDisplaySettings>()), Persistence(MakeUnique<FTalmerSettingsPersistence>()), bRestartRequired(false)
 {
+	Applier = MakeUnique<FTalmerSettingsApplier>(*this, *Store);
+}
+
+UTalmerSettingsSubsystem::~UTalmerSettingsSubsystem() = default;
+
+void UTalmerSettingsSubsystem::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+	UTalmerSettingsSubsystem* This = static_cast<UTalmerSettingsSubsystem*>(InThis);
+	This->Store->AddReferencedObjects(Collector, This);
+	This->Applier->AddReferencedObjects(Collector, This);
+	Super::AddReferencedObjects(InThis, Collector);
 }
 
 UTalmerSettingsSubsystem* UTalmerSettingsSubsystem::Get(UObject* WorldContext)
@@ -102,157 +56,354 @@ void UTalmerSettingsSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
 
-	BaseApplicationScale = GetDefault<UUserInterfaceSettings>()->ApplicationScale;
-	UGameUserSettings* UserSettings = GEngine ? GEngine->GetGameUserSettings() : nullptr;
-	if (UserSettings)
-	{
-		StartAudioQuality = (float)UserSettings->GetAudioQualityLevel();
-	}
-
+	Applier->RememberEngineStart();
 	// Reads and writes always have a record to go to from here on.
 	LoadSettings();
 
 	// The engine's own settings first (resolution is in force since the engine started), then ours
 	// over them: everything takes effect before any screen exists. Volumes wait for the first world.
-	if (UserSettings)
-	{
-		UserSettings->ApplyNonResolutionSettings();
-	}
+	Display->ApplyAtStart();
 	ApplyAllSettings();
+	Applier->StartTicking();
+}
 
-	TWeakObjectPtr<UTalmerSettingsSubsystem> WeakThis(this);
-	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("TalmerSettings"), 0.2f,
-														[WeakThis](float DeltaTime)
-														{
-															UTalmerSettingsSubsystem* Settings = WeakThis.Get();
-															return Settings ? Settings->Tick(DeltaTime) : false;
-														});
+void UTalmerSettingsSubsystem::Deinitialize()
+{
+	// Engine state stays as the settings left it, and nothing is saved: the player's changes are
+	// only kept by applying or saving them.
+	Applier->StopTicking();
+	Super::Deinitialize();
+}
+
+// --- Values ---
+
+UTalmerUserSettingsSave* UTalmerSettingsSubsystem::GetSave() const
+{
+	return Store->GetRecord();
 }
 
 bool UTalmerSettingsSubsystem::FindStoredValue(FName Id, float& OutValue) const
 {
-	if (!Save)
-	{
-		return false;
-	}
-	const float* Stored = Save->Values.Find(Id);
-	if (!Stored || !FMath::IsFinite(*Stored))
-	{
-		return false;
-	}
-	OutValue = *Stored;
-	return true;
+	return Store->FindStoredValue(Id, OutValue);
 }
 
 float UTalmerSettingsSubsystem::GetValue(FName Id, float Default) const
 {
-	float Value = 0.f;
-	if (FindStoredValue(Id, Value) || FindBuiltInDefault(Id, Value))
-	{
-		return Value;
-	}
-	return Default;
+	return Store->GetValue(Id, Default);
 }
 
 void UTalmerSettingsSubsystem::SetValue(FName Id, float Value)
 {
-	if (!Save || Id.IsNone())
+	if (Store->StoreValue(Id, Value))
 	{
-		return;
+		ApplySetting(Id);
+		OnSettingChanged.Broadcast(Id);
 	}
-	Save->Values.Add(Id, Value);
-	ApplySetting(Id);
-	OnSettingChanged.Broadcast(Id);
 }
 
 FString UTalmerSettingsSubsystem::GetString(FName Id, const FString& Default) const
 {
-	if (Save)
-	{
-		if (const FString* Stored = Save->Strings.Find(Id))
-		{
-			return *Stored;
-		}
-	}
-	return Default;
+	return Store->GetString(Id, Default);
 }
 
 void UTalmerSettingsSubsystem::SetString(FName Id, const FString& Value)
 {
-	if (!Save || Id.IsNone())
+	if (Store->StoreString(Id, Value))
 	{
-		return;
+		ApplySetting(Id);
+		OnSettingChanged.Broadcast(Id);
 	}
-	Save->Strings.Add(Id, Value);
-	ApplySetting(Id);
-	OnSettingChanged.Broadcast(Id);
 }
 
 bool UTalmerSettingsSubsystem::HasValue(FName Id) const
 {
-	float Unused = 0.f;
-	return Save && (Save->Strings.Contains(Id) || FindStoredValue(Id, Unused));
+	return Store->HasValue(Id);
 }
 
 void UTalmerSettingsSubsystem::ClearValue(FName Id)
 {
-	if (!Save || Id.IsNone())
+	if (Store->Remove(Id))
 	{
-		return;
+		ApplySetting(Id);
+		OnSettingChanged.Broadcast(Id);
 	}
-	Save->Values.Remove(Id);
-	Save->Strings.Remove(Id);
-	ApplySetting(Id);
-	OnSettingChanged.Broadcast(Id);
 }
 
 bool UTalmerSettingsSubsystem::FindBuiltInDefault(FName Id, float& OutValue)
 {
-	if (Id == TalmerSettingIds::ControlsButtonPrompts)
-	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
-		const ETalmerGamepadStyle Preferred = Style ? Style->DefaultGamepadStyle : ETalmerGamepadStyle::Xbox;
-		OutValue = Preferred == ETalmerGamepadStyle::PlayStation ? 1.f : 0.f;
-		return true;
-	}
-	if (const float* Default = GetBuiltInDefaults().Find(Id))
-	{
-		OutValue = *Default;
-		return true;
-	}
-	return false;
+	return FTalmerSettingsStore::FindBuiltInDefault(Id, OutValue);
 }
 
 float UTalmerSettingsSubsystem::GetEngineDefault(FName Id) const
 {
-	if (Id == TalmerSettingIds::DisplayAntiAliasingMethod)
-	{
-		if (const FString* Recorded = EngineConsoleValues.Find(AntiAliasingVariable))
-		{
-			const float Method = FCString::Atof(**Recorded);
-			if (FMath::IsFinite(Method))
-			{
-				return Method;
-			}
-		}
-		if (const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(AntiAliasingVariable))
-		{
-			return (float)Variable->GetInt();
-		}
-		return FallbackAntiAliasingMethod;
-	}
-	if (Id == TalmerSettingIds::AudioQuality)
-	{
-		return StartAudioQuality;
-	}
-	float Value = 0.f;
-	return FindBuiltInDefault(Id, Value) ? Value : 0.f;
+	return Applier->GetEngineDefault(Id);
 }
 
-bool UTalmerSettingsSubsystem::IsFlagSet(FName Id) const
+// --- Applying ---
+
+void UTalmerSettingsSubsystem::ApplySetting(FName Id)
 {
-	return IsSet(GetValue(Id, 0.f));
+	Applier->Apply(Id);
 }
+
+void UTalmerSettingsSubsystem::ApplyAllSettings()
+{
+	Applier->ApplyAll();
+}
+
+void UTalmerSettingsSubsystem::ApplyToPlayers()
+{
+	Applier->ApplyToPlayers();
+}
+
+void UTalmerSettingsSubsystem::ApplyToPlayerController(APlayerController* Controller)
+{
+	Applier->ApplyToPlayerController(Controller);
+}
+
+void UTalmerSettingsSubsystem::ApplyVolumes(UWorld* World, bool bPushMix)
+{
+	Applier->ApplyVolumes(World, bPushMix);
+}
+
+void UTalmerSettingsSubsystem::ApplyConsoleSetting(FName Id)
+{
+	Applier->ApplyConsoleSetting(Id);
+}
+
+void UTalmerSettingsSubsystem::SetConsoleVariable(const FString& Name, const FString* Value)
+{
+	Applier->SetConsoleVariable(Name, Value);
+}
+
+void UTalmerSettingsSubsystem::SetCulture(const FString& Culture, bool bSaveToConfig)
+{
+	Applier->SetCulture(Culture, bSaveToConfig);
+}
+
+void UTalmerSettingsSubsystem::ApplyStyleAccessibility()
+{
+	Applier->ApplyStyleAccessibility();
+}
+
+// --- Editing ---
+
+FTalmerDisplayState UTalmerSettingsSubsystem::CaptureDisplayState() const
+{
+	return Display->Capture();
+}
+
+void UTalmerSettingsSubsystem::BeginEdit()
+{
+	Store->BeginEdit(this, Display->Capture());
+}
+
+bool UTalmerSettingsSubsystem::HasPendingChanges() const
+{
+	return Store->HasSnapshot() && (Store->HasRecordChanged() || !Store->IsEditStartDisplay(Display->Capture()));
+}
+
+bool UTalmerSettingsSubsystem::ApplyChanges()
+{
+	const FTalmerDisplayState& Start = Store->GetEditStartDisplay();
+	const FTalmerDisplayState Current = Display->Capture();
+	// Only a new resolution or window mode can leave the player without a picture; the rest needs no
+	// confirmation.
+	const bool bDisplayChanged = Store->IsEditing() && (Current.Resolution != Start.Resolution || Current.FullscreenMode != Start.FullscreenMode);
+	Display->SetBeforeApply(Start);
+
+	Display->Apply();
+	Applier->SaveLanguage();
+	SaveSettings();
+	ApplyToPlayers();
+	OnSettingsApplied.Broadcast();
+	BeginEdit();
+	Display->SetChangeAwaiting(bDisplayChanged);
+	return bDisplayChanged;
+}
+
+void UTalmerSettingsSubsystem::DiscardChanges()
+{
+	using namespace TalmerSettingIds;
+	const FString EditedLanguage = GetString(GameLanguage, FString());
+	if (!Store->RestoreSnapshot())
+	{
+		return;
+	}
+	Display->Restore(Store->GetEditStartDisplay());
+
+	ApplyAllSettings();
+	// The full apply leaves the culture alone for an empty language, so a language previewed while
+	// editing would stay on screen after going back to "the system language".
+	if (!EditedLanguage.Equals(GetString(GameLanguage, FString()), ESearchCase::IgnoreCase))
+	{
+		ApplySetting(GameLanguage);
+	}
+	OnSettingChanged.Broadcast(NAME_None);
+}
+
+void UTalmerSettingsSubsystem::ConfirmDisplayChanges()
+{
+	Display->Confirm();
+	BeginEdit();
+}
+
+void UTalmerSettingsSubsystem::RevertDisplayChanges()
+{
+	if (!Display->Revert())
+	{
+		return;
+	}
+	BeginEdit();
+	OnSettingChanged.Broadcast(NAME_None);
+}
+
+void UTalmerSettingsSubsystem::ResetAllSettings()
+{
+	using namespace TalmerSettingIds;
+	if (!Store->GetRecord())
+	{
+		return;
+	}
+	const FString EditedLanguage = GetString(GameLanguage, FString());
+	// What the player already did or chose to be known by survives a reset; an intro meant to be seen
+	// once plays again.
+	Store->RemoveAllExcept([](FName Id)
+						   { return Id == SetupDone || Id == WarningSeen || Id == ProfileName || Id == ProfileIcon; });
+
+	ResetBindings();
+	Display->Reset();
+
+	ApplyAllSettings();
+	if (!EditedLanguage.IsEmpty())
+	{
+		ApplySetting(GameLanguage);
+	}
+	OnSettingChanged.Broadcast(NAME_None);
+}
+
+void UTalmerSettingsSubsystem::RunAutoDetect()
+{
+	if (Display->RunAutoDetect())
+	{
+		OnSettingChanged.Broadcast(NAME_None);
+	}
+}
+
+void UTalmerSettingsSubsystem::RestartGame()
+{
+	// The original command line goes to the new process as separate arguments, never through a shell.
+	FProcHandle Process = FPlatformProcess::CreateProc(FPlatformProcess::ExecutablePath(), FCommandLine::GetOriginal(), true, false, false, nullptr, 0, nullptr, nullptr, nullptr);
+	if (!Process.IsValid())
+	{
+		return;
+	}
+	FPlatformProcess::CloseProc(Process);
+	FPlatformMisc::RequestExit(false);
+}
+
+// --- Key bindings ---
+
+const TArray<FTalmerKeyOverride>& UTalmerSettingsSubsystem::GetKeyOverrides() const
+{
+	return Store->GetKeyOverrides();
+}
+
+FKey UTalmerSettingsSubsystem::GetBindingKey(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const
+{
+	return Store->GetBindingKey(Binding, Slot);
+}
+
+uint8 UTalmerSettingsSubsystem::GetBindingModifiers(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const
+{
+	return Store->GetBindingModifiers(Binding, Slot);
+}
+
+FKey UTalmerSettingsSubsystem::GetDefaultBindingKey(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const
+{
+	return FTalmerSettingsStore::GetDefaultBindingKey(Binding, Slot);
+}
+
+uint8 UTalmerSettingsSubsystem::GetDefaultBindingModifiers(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot) const
+{
+	return FTalmerSettingsStore::GetDefaultBindingModifiers(Binding, Slot);
+}
+
+void UTalmerSettingsSubsystem::SetBinding(const FTalmerBindingId& Binding, ETalmerBindingSlot Slot, FKey Key, uint8 Modifiers)
+{
+	if (Store->StoreBinding(Binding, Slot, Key, Modifiers))
+	{
+		ApplyToPlayers();
+		OnSettingChanged.Broadcast(Binding.Name);
+	}
+}
+
+void UTalmerSettingsSubsystem::ResetBindings()
+{
+	Store->RemoveKeyOverrides();
+	ApplyToPlayers();
+	OnSettingChanged.Broadcast(NAME_None);
+}
+
+// --- Persistence ---
+
+FString UTalmerSettingsSubsystem::GetSlotName() const
+{
+	return Persistence->GetSlotName();
+}
+
+FString UTalmerSettingsSubsystem::GetSettingsFilePath() const
+{
+	return Persistence->GetSettingsFilePath();
+}
+
+bool UTalmerSettingsSubsystem::ShouldOverlaySettingsFile() const
+{
+	return Persistence->ShouldOverlaySettingsFile(Store->GetRecord());
+}
+
+void UTalmerSettingsSubsystem::LoadSettings()
+{
+	Store->SetRecord(Persistence->Load(this));
+}
+
+void UTalmerSettingsSubsystem::SaveSettings()
+{
+	Persistence->Save(Store->GetRecord());
+}
+
+void UTalmerSettingsSubsystem::SaveSettingsOutsideEdit(const TArray<FName>& Ids)
+{
+	if (!Store->HasSnapshot())
+	{
+		SaveSettings();
+		return;
+	}
+	// The ids are decided now, whatever becomes of the edit.
+	Store->KeepInSnapshot(Ids);
+	if (!HasPendingChanges())
+	{
+		SaveSettings();
+		return;
+	}
+	// The snapshot is what was last applied, now with the ids: saving it leaves the edit's own
+	// changes, the display settings the engine keeps among them, for the edit to apply or discard.
+	Persistence->SaveRecord(Store->GetSnapshot());
+}
+
+bool UTalmerSettingsSubsystem::WriteSettingsFile() const
+{
+	const UTalmerUserSettingsSave* Record = Store->GetRecord();
+	return Record ? Persistence->WriteSettingsFile(*Record) : false;
+}
+
+bool UTalmerSettingsSubsystem::ReadSettingsFile()
+{
+	UTalmerUserSettingsSave* Record = Store->GetRecord();
+	return Record ? Persistence->ReadSettingsFile(*Record) : false;
+}
+
+// --- Typed readers ---
 
 // The comparisons below are written so that a value that is not a number lands on the safe end of
 // the range; GetValue never returns one for these ids, but a reader must not depend on that.
@@ -265,7 +416,7 @@ float UTalmerSettingsSubsystem::GetCameraShakeScale() const
 
 ETalmerGamepadStyle UTalmerSettingsSubsystem::GetGamepadStyle() const
 {
-	return IsFlagSet(TalmerSettingIds::ControlsButtonPrompts) ? ETalmerGamepadStyle::PlayStation : ETalmerGamepadStyle::Xbox;
+	return Store->IsFlagSet(TalmerSettingIds::ControlsButtonPrompts) ? ETalmerGamepadStyle::PlayStation : ETalmerGamepadStyle::Xbox;
 }
 
 float UTalmerSettingsSubsystem::GetSafeZone() const
@@ -302,22 +453,22 @@ float UTalmerSettingsSubsystem::GetTextScale() const
 
 bool UTalmerSettingsSubsystem::IsHighContrast() const
 {
-	return IsFlagSet(TalmerSettingIds::AccessibilityHighContrast);
+	return Store->IsFlagSet(TalmerSettingIds::AccessibilityHighContrast);
 }
 
 bool UTalmerSettingsSubsystem::IsHoldToConfirm() const
 {
-	return IsFlagSet(TalmerSettingIds::AccessibilityHoldToConfirm);
+	return Store->IsFlagSet(TalmerSettingIds::AccessibilityHoldToConfirm);
 }
 
 bool UTalmerSettingsSubsystem::IsReduceMotion() const
 {
-	return IsFlagSet(TalmerSettingIds::AccessibilityReduceMotion);
+	return Store->IsFlagSet(TalmerSettingIds::AccessibilityReduceMotion);
 }
 
 bool UTalmerSettingsSubsystem::IsToggleMode() const
 {
-	return IsFlagSet(TalmerSettingIds::ControlsToggleMode);
+	return Store->IsFlagSet(TalmerSettingIds::ControlsToggleMode);
 }
 
 bool UTalmerSettingsSubsystem::IsHUDElementVisible(ETalmerHUDElement Element) const
@@ -332,9 +483,9 @@ bool UTalmerSettingsSubsystem::IsHUDElementVisible(ETalmerHUDElement Element) co
 		case ETalmerHUDElement::HUD:
 			return true;
 		case ETalmerHUDElement::Crosshair:
-			return IsFlagSet(TalmerSettingIds::GameShowCrosshair);
+			return Store->IsFlagSet(TalmerSettingIds::GameShowCrosshair);
 		case ETalmerHUDElement::Hints:
-			return IsFlagSet(TalmerSettingIds::GameShowHints);
+			return Store->IsFlagSet(TalmerSettingIds::GameShowHints);
 	}
 	return false;
 }

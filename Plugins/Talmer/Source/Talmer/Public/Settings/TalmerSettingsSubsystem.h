@@ -15,8 +15,11 @@
 #include "TalmerSettingsSubsystem.generated.h"
 
 class APlayerController;
-class UPlayerInput;
-class USoundMix;
+class FReferenceCollector;
+class FTalmerDisplaySettings;
+class FTalmerSettingsApplier;
+class FTalmerSettingsPersistence;
+class FTalmerSettingsStore;
 class UWorld;
 class UTalmerUserSettingsSave;
 
@@ -46,6 +49,7 @@ class TALMER_API UTalmerSettingsSubsystem : public UGameInstanceSubsystem
 
 public:
 	UTalmerSettingsSubsystem();
+	~UTalmerSettingsSubsystem() override;
 
 	// The settings of the game instance that the context's world belongs to (or of the context itself
 	// when it is a game instance); null otherwise.
@@ -55,6 +59,9 @@ public:
 	// USubsystem
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void Deinitialize() override;
+
+	// UObject: the records and the volume mix are held by the parts, outside reflection.
+	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 	// The stored number, else the built-in default, else Default. A stored number that is not finite
 	// reads as absent: a damaged record or file must not feed NaN into every reader's clamp.
@@ -288,7 +295,7 @@ public:
 	FString GetSlotName() const;
 
 	// The live record every read and write goes to; null only before Initialize.
-	UTalmerUserSettingsSave* GetSave() const { return Save; }
+	UTalmerUserSettingsSave* GetSave() const;
 
 	// Raised after every write and clear with its id, and with None after changes of many settings.
 	UPROPERTY(BlueprintAssignable)
@@ -298,50 +305,13 @@ public:
 	UPROPERTY(BlueprintAssignable)
 	FTalmerSettingsApplied OnSettingsApplied;
 
-protected:
-	// Whether a flag's value counts as set.
-	static bool IsSet(float Value) { return Value > 0.5f; }
-	bool IsFlagSet(FName Id) const;
-
-	// The slot and the settings file from one record.
-	void SaveRecord(UTalmerUserSettingsSave* Record) const;
-	bool WriteSettingsFileOf(const UTalmerUserSettingsSave& Record) const;
-
-	UPROPERTY(Transient)
-	TObjectPtr<UTalmerUserSettingsSave> Save;
-
-	// Copy of the record taken when editing begins.
-	UPROPERTY(Transient)
-	TObjectPtr<UTalmerUserSettingsSave> Snapshot;
-
-	// The volume mix made when the project supplies none.
-	UPROPERTY(Transient)
-	TObjectPtr<USoundMix> RuntimeMix;
-
-	// Editing
-	FTalmerDisplayState EditStartDisplay;
-	FTalmerDisplayState PreviousDisplay;
-	bool bEditing;
-	// An applied resolution or window-mode change that is neither kept nor reverted yet.
-	bool bDisplayChangeAwaiting;
-
-	// Applying
-	bool Tick(float DeltaTime);
-	// The value of "culture=" when the command line carries it, empty or not.
-	static bool FindCommandLineCulture(FString& OutCulture);
-
-	TWeakObjectPtr<UWorld> MixWorld;
-	// The player inputs the ticker has configured, in the order met.
-	TArray<TWeakObjectPtr<UPlayerInput>> ConfiguredInputs;
-	FDelegateHandle TickerHandle;
-	// The engine's interface scale at start, which the interface-scale setting multiplies.
-	float BaseApplicationScale;
+private:
+	// The values with the edit's snapshot, what puts them in force, the engine's display settings,
+	// and where they are kept between runs. Made with the subsystem, so every call finds them.
+	TUniquePtr<FTalmerSettingsStore> Store;
+	TUniquePtr<FTalmerSettingsApplier> Applier;
+	TUniquePtr<FTalmerDisplaySettings> Display;
+	TUniquePtr<FTalmerSettingsPersistence> Persistence;
 
 	bool bRestartRequired;
-
-	// The engine's value of each console variable from just before the settings first changed it.
-	TMap<FString, FString> EngineConsoleValues;
-
-	// The engine's audio quality level when the settings started.
-	float StartAudioQuality;
 };
