@@ -22,6 +22,7 @@ FMediaDecodeWorker::~FMediaDecodeWorker()
 		std::lock_guard<std::mutex> Lock(Mutex);
 		bStop = true;
 	}
+	bCancel = true;
 	WorkerWake.notify_all();
 	FrameReady.notify_all();
 	if (Thread.joinable())
@@ -116,7 +117,7 @@ void FMediaDecodeWorker::Run(FString Path, bool bDecodeAudio, double MaxAudioSec
 			TArray<int16> Samples;
 			int32 Rate = 0;
 			int32 Channels = 0;
-			const bool bAudio = FMediaDecoder::DecodeAudioTrack(Path, MaxAudioSeconds, Samples, Rate, Channels);
+			const bool bAudio = FMediaDecoder::DecodeAudioTrack(Path, MaxAudioSeconds, Samples, Rate, Channels, &bCancel);
 			Lock.lock();
 			if (bAudio)
 			{

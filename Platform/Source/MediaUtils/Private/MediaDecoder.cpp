@@ -368,7 +368,7 @@ bool FMediaDecoder::DecodeNextFrame(FMediaVideoFrame& Out)
 	return false;
 }
 
-bool FMediaDecoder::DecodeAudioTrack(const FString& Path, double MaxSeconds, TArray<int16>& OutSamples, int32& OutSampleRate, int32& OutNumChannels)
+bool FMediaDecoder::DecodeAudioTrack(const FString& Path, double MaxSeconds, TArray<int16>& OutSamples, int32& OutSampleRate, int32& OutNumChannels, const std::atomic<bool>* Cancel)
 {
 	OutSamples.Reset();
 	OutSampleRate = 0;
@@ -405,6 +405,11 @@ bool FMediaDecoder::DecodeAudioTrack(const FString& Path, double MaxSeconds, TAr
 	bool bFailed = false;
 	while (FramesOut < MaxFrames && !bFailed)
 	{
+		if (Cancel && Cancel->load(std::memory_order_relaxed))
+		{
+			OutSamples.Reset();
+			return false;
+		}
 		const int Received = avcodec_receive_frame(Codec.get(), Frame.get());
 		if (Received == 0)
 		{

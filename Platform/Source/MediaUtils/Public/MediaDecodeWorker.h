@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "MediaDecoder.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,8 @@ private:
 	bool bTrackEnded = false;
 	bool bFailed = false;
 	bool bStop = false;
+	// bStop for the long audio read, which runs without the lock.
+	std::atomic<bool> bCancel{false};
 
 	TArray<int16> AudioSamples;
 	int32 AudioSampleRate = 0;

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 
+#include <atomic>
 #include <memory>
 
 // What a clip's container says about it.
@@ -57,9 +58,9 @@ public:
 	bool DecodeNextFrame(FMediaVideoFrame& Out);
 
 	// The whole first audio track as interleaved 16-bit samples at the track's own rate, the first
-	// two channels at most, stopping after MaxSeconds. False when the clip has no audio track or
-	// it cannot be decoded.
-	static bool DecodeAudioTrack(const FString& Path, double MaxSeconds, TArray<int16>& OutSamples, int32& OutSampleRate, int32& OutNumChannels);
+	// two channels at most, stopping after MaxSeconds, or as soon as Cancel (when given) turns
+	// true. False when the clip has no audio track, it cannot be decoded, or it was cancelled.
+	static bool DecodeAudioTrack(const FString& Path, double MaxSeconds, TArray<int16>& OutSamples, int32& OutSampleRate, int32& OutNumChannels, const std::atomic<bool>* Cancel = nullptr);
 
 private:
 	struct FState;
