@@ -37,7 +37,8 @@ class MEDIAASSETS_API UMediaPlayer : public UObject
 
 public:
 	// Closes what was open, then opens Source; with PlayOnOpen it plays at once. False (and
-	// closed) for a null source, a missing file or one that holds no decodable video.
+	// closed) for a null source, a missing file or one that holds no decodable video. The worker
+	// reads the container; this waits only for its verdict.
 	UFUNCTION(BlueprintCallable)
 	bool OpenSource(UMediaSource* Source);
 
