@@ -49,6 +49,7 @@ namespace
 			Sound->SoundClass = Class;
 			Sound->SetVolumeMultiplier(Volume);
 			Sound->SetMediaPlayer(Player);
+			Sound->RegisterComponent();
 			return Sound;
 		}
 

@@ -304,7 +304,7 @@ bool FMediaDecoder::DecodeNextFrame(FMediaVideoFrame& Out)
 				return false;
 			}
 			S.Scale.reset(sws_getCachedContext(S.Scale.release(), Frame->width, Frame->height, (AVPixelFormat)Frame->format,
-											   Info.Width, Info.Height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+											   Info.Width, Info.Height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
 			if (!S.Scale)
 			{
 				av_frame_unref(S.Frame.get());
