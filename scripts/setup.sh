@@ -30,6 +30,11 @@ PACKAGES=(
 	fonts-dejavu-core
 	libcairo2-dev
 	libsdl2-dev
+	libavformat-dev
+	libavcodec-dev
+	libswscale-dev
+	libavutil-dev
+	ffmpeg
 	libx11-dev
 	xvfb
 	xdotool

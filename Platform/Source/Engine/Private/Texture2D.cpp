@@ -212,6 +212,15 @@ void UTexture2D::UpdateResource()
 	++ResourceData.Revision;
 }
 
+void UTexture2D::SwapResourcePixels(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, TArray<uint8>& Pixels)
+{
+	ResourceData.SizeX = InSizeX;
+	ResourceData.SizeY = InSizeY;
+	ResourceData.PixelFormat = InFormat;
+	Swap(ResourceData.Pixels, Pixels);
+	++ResourceData.Revision;
+}
+
 UTexture2D* FImageUtils::ImportBufferAsTexture2D(const TArray<uint8>& Buffer)
 {
 	return ImportBufferAsTexture2D(Buffer, nullptr, NAME_None);

@@ -11,6 +11,7 @@
 #include "Menu/TalmerBackgroundTestTypes.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStackTestTypes.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Style/TalmerStyle.h"
@@ -257,8 +258,13 @@ TEST_F(FTalmerMenuBackgroundTest, APictureLookShowsTheTextureAtItsOwnSizeUnderTh
 
 TEST_F(FTalmerMenuBackgroundTest, AVideoLookLoopsTheFileUntilTheWidgetGoes)
 {
-	ASSERT_TRUE(FTestEngine::Get().WriteProjectFile(TEXT("Content/Movies/Loop.mp4"), TEXT("frames")));
+	// The plugin's own clip, copied into the project's content.
+	const TSharedPtr<IPlugin> TalmerPlugin = IPluginManager::Get().FindPlugin(TEXT("Talmer"));
+	ASSERT_TRUE(TalmerPlugin.IsValid());
+	TArray<uint8> Clip;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Clip, *(TalmerPlugin->GetContentDir() / TEXT("Movies/Intro.mp4"))));
 	const FString Expected = FPaths::ConvertRelativePathToFull(FPaths::ProjectContentDir() / TEXT("Movies/Loop.mp4"));
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Clip, *Expected));
 	UTalmerMenuSubsystem* Subsystem = Menu();
 	Subsystem->SetMenuBackgroundVideo(TEXT("Movies/Loop.mp4"), 0.25f);
 	UTalmerScreen* Screen = PushBackdrop();
@@ -275,6 +281,9 @@ TEST_F(FTalmerMenuBackgroundTest, AVideoLookLoopsTheFileUntilTheWidgetGoes)
 	ASSERT_NE(Background->MediaTexture, nullptr);
 	EXPECT_EQ(Background->MediaTexture->GetMediaPlayer(), Player);
 	EXPECT_TRUE(ColorsMatch(Background->DimImage->GetColorAndOpacity(), FLinearColor(0.f, 0.f, 0.f, 0.25f)));
+	TickFrames(5);
+	EXPECT_TRUE(Background->MediaTexture->HasFrame()) << "the picture is the clip's";
+	EXPECT_EQ(Background->MediaTexture->GetSizeX(), 320);
 
 	Subsystem->PopScreen(Screen);
 	EXPECT_EQ(Background->GetMediaPlayer(), nullptr);

@@ -86,6 +86,11 @@ public:
 	// Owned by the texture.
 	FTexturePlatformData* PlatformData = nullptr;
 
+protected:
+	// Gives the renderer a whole new picture without copying it; Pixels gets the previous one back
+	// so its memory can be reused. For textures whose pixels never live in their mips (video).
+	void SwapResourcePixels(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, TArray<uint8>& Pixels);
+
 private:
 	FTexture2DResourceData ResourceData;
 };
