@@ -500,17 +500,22 @@ TEST_F(FXvfbFrameRateTest, AnimatesAtTheDisplayRateShowsAKeyOnTheNextFrameAndIdl
 			  { return false; });
 	const TArray<FLaunchFrameRecord> Animating = Loop.GetFrameLog();
 	ASSERT_GT(Animating.Num(), 2);
-	const double Span = Animating.Last().StartSeconds - Animating[0].StartSeconds;
-	const double FramesPerSecond = (double)(Animating.Num() - 1) / Span;
+	// First and last start are taken in the walk: GCC cannot see past the assertion that the log
+	// has entries and warns about Last() on an empty one.
+	double FirstStart = Animating[0].StartSeconds;
+	double LastStart = FirstStart;
 	int64 MaxPainted = 0;
 	double MaxWork = 0.0;
 	double TotalWork = 0.0;
 	for (const FLaunchFrameRecord& Record : Animating)
 	{
+		FirstStart = FMath::Min(FirstStart, Record.StartSeconds);
+		LastStart = FMath::Max(LastStart, Record.StartSeconds);
 		MaxPainted = FMath::Max(MaxPainted, Record.PaintedPixels);
 		MaxWork = FMath::Max(MaxWork, Record.WorkSeconds);
 		TotalWork += Record.WorkSeconds;
 	}
+	const double FramesPerSecond = (double)(Animating.Num() - 1) / (LastStart - FirstStart);
 	const double AnimatingLatency = TypeKeyAndMeasure();
 	std::printf("animating: %.1f frames per second at 1920x1080 (frame work %.2f ms on average, %.2f ms at most), at most %lld pixels a frame, a key shown %.1f ms "
 				"after it was typed\n",
