@@ -29,6 +29,12 @@ ENGINE_API bool IsAsyncLoading();
 ENGINE_API void FlushAsyncLoading(int32 PackageId = INDEX_NONE);
 // Advances the requests by one frame; the engine calls this.
 ENGINE_API void ProcessAsyncLoading();
-// Frames a request takes (tests may change it); at least 1.
+// Makes every later load of the package fail, in the background and by LoadMap, as a damaged
+// file would (tests); false mends it.
+ENGINE_API void SetPackageLoadFailingForTests(const FName& PackageName, bool bFail = true);
+ENGINE_API bool IsPackageLoadFailingForTests(const FName& PackageName);
+// Frames a request takes (tests may change it); at least 1. A map that has finished loading stays
+// in memory as long as something references its package: LoadMap then builds the world from what
+// was read, in that package, without reading the file again.
 ENGINE_API void SetAsyncLoadingFramesForTests(int32 Frames);
 ENGINE_API void ResetAsyncLoadingForTests();
