@@ -2,13 +2,16 @@
 // is busy in LoadMap, and finished before LoadMap goes on.
 #include "Brushes/SlateColorBrush.h"
 #include "Engine/Engine.h"
+#include "Engine/Texture2D.h"
 #include "Engine/World.h"
 #include "GameTestEngine.h"
 #include "Kismet/GameplayStatics.h"
 #include "MoviePlayer.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Styling/CoreStyle.h"
+#include "UITestHelpers.h"
 #include "UObject/CoreUObjectDelegates.h"
+#include "Widgets/Images/SImage.h"
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Notifications/SProgressBar.h"
 #include "Widgets/SOverlay.h"
@@ -35,13 +38,37 @@ namespace
 		std::thread::id GameThread = std::this_thread::get_id();
 	};
 
-	TSharedRef<SWidget> MakeLoadingScreen(const TSharedRef<FSharedLoadingState>& State)
+	// A small green texture, as a loading screen's background picture would be.
+	UTexture2D* MakeGreenTexture()
+	{
+		UTexture2D* Texture = UTexture2D::CreateTransient(4, 4);
+		FByteBulkData& Bulk = Texture->GetPlatformData()->Mips[0].BulkData;
+		uint8* Pixels = static_cast<uint8*>(Bulk.Lock(LOCK_READ_WRITE));
+		for (int32 Index = 0; Index < 16; ++Index)
+		{
+			Pixels[Index * 4 + 0] = 0;
+			Pixels[Index * 4 + 1] = 255;
+			Pixels[Index * 4 + 2] = 0;
+			Pixels[Index * 4 + 3] = 255;
+		}
+		Bulk.Unlock();
+		Texture->UpdateResource();
+		return Texture;
+	}
+
+	// A progress bar over a blue background, a line of text, and the texture (when given) in the
+	// top left corner.
+	TSharedRef<SWidget> MakeLoadingScreen(const TSharedRef<FSharedLoadingState>& State, const FSlateBrush* Picture = nullptr)
 	{
 		static const FSlateColorBrush Background(FLinearColor(0.f, 0.f, 1.f, 1.f));
-		return SNew(SOverlay) + SOverlay::Slot()[SNew(SBorder).BorderImage(&Background)] + SOverlay::Slot()[SNew(STextBlock).Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 18.f)).Text(FText::FromString(TEXT("Loading the next map")))] + SOverlay::Slot()[SNew(SProgressBar).FillColorAndOpacity(FSlateColor(Fill)).Percent(TAttribute<TOptional<float>>::CreateLambda([State]
-																																																																																														{
+		return SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SImage).Image(Picture ? Picture : &Background)] + SOverlay::Slot()[SNew(SBorder).BorderImage(&Background)] + SOverlay::Slot()[SNew(STextBlock).Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 18.f)).Text(FText::FromString(TEXT("Loading the next map")))] + SOverlay::Slot()[SNew(SProgressBar).FillColorAndOpacity(FSlateColor(Fill)).Percent(TAttribute<TOptional<float>>::CreateLambda([State]
+																																																																																																																									   {
 						(std::this_thread::get_id() == State->GameThread ? State->ReadsOnGameThread : State->ReadsElsewhere).fetch_add(1);
-						return TOptional<float>(State->Progress.load()); }))];
+						return TOptional<float>(State->Progress.load()); }))] +
+			   SOverlay::Slot()
+				   .HAlign(HAlign_Left)
+				   .VAlign(VAlign_Top)
+					   [SNew(SImage).Image(Picture).Visibility(Picture ? EVisibility::Visible : EVisibility::Collapsed)];
 	}
 
 	// As the loading code sets the screen up for a blocking load.
@@ -59,7 +86,7 @@ namespace
 		return Attributes;
 	}
 
-	class FMoviePlayerTest : public FTalmerGameTestBase
+	class FMoviePlayerTest : public FTalmerUITestBase
 	{
 	protected:
 		void ConfigureOptions(FTestEngineOptions& InOutOptions) override
@@ -70,7 +97,7 @@ namespace
 		void ConfigureGame(FGameTestOptions& InOutOptions) override { InOutOptions.Map = StartMap; }
 		void SetUp() override
 		{
-			FTalmerGameTestBase::SetUp();
+			FTalmerUITestBase::SetUp();
 			Player = GetMoviePlayer();
 			Player->SetPaintSizeOverride(PaintSize);
 		}
@@ -93,12 +120,19 @@ TEST_F(FMoviePlayerTest, PaintsTheLoadingScreenOnItsOwnThreadWhileTheLoadBlocks)
 	FEngineLoadingHooks::SimulatedBlockingSeconds = BlockingSeconds;
 	TSharedRef<FSharedLoadingState> State = MakeShared<FSharedLoadingState>();
 	State->Progress.store(0.72f);
+	// The picture is drawn from the movie thread while the game thread tears the old world down
+	// and collects garbage.
+	UTexture2D* Texture = MakeGreenTexture();
+	Texture->AddToRoot();
+	FSlateBrush Picture;
+	Picture.SetResourceObject(Texture);
+	Picture.ImageSize = FVector2D(40.f, 40.f);
 	TWeakPtr<SWidget> WeakScreen;
 	bool bPlayingAtPreLoad = true;
 	FCoreUObjectDelegates::PreLoadMap.AddLambda([&](const FString&)
 												{
 		bPlayingAtPreLoad = Player->IsMovieCurrentlyPlaying();
-		TSharedRef<SWidget> Screen = MakeLoadingScreen(State);
+		TSharedRef<SWidget> Screen = MakeLoadingScreen(State, &Picture);
 		WeakScreen = Screen;
 		Player->SetupLoadingScreen(LoadingScreenAttributes(Screen)); });
 	bool bPlayingAtPostLoad = true;
@@ -147,6 +181,10 @@ TEST_F(FMoviePlayerTest, PaintsTheLoadingScreenOnItsOwnThreadWhileTheLoadBlocks)
 	EXPECT_GT(Filled.R, 200);
 	EXPECT_LT(Filled.B, 50);
 	EXPECT_LT(Empty.R, 100);
+	const FColor Corner = Frame.GetPixel(10, 10);
+	EXPECT_GT(Corner.G, 200);
+	EXPECT_LT(Corner.R, 50);
+	Texture->RemoveFromRoot();
 	// The player let go of the screen after the load; the game holds the only reference left.
 	EXPECT_FALSE(WeakScreen.IsValid());
 	EXPECT_FALSE(Player->LoadingScreenIsPrepared());
