@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build/release
 
-.PHONY: setup demo test test-asan build bench clean
+.PHONY: setup demo test test-asan test-tsan build bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,6 +22,12 @@ test: build
 # started, whose exit status the test itself may not look at.
 ASAN_DIR := build/asan
 SANITIZER_REPORT := ^(==[0-9]+==ERROR: |SUMMARY: [A-Za-z]+Sanitizer|.*: runtime error: )
+
+# The movie player's thread under ThreadSanitizer; a report fails the test (halt_on_error).
+test-tsan: setup
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan --output-on-failure --timeout 300
 
 test-asan: setup
 	@cmake --preset asan >/dev/null
