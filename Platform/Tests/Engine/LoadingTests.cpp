@@ -170,7 +170,7 @@ TEST_F(FLoadingTest, SeamlessTravelLoadsInTheBackgroundWhileTheOldWorldPlays)
 	EXPECT_EQ(TravelEvents(), Expected);
 }
 
-TEST_F(FLoadingTest, SeamlessTravelThatCannotLoadLeavesTheWorldInPlace)
+TEST_F(FLoadingTest, ASeamlessTravelThatFailsOrIsOvertakenLeavesTheWorldInPlace)
 {
 	RecordTravelEvents();
 	UWorld* World = GetWorld();
@@ -185,6 +185,19 @@ TEST_F(FLoadingTest, SeamlessTravelThatCannotLoadLeavesTheWorldInPlace)
 	EXPECT_FALSE(World->IsInSeamlessTravel());
 	EXPECT_FALSE(Context().LastError.IsEmpty());
 	EXPECT_EQ(TravelEvents().Num(), 2) << "start and transition, no post-load";
+
+	// A blocking load during a seamless travel ends the seamless one: its destination never
+	// replaces the world the blocking load made.
+	SetPackageLoadFailingForTests(FName(TowerMap), false);
+	ASSERT_TRUE(World->SeamlessTravel(TowerMap, true));
+	TickFrames(1);
+	FString Error;
+	ASSERT_TRUE(GEngine->LoadMap(Context(), FURL(StartMap), Error));
+	UWorld* Loaded = GetWorld();
+	EXPECT_FALSE(Loaded->IsInSeamlessTravel());
+	TickFrames(8);
+	EXPECT_EQ(GetWorld(), Loaded);
+	EXPECT_EQ(MapName(GetWorld()), StartMap);
 }
 
 TEST_F(FLoadingTest, AsyncLoadPercentageRisesFromZeroOverTheFramesItTakes)

@@ -316,6 +316,9 @@ bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Er
 	}
 	if (!bSeamless)
 	{
+		// A blocking load wins over a seamless travel still on its way: the world it would have
+		// replaced is going now.
+		WorldContext.SeamlessTravel.Stage = FSeamlessTravelHandler::EStage::Idle;
 		FCoreUObjectDelegates::PreLoadMap.Broadcast(MapName);
 		FCoreUObjectDelegates::PreLoadMapWithContext.Broadcast(WorldContext, MapName);
 		FEngineLoadingHooks::BlockingLoadStarted.Broadcast();

@@ -67,11 +67,13 @@ private:
 //   SetupLoadingScreen and not touched by the game thread until the load is over;
 // - attributes bound to functions that read data shared through thread-safe shared pointers and
 //   written with atomics (a progress value), or constant after the set-up (texts, brushes);
-// - text, boxes, borders, overlays, images of colour or of image files, progress bars.
+// - text (the glyph cache is locked), boxes, borders, overlays, progress bars, images of colour
+//   or of image files, and images of a texture that something on the game thread keeps
+//   referenced for the whole load (its pixels are copied once, under a lock, and kept).
 // Not safe there: anything of FSlateApplication (focus, hover, mouse capture, WasPaintedLastFrame,
 // widget paths), adding or removing children, making or destroying widgets, and reading UObjects
-// (a texture brush, a UMG widget) while the game thread collects garbage. Hover, focus and input
-// are never given to the loading screen.
+// in attribute functions (a UMG widget, a texture's properties) while the game thread changes or
+// collects them. Hover, focus and input are never given to the loading screen.
 class MOVIEPLAYER_API IGameMoviePlayer
 {
 public:
