@@ -258,3 +258,21 @@ TEST_F(FMoviePlayerTest, PlaysOutsideALoadUntilWaitedForAndKeepsItsMinimumTime)
 	Player->StopMovie();
 	EXPECT_FALSE(Player->IsMovieCurrentlyPlaying());
 }
+
+TEST_F(FMoviePlayerTest, FollowsTheLoadWhenAskedForFromInsideTheLoadHooks)
+{
+	// Listeners of the load that run before the player and ask for it must not unhook it.
+	FEngineLoadingHooks::ResetForTests();
+	bool bPlayingWhenStarted = false;
+	FEngineLoadingHooks::BlockingLoadStarted.AddLambda([]
+													   { GetMoviePlayer(); });
+	FEngineLoadingHooks::BlockingLoadFinished.AddLambda([&bPlayingWhenStarted]
+														{ bPlayingWhenStarted = GetMoviePlayer()->IsMovieCurrentlyPlaying(); });
+	Player = GetMoviePlayer();
+	TSharedRef<FSharedLoadingState> State = MakeShared<FSharedLoadingState>();
+	Player->SetupLoadingScreen(LoadingScreenAttributes(MakeLoadingScreen(State)));
+	Travel(NextMap);
+	EXPECT_TRUE(bPlayingWhenStarted) << "the screen was showing during the load";
+	EXPECT_GE(Player->GetNumPaints(), 1);
+	EXPECT_FALSE(Player->IsMovieCurrentlyPlaying()) << "and was joined before LoadMap returned";
+}

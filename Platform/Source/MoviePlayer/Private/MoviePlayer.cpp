@@ -42,18 +42,18 @@ namespace
 	class FDefaultGameMoviePlayer final : public IGameMoviePlayer
 	{
 	public:
-		// Bound again on every GetMoviePlayer, as an engine started afresh (tests) clears the hooks.
+		// Checked on every GetMoviePlayer, as an engine started afresh (tests) clears the hooks. An
+		// existing binding is left alone, so a call from inside a broadcast cannot drop it.
 		void BindToEngine()
 		{
-			FEngineLoadingHooks::BlockingLoadStarted.Remove(StartedHandle);
-			FEngineLoadingHooks::BlockingLoadFinished.Remove(FinishedHandle);
-			StartedHandle = FEngineLoadingHooks::BlockingLoadStarted.AddLambda([this]
-																			   { OnBlockingLoadStarted(); });
-			FinishedHandle = FEngineLoadingHooks::BlockingLoadFinished.AddLambda([this]
-																				 {
-				WaitForMovieToFinish(false);
-				// A set-up serves the load it was made for, shown or not.
-				Pending = FLoadingScreenAttributes(); });
+			if (!FEngineLoadingHooks::BlockingLoadStarted.IsBoundToObject(this))
+			{
+				FEngineLoadingHooks::BlockingLoadStarted.AddRaw(this, &FDefaultGameMoviePlayer::OnBlockingLoadStarted);
+			}
+			if (!FEngineLoadingHooks::BlockingLoadFinished.IsBoundToObject(this))
+			{
+				FEngineLoadingHooks::BlockingLoadFinished.AddRaw(this, &FDefaultGameMoviePlayer::OnBlockingLoadFinished);
+			}
 		}
 
 		~FDefaultGameMoviePlayer() override { StopAndJoin(); }
@@ -143,6 +143,13 @@ namespace
 		const FSlateFrameBuffer& GetLastFrame() const override { return Painter.GetFrame(); }
 
 	private:
+		void OnBlockingLoadFinished()
+		{
+			WaitForMovieToFinish(false);
+			// A set-up serves the load it was made for, shown or not.
+			Pending = FLoadingScreenAttributes();
+		}
+
 		void OnBlockingLoadStarted()
 		{
 			if (!bPlaying.load())
@@ -201,8 +208,6 @@ namespace
 			Playing = FLoadingScreenAttributes();
 		}
 
-		FDelegateHandle StartedHandle;
-		FDelegateHandle FinishedHandle;
 		FLoadingScreenAttributes Pending;
 		FLoadingScreenAttributes Playing;
 		FLoadingScreenPainter Painter;
