@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "GameTestEngine.h"
 #include "Kismet/GameplayStatics.h"
+#include "Misc/CommandLine.h"
 #include "MoviePlayer.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Styling/CoreStyle.h"
@@ -275,4 +276,19 @@ TEST_F(FMoviePlayerTest, FollowsTheLoadWhenAskedForFromInsideTheLoadHooks)
 	EXPECT_TRUE(bPlayingWhenStarted) << "the screen was showing during the load";
 	EXPECT_GE(Player->GetNumPaints(), 1);
 	EXPECT_FALSE(Player->IsMovieCurrentlyPlaying()) << "and was joined before LoadMap returned";
+}
+
+TEST_F(FMoviePlayerTest, ShowsNothingWhenStartedWithoutMovies)
+{
+	const FString Before = FCommandLine::Get();
+	FCommandLine::Set(*(Before + TEXT(" -nomovie")));
+	EXPECT_FALSE(IsMoviePlayerEnabled());
+	EXPECT_FALSE(Player->IsMovieEnabled());
+	TSharedRef<FSharedLoadingState> State = MakeShared<FSharedLoadingState>();
+	Player->SetupLoadingScreen(LoadingScreenAttributes(MakeLoadingScreen(State)));
+	Travel(NextMap);
+	EXPECT_EQ(Player->GetNumPaints(), 0);
+	EXPECT_EQ(State->ReadsElsewhere.load(), 0);
+	FCommandLine::Set(*Before);
+	EXPECT_TRUE(IsMoviePlayerEnabled());
 }
