@@ -4,7 +4,7 @@ BUILD_DIR ?= build/release
 # WERROR=ON turns compiler warnings into errors (CI builds so; the build is kept free of them).
 WERROR ?= OFF
 
-.PHONY: setup demo test test-asan build bench clean
+.PHONY: setup demo test test-asan test-tsan build bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -24,6 +24,12 @@ test: build
 # started, whose exit status the test itself may not look at.
 ASAN_DIR := build/asan
 SANITIZER_REPORT := ^(==[0-9]+==ERROR: |SUMMARY: [A-Za-z]+Sanitizer|.*: runtime error: )
+
+# The movie player's thread under ThreadSanitizer; a report fails the test (halt_on_error).
+test-tsan: setup
+	@cmake --preset tsan -DTALMER_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset tsan -j $(JOBS)
+	@ctest --preset tsan --output-on-failure --timeout 300
 
 test-asan: setup
 	@cmake --preset asan -DTALMER_WERROR=$(WERROR) >/dev/null

@@ -11,8 +11,13 @@
 #include "Misc/PackageName.h"
 #include "RendererConsoleVariables.h"
 #include "UObject/CoreUObjectDelegates.h"
+#include "UObject/Package.h"
 #include "UObject/PackageLoading.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <chrono>
+#include <thread>
 
 DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
 
@@ -32,12 +37,25 @@ void FEngineFrameHooks::ResetForTests()
 }
 
 FCoreUObjectDelegates::FPreLoadMapDelegate FCoreUObjectDelegates::PreLoadMap;
+FCoreUObjectDelegates::FPreLoadMapWithContextDelegate FCoreUObjectDelegates::PreLoadMapWithContext;
 FCoreUObjectDelegates::FPostLoadMapDelegate FCoreUObjectDelegates::PostLoadMapWithWorld;
 
 void FCoreUObjectDelegates::ResetForTests()
 {
 	PreLoadMap.Clear();
+	PreLoadMapWithContext.Clear();
 	PostLoadMapWithWorld.Clear();
+}
+
+FEngineLoadingHooks::FLoadStage FEngineLoadingHooks::BlockingLoadStarted;
+FEngineLoadingHooks::FLoadStage FEngineLoadingHooks::BlockingLoadFinished;
+double FEngineLoadingHooks::SimulatedBlockingSeconds = 0.0;
+
+void FEngineLoadingHooks::ResetForTests()
+{
+	BlockingLoadStarted.Clear();
+	BlockingLoadFinished.Clear();
+	SimulatedBlockingSeconds = 0.0;
 }
 
 namespace
@@ -162,8 +180,64 @@ void UEngine::SetClientTravel(UWorld* InWorld, const TCHAR* NextURL, ETravelType
 	Context->TravelRequestFrame = bInTick ? GFrameCounter : ~(uint64)0;
 }
 
+void UEngine::TickSeamlessTravel(FWorldContext& Context)
+{
+	FSeamlessTravelHandler& Travel = Context.SeamlessTravel;
+	UWorld* World = Context.World();
+	if (!Travel.IsInTransition() || Travel.RequestFrame == GFrameCounter)
+	{
+		return;
+	}
+	if (World == nullptr)
+	{
+		Travel.Stage = FSeamlessTravelHandler::EStage::Idle;
+		return;
+	}
+	if (Travel.Stage == FSeamlessTravelHandler::EStage::Started)
+	{
+		Travel.Stage = FSeamlessTravelHandler::EStage::Loading;
+		FWorldDelegates::OnSeamlessTravelTransition.Broadcast(World);
+		const FName Handle = Context.ContextHandle;
+		// The context may be gone when the package arrives; it is looked up again by its handle.
+		LoadPackageAsync(Travel.PendingTravelURL.Map, FLoadPackageAsyncDelegate::CreateLambda([Handle](const FName&, UPackage* Package, EAsyncLoadingResult::Type Result)
+																							  {
+			if (!GEngine)
+			{
+				return;
+			}
+			for (const TUniquePtr<FWorldContext>& Each : GEngine->GetWorldContexts())
+			{
+				if (Each->ContextHandle == Handle && Each->SeamlessTravel.Stage == FSeamlessTravelHandler::EStage::Loading)
+				{
+					Each->SeamlessTravel.Stage = FSeamlessTravelHandler::EStage::Loaded;
+					Each->SeamlessTravel.bLoadSucceeded = Package != nullptr && Result == EAsyncLoadingResult::Succeeded;
+				}
+			} }));
+		return;
+	}
+	if (Travel.Stage != FSeamlessTravelHandler::EStage::Loaded)
+	{
+		return;
+	}
+	const FURL URL = Travel.PendingTravelURL;
+	const bool bSucceeded = Travel.bLoadSucceeded;
+	Travel.Stage = FSeamlessTravelHandler::EStage::Idle;
+	FString Error;
+	if (!bSucceeded)
+	{
+		Context.LastError = FString::Printf(TEXT("Failed to load package '%s'"), *URL.Map);
+		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToString(), *Context.LastError);
+	}
+	else if (!LoadMapInternal(Context, URL, Error, true))
+	{
+		Context.LastError = Error;
+		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToString(), *Error);
+	}
+}
+
 void UEngine::TickWorldTravel(FWorldContext& Context, float DeltaSeconds)
 {
+	TickSeamlessTravel(Context);
 	if (Context.TravelURL.IsEmpty())
 	{
 		return;
@@ -197,6 +271,11 @@ void UEngine::TickWorldTravel(FWorldContext& Context, float DeltaSeconds)
 
 bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
 {
+	return LoadMapInternal(WorldContext, URL, Error, false);
+}
+
+bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Error, bool bSeamless)
+{
 	Error.Empty();
 	if (bLoadingMap)
 	{
@@ -215,21 +294,39 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
 		MapName = LongName;
 	}
 	FString Filename;
-	if (!FPackageName::IsValidLongPackageName(MapName) || !FPackageName::DoesPackageExist(MapName, &Filename) || !Filename.EndsWith(FPackageName::GetMapPackageExtension()))
+	if (!FPackageName::IsValidLongPackageName(MapName) || !FPackageName::DoesPackageExist(MapName, &Filename) || !Filename.EndsWith(FPackageName::GetMapPackageExtension()) ||
+		IsPackageLoadFailingForTests(FName(*MapName)))
 	{
 		Error = FString::Printf(TEXT("Failed to load package '%s'"), *MapName);
-		return false;
-	}
-	FMapContent Map;
-	if (!FMapLoader::ReadMapFile(Filename, Map, Error))
-	{
 		return false;
 	}
 	URL.Map = MapName;
 
 	bLoadingMap = true;
 	FlushAsyncLoading();
-	FCoreUObjectDelegates::PreLoadMap.Broadcast(MapName);
+	// A map preloaded in the background and still in memory is used as it was read; otherwise the
+	// file is read now, before the old world goes, so a broken file leaves it be.
+	FMapContent Map;
+	TWeakObjectPtr<UPackage> ResidentPackage;
+	const bool bResident = FMapLoader::FindResidentMap(MapName, Map, ResidentPackage);
+	if (!bResident && !FMapLoader::ReadMapFile(Filename, Map, Error))
+	{
+		bLoadingMap = false;
+		return false;
+	}
+	if (!bSeamless)
+	{
+		// A blocking load wins over a seamless travel still on its way: the world it would have
+		// replaced is going now.
+		WorldContext.SeamlessTravel.Stage = FSeamlessTravelHandler::EStage::Idle;
+		FCoreUObjectDelegates::PreLoadMap.Broadcast(MapName);
+		FCoreUObjectDelegates::PreLoadMapWithContext.Broadcast(WorldContext, MapName);
+		FEngineLoadingHooks::BlockingLoadStarted.Broadcast();
+		if (FEngineLoadingHooks::SimulatedBlockingSeconds > 0.0)
+		{
+			std::this_thread::sleep_for(std::chrono::duration<double>(FMath::Min(FEngineLoadingHooks::SimulatedBlockingSeconds, 10.0)));
+		}
+	}
 
 	UGameInstance* GameInstance = WorldContext.OwningGameInstance;
 	if (UWorld* OldWorld = WorldContext.World())
@@ -250,11 +347,25 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
 		CollectGarbage(RF_Standalone, true);
 	}
 
-	UWorld* NewWorld = UWorld::CreateWorld(WorldContext.WorldType, false, FName(*MapName));
+	// The package that was kept in memory (a reference held it through the collection above)
+	// becomes the new world's. One that nothing held went with the collection and is read again.
+	UWorld* NewWorld = nullptr;
+	if (!bResident || ResidentPackage.IsValid() || FMapLoader::ReadMapFile(Filename, Map, Error))
+	{
+		NewWorld = UWorld::CreateWorld(WorldContext.WorldType, false, FName(*MapName), ResidentPackage.Get());
+	}
+	++NumMapLoads;
 	if (NewWorld == nullptr)
 	{
 		bLoadingMap = false;
-		Error = TEXT("Could not create the world");
+		if (Error.IsEmpty())
+		{
+			Error = TEXT("Could not create the world");
+		}
+		if (!bSeamless)
+		{
+			FEngineLoadingHooks::BlockingLoadFinished.Broadcast();
+		}
 		FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(nullptr);
 		return false;
 	}
@@ -278,6 +389,10 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, FURL URL, FString& Error)
 	NewWorld->BeginPlay();
 	WorldContext.LastURL = URL;
 	bLoadingMap = false;
+	if (!bSeamless)
+	{
+		FEngineLoadingHooks::BlockingLoadFinished.Broadcast();
+	}
 	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
 	return true;
 }

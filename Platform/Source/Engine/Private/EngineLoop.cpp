@@ -78,10 +78,6 @@ bool FEngineLoop::Init(const FEngineLoopParams& InParams)
 		}
 	}
 
-	LastRealTime = FPlatformTime::Seconds();
-	FApp::SetCurrentTime(FPlatformTime::Seconds());
-	FApp::UpdateLastTime();
-
 	FString Map = Params.Map;
 	if (Map.Equals(TEXT("none"), ESearchCase::IgnoreCase))
 	{
@@ -100,6 +96,10 @@ bool FEngineLoop::Init(const FEngineLoopParams& InParams)
 		}
 		GameInstance->OnStart();
 	}
+	// Measured from here, so the first frame is not handed the time the first map took.
+	LastRealTime = FPlatformTime::Seconds();
+	FApp::SetCurrentTime(FPlatformTime::Seconds());
+	FApp::UpdateLastTime();
 	bInitialized = true;
 	return true;
 }
@@ -146,7 +146,14 @@ bool FEngineLoop::Tick()
 		Delta = std::min(Now - LastRealTime, Params.MaxDeltaSeconds);
 		LastRealTime = Now;
 	}
+	const int32 LoadsBefore = GEngine ? GEngine->GetNumMapLoads() : 0;
 	TickWithDelta(Delta);
+	if (GEngine && GEngine->GetNumMapLoads() != LoadsBefore)
+	{
+		// The time a map load blocked the game is not replayed: the next frame measures from the
+		// end of the load.
+		LastRealTime = FPlatformTime::Seconds();
+	}
 	return !IsEngineExitRequested();
 }
 

@@ -3,12 +3,14 @@
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Level.h"
+#include "Engine/LevelStreaming.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/WorldSettings.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
+#include "Misc/PackageName.h"
 #include "UObject/PropertyText.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UnrealType.h"
@@ -245,6 +247,18 @@ void FMapLoader::PopulateWorld(UWorld* World, const FMapContent& Map)
 			}
 			World->MapGameModeClass = Class;
 			World->MapGameModeProperties = PropertyLines(Section);
+		}
+		else if (Section.Kind.Equals(TEXT("StreamingLevel"), ESearchCase::IgnoreCase))
+		{
+			ULevelStreaming* StreamingLevel = NewObject<ULevelStreaming>(World, Section.Name.IsEmpty() ? FName() : FName(*Section.Name));
+			TalmerApplyPropertyLines(StreamingLevel, Section.Lines, Context);
+			if (!FPackageName::IsValidLongPackageName(StreamingLevel->PackageNameToLoad.ToString()))
+			{
+				UE_LOG(LogMapLoader, Warning, TEXT("%s: PackageNameToLoad is not a long package name; the streaming level is skipped"), *Context);
+				StreamingLevel->MarkAsGarbage();
+				continue;
+			}
+			World->AddStreamingLevel(StreamingLevel);
 		}
 		else if (Section.Kind.Equals(TEXT("WorldSettings"), ESearchCase::IgnoreCase))
 		{

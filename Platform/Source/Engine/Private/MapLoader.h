@@ -1,6 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UPackage;
 
 class UObject;
 class UWorld;
@@ -18,6 +21,8 @@ class UWorld;
 //   Tags=("Floor")                  any other key is a reflected property of the actor
 //   [Component Floor.Mesh]          a component of that actor: Class=, AttachTo=<component>,
 //   Class=/Script/Engine.SceneComponent   and its properties
+//   [StreamingLevel Cellar]         a level streamed in beside this one (ULevelStreaming):
+//   PackageNameToLoad=/Game/Maps/Cellar   bShouldBeLoaded=True   bShouldBeVisible=True
 // Actors and components of classes that do not exist are skipped with a warning.
 struct FMapSection
 {
@@ -42,6 +47,9 @@ struct FMapLoader
 	// Spawns the actors (deferred, properties applied, then finished) into a world that has not
 	// begun play, and records the game mode override.
 	static void PopulateWorld(UWorld* World, const FMapContent& Map);
+	// A map that a background load read and whose package is still in memory (kept alive by a
+	// reference): its content as read then, and the package. Defined with the package loading.
+	static bool FindResidentMap(const FString& PackageName, FMapContent& OutMap, TWeakObjectPtr<UPackage>& OutPackage);
 };
 
 // Sets reflected properties from text lines: a key with several values takes the first that

@@ -1,6 +1,7 @@
 #include "UObject/PackageLoading.h"
 
 #include "Engine/AssetLoader.h"
+#include "MapLoader.h"
 #include "Misc/PackageName.h"
 #include "UObject/Package.h"
 #include "UObject/SoftObjectPath.h"
@@ -20,9 +21,19 @@ namespace
 		bool bValid = true;
 	};
 
+	// What a background load read of a map, for as long as its package lives.
+	struct FResidentMap
+	{
+		FString PackageName;
+		TWeakObjectPtr<UPackage> Package;
+		FMapContent Content;
+	};
+
 	struct FAsyncLoadingState
 	{
 		TArray<FAsyncRequest> Requests;
+		TArray<FResidentMap> ResidentMaps;
+		TArray<FName> FailingPackages;
 		int32 NextId = 1;
 		int32 FramesPerRequest = 4;
 	};
@@ -37,19 +48,32 @@ namespace
 	{
 		UPackage* Package = nullptr;
 		EAsyncLoadingResult::Type Result = EAsyncLoadingResult::Failed;
-		if (Request.bValid)
+		if (Request.bValid && !GetState().FailingPackages.Contains(Request.PackageName))
 		{
 			const FString Name = Request.PackageName.ToString();
 			FString Filename;
 			if (FPackageName::DoesPackageExist(Name, &Filename))
 			{
-				if (!Filename.EndsWith(FPackageName::GetMapPackageExtension()))
+				FMapContent Map;
+				FString Error;
+				const bool bMap = Filename.EndsWith(FPackageName::GetMapPackageExtension());
+				if (!bMap)
 				{
-					// Assets are made now; maps are checked, their world is made by LoadMap.
+					// Assets are made now; maps are read, their world is made by LoadMap.
 					FSoftObjectPath Path(Name + TEXT(".") + FPackageName::GetShortName(Name));
 					FAssetLoader::Get().LoadAsset(Path);
 				}
-				Package = CreatePackage(*Name);
+				if (!bMap || FMapLoader::ReadMapFile(Filename, Map, Error))
+				{
+					Package = CreatePackage(*Name);
+				}
+				if (Package && bMap)
+				{
+					TArray<FResidentMap>& Resident = GetState().ResidentMaps;
+					Resident.RemoveAll([&Name](const FResidentMap& Entry)
+									   { return Entry.PackageName == Name || !Entry.Package.IsValid(); });
+					Resident.Add(FResidentMap{Name, Package, std::move(Map)});
+				}
 				Result = Package ? EAsyncLoadingResult::Succeeded : EAsyncLoadingResult::Failed;
 			}
 		}
@@ -147,6 +171,36 @@ void ProcessAsyncLoading()
 	}
 }
 
+bool FMapLoader::FindResidentMap(const FString& PackageName, FMapContent& OutMap, TWeakObjectPtr<UPackage>& OutPackage)
+{
+	for (const FResidentMap& Entry : GetState().ResidentMaps)
+	{
+		UPackage* Package = Entry.Package.Get();
+		if (Package && Entry.PackageName.Equals(PackageName, ESearchCase::IgnoreCase))
+		{
+			OutMap = Entry.Content;
+			OutPackage = Package;
+			return true;
+		}
+	}
+	return false;
+}
+
+void SetPackageLoadFailingForTests(const FName& PackageName, bool bFail)
+{
+	TArray<FName>& Failing = GetState().FailingPackages;
+	Failing.Remove(PackageName);
+	if (bFail)
+	{
+		Failing.Add(PackageName);
+	}
+}
+
+bool IsPackageLoadFailingForTests(const FName& PackageName)
+{
+	return GetState().FailingPackages.Contains(PackageName);
+}
+
 void SetAsyncLoadingFramesForTests(int32 Frames)
 {
 	GetState().FramesPerRequest = std::max(1, Frames);
@@ -155,5 +209,7 @@ void SetAsyncLoadingFramesForTests(int32 Frames)
 void ResetAsyncLoadingForTests()
 {
 	GetState().Requests.Empty();
+	GetState().ResidentMaps.Empty();
+	GetState().FailingPackages.Empty();
 	GetState().FramesPerRequest = 4;
 }

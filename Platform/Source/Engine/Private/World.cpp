@@ -1,5 +1,8 @@
 #include "Engine/World.h"
 
+#include "CoreGlobals.h"
+#include "Engine/LevelStreaming.h"
+
 #include "Components/ActorComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
@@ -30,6 +33,8 @@ FWorldDelegates::FWorldEvent FWorldDelegates::OnWorldBeginTearDown;
 FWorldDelegates::FWorldEvent FWorldDelegates::OnPreWorldFinishDestroy;
 FWorldDelegates::FWorldTickEvent FWorldDelegates::OnWorldTickStart;
 FWorldDelegates::FWorldTickEvent FWorldDelegates::OnWorldPostActorTick;
+FWorldDelegates::FOnSeamlessTravelStart FWorldDelegates::OnSeamlessTravelStart;
+FWorldDelegates::FOnSeamlessTravelTransition FWorldDelegates::OnSeamlessTravelTransition;
 
 void FWorldDelegates::ResetForTests()
 {
@@ -42,6 +47,8 @@ void FWorldDelegates::ResetForTests()
 	OnPreWorldFinishDestroy.Clear();
 	OnWorldTickStart.Clear();
 	OnWorldPostActorTick.Clear();
+	OnSeamlessTravelStart.Clear();
+	OnSeamlessTravelTransition.Clear();
 }
 
 UWorld::UWorld()
@@ -67,6 +74,7 @@ UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWo
 	World->MapName = Package->GetName();
 	World->PersistentLevel = NewObject<ULevel>(World, FName(TEXT("PersistentLevel")));
 	World->PersistentLevel->OwningWorld = World;
+	World->PersistentLevel->bIsVisible = true;
 	World->Levels.Add(World->PersistentLevel);
 
 	FActorSpawnParameters Params;
@@ -88,6 +96,91 @@ void UWorld::InitWorld(const InitializationValues IVS)
 	FWorldDelegates::OnPreWorldInitialization.Broadcast(this, IVS);
 	bAllowAudioPlayback = IVS.bAllowAudioPlayback;
 	FWorldDelegates::OnPostWorldInitialization.Broadcast(this, IVS);
+}
+
+void UWorld::AddToWorld(ULevel* Level)
+{
+	if (Level && !Levels.Contains(Level))
+	{
+		Levels.Add(Level);
+	}
+}
+
+void UWorld::RemoveFromWorld(ULevel* Level)
+{
+	if (Level && Level != PersistentLevel)
+	{
+		Levels.Remove(Level);
+	}
+}
+
+void UWorld::AddStreamingLevel(ULevelStreaming* StreamingLevel)
+{
+	if (StreamingLevel && !StreamingLevels.Contains(StreamingLevel))
+	{
+		StreamingLevels.Add(StreamingLevel);
+	}
+}
+
+void UWorld::UpdateLevelStreaming()
+{
+	// Load callbacks run from the engine's frame, not from here, so the list is stable.
+	for (int32 Index = 0; Index < StreamingLevels.Num(); ++Index)
+	{
+		if (ULevelStreaming* StreamingLevel = StreamingLevels[Index])
+		{
+			StreamingLevel->UpdateStreamingState();
+		}
+	}
+}
+
+bool UWorld::SeamlessTravel(const FString& InURL, bool bAbsolute)
+{
+	FWorldContext* Context = GEngine ? GEngine->GetWorldContextFromWorld(this) : nullptr;
+	if (Context == nullptr || GEngine->IsLoadingMap() || Context->SeamlessTravel.IsInTransition() || !Context->TravelURL.IsEmpty())
+	{
+		return false;
+	}
+	FURL NewURL(InURL);
+	FString MapName = FPackageName::ObjectPathToPackageName(NewURL.Map);
+	if (FPackageName::IsShortPackageName(MapName))
+	{
+		FString LongName;
+		if (!FPackageName::SearchForPackageOnDisk(MapName, &LongName))
+		{
+			return false;
+		}
+		MapName = LongName;
+	}
+	FString Filename;
+	if (!FPackageName::IsValidLongPackageName(MapName) || !FPackageName::DoesPackageExist(MapName, &Filename) || !Filename.EndsWith(FPackageName::GetMapPackageExtension()))
+	{
+		return false;
+	}
+	NewURL.Map = MapName;
+	if (!bAbsolute)
+	{
+		// Relative travel keeps the options of the map being left unless the new URL sets them.
+		for (const FString& Option : Context->LastURL.Op)
+		{
+			const int32 Equals = Option.Find(TEXT("="));
+			if (!NewURL.HasOption(*(Equals == INDEX_NONE ? Option : Option.Left(Equals))))
+			{
+				NewURL.Op.Add(Option);
+			}
+		}
+	}
+	// Asked for during a frame: the transition comes at the end of a later one; between frames, at
+	// the end of the next.
+	Context->SeamlessTravel.Start(NewURL, GEngine->IsInTick() ? GFrameCounter : ~(uint64)0);
+	FWorldDelegates::OnSeamlessTravelStart.Broadcast(this, MapName);
+	return true;
+}
+
+bool UWorld::IsInSeamlessTravel() const
+{
+	const FWorldContext* Context = GEngine ? GEngine->GetWorldContextFromWorld(this) : nullptr;
+	return Context && Context->SeamlessTravel.IsInTransition();
 }
 
 AWorldSettings* UWorld::GetWorldSettings(bool bCheckStreamingPersistent, bool bChecked) const
@@ -567,6 +660,7 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 	{
 		return;
 	}
+	UpdateLevelStreaming();
 	FWorldDelegates::OnWorldTickStart.Broadcast(this, TickType, DeltaSeconds);
 	const bool bPaused = IsPaused();
 	const AWorldSettings* Settings = GetWorldSettings();

@@ -1,5 +1,7 @@
 #include "GameTestEngine.h"
 
+#include "ShaderCompiler.h"
+
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
@@ -62,7 +64,7 @@ bool FGameTestEngine::Start(const FGameTestOptions& InOptions)
 	Params.NumLocalPlayers = Options.NumLocalPlayers;
 	Params.Map = Options.Map.IsEmpty() ? FString(TEXT("none")) : (Options.Map.Equals(TEXT("default"), ESearchCase::IgnoreCase) ? FString() : Options.Map);
 	Params.MapOptions = Options.MapOptions;
-	Params.bFixedStep = true;
+	Params.bFixedStep = !Options.bMeasuredFrames;
 	Params.FixedStep = FTestEngine::Get().IsBooted() ? FTestEngine::Get().GetOptions().FixedStep : 1.0 / 60.0;
 	bRunning = FEngineLoop::Get().Init(Params);
 	return bRunning;
@@ -79,6 +81,8 @@ void FGameTestEngine::Stop()
 	FCoreUObjectDelegates::ResetForTests();
 	FWorldDelegates::ResetForTests();
 	FEngineFrameHooks::ResetForTests();
+	FEngineLoadingHooks::ResetForTests();
+	GShaderCompilingManager->SetNumRemainingJobsForTests(0);
 }
 
 void FGameTestEngine::TickOnce(double DeltaSeconds)

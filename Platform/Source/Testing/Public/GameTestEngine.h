@@ -24,6 +24,8 @@ struct FGameTestOptions
 	// Mounts the source tree's Plugins/Talmer, so its content (the example maps) is found from the
 	// test's throw-away project folder.
 	bool bMountTalmerPlugin = true;
+	// FEngineLoop::Tick measures each frame on the virtual clock instead of taking the fixed step.
+	bool bMeasuredFrames = false;
 };
 
 // Runs the engine for one test: GEngine, a game instance, players and a map, driven by the full

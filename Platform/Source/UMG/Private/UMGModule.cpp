@@ -86,7 +86,11 @@ namespace
 		FSlateApplication& Application = FSlateApplication::Get();
 		FSlateFrameBuffer NoUI;
 		const FSlateFrameBuffer* Frame = nullptr;
-		if (FScreenshotRequest::ShouldShowUI())
+		if (const FSlateFrameBuffer* Picture = FScreenshotRequest::GetPictureForTests())
+		{
+			Frame = Picture;
+		}
+		else if (FScreenshotRequest::ShouldShowUI())
 		{
 			Frame = FUMGModule::RenderCurrentFrame();
 		}

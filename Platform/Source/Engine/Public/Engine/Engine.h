@@ -14,6 +14,36 @@ class UGameUserSettings;
 class UGameViewportClient;
 class UWorld;
 
+// A seamless travel of one world context (UWorld::SeamlessTravel): where it goes and how far it is.
+struct ENGINE_API FSeamlessTravelHandler
+{
+	enum class EStage : uint8
+	{
+		Idle,
+		// Asked for; the transition comes at the end of a later frame.
+		Started,
+		// The destination package loads in the background.
+		Loading,
+		// The destination is in memory (or failed); the world is replaced at the end of a frame.
+		Loaded,
+	};
+
+	void Start(const FURL& InURL, uint64 InRequestFrame)
+	{
+		PendingTravelURL = InURL;
+		Stage = EStage::Started;
+		RequestFrame = InRequestFrame;
+		bLoadSucceeded = false;
+	}
+	bool IsInTransition() const { return Stage != EStage::Idle; }
+	const FURL& GetDestinationURL() const { return PendingTravelURL; }
+
+	FURL PendingTravelURL;
+	EStage Stage = EStage::Idle;
+	uint64 RequestFrame = 0;
+	bool bLoadSucceeded = false;
+};
+
 // A world and the game instance it belongs to, plus that game's travel state.
 struct ENGINE_API FWorldContext
 {
@@ -31,6 +61,7 @@ struct ENGINE_API FWorldContext
 	// Frame in which the travel was asked for; it runs in no earlier than the next one.
 	uint64 TravelRequestFrame = 0;
 	FString LastError;
+	FSeamlessTravelHandler SeamlessTravel;
 
 private:
 	UWorld* ThisCurrentWorld = nullptr;
@@ -55,6 +86,27 @@ struct ENGINE_API FEngineFrameHooks
 	static void ResetForTests();
 };
 
+// The stretch of a blocking map load in which the game thread does not run frames. A movie player
+// shows its loading screen in between; the platform's own hooks rather than PreLoadMap and
+// PostLoadMapWithWorld, so that every PreLoadMap listener (which may set the loading screen up)
+// has run before it starts, and it has stopped before any PostLoadMapWithWorld listener runs.
+struct ENGINE_API FEngineLoadingHooks
+{
+	DECLARE_MULTICAST_DELEGATE(FLoadStage);
+
+	// Right after PreLoadMap and PreLoadMapWithContext, before the old world is torn down.
+	static FLoadStage BlockingLoadStarted;
+	// Once the new world has begun play, before PostLoadMapWithWorld. Whoever showed something
+	// during the load has finished (joined its thread) when its listener returns.
+	static FLoadStage BlockingLoadFinished;
+	// Real seconds each blocking load keeps the game thread busy beyond its own work (0 unless a
+	// test or a tool sets it): the time a large map would take to read, so that what runs during
+	// the load can be seen and measured. Capped at 10 s.
+	static double SimulatedBlockingSeconds;
+
+	static void ResetForTests();
+};
+
 enum class EGetWorldErrorMode
 {
 	ReturnNull,
@@ -75,6 +127,10 @@ enum class EGetWorldErrorMode
 //   5. end of frame: FEngineFrameHooks::EndOfFrame (screenshots), deferred travel (LoadMap),
 //      and garbage collection at the steady interval (LoadMap collects at every transition).
 // FEngineLoop (Engine/EngineLoop.h) advances the clock, FApp's times and GFrameCounter around it.
+//
+// The first frame after a map load (blocking, at boot or in travel) is not handed the time the load
+// took: its delta counts from the end of the load, like any other frame's at most
+// FEngineLoopParams::MaxDeltaSeconds; with the fixed step it is the step.
 UCLASS(config = Engine, transient)
 class ENGINE_API UEngine : public UObject
 {
@@ -108,6 +164,10 @@ public:
 	// Carries out pending travel of every context.
 	void TickWorldTravel(FWorldContext& Context, float DeltaSeconds);
 	bool IsLoadingMap() const { return bLoadingMap; }
+	bool IsInTick() const { return bInTick; }
+	// How many maps were loaded (blocking or seamless) since the engine started; the engine loop
+	// uses it to keep the load's time out of the next frame.
+	int32 GetNumMapLoads() const { return NumMapLoads; }
 
 	// Game instance class and the default map, read from [/Script/EngineSettings.GameMapsSettings].
 	static FString GetGameDefaultMap();
@@ -140,6 +200,10 @@ public:
 private:
 	TArray<TUniquePtr<FWorldContext>> WorldContexts;
 	double TimeSinceLastPurge = 0.0;
+	bool LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Error, bool bSeamless);
+	void TickSeamlessTravel(FWorldContext& Context);
+
+	int32 NumMapLoads = 0;
 	bool bLoadingMap = false;
 	bool bInTick = false;
 	int32 NextContextHandle = 0;

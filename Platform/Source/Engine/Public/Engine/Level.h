@@ -32,4 +32,7 @@ public:
 
 	UPROPERTY(Transient)
 	TObjectPtr<AWorldSettings> WorldSettings;
+
+	// Shown in its world: the persistent level always, a streamed one once made visible.
+	bool bIsVisible = false;
 };

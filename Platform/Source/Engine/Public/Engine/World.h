@@ -25,6 +25,7 @@ class APlayerController;
 class AWorldSettings;
 class UGameInstance;
 class ULevel;
+class ULevelStreaming;
 class ULocalPlayer;
 class FAudioDeviceHandle;
 
@@ -145,7 +146,25 @@ public:
 	// Levels
 	ULevel* GetPersistentLevel() const { return PersistentLevel; }
 	ULevel* GetCurrentLevel() const { return PersistentLevel; }
+	// The persistent level and the visible streamed levels.
 	const TArray<TObjectPtr<ULevel>>& GetLevels() const { return Levels; }
+	void AddToWorld(ULevel* Level);
+	void RemoveFromWorld(ULevel* Level);
+	// The streaming levels the map declared or game code added (see ULevelStreaming).
+	const TArray<TObjectPtr<ULevelStreaming>>& GetStreamingLevels() const { return StreamingLevels; }
+	void AddStreamingLevel(ULevelStreaming* StreamingLevel);
+	// Moves every streaming level one step; the world's tick does this first.
+	void UpdateLevelStreaming();
+
+	// Travel that keeps the current world playing while the destination loads in the background:
+	// OnSeamlessTravelStart now (this world, the map's long package name); at the end of the next
+	// frame OnSeamlessTravelTransition (this world) and the destination starts loading; once it has
+	// loaded, at the end of a frame the world is replaced as by LoadMap but without PreLoadMap (no
+	// blocking load, no loading movie), ending with PostLoadMapWithWorld. Actors are not carried
+	// over. Ignored (false) during another travel, without a world context, or for a map that
+	// does not exist; a destination that fails to load leaves this world in place.
+	bool SeamlessTravel(const FString& InURL, bool bAbsolute = false);
+	bool IsInSeamlessTravel() const;
 	AWorldSettings* GetWorldSettings(bool bCheckStreamingPersistent = false, bool bChecked = true) const;
 	// The map's long package name ("/Talmer/Examples/Maps/Talmer_MainMenu").
 	FString GetMapName() const;
@@ -240,6 +259,8 @@ private:
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<ULevel>> Levels;
 	UPROPERTY(Transient)
+	TArray<TObjectPtr<ULevelStreaming>> StreamingLevels;
+	UPROPERTY(Transient)
 	TObjectPtr<AGameModeBase> AuthorityGameMode;
 	UPROPERTY(Transient)
 	TObjectPtr<AGameStateBase> GameState;
@@ -285,6 +306,11 @@ public:
 	static FWorldEvent OnPreWorldFinishDestroy;
 	static FWorldTickEvent OnWorldTickStart;
 	static FWorldTickEvent OnWorldPostActorTick;
+	DECLARE_MULTICAST_DELEGATE_TwoParams(FOnSeamlessTravelStart, UWorld*, const FString& /*LevelName*/);
+	DECLARE_MULTICAST_DELEGATE_OneParam(FOnSeamlessTravelTransition, UWorld*);
+	// See UWorld::SeamlessTravel.
+	static FOnSeamlessTravelStart OnSeamlessTravelStart;
+	static FOnSeamlessTravelTransition OnSeamlessTravelTransition;
 
 	// Test hook: unbinds everything.
 	static void ResetForTests();

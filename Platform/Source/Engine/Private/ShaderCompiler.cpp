@@ -1,0 +1,8 @@
+#include "ShaderCompiler.h"
+
+namespace
+{
+	FShaderCompilingManager GManagerInstance;
+}
+
+FShaderCompilingManager* GShaderCompilingManager = &GManagerInstance;
