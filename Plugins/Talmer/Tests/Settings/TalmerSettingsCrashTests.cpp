@@ -173,7 +173,8 @@ TEST_F(FTalmerSettingsCrashTest, AKillAtAnyPointOfASaveLosesAtMostTheSaveInFligh
 		}
 
 		int32 LastDone = Committed;
-		std::optional<int32> InFlight;
+		// The save the child had begun and not finished when it was killed; -1 for none.
+		int32 InFlight = -1;
 		for (const std::string& Text : Reported)
 		{
 			const bool bBegin = Text.rfind("begin ", 0) == 0;
@@ -185,10 +186,10 @@ TEST_F(FTalmerSettingsCrashTest, AKillAtAnyPointOfASaveLosesAtMostTheSaveInFligh
 			else
 			{
 				LastDone = Save;
-				InFlight.reset();
+				InFlight = -1;
 			}
 		}
-		InFlightKills += InFlight ? 1 : 0;
+		InFlightKills += InFlight >= 0 ? 1 : 0;
 
 		int32 SlotSave = -1;
 		int32 FileSave = -1;
@@ -207,8 +208,8 @@ TEST_F(FTalmerSettingsCrashTest, AKillAtAnyPointOfASaveLosesAtMostTheSaveInFligh
 		Restart();
 		const std::optional<int32> Loaded = LoadedSave();
 		ASSERT_TRUE(Loaded.has_value()) << "kill " << Kill << " left settings of more than one save";
-		EXPECT_TRUE(*Loaded == LastDone || (InFlight && *Loaded == *InFlight))
-			<< "kill " << Kill << ": loaded save " << *Loaded << ", last finished " << LastDone << (InFlight ? ", in flight " + std::to_string(*InFlight) : std::string());
+		EXPECT_TRUE(*Loaded == LastDone || (InFlight >= 0 && *Loaded == InFlight))
+			<< "kill " << Kill << ": loaded save " << *Loaded << ", last finished " << LastDone << (InFlight >= 0 ? ", in flight " + std::to_string(InFlight) : std::string());
 		// Whichever of the two was written last wins: an older file never undoes a newer slot.
 		EXPECT_EQ(*Loaded, std::max(SlotSave, FileSave)) << "kill " << Kill << ": slot holds save " << SlotSave << ", file save " << FileSave;
 		Committed = *Loaded;
