@@ -13,8 +13,14 @@
 // the program loads; elsewhere (other architectures, other compilers) they are built once.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__)
 #define SLATE_WIDE_PATH __attribute__((target_clones("avx2", "default")))
+// Kernels the compiler cannot find on its own (table lookups eight at a time) are written for the
+// wider instruction set directly and chosen at run time.
+#define SLATE_WIDE_KERNELS 1
+#define SLATE_WIDE_KERNEL __attribute__((target("avx2")))
+#include <immintrin.h>
 #else
 #define SLATE_WIDE_PATH
+#define SLATE_WIDE_KERNELS 0
 #endif
 
 namespace SlateColorTables
@@ -498,6 +504,112 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	bool HasWideKernels()
+	{
+		static const bool bWide = []
+		{
+			__builtin_cpu_init();
+			return __builtin_cpu_supports("avx2") != 0;
+		}();
+		return bWide;
+	}
+
+	// One channel of eight pixels: source plus destination times (1 - alpha), encoded.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i BlendChannelWide(const int* ToSrgb, __m256i S, __m256i Dest, __m256i Inv)
+	{
+		const __m256i V = _mm256_add_epi32(S, _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Dest, Inv), _mm256_set1_epi32(32767)), 16));
+		return _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(_mm256_min_epu32(V, _mm256_set1_epi32(65535)), 4), 4);
+	}
+
+	// BlendSpan eight pixels at a time, lookups gathered: the same arithmetic to the bit. Returns how
+	// many pixels it blended (a multiple of eight); the rest is the caller's.
+	SLATE_WIDE_KERNEL int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	{
+		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i Max16 = _mm256_set1_epi32(65535);
+		const __m256i Low16 = _mm256_set1_epi32(0xffff);
+		const __m256i Round = _mm256_set1_epi32(32767);
+		const __m256i One = _mm256_set1_epi32(1);
+		const __m256i AlphaBits = _mm256_set1_epi32((int)0xffff0000u);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			// Eight texels as two words each, (ch0 | ch1 << 16) and (ch2 | alpha << 16), split into
+			// a vector of first words and one of second words in pixel order.
+			const __m256 Lo = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + (int64)I * 4)));
+			const __m256 Hi = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + (int64)I * 4 + 16)));
+			const __m256i W1 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(Lo, Hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+			if (_mm256_testz_si256(W1, AlphaBits))
+			{
+				continue;
+			}
+			const __m256i W0 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(Lo, Hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+			const __m256i S0 = _mm256_and_si256(W0, Low16);
+			const __m256i S1 = _mm256_srli_epi32(W0, 16);
+			const __m256i S2 = _mm256_and_si256(W1, Low16);
+			const __m256i SA = _mm256_srli_epi32(W1, 16);
+			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
+			const __m256i Opaque = _mm256_cmpeq_epi32(SA, Max16);
+			if (_mm256_movemask_epi8(Opaque) == -1)
+			{
+				const __m256i E0 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S0, 4), 4);
+				const __m256i E1 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S1, 4), 4);
+				const __m256i E2 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S2, 4), 4);
+				const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_set1_epi32((int)0xff000000u)));
+				_mm256_storeu_si256(Out, Word);
+				continue;
+			}
+			const __m256i D = _mm256_loadu_si256(Out);
+			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			const __m256i DA = _mm256_srli_epi32(D, 24);
+			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
+			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
+			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
+			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
+			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(SA, 8), SA), _mm256_mullo_epi32(DA, Inv)), Round);
+			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), One), 16);
+			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Coverage, 24)));
+			// A transparent texel leaves the pixel exactly as it was.
+			const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
+			_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
+		}
+		return I;
+	}
+#endif
+
+	// Count premultiplied texels over the frame, whatever the count: long runs a chunk at a time,
+	// short ones (rounded corners, mostly opaque or empty) a pixel at a time.
+	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	{
+		int32 Done = 0;
+#if SLATE_WIDE_KERNELS
+		if (HasWideKernels())
+		{
+			Done = BlendSpanWide(T, Dst, Src, Count);
+		}
+#endif
+		if (Count - Done >= 32)
+		{
+			BlendSpan(T, Dst + Done, Src + (int64)Done * 4, Count - Done);
+			return;
+		}
+		for (int32 I = Done; I < Count; ++I)
+		{
+			const uint16* P = Src + (int64)I * 4;
+			FPremul Premul;
+			Premul.B = P[0];
+			Premul.G = P[1];
+			Premul.R = P[2];
+			Premul.A = P[3];
+			BlendOver(T, Dst[I], Premul);
+		}
+	}
+
 	// Where one nine-slice piece of an axis samples: the first pixel of the piece and the sample
 	// position (texel - 0.5) there and its step per pixel, both 16.16 fixed point.
 	struct FAxisPiece
@@ -864,24 +976,9 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
 				}
 				FColor* Out = FrameRow + ColumnsPiece.Begin;
-				if (!bSameDownColumns[PX] && Count >= 32)
-				{
-					BlendSpan(Tables, Out, Span, Count);
-					continue;
-				}
 				if (!bSameDownColumns[PX])
 				{
-					// Short spans (rounded corners): mostly opaque or empty, a pixel at a time.
-					for (int32 I = 0; I < Count; ++I)
-					{
-						const uint16* P = Span + I * 4;
-						FPremul Premul;
-						Premul.B = P[0];
-						Premul.G = P[1];
-						Premul.R = P[2];
-						Premul.A = P[3];
-						BlendOver(Tables, Out[I], Premul);
-					}
+					BlendTexels(Tables, Out, Span, Count);
 					continue;
 				}
 				// The same span on every row (the sides of a rounded box): its opaque pixels are
