@@ -385,6 +385,19 @@ namespace
 		}
 	};
 
+	FORCEINLINE uint64 MixHash(uint64 Hash, uint64 Value)
+	{
+		Hash ^= Value + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2);
+		return Hash * 0xff51afd7ed558ccdull;
+	}
+
+	FORCEINLINE uint64 FloatBits(float V)
+	{
+		uint32 Bits;
+		__builtin_memcpy(&Bits, &V, sizeof(Bits));
+		return Bits;
+	}
+
 	// Box blur widths whose three passes approximate a Gaussian of the given sigma.
 	void BoxesForGauss(float Sigma, int32 OutRadii[3])
 	{
@@ -578,6 +591,52 @@ namespace
 			const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
 			_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
 		}
+		return I;
+	}
+#endif
+
+#if SLATE_WIDE_KERNELS
+	// One premultiplied colour (B, G, R, A, translucent) over Count pixels, eight at a time: runs
+	// that repeat the last destination take its result as it is. Returns how many pixels it did.
+	SLATE_WIDE_KERNEL int32 BlendColorWide(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4], uint32& InOutLast, uint32& InOutLastOut)
+	{
+		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i Round = _mm256_set1_epi32(32767);
+		const __m256i S0 = _mm256_set1_epi32((int)Color[0]);
+		const __m256i S1 = _mm256_set1_epi32((int)Color[1]);
+		const __m256i S2 = _mm256_set1_epi32((int)Color[2]);
+		const __m256i Inv = _mm256_set1_epi32((int)(65535u - Color[3]));
+		const __m256i AlphaPart = _mm256_set1_epi32((int)(Color[3] * 255u + 32767u));
+		__m256i Last = _mm256_set1_epi32((int)InOutLast);
+		__m256i LastOut = _mm256_set1_epi32((int)InOutLastOut);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
+			const __m256i D = _mm256_loadu_si256(Out);
+			if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(D, Last)) == -1)
+			{
+				_mm256_storeu_si256(Out, LastOut);
+				continue;
+			}
+			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
+			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
+			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
+			const __m256i X = _mm256_add_epi32(AlphaPart, _mm256_mullo_epi32(_mm256_srli_epi32(D, 24), Inv));
+			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
+			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Coverage, 24)));
+			_mm256_storeu_si256(Out, Word);
+			// The last pixel of the block is the best guess for the next one.
+			Last = _mm256_permutevar8x32_epi32(D, _mm256_set1_epi32(7));
+			LastOut = _mm256_permutevar8x32_epi32(Word, _mm256_set1_epi32(7));
+		}
+		InOutLast = (uint32)_mm256_extract_epi32(Last, 0);
+		InOutLastOut = (uint32)_mm256_extract_epi32(LastOut, 0);
 		return I;
 	}
 #endif
@@ -798,6 +857,20 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 	};
 	SlateColorTables::FPackedPixel Last = Packed[X0];
 	SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
+#if SLATE_WIDE_KERNELS
+	if (HasWideKernels())
+	{
+		uint32 WideLast = Last;
+		uint32 WideLastOut = LastOut;
+		X0 += BlendColorWide(Tables, Row + X0, X1 - X0, Color, WideLast, WideLastOut);
+		if (X0 >= X1)
+		{
+			return;
+		}
+		Last = WideLast;
+		LastOut = WideLastOut;
+	}
+#endif
 	// Four pixels at a time while they all match the last one.
 	typedef uint32 FFour __attribute__((vector_size(16)));
 	FFour LastFour = {Last, Last, Last, Last};
@@ -829,6 +902,74 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		Packed[X] = LastOut;
 		++X;
 	}
+}
+
+uint16* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid)
+{
+	// The samples depend on the texels, the tint and where each column and row samples; the texels
+	// are hashed whole, so a texture freed and another made at its address is not taken for it.
+	const FSlateTextureData* Texture = Element.Texture;
+	uint64 Key = MixHash(0x510e527fu, (uint64)(UPTRINT)Texture);
+	Key = MixHash(Key, Texture->GetRevision());
+	Key = MixHash(Key, (uint64)(uint32)Texture->GetWidth() | ((uint64)(uint32)Texture->GetHeight() << 32));
+	Key = MixHash(Key, (uint64)(uint32)Width | ((uint64)(uint32)Height << 32));
+	for (int32 C = 0; C < 4; ++C)
+	{
+		Key = MixHash(Key, Tint[C]);
+	}
+	auto HashWords = [](uint64 Hash, const void* Data, int64 Bytes)
+	{
+		const uint8* P = static_cast<const uint8*>(Data);
+		int64 I = 0;
+		for (; I + 8 <= Bytes; I += 8)
+		{
+			uint64 Word;
+			__builtin_memcpy(&Word, P + I, sizeof(Word));
+			Hash = (Hash ^ Word) * 0x100000001b3ull + (Hash >> 29);
+		}
+		for (; I < Bytes; ++I)
+		{
+			Hash = (Hash ^ P[I]) * 0x100000001b3ull;
+		}
+		return Hash;
+	};
+	Key = HashWords(Key, ColumnTexels.GetData(), (int64)Width * 3 * sizeof(int32));
+	Key = HashWords(Key, RowTexels.GetData(), (int64)Height * 3 * sizeof(int32));
+	Key = HashWords(Key, Texture->GetLinearPremultiplied16(), (int64)Texture->GetWidth() * Texture->GetHeight() * 4 * sizeof(uint16));
+	for (FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		if (Entry.Key == Key && Entry.Width == Width && Entry.Height == Height)
+		{
+			Entry.bUsed = true;
+			bOutValid = true;
+			return Entry.Texels.GetData();
+		}
+	}
+	// Storage of one no longer drawn this frame is taken before new storage is made.
+	FMagnifiedEntry* Entry = nullptr;
+	for (FMagnifiedEntry& Candidate : MagnifiedCache)
+	{
+		if (!Candidate.bUsed)
+		{
+			Entry = &Candidate;
+			break;
+		}
+	}
+	if (!Entry)
+	{
+		if (MagnifiedCache.Num() >= MagnifiedMaxEntries)
+		{
+			return nullptr;
+		}
+		Entry = &MagnifiedCache.AddDefaulted_GetRef();
+	}
+	Entry->Key = Key;
+	Entry->Width = Width;
+	Entry->Height = Height;
+	Entry->bUsed = true;
+	Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
+	bOutValid = false;
+	return Entry->Texels.GetData();
 }
 
 bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
@@ -928,6 +1069,16 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				RowLerp.SetNumUninitialized(TexSpan[PX] * 4);
 			}
 		}
+		// A picture blown up over much of the frame (a glow behind a screen) is sampled once and its
+		// samples kept: the next frames only blend them.
+		uint16* Kept = nullptr;
+		bool bKeptValid = false;
+		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0] && !bOneToOne[0] && TexSpan[0] <= X1 - X0 &&
+			(int64)(X1 - X0) * (Y1 - Y0) >= MagnifiedMinPixels)
+		{
+			const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
+			Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bKeptValid);
+		}
 		for (int32 Y = RowsPiece.Begin; Y < RowsPiece.End; ++Y)
 		{
 			const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
@@ -943,9 +1094,9 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 				const FAxisPiece& ColumnsPiece = PiecesX[PX];
 				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
-				uint16* Span = SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
 				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
-				const bool bSample = !bSameDownColumns[PX] || bFirstRow;
+				uint16* Span = Kept ? Kept + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
+				const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !bKeptValid;
 				if (bSameAlongRows[PX])
 				{
 					if (bSample)
@@ -1171,19 +1322,6 @@ namespace
 			Current = Next;
 		}
 	}
-
-	FORCEINLINE uint64 MixHash(uint64 Hash, uint64 Value)
-	{
-		Hash ^= Value + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2);
-		return Hash * 0xff51afd7ed558ccdull;
-	}
-
-	FORCEINLINE uint64 FloatBits(float V)
-	{
-		uint32 Bits;
-		__builtin_memcpy(&Bits, &V, sizeof(Bits));
-		return Bits;
-	}
 }
 
 FSlateRasterizer::FSlateRasterizer()
@@ -1281,6 +1419,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	{
 		Entry.bUsed = false;
 	}
+	for (FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		Entry.bUsed = false;
+	}
 	// Blurs that will be taken from the cache this frame, found before drawing: what they cover
 	// completely need not be drawn under them at all.
 	const uint64 StartHash = BeneathHash;
@@ -1354,6 +1496,8 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	// A blur no longer drawn lets its pixels go.
 	BlurCache.RemoveAll([](const FBlurEntry& Entry)
 						{ return !Entry.bUsed; });
+	MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
+							 { return !Entry.bUsed; });
 	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
 	{
 		BlurA.Empty();
@@ -1801,6 +1945,7 @@ uint64 FSlateRasterizer::HashElement(const FSlateWindowElementList& ElementList,
 
 void FSlateRasterizer::FlushCaches()
 {
+	// Samples of magnified pictures depend on the elements alone, not on the frame: they stay.
 	BlurCache.Empty();
 	BlurA.Empty();
 	BlurB.Empty();

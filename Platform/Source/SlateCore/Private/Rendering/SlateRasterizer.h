@@ -95,6 +95,13 @@ private:
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
+	// Where the samples of a big magnified picture are kept between frames (Width x Height, four
+	// 16-bit channels each), for the element's texture, tint and the column and row samples now in
+	// ColumnTexels and RowTexels. bOutValid says whether they are already there or are to be made
+	// now. Null when nothing more is kept.
+	uint16* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid);
+	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
+	static constexpr int32 MagnifiedMaxEntries = 4;
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
@@ -164,6 +171,15 @@ private:
 		TArray<FColor> Pixels;
 	};
 	TArray<FBlurEntry> BlurCache;
+	struct FMagnifiedEntry
+	{
+		uint64 Key = 0;
+		int32 Width = 0;
+		int32 Height = 0;
+		bool bUsed = false;
+		TArray<uint16> Texels;
+	};
+	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{
 		int32 Position = 0;

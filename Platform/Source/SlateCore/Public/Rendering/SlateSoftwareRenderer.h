@@ -28,6 +28,10 @@ class FSlateRasterizer;
 // rectangle and its strength stay the same; then it is copied, not made again, and what it wholly
 // covers is not drawn under it. What the frame held before the elements is only sampled for this:
 // a caller that changes pixels of the frame under a blur by other means calls FlushCaches.
+//
+// A picture magnified over a large part of the frame keeps its samples while its texture, tint and
+// place stay the same (about 8 bytes a pixel it covers); later frames only blend them. They depend
+// on the elements alone, so FlushCaches leaves them, and a frame that no longer draws one lets it go.
 class FSlateSoftwareRenderer : public FSlateRenderer
 {
 public:
