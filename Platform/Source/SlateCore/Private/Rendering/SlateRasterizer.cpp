@@ -641,6 +641,36 @@ namespace
 	}
 #endif
 
+	// Whether Count pixels hold the words of Words; short runs are compared inline, not through a
+	// library call.
+	FORCEINLINE bool SamePixels(const FColor* Pixels, const uint32* Words, int64 Count)
+	{
+		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
+		int64 I = 0;
+		for (; I + 4 <= Count; I += 4)
+		{
+			uint64 A0, A1, B0, B1;
+			__builtin_memcpy(&A0, Bytes + I * 4, 8);
+			__builtin_memcpy(&A1, Bytes + I * 4 + 8, 8);
+			__builtin_memcpy(&B0, Words + I, 8);
+			__builtin_memcpy(&B1, Words + I + 2, 8);
+			if (((A0 ^ B0) | (A1 ^ B1)) != 0)
+			{
+				return false;
+			}
+		}
+		for (; I < Count; ++I)
+		{
+			uint32 A;
+			__builtin_memcpy(&A, Bytes + I * 4, 4);
+			if (A != Words[I])
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
 	// Count premultiplied texels over the frame, whatever the count: long runs a chunk at a time,
 	// short ones (rounded corners, mostly opaque or empty) a pixel at a time.
 	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
@@ -1010,6 +1040,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	RowTexels.SetNumUninitialized((Y1 - Y0) * 3, false);
 	SpanTexels.SetNumUninitialized((X1 - X0) * 4, false);
 	SpanWords.SetNumUninitialized(X1 - X0, false);
+	SpanBefore.SetNumUninitialized(X1 - X0, false);
+	SpanAfter.SetNumUninitialized(X1 - X0, false);
 	FillSamples(PiecesX, NumX, X0, TexW, 4, ColumnTexels.GetData());
 	FillSamples(PiecesY, NumY, Y0, TexH, TexW * 4, RowTexels.GetData());
 
@@ -1143,6 +1175,17 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 						Words[I] = (uint32)Tables.ToSrgb[P[0] >> 4] | ((uint32)Tables.ToSrgb[P[1] >> 4] << 8) | ((uint32)Tables.ToSrgb[P[2] >> 4] << 16) | (255u << 24);
 					}
 				}
+				// The same span over the same pixels as the row before (a side over a flat panel) makes
+				// the same pixels again.
+				uint32* Before = SpanBefore.GetData() + (ColumnsPiece.Begin - X0);
+				uint32* After = SpanAfter.GetData() + (ColumnsPiece.Begin - X0);
+				const size_t Bytes = (size_t)Count * sizeof(uint32);
+				if (!bFirstRow && SamePixels(Out, Before, Count))
+				{
+					std::memcpy(Out, After, Bytes);
+					continue;
+				}
+				std::memcpy(Before, Out, Bytes);
 				for (int32 I = 0; I < Count; ++I)
 				{
 					const uint16* P = Span + I * 4;
@@ -1160,6 +1203,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 						BlendOver(Tables, Out[I], Premul);
 					}
 				}
+				std::memcpy(After, Out, Bytes);
 			}
 		}
 	}

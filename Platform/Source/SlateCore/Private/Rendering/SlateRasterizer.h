@@ -159,6 +159,9 @@ private:
 	TArray<uint16> SpanTexels;
 	TArray<uint16> RowLerp;
 	TArray<uint32> SpanWords;
+	// A row of an upright textured box as it was before the box and after it.
+	TArray<uint32> SpanBefore;
+	TArray<uint32> SpanAfter;
 	// A blurred backdrop kept while what is under it stays the same.
 	struct FBlurEntry
 	{
