@@ -359,6 +359,82 @@ TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
 	}
 }
 
+// A picture blown up over most of the frame keeps its samples and the pixels it made; whatever
+// changes under it or about it, the next frame is the one a renderer drawing it afresh makes.
+TEST_F(FRenderFixture, AKeptEnlargedPictureIsRedrawnWhenItOrWhatIsUnderItChanges)
+{
+	TArray<FColor> GlowPixels;
+	for (int32 Y = 0; Y < 32; ++Y)
+	{
+		for (int32 X = 0; X < 32; ++X)
+		{
+			GlowPixels.Add(FColor((uint8)(255 - X * 4), (uint8)(Y * 8), 200, (uint8)((X + Y) * 4)));
+		}
+	}
+	const TSharedPtr<FSlateTextureData> Texture = MakeShared<FSlateTextureData>(32, 32, GlowPixels);
+	const FSlateImageBrush Glow(Texture, FVector2D(32.f, 32.f));
+	struct FScene
+	{
+		FLinearColor Clear = Backdrop;
+		FLinearColor Under = FLinearColor(0.3f, 0.5f, 0.9f, 1.f);
+		float UnderX = 100.f;
+		FLinearColor Tint = FLinearColor(1.f, 0.7f, 0.3f, 0.1f);
+		float GlowX = 10.f;
+		FColor Texel = FColor(255, 0, 200, 0);
+	};
+	auto Draw = [&](FSlateSoftwareRenderer& With, const FScene& Scene)
+	{
+		if (!(Texture->GetPixels()[0] == Scene.Texel))
+		{
+			Texture->EditPixels()[0] = Scene.Texel;
+		}
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Scene.UnderX, 40.f, 120.f, 300.f), &White, ESlateDrawEffect::None, Scene.Under);
+		FSlateDrawElement::MakeBox(List, 1, Box(Scene.GlowX, 6.f, 620.f, 470.f), &Glow, ESlateDrawEffect::None, Scene.Tint);
+		Frame.Resize(640, 480);
+		Frame.Clear(Scene.Clear);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	struct FCase
+	{
+		const char* What;
+		FScene Changed;
+	};
+	const FScene Still;
+	FCase Cases[] = {
+		{"nothing changed", Still},
+		{"a colour under it", Still},
+		{"a place under it", Still},
+		{"the colour the frame was cleared to", Still},
+		{"its tint", Still},
+		{"its place", Still},
+		{"its texture's pixels", Still},
+	};
+	Cases[1].Changed.Under = FLinearColor(0.9f, 0.2f, 0.1f, 1.f);
+	Cases[2].Changed.UnderX = 101.f;
+	Cases[3].Changed.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
+	Cases[4].Changed.Tint = FLinearColor(1.f, 0.7f, 0.3f, 0.3f);
+	Cases[5].Changed.GlowX = 11.f;
+	Cases[6].Changed.Texel = FColor(0, 255, 0, 255);
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Draw(Fresh, Case.Changed);
+		FSlateSoftwareRenderer Kept;
+		const TArray<FColor> First = Draw(Kept, Still);
+		EXPECT_TRUE(Draw(Kept, Still) == First) << Case.What << ": drawn again from what was kept";
+		EXPECT_TRUE(Draw(Kept, Case.Changed) == Expected) << Case.What;
+		if (&Case != &Cases[0])
+		{
+			EXPECT_FALSE(First == Expected) << Case.What << ": the change shows";
+			// And back: what was kept for the old scene is not taken for the new one's.
+			FSlateSoftwareRenderer Again;
+			EXPECT_TRUE(Draw(Kept, Still) == Draw(Again, Still)) << Case.What << ": back as it was";
+		}
+	}
+}
+
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
 // it closes lets them go.
 TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)

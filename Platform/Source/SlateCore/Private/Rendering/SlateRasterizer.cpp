@@ -934,7 +934,7 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 	}
 }
 
-uint16* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid)
+FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid)
 {
 	// The samples depend on the texels, the tint and where each column and row samples; the texels
 	// are hashed whole, so a texture freed and another made at its address is not taken for it.
@@ -972,7 +972,7 @@ uint16* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const 
 		{
 			Entry.bUsed = true;
 			bOutValid = true;
-			return Entry.Texels.GetData();
+			return &Entry;
 		}
 	}
 	// Storage of one no longer drawn this frame is taken before new storage is made.
@@ -997,9 +997,12 @@ uint16* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const 
 	Entry->Width = Width;
 	Entry->Height = Height;
 	Entry->bUsed = true;
+	Entry->bResults = false;
 	Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
+	Entry->Before.SetNumUninitialized(Width * Height);
+	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
-	return Entry->Texels.GetData();
+	return Entry;
 }
 
 bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
@@ -1103,7 +1106,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		}
 		// A picture blown up over much of the frame (a glow behind a screen) is sampled once and its
 		// samples kept: the next frames only blend them.
-		uint16* Kept = nullptr;
+		FMagnifiedEntry* Kept = nullptr;
 		bool bKeptValid = false;
 		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0] && !bOneToOne[0] && TexSpan[0] <= X1 - X0 &&
 			(int64)(X1 - X0) * (Y1 - Y0) >= MagnifiedMinPixels)
@@ -1127,8 +1130,22 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const FAxisPiece& ColumnsPiece = PiecesX[PX];
 				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
 				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
-				uint16* Span = Kept ? Kept + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
+				uint16* Span = Kept ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
 				const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !bKeptValid;
+				FColor* Out = FrameRow + ColumnsPiece.Begin;
+				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
+				uint32* KeptAfter = nullptr;
+				if (Kept)
+				{
+					uint32* KeptBefore = Kept->Before.GetData() + (int64)(Y - Y0) * Count;
+					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
+					if (bKeptValid && Kept->bResults && SamePixels(Out, KeptBefore, Count))
+					{
+						std::memcpy(Out, KeptAfter, (size_t)Count * sizeof(uint32));
+						continue;
+					}
+					std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+				}
 				if (bSameAlongRows[PX])
 				{
 					if (bSample)
@@ -1158,10 +1175,13 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				{
 					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
 				}
-				FColor* Out = FrameRow + ColumnsPiece.Begin;
 				if (!bSameDownColumns[PX])
 				{
 					BlendTexels(Tables, Out, Span, Count);
+					if (KeptAfter)
+					{
+						std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
+					}
 					continue;
 				}
 				// The same span on every row (the sides of a rounded box): its opaque pixels are
@@ -1205,6 +1225,10 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 				std::memcpy(After, Out, Bytes);
 			}
+		}
+		if (Kept)
+		{
+			Kept->bResults = true;
 		}
 	}
 	return true;

@@ -95,11 +95,23 @@ private:
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
-	// Where the samples of a big magnified picture are kept between frames (Width x Height, four
-	// 16-bit channels each), for the element's texture, tint and the column and row samples now in
-	// ColumnTexels and RowTexels. bOutValid says whether they are already there or are to be made
-	// now. Null when nothing more is kept.
-	uint16* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid);
+	// The samples of a big magnified picture, Width x Height of four 16-bit channels, and the pixels
+	// under it and over it when last drawn.
+	struct FMagnifiedEntry
+	{
+		uint64 Key = 0;
+		int32 Width = 0;
+		int32 Height = 0;
+		bool bUsed = false;
+		bool bResults = false;
+		TArray<uint16> Texels;
+		TArray<uint32> Before;
+		TArray<uint32> After;
+	};
+	// Where they are kept between frames for the element's texture, tint and the column and row
+	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
+	// there or are to be made now. Null when nothing more is kept.
+	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid);
 	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
 	static constexpr int32 MagnifiedMaxEntries = 4;
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
@@ -174,14 +186,6 @@ private:
 		TArray<FColor> Pixels;
 	};
 	TArray<FBlurEntry> BlurCache;
-	struct FMagnifiedEntry
-	{
-		uint64 Key = 0;
-		int32 Width = 0;
-		int32 Height = 0;
-		bool bUsed = false;
-		TArray<uint16> Texels;
-	};
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{

@@ -30,8 +30,9 @@ class FSlateRasterizer;
 // a caller that changes pixels of the frame under a blur by other means calls FlushCaches.
 //
 // A picture magnified over a large part of the frame keeps its samples while its texture, tint and
-// place stay the same (about 8 bytes a pixel it covers); later frames only blend them. They depend
-// on the elements alone, so FlushCaches leaves them, and a frame that no longer draws one lets it go.
+// place stay the same, and the rows under and over it as last drawn (16 bytes a pixel it covers in
+// all): later frames blend the kept samples, or copy a row whose pixels under it are unchanged.
+// They depend on what is drawn alone, so FlushCaches leaves them; a frame without it lets them go.
 class FSlateSoftwareRenderer : public FSlateRenderer
 {
 public:
