@@ -671,6 +671,17 @@ namespace
 		return true;
 	}
 
+	// Rows of the frame lie far apart, so walking down a box waits on memory at the start of every
+	// row unless the row after next is asked for while this one is drawn.
+	FORCEINLINE void PrefetchRow(const FColor* Begin, int32 Count)
+	{
+		const uint8* Bytes = reinterpret_cast<const uint8*>(Begin);
+		for (int64 Offset = 0; Offset < (int64)Count * 4; Offset += 64)
+		{
+			__builtin_prefetch(Bytes + Offset, 1);
+		}
+	}
+
 	// Count premultiplied texels over the frame, whatever the count: long runs a chunk at a time,
 	// short ones (rounded corners, mostly opaque or empty) a pixel at a time.
 	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
@@ -1121,6 +1132,10 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			const uint16* Row1 = Texels + RowSample[1];
 			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
 			const bool bFirstRow = Y == RowsPiece.Begin;
+			if (Y + 2 < Y1)
+			{
+				PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
+			}
 			for (int32 PX = 0; PX < NumX; ++PX)
 			{
 				if (bSkip[PX])
@@ -1684,6 +1699,10 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 				for (int32 Y = Y0; Y < Y1; ++Y)
 				{
 					FColor* Row = Pixels + (int64)Y * FrameWidth;
+					if (Y + 2 < Y1)
+					{
+						PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
+					}
 					if (Shader.bOpaque)
 					{
 						SlateColorTables::FillPixels(Row + X0, X1 - X0, Shader.Opaque);
