@@ -122,14 +122,16 @@ namespace
 		{
 			return;
 		}
+		// Read and written as one word: byte stores into a pixel just read stall the next read.
+		uint32 Word;
+		__builtin_memcpy(&Word, &D, sizeof(Word));
 		const uint32 Inv = 65535u - S.A;
-		const uint32 R = S.R + (((uint32)T.ToLinear[D.R] * Inv + 32767u) >> 16);
-		const uint32 G = S.G + (((uint32)T.ToLinear[D.G] * Inv + 32767u) >> 16);
-		const uint32 B = S.B + (((uint32)T.ToLinear[D.B] * Inv + 32767u) >> 16);
-		D.R = T.ToSrgb[FMath::Min(R, 65535u) >> 4];
-		D.G = T.ToSrgb[FMath::Min(G, 65535u) >> 4];
-		D.B = T.ToSrgb[FMath::Min(B, 65535u) >> 4];
-		D.A = (uint8)((S.A * 255u + (uint32)D.A * Inv + 32767u) / 65535u);
+		const uint32 B = S.B + (((uint32)T.ToLinear[Word & 255u] * Inv + 32767u) >> 16);
+		const uint32 G = S.G + (((uint32)T.ToLinear[(Word >> 8) & 255u] * Inv + 32767u) >> 16);
+		const uint32 R = S.R + (((uint32)T.ToLinear[(Word >> 16) & 255u] * Inv + 32767u) >> 16);
+		const uint32 A = (S.A * 255u + (Word >> 24) * Inv + 32767u) / 65535u;
+		Word = (uint32)T.ToSrgb[FMath::Min(B, 65535u) >> 4] | ((uint32)T.ToSrgb[FMath::Min(G, 65535u) >> 4] << 8) | ((uint32)T.ToSrgb[FMath::Min(R, 65535u) >> 4] << 16) | (A << 24);
+		__builtin_memcpy(&D, &Word, sizeof(Word));
 	}
 
 	FORCEINLINE float Clamp01(float V)
@@ -945,10 +947,38 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 	}
 }
 
-FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid)
+const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FSlateTextureData* Texture)
+{
+	for (const FTextureDigest& Digest : TextureDigests)
+	{
+		if (Digest.Texture == Texture)
+		{
+			return Digest;
+		}
+	}
+	FTextureDigest& Digest = TextureDigests.AddDefaulted_GetRef();
+	Digest.Texture = Texture;
+	const uint16* Texels = Texture->GetLinearPremultiplied16();
+	const int64 Count = (int64)Texture->GetWidth() * Texture->GetHeight();
+	uint64 Hash = 0xcbf29ce484222325ull;
+	uint32 AllAlpha = 65535u;
+	for (int64 I = 0; I < Count; ++I)
+	{
+		uint64 Word;
+		__builtin_memcpy(&Word, Texels + I * 4, sizeof(Word));
+		Hash = (Hash ^ Word) * 0x100000001b3ull + (Hash >> 29);
+		AllAlpha &= Texels[I * 4 + 3];
+	}
+	Digest.Hash = Hash;
+	Digest.bOpaque = Count > 0 && AllAlpha == 65535u;
+	return Digest;
+}
+
+FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid)
 {
 	// The samples depend on the texels, the tint and where each column and row samples; the texels
-	// are hashed whole, so a texture freed and another made at its address is not taken for it.
+	// are hashed whole (once a frame), so a texture freed and another made at its address is not
+	// taken for it.
 	const FSlateTextureData* Texture = Element.Texture;
 	uint64 Key = MixHash(0x510e527fu, (uint64)(UPTRINT)Texture);
 	Key = MixHash(Key, Texture->GetRevision());
@@ -976,29 +1006,39 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	};
 	Key = HashWords(Key, ColumnTexels.GetData(), (int64)Width * 3 * sizeof(int32));
 	Key = HashWords(Key, RowTexels.GetData(), (int64)Height * 3 * sizeof(int32));
-	Key = HashWords(Key, Texture->GetLinearPremultiplied16(), (int64)Texture->GetWidth() * Texture->GetHeight() * 4 * sizeof(uint16));
+	Key = MixHash(Key, DigestTexture(Texture).Hash);
+	Key = MixHash(Key, bOpaque ? 1u : 0u);
 	for (FMagnifiedEntry& Entry : MagnifiedCache)
 	{
-		if (Entry.Key == Key && Entry.Width == Width && Entry.Height == Height)
+		// Opaque pixels are the same wherever they go, so every copy of a picture shares them; the
+		// rows kept of a translucent one belong to one place.
+		if (Entry.Key == Key && Entry.Width == Width && Entry.Height == Height && Entry.bOpaque == bOpaque && (bOpaque || !Entry.bUsed))
 		{
 			Entry.bUsed = true;
 			bOutValid = true;
 			return &Entry;
 		}
 	}
-	// Storage of one no longer drawn this frame is taken before new storage is made.
+	// Something about it changed (a tint fading): last frame's storage of the same size is taken
+	// before new storage is made.
 	FMagnifiedEntry* Entry = nullptr;
 	for (FMagnifiedEntry& Candidate : MagnifiedCache)
 	{
-		if (!Candidate.bUsed)
+		if (!Candidate.bUsed && Candidate.Width == Width && Candidate.Height == Height && Candidate.bOpaque == bOpaque)
 		{
 			Entry = &Candidate;
 			break;
 		}
 	}
+	const int64 Bytes = (int64)Width * Height * (bOpaque ? 4 : 16);
 	if (!Entry)
 	{
-		if (MagnifiedCache.Num() >= MagnifiedMaxEntries)
+		int64 Held = 0;
+		for (const FMagnifiedEntry& Candidate : MagnifiedCache)
+		{
+			Held += (int64)Candidate.Texels.Max() * 2 + (int64)Candidate.Before.Max() * 4 + (int64)Candidate.After.Max() * 4;
+		}
+		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || Held + Bytes > MagnifiedMaxBytes)
 		{
 			return nullptr;
 		}
@@ -1009,8 +1049,17 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	Entry->Height = Height;
 	Entry->bUsed = true;
 	Entry->bResults = false;
-	Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
-	Entry->Before.SetNumUninitialized(Width * Height);
+	Entry->bOpaque = bOpaque;
+	if (bOpaque)
+	{
+		Entry->Texels.Empty();
+		Entry->Before.Empty();
+	}
+	else
+	{
+		Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
+		Entry->Before.SetNumUninitialized(Width * Height);
+	}
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
 	return Entry;
@@ -1116,14 +1165,19 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			}
 		}
 		// A picture blown up over much of the frame (a glow behind a screen) is sampled once and its
-		// samples kept: the next frames only blend them.
+		// samples kept: the next frames only blend them. An opaque picture makes the same pixels
+		// over anything: those are kept instead.
 		FMagnifiedEntry* Kept = nullptr;
 		bool bKeptValid = false;
-		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0] && !bOneToOne[0] && TexSpan[0] <= X1 - X0 &&
-			(int64)(X1 - X0) * (Y1 - Y0) >= MagnifiedMinPixels)
+		const int64 Area = (int64)(X1 - X0) * (Y1 - Y0);
+		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0])
 		{
-			const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
-			Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bKeptValid);
+			const bool bOpaque = TintFixed[3] >= 65536u && DigestTexture(Texture).bOpaque;
+			if ((bOpaque && Area >= OpaqueKeptMinPixels) || (!bOneToOne[0] && TexSpan[0] <= X1 - X0 && Area >= MagnifiedMinPixels))
+			{
+				const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
+				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bOpaque, bKeptValid);
+			}
 		}
 		for (int32 Y = RowsPiece.Begin; Y < RowsPiece.End; ++Y)
 		{
@@ -1145,21 +1199,25 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const FAxisPiece& ColumnsPiece = PiecesX[PX];
 				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
 				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
-				uint16* Span = Kept ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
-				const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !bKeptValid;
+				const bool bKeptSamples = Kept && !Kept->bOpaque;
+				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
+				const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !(bKeptSamples && bKeptValid);
 				FColor* Out = FrameRow + ColumnsPiece.Begin;
 				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
 				uint32* KeptAfter = nullptr;
 				if (Kept)
 				{
-					uint32* KeptBefore = Kept->Before.GetData() + (int64)(Y - Y0) * Count;
+					uint32* KeptBefore = Kept->bOpaque ? nullptr : Kept->Before.GetData() + (int64)(Y - Y0) * Count;
 					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
-					if (bKeptValid && Kept->bResults && SamePixels(Out, KeptBefore, Count))
+					if (bKeptValid && Kept->bResults && (!KeptBefore || SamePixels(Out, KeptBefore, Count)))
 					{
 						std::memcpy(Out, KeptAfter, (size_t)Count * sizeof(uint32));
 						continue;
 					}
-					std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+					if (KeptBefore)
+					{
+						std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+					}
 				}
 				if (bSameAlongRows[PX])
 				{
@@ -1506,6 +1564,7 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	{
 		Entry.bUsed = false;
 	}
+	TextureDigests.Reset();
 	// Blurs that will be taken from the cache this frame, found before drawing: what they cover
 	// completely need not be drawn under them at all.
 	const uint64 StartHash = BeneathHash;

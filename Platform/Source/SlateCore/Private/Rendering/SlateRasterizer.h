@@ -104,6 +104,8 @@ private:
 		int32 Height = 0;
 		bool bUsed = false;
 		bool bResults = false;
+		// Opaque: only the pixels it makes are kept, the same over anything.
+		bool bOpaque = false;
 		TArray<uint16> Texels;
 		TArray<uint32> Before;
 		TArray<uint32> After;
@@ -111,9 +113,21 @@ private:
 	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
 	// there or are to be made now. Null when nothing more is kept.
-	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool& bOutValid);
+	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid);
 	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
-	static constexpr int32 MagnifiedMaxEntries = 4;
+	static constexpr int64 OpaqueKeptMinPixels = 4096;
+	static constexpr int32 MagnifiedMaxEntries = 64;
+	static constexpr int64 MagnifiedMaxBytes = 64ll * 1024 * 1024;
+	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
+	// (the frame's elements keep their textures alive while it is drawn).
+	struct FTextureDigest
+	{
+		const FSlateTextureData* Texture = nullptr;
+		uint64 Hash = 0;
+		bool bOpaque = false;
+	};
+	const FTextureDigest& DigestTexture(const FSlateTextureData* Texture);
+	TArray<FTextureDigest> TextureDigests;
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
