@@ -506,5 +506,6 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
 	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
 	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
+	State.counters["kept_pictures_mb"] = (double)Blurring.GetKeptPictureMemoryBytes() / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SettingsScreenPaint)->Unit(benchmark::kMillisecond);

@@ -1033,12 +1033,7 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	const int64 Bytes = (int64)Width * Height * (bOpaque ? 4 : 16);
 	if (!Entry)
 	{
-		int64 Held = 0;
-		for (const FMagnifiedEntry& Candidate : MagnifiedCache)
-		{
-			Held += (int64)Candidate.Texels.Max() * 2 + (int64)Candidate.Before.Max() * 4 + (int64)Candidate.After.Max() * 4;
-		}
-		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || Held + Bytes > MagnifiedMaxBytes)
+		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedMaxBytes)
 		{
 			return nullptr;
 		}
@@ -2095,6 +2090,16 @@ void FSlateRasterizer::FlushCaches()
 	BlurCache.Empty();
 	BlurA.Empty();
 	BlurB.Empty();
+}
+
+SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
+{
+	SIZE_T Bytes = 0;
+	for (const FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32);
+	}
+	return Bytes;
 }
 
 SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const

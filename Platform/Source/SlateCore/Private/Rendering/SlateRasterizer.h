@@ -63,6 +63,7 @@ public:
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
 	void FlushCaches();
 	SIZE_T GetBlurMemoryBytes() const;
+	SIZE_T GetKeptPictureMemoryBytes() const;
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad

@@ -50,6 +50,8 @@ public:
 	void FlushCaches();
 	// What the blur holds now: kept backdrops and the scratch they are made in.
 	SIZE_T GetBlurMemoryBytes() const;
+	// What kept pictures hold now: samples and the pixels under and over them.
+	SIZE_T GetKeptPictureMemoryBytes() const;
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
