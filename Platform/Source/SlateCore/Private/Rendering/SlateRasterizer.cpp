@@ -598,6 +598,52 @@ namespace
 #endif
 
 #if SLATE_WIDE_KERNELS
+	// One premultiplied colour (B, G, R, A) over Count pixels, each scaled by its coverage byte (a
+	// row of a glyph), eight at a time: BlendOver of ScaleBy to the bit. Returns how many it did.
+	SLATE_WIDE_KERNEL int32 BlendCoverageWide(const FTables& T, FColor* Dst, const uint8* Coverage, int32 Count, const uint32 Color[4])
+	{
+		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i Max16 = _mm256_set1_epi32(65535);
+		const __m256i Round = _mm256_set1_epi32(32767);
+		const __m256i C0 = _mm256_set1_epi32((int)Color[0]);
+		const __m256i C1 = _mm256_set1_epi32((int)Color[1]);
+		const __m256i C2 = _mm256_set1_epi32((int)Color[2]);
+		const __m256i CA = _mm256_set1_epi32((int)Color[3]);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			int64 Bytes;
+			__builtin_memcpy(&Bytes, Coverage + I, sizeof(Bytes));
+			if (Bytes == 0)
+			{
+				continue;
+			}
+			const __m256i Cov = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(Bytes));
+			const __m256i Cov256 = _mm256_add_epi32(Cov, _mm256_srli_epi32(Cov, 7));
+			const __m256i S0 = _mm256_srli_epi32(_mm256_mullo_epi32(C0, Cov256), 8);
+			const __m256i S1 = _mm256_srli_epi32(_mm256_mullo_epi32(C1, Cov256), 8);
+			const __m256i S2 = _mm256_srli_epi32(_mm256_mullo_epi32(C2, Cov256), 8);
+			const __m256i SA = _mm256_srli_epi32(_mm256_mullo_epi32(CA, Cov256), 8);
+			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
+			const __m256i D = _mm256_loadu_si256(Out);
+			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
+			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
+			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
+			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
+			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(SA, 8), SA), _mm256_mullo_epi32(_mm256_srli_epi32(D, 24), Inv)), Round);
+			const __m256i Alpha = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
+			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Alpha, 24)));
+			const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
+			_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
+		}
+		return I;
+	}
+
 	// One premultiplied colour (B, G, R, A, translucent) over Count pixels, eight at a time: runs
 	// that repeat the last destination take its result as it is. Returns how many pixels it did.
 	SLATE_WIDE_KERNEL int32 BlendColorWide(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4], uint32& InOutLast, uint32& InOutLastOut)
@@ -1851,6 +1897,16 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 	{
 		const FColor Opaque = EncodeOpaque(Tables, Color);
 		const bool bOpaque = Color.A >= 65535u;
+		// Text mostly lies on flat panels: the blend of each coverage over the last destination
+		// colour is remembered until the destination changes.
+		uint32 MemoDest = 0;
+		uint32 MemoRound = 1;
+		uint32 MemoOut[256];
+		uint32 MemoRounds[256] = {};
+#if SLATE_WIDE_KERNELS
+		const bool bWide = HasWideKernels();
+		const uint32 ColorWords[4] = {Color.B, Color.G, Color.R, Color.A};
+#endif
 		float PenX = 0.f;
 		const float OriginX = std::round(T.Translation.X);
 		const float BaselineY = std::round(T.Translation.Y + LineTop + Metrics.Ascent);
@@ -1871,7 +1927,14 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 					{
 						const uint8* Src = Bitmap->Coverage.GetData() + SY * Bitmap->Width;
 						FColor* Row = Pixels + (int64)(GY + SY) * FrameWidth;
-						for (int32 SX = SX0; SX < SX1; ++SX)
+						int32 SX = SX0;
+#if SLATE_WIDE_KERNELS
+						if (bWide && SX1 - SX0 >= 8)
+						{
+							SX += BlendCoverageWide(Tables, Row + GX + SX0, Src + SX0, SX1 - SX0, ColorWords);
+						}
+#endif
+						for (; SX < SX1; ++SX)
 						{
 							const uint32 Cov = Src[SX];
 							if (Cov == 0)
@@ -1882,11 +1945,23 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 							if (Cov == 255 && bOpaque)
 							{
 								Pixel = Opaque;
+								continue;
 							}
-							else
+							uint32 Dest;
+							__builtin_memcpy(&Dest, &Pixel, sizeof(Dest));
+							if (Dest != MemoDest)
+							{
+								MemoDest = Dest;
+								++MemoRound;
+							}
+							if (MemoRounds[Cov] != MemoRound)
 							{
 								BlendOver(Tables, Pixel, ScaleBy(Color, Cov + (Cov >> 7)));
+								__builtin_memcpy(&MemoOut[Cov], &Pixel, sizeof(uint32));
+								MemoRounds[Cov] = MemoRound;
+								continue;
 							}
+							__builtin_memcpy(&Pixel, &MemoOut[Cov], sizeof(uint32));
 						}
 					}
 				}
