@@ -449,7 +449,8 @@ namespace
 
 // The settings screen open over the game at 1920x1080, its elements captured once and painted again
 // and again: with its backdrop blur (the frame under it unchanged, as over a still game), the same
-// with the blur made anew each frame, and with the blur turned off.
+// with the blur made anew each frame, and with the blur turned off, over a still frame and over one
+// that changes every time.
 static void BM_SettingsScreenPaint(benchmark::State& State)
 {
 	FMenuBench Bench(State);
@@ -499,12 +500,25 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 		Blurring.FlushCaches();
 		FreshSeconds += Paint(Blurring, WithBlur);
 	}
+	// Without the blur over a frame that differs each time, as under a moving game: nothing drawn
+	// over it can be copied from the frame before.
+	double MovingSeconds = 0.0;
+	for (int32 I = 0; I < FreshFrames; ++I)
+	{
+		const double T0 = ThreadCpuSeconds();
+		Frame.Clear(FLinearColor(0.1f * (float)(I % 5 + 1), 0.2f, 0.3f, 1.f));
+		Plain.DrawWindow(WithoutBlur, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		MovingSeconds += ThreadCpuSeconds() - T0;
+	}
 	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
 	State.counters["elements"] = (double)WithBlur.GetDrawElements().Num();
+	State.counters["without_blur_moving_ms"] = MovingSeconds / FreshFrames * 1000.0;
 	State.counters["blurs"] = (double)CountBlurs(WithBlur);
 	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
 	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
 	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
 	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
+	State.counters["kept_pictures_mb"] = (double)Blurring.GetKeptPictureMemoryBytes() / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SettingsScreenPaint)->Unit(benchmark::kMillisecond);

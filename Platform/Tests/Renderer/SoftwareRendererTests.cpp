@@ -359,6 +359,125 @@ TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
 	}
 }
 
+// A picture blown up over most of the frame keeps its samples and the pixels it made, and copies of
+// an opaque picture share the pixels they make; whatever changes under them or about them, the next
+// frame is the one a renderer drawing them afresh makes.
+TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
+{
+	TArray<FColor> GlowPixels;
+	for (int32 Y = 0; Y < 32; ++Y)
+	{
+		for (int32 X = 0; X < 32; ++X)
+		{
+			GlowPixels.Add(FColor((uint8)(255 - X * 4), (uint8)(Y * 8), 200, (uint8)((X + Y) * 4)));
+		}
+	}
+	const TSharedPtr<FSlateTextureData> Texture = MakeShared<FSlateTextureData>(32, 32, GlowPixels);
+	const FSlateImageBrush Glow(Texture, FVector2D(32.f, 32.f));
+	TArray<FColor> PhotoPixels;
+	for (int32 I = 0; I < 40 * 30; ++I)
+	{
+		PhotoPixels.Add(FColor((uint8)(I * 7), (uint8)(I / 40 * 8), (uint8)(I % 40 * 6), 255));
+	}
+	const TSharedPtr<FSlateTextureData> PhotoTexture = MakeShared<FSlateTextureData>(40, 30, PhotoPixels);
+	const FSlateImageBrush Photo(PhotoTexture, FVector2D(40.f, 30.f));
+	struct FScene
+	{
+		FLinearColor Clear = Backdrop;
+		FLinearColor Under = FLinearColor(0.3f, 0.5f, 0.9f, 1.f);
+		float UnderX = 100.f;
+		FLinearColor Tint = FLinearColor(1.f, 0.7f, 0.3f, 0.1f);
+		float GlowX = 10.f;
+		FColor Texel = FColor(255, 0, 200, 0);
+		FColor PhotoTexel = FColor(10, 20, 30, 255);
+		FLinearColor PhotoTint = FLinearColor::White;
+		float PhotoW = 100.f;
+	};
+	// A clip off the upright (a hair) sends everything down the general path, which keeps nothing.
+	const FSlateClippingZone Tilted(FVector2D(-100.f, -100.f), FVector2D(900.f, -100.5f), FVector2D(-100.f, 700.f), FVector2D(900.f, 700.f));
+	auto Draw = [&](FSlateSoftwareRenderer& With, const FScene& Scene, bool bGeneral = false)
+	{
+		if (!(Texture->GetPixels()[0] == Scene.Texel))
+		{
+			Texture->EditPixels()[0] = Scene.Texel;
+		}
+		if (!(PhotoTexture->GetPixels()[41] == Scene.PhotoTexel))
+		{
+			PhotoTexture->EditPixels()[41] = Scene.PhotoTexel;
+		}
+		List.ResetElementList();
+		if (bGeneral)
+		{
+			List.PushClip(Tilted);
+		}
+		FSlateDrawElement::MakeBox(List, 0, Box(Scene.UnderX, 40.f, 120.f, 300.f), &White, ESlateDrawEffect::None, Scene.Under);
+		// Over the box, beside it and half over it.
+		for (const float X : {110.f, 300.f, 180.f})
+		{
+			FSlateDrawElement::MakeBox(List, 0, Box(X, 100.f + X * 0.5f, Scene.PhotoW, 75.f), &Photo, ESlateDrawEffect::None, Scene.PhotoTint);
+		}
+		FSlateDrawElement::MakeBox(List, 1, Box(Scene.GlowX, 6.f, 620.f, 470.f), &Glow, ESlateDrawEffect::None, Scene.Tint);
+		if (bGeneral)
+		{
+			List.PopClip();
+		}
+		Frame.Resize(640, 480);
+		Frame.Clear(Scene.Clear);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	struct FCase
+	{
+		const char* What;
+		FScene Changed;
+	};
+	const FScene Still;
+	FCase Cases[] = {
+		{"nothing changed", Still},
+		{"a colour under it", Still},
+		{"a place under it", Still},
+		{"the colour the frame was cleared to", Still},
+		{"its tint", Still},
+		{"its place", Still},
+		{"its texture's pixels", Still},
+		{"an opaque picture's pixels", Still},
+		{"an opaque picture made translucent", Still},
+		{"an opaque picture's tint", Still},
+		{"an opaque picture's size", Still},
+	};
+	Cases[1].Changed.Under = FLinearColor(0.9f, 0.2f, 0.1f, 1.f);
+	Cases[2].Changed.UnderX = 101.f;
+	Cases[3].Changed.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
+	Cases[4].Changed.Tint = FLinearColor(1.f, 0.7f, 0.3f, 0.3f);
+	Cases[5].Changed.GlowX = 11.f;
+	Cases[6].Changed.Texel = FColor(0, 255, 0, 255);
+	Cases[7].Changed.PhotoTexel = FColor(250, 240, 230, 255);
+	Cases[8].Changed.PhotoTexel = FColor(250, 240, 230, 100);
+	Cases[9].Changed.PhotoTint = FLinearColor(1.f, 0.5f, 1.f, 1.f);
+	Cases[10].Changed.PhotoW = 101.f;
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer General;
+		Draw(General, Case.Changed, true);
+		const FSlateFrameBuffer Reference = Frame;
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Draw(Fresh, Case.Changed);
+		FSlateSoftwareRenderer Kept;
+		const TArray<FColor> First = Draw(Kept, Still);
+		EXPECT_TRUE(Draw(Kept, Still) == First) << Case.What << ": drawn again from what was kept";
+		EXPECT_TRUE(Draw(Kept, Case.Changed) == Expected) << Case.What;
+		const FSlateImageDifference Difference = CompareFrames(Reference, Frame, 2);
+		EXPECT_EQ(Difference.PixelsOverTolerance, 0) << Case.What << ": unlike the general path by up to " << Difference.MaxChannelDelta;
+		if (&Case != &Cases[0])
+		{
+			EXPECT_FALSE(First == Expected) << Case.What << ": the change shows";
+			// And back: what was kept for the old scene is not taken for the new one's.
+			FSlateSoftwareRenderer Again;
+			EXPECT_TRUE(Draw(Kept, Still) == Draw(Again, Still)) << Case.What << ": back as it was";
+		}
+	}
+}
+
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
 // it closes lets them go.
 TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)

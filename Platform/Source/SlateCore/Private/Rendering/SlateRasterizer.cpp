@@ -13,8 +13,14 @@
 // the program loads; elsewhere (other architectures, other compilers) they are built once.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__)
 #define SLATE_WIDE_PATH __attribute__((target_clones("avx2", "default")))
+// Kernels the compiler cannot find on its own (table lookups eight at a time) are written for the
+// wider instruction set directly and chosen at run time.
+#define SLATE_WIDE_KERNELS 1
+#define SLATE_WIDE_KERNEL __attribute__((target("avx2")))
+#include <immintrin.h>
 #else
 #define SLATE_WIDE_PATH
+#define SLATE_WIDE_KERNELS 0
 #endif
 
 namespace SlateColorTables
@@ -116,14 +122,16 @@ namespace
 		{
 			return;
 		}
+		// Read and written as one word: byte stores into a pixel just read stall the next read.
+		uint32 Word;
+		__builtin_memcpy(&Word, &D, sizeof(Word));
 		const uint32 Inv = 65535u - S.A;
-		const uint32 R = S.R + (((uint32)T.ToLinear[D.R] * Inv + 32767u) >> 16);
-		const uint32 G = S.G + (((uint32)T.ToLinear[D.G] * Inv + 32767u) >> 16);
-		const uint32 B = S.B + (((uint32)T.ToLinear[D.B] * Inv + 32767u) >> 16);
-		D.R = T.ToSrgb[FMath::Min(R, 65535u) >> 4];
-		D.G = T.ToSrgb[FMath::Min(G, 65535u) >> 4];
-		D.B = T.ToSrgb[FMath::Min(B, 65535u) >> 4];
-		D.A = (uint8)((S.A * 255u + (uint32)D.A * Inv + 32767u) / 65535u);
+		const uint32 B = S.B + (((uint32)T.ToLinear[Word & 255u] * Inv + 32767u) >> 16);
+		const uint32 G = S.G + (((uint32)T.ToLinear[(Word >> 8) & 255u] * Inv + 32767u) >> 16);
+		const uint32 R = S.R + (((uint32)T.ToLinear[(Word >> 16) & 255u] * Inv + 32767u) >> 16);
+		const uint32 A = (S.A * 255u + (Word >> 24) * Inv + 32767u) / 65535u;
+		Word = (uint32)T.ToSrgb[FMath::Min(B, 65535u) >> 4] | ((uint32)T.ToSrgb[FMath::Min(G, 65535u) >> 4] << 8) | ((uint32)T.ToSrgb[FMath::Min(R, 65535u) >> 4] << 16) | (A << 24);
+		__builtin_memcpy(&D, &Word, sizeof(Word));
 	}
 
 	FORCEINLINE float Clamp01(float V)
@@ -379,6 +387,19 @@ namespace
 		}
 	};
 
+	FORCEINLINE uint64 MixHash(uint64 Hash, uint64 Value)
+	{
+		Hash ^= Value + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2);
+		return Hash * 0xff51afd7ed558ccdull;
+	}
+
+	FORCEINLINE uint64 FloatBits(float V)
+	{
+		uint32 Bits;
+		__builtin_memcpy(&Bits, &V, sizeof(Bits));
+		return Bits;
+	}
+
 	// Box blur widths whose three passes approximate a Gaussian of the given sigma.
 	void BoxesForGauss(float Sigma, int32 OutRadii[3])
 	{
@@ -495,6 +516,245 @@ namespace
 									(Lin[I * 4 + 3] << 24);
 				__builtin_memcpy(reinterpret_cast<uint8*>(D + I), &Word, sizeof(Word));
 			}
+		}
+	}
+
+#if SLATE_WIDE_KERNELS
+	bool HasWideKernels()
+	{
+		static const bool bWide = []
+		{
+			__builtin_cpu_init();
+			return __builtin_cpu_supports("avx2") != 0;
+		}();
+		return bWide;
+	}
+
+	// One channel of eight pixels: source plus destination times (1 - alpha), encoded.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i BlendChannelWide(const int* ToSrgb, __m256i S, __m256i Dest, __m256i Inv)
+	{
+		const __m256i V = _mm256_add_epi32(S, _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Dest, Inv), _mm256_set1_epi32(32767)), 16));
+		return _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(_mm256_min_epu32(V, _mm256_set1_epi32(65535)), 4), 4);
+	}
+
+	// BlendSpan eight pixels at a time, lookups gathered: the same arithmetic to the bit. Returns how
+	// many pixels it blended (a multiple of eight); the rest is the caller's.
+	SLATE_WIDE_KERNEL int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	{
+		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i Max16 = _mm256_set1_epi32(65535);
+		const __m256i Low16 = _mm256_set1_epi32(0xffff);
+		const __m256i Round = _mm256_set1_epi32(32767);
+		const __m256i One = _mm256_set1_epi32(1);
+		const __m256i AlphaBits = _mm256_set1_epi32((int)0xffff0000u);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			// Eight texels as two words each, (ch0 | ch1 << 16) and (ch2 | alpha << 16), split into
+			// a vector of first words and one of second words in pixel order.
+			const __m256 Lo = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + (int64)I * 4)));
+			const __m256 Hi = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + (int64)I * 4 + 16)));
+			const __m256i W1 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(Lo, Hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+			if (_mm256_testz_si256(W1, AlphaBits))
+			{
+				continue;
+			}
+			const __m256i W0 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(Lo, Hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+			const __m256i S0 = _mm256_and_si256(W0, Low16);
+			const __m256i S1 = _mm256_srli_epi32(W0, 16);
+			const __m256i S2 = _mm256_and_si256(W1, Low16);
+			const __m256i SA = _mm256_srli_epi32(W1, 16);
+			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
+			const __m256i Opaque = _mm256_cmpeq_epi32(SA, Max16);
+			if (_mm256_movemask_epi8(Opaque) == -1)
+			{
+				const __m256i E0 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S0, 4), 4);
+				const __m256i E1 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S1, 4), 4);
+				const __m256i E2 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S2, 4), 4);
+				const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_set1_epi32((int)0xff000000u)));
+				_mm256_storeu_si256(Out, Word);
+				continue;
+			}
+			const __m256i D = _mm256_loadu_si256(Out);
+			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			const __m256i DA = _mm256_srli_epi32(D, 24);
+			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
+			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
+			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
+			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
+			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(SA, 8), SA), _mm256_mullo_epi32(DA, Inv)), Round);
+			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), One), 16);
+			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Coverage, 24)));
+			// A transparent texel leaves the pixel exactly as it was.
+			const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
+			_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
+		}
+		return I;
+	}
+#endif
+
+#if SLATE_WIDE_KERNELS
+	// One premultiplied colour (B, G, R, A) over Count pixels, each scaled by its coverage byte (a
+	// row of a glyph), eight at a time: BlendOver of ScaleBy to the bit. Returns how many it did.
+	SLATE_WIDE_KERNEL int32 BlendCoverageWide(const FTables& T, FColor* Dst, const uint8* Coverage, int32 Count, const uint32 Color[4])
+	{
+		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i Max16 = _mm256_set1_epi32(65535);
+		const __m256i Round = _mm256_set1_epi32(32767);
+		const __m256i C0 = _mm256_set1_epi32((int)Color[0]);
+		const __m256i C1 = _mm256_set1_epi32((int)Color[1]);
+		const __m256i C2 = _mm256_set1_epi32((int)Color[2]);
+		const __m256i CA = _mm256_set1_epi32((int)Color[3]);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			int64 Bytes;
+			__builtin_memcpy(&Bytes, Coverage + I, sizeof(Bytes));
+			if (Bytes == 0)
+			{
+				continue;
+			}
+			const __m256i Cov = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(Bytes));
+			const __m256i Cov256 = _mm256_add_epi32(Cov, _mm256_srli_epi32(Cov, 7));
+			const __m256i S0 = _mm256_srli_epi32(_mm256_mullo_epi32(C0, Cov256), 8);
+			const __m256i S1 = _mm256_srli_epi32(_mm256_mullo_epi32(C1, Cov256), 8);
+			const __m256i S2 = _mm256_srli_epi32(_mm256_mullo_epi32(C2, Cov256), 8);
+			const __m256i SA = _mm256_srli_epi32(_mm256_mullo_epi32(CA, Cov256), 8);
+			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
+			const __m256i D = _mm256_loadu_si256(Out);
+			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
+			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
+			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
+			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
+			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(SA, 8), SA), _mm256_mullo_epi32(_mm256_srli_epi32(D, 24), Inv)), Round);
+			const __m256i Alpha = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
+			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Alpha, 24)));
+			const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
+			_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
+		}
+		return I;
+	}
+
+	// One premultiplied colour (B, G, R, A, translucent) over Count pixels, eight at a time: runs
+	// that repeat the last destination take its result as it is. Returns how many pixels it did.
+	SLATE_WIDE_KERNEL int32 BlendColorWide(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4], uint32& InOutLast, uint32& InOutLastOut)
+	{
+		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i Round = _mm256_set1_epi32(32767);
+		const __m256i S0 = _mm256_set1_epi32((int)Color[0]);
+		const __m256i S1 = _mm256_set1_epi32((int)Color[1]);
+		const __m256i S2 = _mm256_set1_epi32((int)Color[2]);
+		const __m256i Inv = _mm256_set1_epi32((int)(65535u - Color[3]));
+		const __m256i AlphaPart = _mm256_set1_epi32((int)(Color[3] * 255u + 32767u));
+		__m256i Last = _mm256_set1_epi32((int)InOutLast);
+		__m256i LastOut = _mm256_set1_epi32((int)InOutLastOut);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
+			const __m256i D = _mm256_loadu_si256(Out);
+			if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(D, Last)) == -1)
+			{
+				_mm256_storeu_si256(Out, LastOut);
+				continue;
+			}
+			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
+			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
+			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
+			const __m256i X = _mm256_add_epi32(AlphaPart, _mm256_mullo_epi32(_mm256_srli_epi32(D, 24), Inv));
+			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
+			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Coverage, 24)));
+			_mm256_storeu_si256(Out, Word);
+			// The last pixel of the block is the best guess for the next one.
+			Last = _mm256_permutevar8x32_epi32(D, _mm256_set1_epi32(7));
+			LastOut = _mm256_permutevar8x32_epi32(Word, _mm256_set1_epi32(7));
+		}
+		InOutLast = (uint32)_mm256_extract_epi32(Last, 0);
+		InOutLastOut = (uint32)_mm256_extract_epi32(LastOut, 0);
+		return I;
+	}
+#endif
+
+	// Whether Count pixels hold the words of Words; short runs are compared inline, not through a
+	// library call.
+	FORCEINLINE bool SamePixels(const FColor* Pixels, const uint32* Words, int64 Count)
+	{
+		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
+		int64 I = 0;
+		for (; I + 4 <= Count; I += 4)
+		{
+			uint64 A0, A1, B0, B1;
+			__builtin_memcpy(&A0, Bytes + I * 4, 8);
+			__builtin_memcpy(&A1, Bytes + I * 4 + 8, 8);
+			__builtin_memcpy(&B0, Words + I, 8);
+			__builtin_memcpy(&B1, Words + I + 2, 8);
+			if (((A0 ^ B0) | (A1 ^ B1)) != 0)
+			{
+				return false;
+			}
+		}
+		for (; I < Count; ++I)
+		{
+			uint32 A;
+			__builtin_memcpy(&A, Bytes + I * 4, 4);
+			if (A != Words[I])
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// Rows of the frame lie far apart, so walking down a box waits on memory at the start of every
+	// row unless the row after next is asked for while this one is drawn.
+	FORCEINLINE void PrefetchRow(const FColor* Begin, int32 Count)
+	{
+		const uint8* Bytes = reinterpret_cast<const uint8*>(Begin);
+		for (int64 Offset = 0; Offset < (int64)Count * 4; Offset += 64)
+		{
+			__builtin_prefetch(Bytes + Offset, 1);
+		}
+	}
+
+	// Count premultiplied texels over the frame, whatever the count: long runs a chunk at a time,
+	// short ones (rounded corners, mostly opaque or empty) a pixel at a time.
+	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	{
+		int32 Done = 0;
+#if SLATE_WIDE_KERNELS
+		if (HasWideKernels())
+		{
+			Done = BlendSpanWide(T, Dst, Src, Count);
+		}
+#endif
+		if (Count - Done >= 32)
+		{
+			BlendSpan(T, Dst + Done, Src + (int64)Done * 4, Count - Done);
+			return;
+		}
+		for (int32 I = Done; I < Count; ++I)
+		{
+			const uint16* P = Src + (int64)I * 4;
+			FPremul Premul;
+			Premul.B = P[0];
+			Premul.G = P[1];
+			Premul.R = P[2];
+			Premul.A = P[3];
+			BlendOver(T, Dst[I], Premul);
 		}
 	}
 
@@ -686,6 +946,20 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 	};
 	SlateColorTables::FPackedPixel Last = Packed[X0];
 	SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
+#if SLATE_WIDE_KERNELS
+	if (HasWideKernels())
+	{
+		uint32 WideLast = Last;
+		uint32 WideLastOut = LastOut;
+		X0 += BlendColorWide(Tables, Row + X0, X1 - X0, Color, WideLast, WideLastOut);
+		if (X0 >= X1)
+		{
+			return;
+		}
+		Last = WideLast;
+		LastOut = WideLastOut;
+	}
+#endif
 	// Four pixels at a time while they all match the last one.
 	typedef uint32 FFour __attribute__((vector_size(16)));
 	FFour LastFour = {Last, Last, Last, Last};
@@ -717,6 +991,119 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		Packed[X] = LastOut;
 		++X;
 	}
+}
+
+const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FSlateTextureData* Texture)
+{
+	for (const FTextureDigest& Digest : TextureDigests)
+	{
+		if (Digest.Texture == Texture)
+		{
+			return Digest;
+		}
+	}
+	FTextureDigest& Digest = TextureDigests.AddDefaulted_GetRef();
+	Digest.Texture = Texture;
+	const uint16* Texels = Texture->GetLinearPremultiplied16();
+	const int64 Count = (int64)Texture->GetWidth() * Texture->GetHeight();
+	uint64 Hash = 0xcbf29ce484222325ull;
+	uint32 AllAlpha = 65535u;
+	for (int64 I = 0; I < Count; ++I)
+	{
+		uint64 Word;
+		__builtin_memcpy(&Word, Texels + I * 4, sizeof(Word));
+		Hash = (Hash ^ Word) * 0x100000001b3ull + (Hash >> 29);
+		AllAlpha &= Texels[I * 4 + 3];
+	}
+	Digest.Hash = Hash;
+	Digest.bOpaque = Count > 0 && AllAlpha == 65535u;
+	return Digest;
+}
+
+FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid)
+{
+	// The samples depend on the texels, the tint and where each column and row samples; the texels
+	// are hashed whole (once a frame), so a texture freed and another made at its address is not
+	// taken for it.
+	const FSlateTextureData* Texture = Element.Texture;
+	uint64 Key = MixHash(0x510e527fu, (uint64)(UPTRINT)Texture);
+	Key = MixHash(Key, Texture->GetRevision());
+	Key = MixHash(Key, (uint64)(uint32)Texture->GetWidth() | ((uint64)(uint32)Texture->GetHeight() << 32));
+	Key = MixHash(Key, (uint64)(uint32)Width | ((uint64)(uint32)Height << 32));
+	for (int32 C = 0; C < 4; ++C)
+	{
+		Key = MixHash(Key, Tint[C]);
+	}
+	auto HashWords = [](uint64 Hash, const void* Data, int64 Bytes)
+	{
+		const uint8* P = static_cast<const uint8*>(Data);
+		int64 I = 0;
+		for (; I + 8 <= Bytes; I += 8)
+		{
+			uint64 Word;
+			__builtin_memcpy(&Word, P + I, sizeof(Word));
+			Hash = (Hash ^ Word) * 0x100000001b3ull + (Hash >> 29);
+		}
+		for (; I < Bytes; ++I)
+		{
+			Hash = (Hash ^ P[I]) * 0x100000001b3ull;
+		}
+		return Hash;
+	};
+	Key = HashWords(Key, ColumnTexels.GetData(), (int64)Width * 3 * sizeof(int32));
+	Key = HashWords(Key, RowTexels.GetData(), (int64)Height * 3 * sizeof(int32));
+	Key = MixHash(Key, DigestTexture(Texture).Hash);
+	Key = MixHash(Key, bOpaque ? 1u : 0u);
+	for (FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		// Opaque pixels are the same wherever they go, so every copy of a picture shares them; the
+		// rows kept of a translucent one belong to one place.
+		if (Entry.Key == Key && Entry.Width == Width && Entry.Height == Height && Entry.bOpaque == bOpaque && (bOpaque || !Entry.bUsed))
+		{
+			Entry.bUsed = true;
+			bOutValid = true;
+			return &Entry;
+		}
+	}
+	// Something about it changed (a tint fading): last frame's storage of the same size is taken
+	// before new storage is made.
+	FMagnifiedEntry* Entry = nullptr;
+	for (FMagnifiedEntry& Candidate : MagnifiedCache)
+	{
+		if (!Candidate.bUsed && Candidate.Width == Width && Candidate.Height == Height && Candidate.bOpaque == bOpaque)
+		{
+			Entry = &Candidate;
+			break;
+		}
+	}
+	const int64 Bytes = (int64)Width * Height * (bOpaque ? 4 : 16);
+	if (!Entry)
+	{
+		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedMaxBytes)
+		{
+			return nullptr;
+		}
+		Entry = &MagnifiedCache.AddDefaulted_GetRef();
+	}
+	Entry->Key = Key;
+	Entry->Width = Width;
+	Entry->Height = Height;
+	Entry->bUsed = true;
+	Entry->bResults = false;
+	Entry->bOpaque = bOpaque;
+	if (bOpaque)
+	{
+		Entry->Texels.Empty();
+		Entry->Before.Empty();
+	}
+	else
+	{
+		Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
+		Entry->Before.SetNumUninitialized(Width * Height);
+	}
+	Entry->After.SetNumUninitialized(Width * Height);
+	bOutValid = false;
+	return Entry;
 }
 
 bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
@@ -757,6 +1144,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	RowTexels.SetNumUninitialized((Y1 - Y0) * 3, false);
 	SpanTexels.SetNumUninitialized((X1 - X0) * 4, false);
 	SpanWords.SetNumUninitialized(X1 - X0, false);
+	SpanBefore.SetNumUninitialized(X1 - X0, false);
+	SpanAfter.SetNumUninitialized(X1 - X0, false);
 	FillSamples(PiecesX, NumX, X0, TexW, 4, ColumnTexels.GetData());
 	FillSamples(PiecesY, NumY, Y0, TexH, TexW * 4, RowTexels.GetData());
 
@@ -816,6 +1205,21 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				RowLerp.SetNumUninitialized(TexSpan[PX] * 4);
 			}
 		}
+		// A picture blown up over much of the frame (a glow behind a screen) is sampled once and its
+		// samples kept: the next frames only blend them. An opaque picture makes the same pixels
+		// over anything: those are kept instead.
+		FMagnifiedEntry* Kept = nullptr;
+		bool bKeptValid = false;
+		const int64 Area = (int64)(X1 - X0) * (Y1 - Y0);
+		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0])
+		{
+			const bool bOpaque = TintFixed[3] >= 65536u && DigestTexture(Texture).bOpaque;
+			if ((bOpaque && Area >= OpaqueKeptMinPixels) || (!bOneToOne[0] && TexSpan[0] <= X1 - X0 && Area >= MagnifiedMinPixels))
+			{
+				const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
+				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bOpaque, bKeptValid);
+			}
+		}
 		for (int32 Y = RowsPiece.Begin; Y < RowsPiece.End; ++Y)
 		{
 			const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
@@ -823,6 +1227,10 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			const uint16* Row1 = Texels + RowSample[1];
 			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
 			const bool bFirstRow = Y == RowsPiece.Begin;
+			if (Y + 2 < Y1)
+			{
+				PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
+			}
 			for (int32 PX = 0; PX < NumX; ++PX)
 			{
 				if (bSkip[PX])
@@ -831,9 +1239,27 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 				const FAxisPiece& ColumnsPiece = PiecesX[PX];
 				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
-				uint16* Span = SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
 				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
-				const bool bSample = !bSameDownColumns[PX] || bFirstRow;
+				const bool bKeptSamples = Kept && !Kept->bOpaque;
+				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
+				const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !(bKeptSamples && bKeptValid);
+				FColor* Out = FrameRow + ColumnsPiece.Begin;
+				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
+				uint32* KeptAfter = nullptr;
+				if (Kept)
+				{
+					uint32* KeptBefore = Kept->bOpaque ? nullptr : Kept->Before.GetData() + (int64)(Y - Y0) * Count;
+					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
+					if (bKeptValid && Kept->bResults && (!KeptBefore || SamePixels(Out, KeptBefore, Count)))
+					{
+						std::memcpy(Out, KeptAfter, (size_t)Count * sizeof(uint32));
+						continue;
+					}
+					if (KeptBefore)
+					{
+						std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+					}
+				}
 				if (bSameAlongRows[PX])
 				{
 					if (bSample)
@@ -863,24 +1289,12 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				{
 					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
 				}
-				FColor* Out = FrameRow + ColumnsPiece.Begin;
-				if (!bSameDownColumns[PX] && Count >= 32)
-				{
-					BlendSpan(Tables, Out, Span, Count);
-					continue;
-				}
 				if (!bSameDownColumns[PX])
 				{
-					// Short spans (rounded corners): mostly opaque or empty, a pixel at a time.
-					for (int32 I = 0; I < Count; ++I)
+					BlendTexels(Tables, Out, Span, Count);
+					if (KeptAfter)
 					{
-						const uint16* P = Span + I * 4;
-						FPremul Premul;
-						Premul.B = P[0];
-						Premul.G = P[1];
-						Premul.R = P[2];
-						Premul.A = P[3];
-						BlendOver(Tables, Out[I], Premul);
+						std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
 					}
 					continue;
 				}
@@ -895,6 +1309,17 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 						Words[I] = (uint32)Tables.ToSrgb[P[0] >> 4] | ((uint32)Tables.ToSrgb[P[1] >> 4] << 8) | ((uint32)Tables.ToSrgb[P[2] >> 4] << 16) | (255u << 24);
 					}
 				}
+				// The same span over the same pixels as the row before (a side over a flat panel) makes
+				// the same pixels again.
+				uint32* Before = SpanBefore.GetData() + (ColumnsPiece.Begin - X0);
+				uint32* After = SpanAfter.GetData() + (ColumnsPiece.Begin - X0);
+				const size_t Bytes = (size_t)Count * sizeof(uint32);
+				if (!bFirstRow && SamePixels(Out, Before, Count))
+				{
+					std::memcpy(Out, After, Bytes);
+					continue;
+				}
+				std::memcpy(Before, Out, Bytes);
 				for (int32 I = 0; I < Count; ++I)
 				{
 					const uint16* P = Span + I * 4;
@@ -912,7 +1337,12 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 						BlendOver(Tables, Out[I], Premul);
 					}
 				}
+				std::memcpy(After, Out, Bytes);
 			}
+		}
+		if (Kept)
+		{
+			Kept->bResults = true;
 		}
 	}
 	return true;
@@ -1074,19 +1504,6 @@ namespace
 			Current = Next;
 		}
 	}
-
-	FORCEINLINE uint64 MixHash(uint64 Hash, uint64 Value)
-	{
-		Hash ^= Value + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2);
-		return Hash * 0xff51afd7ed558ccdull;
-	}
-
-	FORCEINLINE uint64 FloatBits(float V)
-	{
-		uint32 Bits;
-		__builtin_memcpy(&Bits, &V, sizeof(Bits));
-		return Bits;
-	}
 }
 
 FSlateRasterizer::FSlateRasterizer()
@@ -1192,6 +1609,11 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	{
 		Entry.bUsed = false;
 	}
+	for (FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		Entry.bUsed = false;
+	}
+	TextureDigests.Reset();
 	// Blurs that will be taken from the cache this frame, found before drawing: what they cover
 	// completely need not be drawn under them at all.
 	const uint64 StartHash = BeneathHash;
@@ -1267,13 +1689,15 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 		}
 		BeneathHash = MixHash(BeneathHash, ElementHash);
 	}
-	// A blur no longer drawn lets its pixels go; only a whole frame can tell, since a frame drawn
-	// in parts leaves out blurs that are still on screen.
+	// A blur or kept picture no longer drawn lets its pixels go; only a whole frame can tell, since
+	// a frame drawn in parts leaves out what is still on screen.
 	const bool bWholeFrame = MinKey == 0 && MaxKey == ~0ull && Region.X0 == 0 && Region.Y0 == 0 && Region.X1 == FrameWidth && Region.Y1 == FrameHeight;
 	if (bWholeFrame)
 	{
 		BlurCache.RemoveAll([](const FBlurEntry& Entry)
 							{ return !Entry.bUsed; });
+		MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
+								 { return !Entry.bUsed; });
 	}
 	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
 	{
@@ -1393,6 +1817,10 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 				for (int32 Y = Y0; Y < Y1; ++Y)
 				{
 					FColor* Row = Pixels + (int64)Y * FrameWidth;
+					if (Y + 2 < Y1)
+					{
+						PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
+					}
 					if (Shader.bOpaque)
 					{
 						SlateColorTables::FillPixels(Row + X0, X1 - X0, Shader.Opaque);
@@ -1487,6 +1915,16 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 	{
 		const FColor Opaque = EncodeOpaque(Tables, Color);
 		const bool bOpaque = Color.A >= 65535u;
+		// Text mostly lies on flat panels: the blend of each coverage over the last destination
+		// colour is remembered until the destination changes.
+		uint32 MemoDest = 0;
+		uint32 MemoRound = 1;
+		uint32 MemoOut[256];
+		uint32 MemoRounds[256] = {};
+#if SLATE_WIDE_KERNELS
+		const bool bWide = HasWideKernels();
+		const uint32 ColorWords[4] = {Color.B, Color.G, Color.R, Color.A};
+#endif
 		float PenX = 0.f;
 		const float OriginX = std::round(T.Translation.X);
 		const float BaselineY = std::round(T.Translation.Y + LineTop + Metrics.Ascent);
@@ -1507,7 +1945,14 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 					{
 						const uint8* Src = Bitmap->Coverage.GetData() + SY * Bitmap->Width;
 						FColor* Row = Pixels + (int64)(GY + SY) * FrameWidth;
-						for (int32 SX = SX0; SX < SX1; ++SX)
+						int32 SX = SX0;
+#if SLATE_WIDE_KERNELS
+						if (bWide && SX1 - SX0 >= 8)
+						{
+							SX += BlendCoverageWide(Tables, Row + GX + SX0, Src + SX0, SX1 - SX0, ColorWords);
+						}
+#endif
+						for (; SX < SX1; ++SX)
 						{
 							const uint32 Cov = Src[SX];
 							if (Cov == 0)
@@ -1518,11 +1963,23 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 							if (Cov == 255 && bOpaque)
 							{
 								Pixel = Opaque;
+								continue;
 							}
-							else
+							uint32 Dest;
+							__builtin_memcpy(&Dest, &Pixel, sizeof(Dest));
+							if (Dest != MemoDest)
+							{
+								MemoDest = Dest;
+								++MemoRound;
+							}
+							if (MemoRounds[Cov] != MemoRound)
 							{
 								BlendOver(Tables, Pixel, ScaleBy(Color, Cov + (Cov >> 7)));
+								__builtin_memcpy(&MemoOut[Cov], &Pixel, sizeof(uint32));
+								MemoRounds[Cov] = MemoRound;
+								continue;
 							}
+							__builtin_memcpy(&Pixel, &MemoOut[Cov], sizeof(uint32));
 						}
 					}
 				}
@@ -1722,9 +2179,20 @@ uint64 FSlateRasterizer::HashElement(const FSlateWindowElementList& ElementList,
 
 void FSlateRasterizer::FlushCaches()
 {
+	// Samples of magnified pictures depend on the elements alone, not on the frame: they stay.
 	BlurCache.Empty();
 	BlurA.Empty();
 	BlurB.Empty();
+}
+
+SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
+{
+	SIZE_T Bytes = 0;
+	for (const FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32);
+	}
+	return Bytes;
 }
 
 SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const

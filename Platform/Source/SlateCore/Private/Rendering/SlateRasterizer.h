@@ -67,6 +67,7 @@ public:
 	// Only the pixels inside Region are touched; everything else stays as the frame held it. Only
 	// the elements whose draw order (FSlateDamageTracker::GetSortKey) is within [MinKey, MaxKey].
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey = 0, uint64 MaxKey = ~0ull);
+	SIZE_T GetKeptPictureMemoryBytes() const;
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -99,6 +100,39 @@ private:
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
+	// The samples of a big magnified picture, Width x Height of four 16-bit channels, and the pixels
+	// under it and over it when last drawn.
+	struct FMagnifiedEntry
+	{
+		uint64 Key = 0;
+		int32 Width = 0;
+		int32 Height = 0;
+		bool bUsed = false;
+		bool bResults = false;
+		// Opaque: only the pixels it makes are kept, the same over anything.
+		bool bOpaque = false;
+		TArray<uint16> Texels;
+		TArray<uint32> Before;
+		TArray<uint32> After;
+	};
+	// Where they are kept between frames for the element's texture, tint and the column and row
+	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
+	// there or are to be made now. Null when nothing more is kept.
+	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid);
+	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
+	static constexpr int64 OpaqueKeptMinPixels = 4096;
+	static constexpr int32 MagnifiedMaxEntries = 64;
+	static constexpr int64 MagnifiedMaxBytes = 64ll * 1024 * 1024;
+	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
+	// (the frame's elements keep their textures alive while it is drawn).
+	struct FTextureDigest
+	{
+		const FSlateTextureData* Texture = nullptr;
+		uint64 Hash = 0;
+		bool bOpaque = false;
+	};
+	const FTextureDigest& DigestTexture(const FSlateTextureData* Texture);
+	TArray<FTextureDigest> TextureDigests;
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
@@ -156,6 +190,9 @@ private:
 	TArray<uint16> SpanTexels;
 	TArray<uint16> RowLerp;
 	TArray<uint32> SpanWords;
+	// A row of an upright textured box as it was before the box and after it.
+	TArray<uint32> SpanBefore;
+	TArray<uint32> SpanAfter;
 	// A blurred backdrop kept while what is under it stays the same.
 	struct FBlurEntry
 	{
@@ -168,6 +205,7 @@ private:
 		TArray<FColor> Pixels;
 	};
 	TArray<FBlurEntry> BlurCache;
+	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{
 		int32 Position = 0;

@@ -79,6 +79,11 @@ SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 	return Rasterizer->GetBlurMemoryBytes();
 }
 
+SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
+{
+	return Rasterizer->GetKeptPictureMemoryBytes();
+}
+
 void FSlateSoftwareRenderer::SetDisplayGamma(float InGamma)
 {
 	const float NewGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;

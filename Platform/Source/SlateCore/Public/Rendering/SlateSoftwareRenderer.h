@@ -29,6 +29,11 @@ class FSlateRasterizer;
 // rectangle and its strength stay the same; then it is copied, not made again, and what it wholly
 // covers is not drawn under it. What the frame held before the elements is only sampled for this:
 // a caller that changes pixels of the frame under a blur by other means calls FlushCaches.
+//
+// A picture magnified over a large part of the frame keeps its samples while its texture, tint and
+// place stay the same, and the rows under and over it as last drawn (16 bytes a pixel it covers in
+// all): later frames blend the kept samples, or copy a row whose pixels under it are unchanged.
+// They depend on what is drawn alone, so FlushCaches leaves them; a frame without it lets them go.
 class FSlateSoftwareRenderer : public FSlateRenderer
 {
 public:
@@ -54,6 +59,8 @@ public:
 	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey, uint64 MaxKey);
 	// Grows whenever a post pass changes, so a frame drawn before shows stale colours everywhere.
 	uint32 GetPostProcessRevision() const { return PostProcessRevision; }
+	// What kept pictures hold now: samples and the pixels under and over them.
+	SIZE_T GetKeptPictureMemoryBytes() const;
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
