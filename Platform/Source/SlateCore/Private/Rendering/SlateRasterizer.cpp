@@ -131,7 +131,7 @@ namespace
 		const uint32 R = S.R + (((uint32)T.ToLinear[(Word >> 16) & 255u] * Inv + 32767u) >> 16);
 		const uint32 A = (S.A * 255u + (Word >> 24) * Inv + 32767u) / 65535u;
 		Word = (uint32)T.ToSrgb[FMath::Min(B, 65535u) >> 4] | ((uint32)T.ToSrgb[FMath::Min(G, 65535u) >> 4] << 8) | ((uint32)T.ToSrgb[FMath::Min(R, 65535u) >> 4] << 16) | (A << 24);
-		__builtin_memcpy(&D, &Word, sizeof(Word));
+		__builtin_memcpy(static_cast<void*>(&D), &Word, sizeof(Word));
 	}
 
 	FORCEINLINE float Clamp01(float V)
@@ -651,7 +651,6 @@ namespace
 		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
 		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
 		const __m256i Byte = _mm256_set1_epi32(255);
-		const __m256i Round = _mm256_set1_epi32(32767);
 		const __m256i S0 = _mm256_set1_epi32((int)Color[0]);
 		const __m256i S1 = _mm256_set1_epi32((int)Color[1]);
 		const __m256i S2 = _mm256_set1_epi32((int)Color[2]);
@@ -1252,7 +1251,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
 					if (bKeptValid && Kept->bResults && (!KeptBefore || SamePixels(Out, KeptBefore, Count)))
 					{
-						std::memcpy(Out, KeptAfter, (size_t)Count * sizeof(uint32));
+						std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
 						continue;
 					}
 					if (KeptBefore)
@@ -1316,7 +1315,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const size_t Bytes = (size_t)Count * sizeof(uint32);
 				if (!bFirstRow && SamePixels(Out, Before, Count))
 				{
-					std::memcpy(Out, After, Bytes);
+					std::memcpy(static_cast<void*>(Out), After, Bytes);
 					continue;
 				}
 				std::memcpy(Before, Out, Bytes);
@@ -1979,7 +1978,7 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 								MemoRounds[Cov] = MemoRound;
 								continue;
 							}
-							__builtin_memcpy(&Pixel, &MemoOut[Cov], sizeof(uint32));
+							__builtin_memcpy(static_cast<void*>(&Pixel), &MemoOut[Cov], sizeof(uint32));
 						}
 					}
 				}
