@@ -122,7 +122,9 @@ private:
 	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
 	static constexpr int64 OpaqueKeptMinPixels = 4096;
 	static constexpr int32 MagnifiedMaxEntries = 64;
-	static constexpr int64 MagnifiedMaxBytes = 64ll * 1024 * 1024;
+	// Enough for one full-screen glow (its samples and the rows under and over it, about 25 MB at
+	// 1920x1080) and no more: the whole program stays within its memory budget.
+	static constexpr int64 MagnifiedMaxBytes = 32ll * 1024 * 1024;
 	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
 	// (the frame's elements keep their textures alive while it is drawn).
 	struct FTextureDigest
