@@ -428,6 +428,9 @@ TEST_F(FTalmerDialogTest, AQuestionClosedBySomeoneElseAnswersOnce)
 		UTalmerTextInputDialog* Question = Prompt(TEXT("Bo"));
 		ASSERT_NE(Dialog, nullptr);
 		ASSERT_NE(Question, nullptr);
+		// Kept alive for the late answers below: once their map is gone nothing else holds them.
+		Dialog->AddToRoot();
+		Question->AddToRoot();
 		Settle();
 
 		Closer.Close(Subsystem, Below);
@@ -436,6 +439,8 @@ TEST_F(FTalmerDialogTest, AQuestionClosedBySomeoneElseAnswersOnce)
 		Settle();
 		Dialog->Finish(Keep);
 		Question->Finish(true);
+		Dialog->RemoveFromRoot();
+		Question->RemoveFromRoot();
 		EXPECT_EQ(Answers.Num(), 1);
 		EXPECT_EQ(PromptAnswers.Num(), 1);
 		EXPECT_FALSE(Menu()->IsMenuOpen());
