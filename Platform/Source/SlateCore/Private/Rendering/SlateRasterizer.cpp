@@ -22,6 +22,12 @@
 #define SLATE_WIDE_PATH
 #define SLATE_WIDE_KERNELS 0
 #endif
+// The thread checker instruments the copies' chooser, which runs while the program is loaded and
+// before the checker is ready: one copy there (the run-time chosen kernels stay).
+#if defined(__SANITIZE_THREAD__)
+#undef SLATE_WIDE_PATH
+#define SLATE_WIDE_PATH
+#endif
 
 namespace SlateColorTables
 {
