@@ -7,9 +7,9 @@ import tempfile
 import unittest
 
 TOOL = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '../../Tools/TalmerHeaderTool.py')
-spec = importlib.util.spec_from_file_location('header_tool', TOOL)
-header_tool = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(header_tool)
+loader_info = importlib.util.spec_from_file_location('header_tool', TOOL)
+header_tool = importlib.util.module_from_spec(loader_info)
+loader_info.loader.exec_module(header_tool)
 
 EVENTS_HEADER = '''#pragma once
 #include "Events.generated.h"
