@@ -253,7 +253,7 @@ void UTalmerMenuSubsystem::RebuildScreensForLook()
 		{
 			continue;
 		}
-		Old->CopyStateTo(Fresh);
+		Old->MoveStateTo(Fresh);
 		Fresh->StyleVersion = Version;
 		Stack[i] = Fresh;
 		Fresh->AddToPlayerScreen(ZOrderForStackIndex(i));
