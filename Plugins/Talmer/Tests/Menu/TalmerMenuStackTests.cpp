@@ -1,13 +1,16 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
+#include "Frontend/TalmerCreditsScreen.h"
 #include "Frontend/TalmerDialog.h"
 #include "Frontend/TalmerLocalPlayersSubsystem.h"
+#include "Frontend/TalmerMenuLayout.h"
 #include "Frontend/TalmerNewsScreen.h"
 #include "Frontend/TalmerTextInputDialog.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStackTestTypes.h"
+#include "Settings/TalmerSettingsLayout.h"
 #include "Sound/SoundWave.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -497,6 +500,8 @@ TEST_F(FTalmerMenuStackTest, ATextPromptAnswersOnceWithTheEnteredText)
 	EXPECT_FALSE(Menu()->IsMenuOpen());
 }
 
+// A missing asset is the loader's to report; one that loads as something else is ours, or the
+// project's replacement screen would vanish without a word.
 TEST_F(FTalmerMenuStackTest, ASoftClassSettingIsUsedOnlyWhenItNamesAScreenClass)
 {
 	UClass* Fallback = UTalmerStackTestScreen::StaticClass();
@@ -504,17 +509,101 @@ TEST_F(FTalmerMenuStackTest, ASoftClassSettingIsUsedOnlyWhenItNamesAScreenClass)
 	{
 		const TCHAR* Path;
 		UClass* Expected;
+		bool bWarnedOfKind;
 	};
 	const FCase Cases[] = {
-		{TEXT(""), Fallback},
-		{TEXT("/Script/Talmer.TalmerPauseMenu"), UTalmerPauseMenu::StaticClass()},
-		{TEXT("/Script/Talmer.TalmerMenuSubsystem"), Fallback},
-		{TEXT("/Talmer/Missing/WBP_Nowhere.WBP_Nowhere_C"), Fallback},
+		{TEXT(""), Fallback, false},
+		{TEXT("/Script/Talmer.TalmerPauseMenu"), UTalmerPauseMenu::StaticClass(), false},
+		{TEXT("/Script/Talmer.TalmerMenuSubsystem"), Fallback, true},
+		{TEXT("/Talmer/Missing/WBP_Nowhere.WBP_Nowhere_C"), Fallback, false},
 	};
 	for (const FCase& Case : Cases)
 	{
+		FLogSink::ResetCaptured();
 		EXPECT_EQ(UTalmerMenuSubsystem::ResolveScreenClass(FSoftObjectPath(Case.Path), Fallback), Case.Expected) << TCHAR_TO_UTF8(Case.Path);
+		const bool bWarned = FLogSink::GetCapturedLines().ContainsByPredicate(
+			[](const FString& Line)
+			{
+				return Line.Contains(TEXT("LogTalmer")) && Line.Contains(TEXT("not a screen class"));
+			});
+		EXPECT_EQ(bWarned, Case.bWarnedOfKind) << TCHAR_TO_UTF8(Case.Path) << ": " << TCHAR_TO_UTF8(*FString::Join(FLogSink::GetCapturedLines(), TEXT("\n")));
 	}
+}
+
+// Every setting that names the wrong kind of thing falls back to the plugin's own, and says so
+// with the name the developer typed; a push of something that is no screen says so too.
+TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt)
+{
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	const TSoftObjectPtr<UTalmerStyle> SavedStyle = Project->Style;
+	const TSoftObjectPtr<UTalmerMenuLayout> SavedMenuLayout = Project->MenuLayout;
+	const TSoftObjectPtr<UTalmerSettingsLayout> SavedSettingsLayout = Project->SettingsLayout;
+	const TSoftClassPtr<UTalmerCreditsScreen> SavedCredits = Project->CreditsScreenClass;
+	// Loads fine, and is none of the things asked for.
+	const TCHAR* const WrongKind = TEXT("/Script/Talmer.TalmerMenuSubsystem");
+	const FSoftObjectPath WrongPath(WrongKind);
+
+	struct FCase
+	{
+		const char* Name;
+		TFunction<bool()> Run; // whether the plugin's own stood in
+		const TCHAR* Named;
+	};
+	const FCase Cases[] = {
+		{"style",
+		 [&]
+		 {
+			 Project->Style = TSoftObjectPtr<UTalmerStyle>(WrongPath);
+			 return TalmerUI::GetStyle() != nullptr;
+		 },
+		 WrongKind},
+		{"menu layout",
+		 [&]
+		 {
+			 Project->MenuLayout = TSoftObjectPtr<UTalmerMenuLayout>(WrongPath);
+			 return UTalmerMenuLayout::Get() == GetMutableDefault<UTalmerMenuLayout>();
+		 },
+		 WrongKind},
+		{"settings layout",
+		 [&]
+		 {
+			 Project->SettingsLayout = TSoftObjectPtr<UTalmerSettingsLayout>(WrongPath);
+			 const UTalmerSettingsLayout* Layout = UTalmerSettingsLayout::Get();
+			 return Layout != nullptr && !Layout->Categories.IsEmpty();
+		 },
+		 WrongKind},
+		{"credits screen class",
+		 [&]
+		 {
+			 Project->CreditsScreenClass = TSoftClassPtr<UTalmerCreditsScreen>(WrongPath);
+			 const UTalmerScreen* Screen = Menu()->OpenCredits();
+			 return Screen != nullptr && Screen->GetClass() == UTalmerCreditsScreen::StaticClass();
+		 },
+		 WrongKind},
+		{"push of a class that is no screen",
+		 [&]
+		 {
+			 return Menu()->PushScreen(UTalmerMenuSubsystem::StaticClass()) == nullptr;
+		 },
+		 TEXT("not pushed")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FLogSink::ResetCaptured();
+		EXPECT_TRUE(Case.Run()) << Case.Name;
+		const TArray<FString>& Lines = FLogSink::GetCapturedLines();
+		const bool bWarned = Lines.ContainsByPredicate(
+			[&Case](const FString& Line)
+			{
+				return Line.Contains(TEXT("LogTalmer: Warning: ")) && Line.Contains(Case.Named);
+			});
+		EXPECT_TRUE(bWarned) << Case.Name << ": " << TCHAR_TO_UTF8(*FString::Join(Lines, TEXT("\n")));
+		Project->Style = SavedStyle;
+		Project->MenuLayout = SavedMenuLayout;
+		Project->SettingsLayout = SavedSettingsLayout;
+		Project->CreditsScreenClass = SavedCredits;
+	}
+	FLogSink::ResetCaptured();
 }
 
 class FTalmerTwoPlayerMenuTest : public FTalmerMenuStackTest

@@ -38,7 +38,7 @@ public:
 		return bRebuildForLook;
 	}
 
-	void CopyStateTo(UTalmerScreen* Replacement) const override
+	void MoveStateTo(UTalmerScreen* Replacement) override
 	{
 		if (UTalmerStackTestScreen* Same = Cast<UTalmerStackTestScreen>(Replacement))
 		{

@@ -92,7 +92,7 @@ namespace
 	}
 }
 
-UTalmerMenuSubsystem* UTalmerLibrary::GetTalmerMenu(UObject* WorldContext, APlayerController* Player)
+UTalmerMenuSubsystem* UTalmerLibrary::GetTalmerMenu(const UObject* WorldContext, APlayerController* Player)
 {
 	return UTalmerMenuSubsystem::GetForPlayerController(Player ? Player : GetFirstPlayerController(WorldContext));
 }

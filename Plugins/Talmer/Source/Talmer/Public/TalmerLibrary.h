@@ -40,7 +40,7 @@ public:
 
 	// The menu of Player's local player; with no Player, of the world's first local player.
 	UFUNCTION(BlueprintPure, meta = (WorldContext = "WorldContext"))
-	static UTalmerMenuSubsystem* GetTalmerMenu(UObject* WorldContext, APlayerController* Player);
+	static UTalmerMenuSubsystem* GetTalmerMenu(const UObject* WorldContext, APlayerController* Player);
 
 	UFUNCTION(BlueprintPure, meta = (WorldContext = "WorldContext"))
 	static bool IsMenuOpen(UObject* WorldContext);

@@ -1,5 +1,6 @@
 #include "Frontend/TalmerMenuLayout.h"
 
+#include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/GCObject.h"
 #include "UObject/SoftObjectPath.h"
@@ -62,8 +63,15 @@ UTalmerMenuLayout* UTalmerMenuLayout::Get()
 	UTalmerMenuLayout* Layout = Holder.LayoutWeak.Get();
 	if (Path != Holder.Path || (!Path.IsNull() && Layout == nullptr))
 	{
+		// Looked up again on every call while unusable: said once per path, not once per frame.
+		const bool bNewPath = Path != Holder.Path;
 		Holder.Path = Path;
-		Layout = Path.IsNull() ? nullptr : Cast<UTalmerMenuLayout>(Path.TryLoad());
+		UObject* Asset = Path.IsNull() ? nullptr : Path.TryLoad();
+		Layout = Cast<UTalmerMenuLayout>(Asset);
+		if (Asset && !Layout && bNewPath)
+		{
+			UE_LOG(LogTalmer, Warning, TEXT("Menu layout %s is not a menu layout asset; using the default layout."), *Path.ToString());
+		}
 		Holder.Layout = Layout;
 		Holder.LayoutWeak = Layout;
 	}

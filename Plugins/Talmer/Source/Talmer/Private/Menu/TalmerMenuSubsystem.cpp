@@ -10,6 +10,7 @@
 #include "Menu/TalmerInputProcessor.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/SoftObjectPath.h"
 #include "Widgets/TalmerScreen.h"
@@ -75,8 +76,15 @@ UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> Scree
 {
 	APlayerController* PC = GetPlayerController();
 	UClass* Class = ScreenClass.Get();
-	if (!PC || !Class || !Class->IsChildOf(UTalmerScreen::StaticClass()))
+	// A class of another kind arrives here as none: the conversion to a screen class drops it.
+	if (!Class || !Class->IsChildOf(UTalmerScreen::StaticClass()))
 	{
+		UE_LOG(LogTalmer, Warning, TEXT("Screen not pushed: %s is not a screen class."), Class ? *Class->GetName() : TEXT("none"));
+		return nullptr;
+	}
+	if (!PC)
+	{
+		UE_LOG(LogTalmer, Warning, TEXT("Screen %s not pushed: no player controller."), *Class->GetName());
 		return nullptr;
 	}
 	const int32 StyleVersion = TalmerUI::GetStyleVersion();
@@ -101,6 +109,7 @@ UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> Scree
 		Screen = CreateWidget<UTalmerScreen>(PC, Class);
 		if (!Screen)
 		{
+			UE_LOG(LogTalmer, Warning, TEXT("Screen %s not pushed: it could not be created."), *Class->GetName());
 			return nullptr;
 		}
 	}
@@ -244,7 +253,7 @@ void UTalmerMenuSubsystem::RebuildScreensForLook()
 		{
 			continue;
 		}
-		Old->CopyStateTo(Fresh);
+		Old->MoveStateTo(Fresh);
 		Fresh->StyleVersion = Version;
 		Stack[i] = Fresh;
 		Fresh->AddToPlayerScreen(ZOrderForStackIndex(i));
@@ -284,6 +293,11 @@ UClass* UTalmerMenuSubsystem::ResolveScreenClass(const FSoftObjectPath& Setting,
 		if (Class && Class->IsChildOf(UTalmerScreen::StaticClass()))
 		{
 			return Class;
+		}
+		// A missing asset is reported by the loader; one that is no screen is not.
+		if (Class)
+		{
+			UE_LOG(LogTalmer, Warning, TEXT("%s is not a screen class; using %s."), *Setting.ToString(), Fallback ? *Fallback->GetName() : TEXT("none"));
 		}
 	}
 	return Fallback;

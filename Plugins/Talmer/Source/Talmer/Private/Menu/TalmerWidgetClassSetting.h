@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "TalmerLog.h"
 #include "UObject/Class.h"
 #include "UObject/SoftObjectPath.h"
 
@@ -16,6 +17,12 @@ namespace TalmerMenu
 			if (Loaded && Required && Loaded->IsChildOf(Required))
 			{
 				return Loaded;
+			}
+			// A missing asset is reported by the loader; one of the wrong kind would otherwise be
+			// replaced without a word.
+			if (Loaded && Required)
+			{
+				UE_LOG(LogTalmer, Warning, TEXT("%s is not a %s; using %s."), *Setting.ToString(), *Required->GetName(), *Required->GetName());
 			}
 		}
 		return Required;

@@ -14,6 +14,7 @@
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerValueSetting.h"
 #include "Settings/TalmerVideoSetting.h"
+#include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UObject/Package.h"
@@ -65,9 +66,14 @@ UTalmerSettingsLayout* UTalmerSettingsLayout::Get()
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	if (Project && !Project->SettingsLayout.IsNull() && !IsAbsentPluginAsset(Project->SettingsLayout.ToSoftObjectPath()))
 	{
-		if (UTalmerSettingsLayout* Loaded = Project->SettingsLayout.LoadSynchronous())
+		UObject* Asset = Project->SettingsLayout.ToSoftObjectPath().TryLoad();
+		if (UTalmerSettingsLayout* Loaded = Cast<UTalmerSettingsLayout>(Asset))
 		{
 			return Loaded;
+		}
+		if (Asset)
+		{
+			UE_LOG(LogTalmer, Warning, TEXT("Settings layout %s is not a settings layout asset; using the built-in layout."), *Project->SettingsLayout.ToString());
 		}
 	}
 	// Weak, so that a reset of the object system between games in one process makes a new one

@@ -696,7 +696,7 @@ void UTalmerSettingsScreen::OnShown()
 	Super::OnShown();
 }
 
-void UTalmerSettingsScreen::CopyStateTo(UTalmerScreen* Replacement) const
+void UTalmerSettingsScreen::MoveStateTo(UTalmerScreen* Replacement)
 {
 	UTalmerSettingsScreen* Other = Cast<UTalmerSettingsScreen>(Replacement);
 	if (!Other)

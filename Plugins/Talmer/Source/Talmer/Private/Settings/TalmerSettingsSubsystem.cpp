@@ -29,7 +29,7 @@ void UTalmerSettingsSubsystem::AddReferencedObjects(UObject* InThis, FReferenceC
 	Super::AddReferencedObjects(InThis, Collector);
 }
 
-UTalmerSettingsSubsystem* UTalmerSettingsSubsystem::Get(UObject* WorldContext)
+UTalmerSettingsSubsystem* UTalmerSettingsSubsystem::Get(const UObject* WorldContext)
 {
 	if (!WorldContext)
 	{
@@ -45,7 +45,7 @@ UTalmerSettingsSubsystem* UTalmerSettingsSubsystem::Get(UObject* WorldContext)
 			}
 		}
 	}
-	if (UGameInstance* GameInstance = Cast<UGameInstance>(WorldContext))
+	if (const UGameInstance* GameInstance = Cast<UGameInstance>(WorldContext))
 	{
 		return GameInstance->GetSubsystem<UTalmerSettingsSubsystem>();
 	}

@@ -384,9 +384,9 @@ void UTalmerSetupScreen::OnShown()
 	HideTabKeyIcons();
 }
 
-void UTalmerSetupScreen::CopyStateTo(UTalmerScreen* Replacement) const
+void UTalmerSetupScreen::MoveStateTo(UTalmerScreen* Replacement)
 {
-	Super::CopyStateTo(Replacement);
+	Super::MoveStateTo(Replacement);
 	UTalmerSetupScreen* Other = Cast<UTalmerSetupScreen>(Replacement);
 	if (!Other)
 	{
@@ -394,8 +394,8 @@ void UTalmerSetupScreen::CopyStateTo(UTalmerScreen* Replacement) const
 	}
 	// The continuation is handed over, not shared: this instance is about to be dropped, and
 	// whatever still reaches it must not go on to the start screen a second time.
-	Other->OnComplete = MoveTemp(const_cast<UTalmerSetupScreen*>(this)->OnComplete);
-	const_cast<UTalmerSetupScreen*>(this)->OnComplete = nullptr;
+	Other->OnComplete = MoveTemp(OnComplete);
+	OnComplete = nullptr;
 	Other->bInsideOuterEdit = bInsideOuterEdit;
 	Other->OpeningValues = OpeningValues;
 	Other->OpeningStrings = OpeningStrings;

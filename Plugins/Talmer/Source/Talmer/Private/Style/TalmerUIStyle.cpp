@@ -3,6 +3,7 @@
 #include "Engine/Font.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerStyleInternal.h"
+#include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/GCObject.h"
 #include "UObject/Package.h"
@@ -165,7 +166,12 @@ namespace TalmerUI
 		{
 			State.bConfiguredLookedUp = true;
 			State.ConfiguredPath = Path;
-			UTalmerStyle* Loaded = Path.IsNull() ? nullptr : Cast<UTalmerStyle>(Path.TryLoad());
+			UObject* Asset = Path.IsNull() ? nullptr : Path.TryLoad();
+			UTalmerStyle* Loaded = Cast<UTalmerStyle>(Asset);
+			if (Asset && !Loaded)
+			{
+				UE_LOG(LogTalmer, Warning, TEXT("Style %s is not a style asset; using the default style."), *Path.ToString());
+			}
 			State.Configured = Loaded;
 			State.ConfiguredWeak = Loaded;
 		}

@@ -51,7 +51,7 @@ void UTalmerActionPrompt::RefreshPrompt()
 
 FKey UTalmerActionPrompt::GetActionKey(const UObject* WorldContext, FTalmerBindingId InAction, ETalmerInputDevice Device)
 {
-	const UTalmerSettingsSubsystem* Settings = UTalmerSettingsSubsystem::Get(const_cast<UObject*>(WorldContext));
+	const UTalmerSettingsSubsystem* Settings = UTalmerSettingsSubsystem::Get(WorldContext);
 	if (!Settings || InAction.Name.IsNone())
 	{
 		return FKey();

@@ -19,7 +19,7 @@ UTalmerMenuSubsystem* UTalmerUserWidget::GetMenu() const
 
 UTalmerSettingsSubsystem* UTalmerUserWidget::GetSettings() const
 {
-	return UTalmerSettingsSubsystem::Get(const_cast<UTalmerUserWidget*>(this));
+	return UTalmerSettingsSubsystem::Get(this);
 }
 
 ETalmerInputDevice UTalmerUserWidget::GetInputDevice() const

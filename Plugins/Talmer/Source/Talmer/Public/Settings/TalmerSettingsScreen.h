@@ -152,7 +152,7 @@ public:
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool ShouldRebuildForLook() const override { return true; }
-	void CopyStateTo(UTalmerScreen* Replacement) const override;
+	void MoveStateTo(UTalmerScreen* Replacement) override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;
 
 protected:

@@ -54,7 +54,7 @@ public:
 	// The settings of the game instance that the context's world belongs to (or of the context itself
 	// when it is a game instance); null otherwise.
 	UFUNCTION(BlueprintPure, meta = (WorldContext = "WorldContext"))
-	static UTalmerSettingsSubsystem* Get(UObject* WorldContext);
+	static UTalmerSettingsSubsystem* Get(const UObject* WorldContext);
 
 	// USubsystem
 	void Initialize(FSubsystemCollectionBase& Collection) override;
