@@ -38,7 +38,7 @@ public:
 		return bRebuildForLook;
 	}
 
-	void MoveStateTo(UTalmerScreen* Replacement) override
+	void CopyStateTo(UTalmerScreen* Replacement) override
 	{
 		if (UTalmerStackTestScreen* Same = Cast<UTalmerStackTestScreen>(Replacement))
 		{

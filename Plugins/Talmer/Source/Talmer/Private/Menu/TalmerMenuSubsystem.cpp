@@ -253,7 +253,7 @@ void UTalmerMenuSubsystem::RebuildScreensForLook()
 		{
 			continue;
 		}
-		Old->MoveStateTo(Fresh);
+		Old->CopyStateTo(Fresh);
 		Fresh->StyleVersion = Version;
 		Stack[i] = Fresh;
 		Fresh->AddToPlayerScreen(ZOrderForStackIndex(i));

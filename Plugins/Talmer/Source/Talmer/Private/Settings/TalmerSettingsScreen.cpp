@@ -696,7 +696,7 @@ void UTalmerSettingsScreen::OnShown()
 	Super::OnShown();
 }
 
-void UTalmerSettingsScreen::MoveStateTo(UTalmerScreen* Replacement)
+void UTalmerSettingsScreen::CopyStateTo(UTalmerScreen* Replacement)
 {
 	UTalmerSettingsScreen* Other = Cast<UTalmerSettingsScreen>(Replacement);
 	if (!Other)

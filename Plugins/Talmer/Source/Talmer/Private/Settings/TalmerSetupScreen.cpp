@@ -384,9 +384,9 @@ void UTalmerSetupScreen::OnShown()
 	HideTabKeyIcons();
 }
 
-void UTalmerSetupScreen::MoveStateTo(UTalmerScreen* Replacement)
+void UTalmerSetupScreen::CopyStateTo(UTalmerScreen* Replacement)
 {
-	Super::MoveStateTo(Replacement);
+	Super::CopyStateTo(Replacement);
 	UTalmerSetupScreen* Other = Cast<UTalmerSetupScreen>(Replacement);
 	if (!Other)
 	{

@@ -152,7 +152,7 @@ public:
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool ShouldRebuildForLook() const override { return true; }
-	void MoveStateTo(UTalmerScreen* Replacement) override;
+	void CopyStateTo(UTalmerScreen* Replacement) override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;
 
 protected:

@@ -59,7 +59,7 @@ public:
 	// UTalmerScreen
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
-	void MoveStateTo(UTalmerScreen* Replacement) override;
+	void CopyStateTo(UTalmerScreen* Replacement) override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;
 
 protected:

@@ -80,9 +80,9 @@ public:
 	virtual void OnObscured(bool bAboveIsModal);
 	virtual void OnShownAgain();
 	virtual bool ShouldRebuildForLook() const { return false; }
-	// Hands what the user set on this screen to the one rebuilt in its place; this one is dropped
-	// right after, so what must happen once (a continuation) may move across.
-	virtual void MoveStateTo(UTalmerScreen* Replacement) {}
+	// Carries what the user set on this screen to the one rebuilt in its place. Not const: this one
+	// is dropped right after, so what must happen once (a continuation) moves across.
+	virtual void CopyStateTo(UTalmerScreen* Replacement) {}
 	virtual void OnReused() {}
 	virtual bool HandleMenuAction(ETalmerMenuAction Action);
 	// The screen leaves for good, whoever made it leave: its closing starts (its own answer, a pop
