@@ -5,6 +5,8 @@
 #include "Engine/EngineLoop.h"
 #include "Templates/SharedPointer.h"
 
+#include <atomic>
+
 class FEngineAudioOutput;
 class FGenericWindow;
 class GenericApplication;
@@ -136,6 +138,9 @@ private:
 	void FollowVideoMode(bool bForce);
 	void StartAudio();
 	void StopAudio();
+	// In a windowed run the loading screen of a blocking load is shown in the window.
+	void StartLoadingScreenPresents();
+	void StopLoadingScreenPresents();
 	void PaceFrame();
 	void RecordFrame(double FrameStart);
 	void WriteFrameLog();
@@ -151,6 +156,7 @@ private:
 	TSharedPtr<FEngineAudioOutput> AudioOutput;
 	FDelegateHandle ProcessInputHandle;
 	FDelegateHandle WindowCloseHandle;
+	FDelegateHandle PreLoadMapHandle;
 	FString ScreenshotFilename;
 	TArray<FLaunchFrameRecord> FrameLog;
 	FString WrittenFrameLogFile;
@@ -167,4 +173,7 @@ private:
 	bool bScreenshotRequested = false;
 	bool bWindowClosed = false;
 	bool bIdle = false;
+	bool bLoadingScreenPresents = false;
+	// Set on the movie thread when one of its frames reached the window.
+	std::atomic<bool> bLoadingScreenPresented{false};
 };
