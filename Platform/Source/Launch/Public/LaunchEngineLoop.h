@@ -82,6 +82,11 @@ struct FLaunchFrameRecord
 // platform message (or a tenth of a second at most) instead, so an idle menu costs almost nothing
 // and input that wakes it is handled by the very next frame. It ends when the engine is asked to
 // exit or the player closes the window.
+//
+// In a windowed run the loading screen of a blocking map load reaches the window too: its frames
+// are presented from the movie thread while the game thread waits in the load (see
+// StartLoadingScreenPresents for why that is safe), and the frame after the load presents the
+// UI's frame whole.
 class LAUNCH_API FLaunchLoop
 {
 public:
