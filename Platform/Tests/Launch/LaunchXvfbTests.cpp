@@ -1,16 +1,21 @@
 #include "AudioDevice.h"
 #include "CoreGlobals.h"
 #include "Engine/DisplayModel.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "EngineAudioOutput.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GenericPlatform/GenericApplication.h"
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
+#include "Kismet/GameplayStatics.h"
 #include "LaunchEngineLoop.h"
 #include "LaunchTestSupport.h"
+#include "MoviePlayer.h"
 #include "Styling/CoreStyle.h"
 #include "UMGModule.h"
+#include "UObject/CoreUObjectDelegates.h"
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SLeafWidget.h"
@@ -23,11 +28,13 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 // The launch loop on a real (virtual) X server: the window opens at the settings' video mode,
 // shows the rendered frame, takes a key typed by another program through to the focused widget,
@@ -554,6 +561,77 @@ TEST_F(FXvfbFrameRateTest, AnimatesAtTheDisplayRateShowsAKeyOnTheNextFrameAndIdl
 	// A loop that keeps drawing or polling holds a whole core.
 	EXPECT_LT(CoreShare, 0.25);
 	EXPECT_LT(IdleLatency, 0.4);
+
+	RequestEngineExit(TEXT("test"));
+	EXPECT_EQ(Loop.Run(), 0);
+}
+
+// A blocking map load in a window: the loading screen the game set up for it is painted on the
+// movie thread and shown in the real window while the game thread waits in the load, and the
+// game's own frame takes the whole window back after it.
+TEST_F(FXvfbLaunchTest, ShowsTheLoadingScreenInTheWindowDuringABlockingLoad)
+{
+	const TCHAR* PlainMap = TEXT("[GameMode]\nClass=/Script/Engine.GameModeBase\nDefaultPawnClass=None\n");
+	Project.WriteFile(TEXT("Content/Maps/Start.umap"), PlainMap);
+	Project.WriteFile(TEXT("Content/Maps/Next.umap"), PlainMap);
+	FLaunchParams Params = MakeParams(TEXT("-ResX=320 -ResY=240 -Windowed"));
+	Params.Engine.Map = TEXT("/Game/Maps/Start");
+	ASSERT_TRUE(Loop.PreInit(Params));
+	ASSERT_TRUE(Loop.Init());
+	ASSERT_TRUE(Loop.IsWindowed());
+	const uint64_t WindowId = (uint64_t)(uintptr_t)Loop.GetWindow()->GetOSWindowHandle();
+	ASSERT_NE(WindowId, 0u);
+
+	// The game's frame: the probe panel all over the window.
+	UGameViewportClient::Get()->AddViewportWidgetContent(SNew(SLaunchKeyProbe), 0);
+	const FColor GameColor = SLaunchKeyProbe::GetFillColor().ToFColor(true);
+	uint32_t Centre = 0;
+	ASSERT_TRUE(TickUntil(5.0, [&]
+						  { return XlibProbe::ReadWindowPixel(Probe, WindowId, 160, 120, Centre) && IsNear(Centre, GameColor); }))
+		<< std::hex << Centre;
+
+	static const FSlateColorBrush LoadingBrush(FLinearColor(0.f, 0.f, 1.f, 1.f));
+	const FColor LoadingColor = FLinearColor(0.f, 0.f, 1.f, 1.f).ToFColor(true);
+	IGameMoviePlayer& Player = GetMoviePlayerRef();
+	const FDelegateHandle SetUp = FCoreUObjectDelegates::PreLoadMap.AddLambda([&](const FString&)
+																			  {
+		FLoadingScreenAttributes Attributes;
+		Attributes.WidgetLoadingScreen = SNew(SBorder).BorderImage(&LoadingBrush);
+		Player.SetupLoadingScreen(Attributes); });
+	FEngineLoadingHooks::SimulatedBlockingSeconds = 0.6;
+
+	// The game thread is stuck in the load, so a second thread watches the screen meanwhile.
+	std::atomic<bool> bLoadEnded{false};
+	std::atomic<bool> bLoadingShown{false};
+	std::thread Watcher([&]
+						{
+		void* Display = XlibProbe::OpenDisplay(DisplayName.c_str());
+		const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(10.0);
+		while (Display && !bLoadEnded.load() && !bLoadingShown.load() && XvfbServer::FClock::now() < Deadline)
+		{
+			uint32_t Pixel = 0;
+			if (XlibProbe::ReadWindowPixel(Display, WindowId, 160, 120, Pixel) && IsNear(Pixel, LoadingColor))
+			{
+				bLoadingShown.store(true);
+			}
+		}
+		XlibProbe::CloseDisplay(Display); });
+	const int32 PresentsBefore = Loop.GetWindow()->GetPresentedFrameCount();
+	UGameplayStatics::OpenLevel(FEngineLoop::Get().GetGameInstance(), FName(TEXT("/Game/Maps/Next")));
+	const bool bTravelled = TickUntil(5.0, [&]
+									  { return Player.GetNumPaints() > 0 && !Player.IsMovieCurrentlyPlaying(); });
+	bLoadEnded.store(true);
+	Watcher.join();
+	FCoreUObjectDelegates::PreLoadMap.Remove(SetUp);
+	FEngineLoadingHooks::SimulatedBlockingSeconds = 0.0;
+
+	ASSERT_TRUE(bTravelled) << "the load showed no loading screen";
+	EXPECT_TRUE(bLoadingShown.load()) << "the loading screen never reached the window";
+	// Every painted frame was presented, besides the game's frames before and after.
+	EXPECT_GE(Loop.GetWindow()->GetPresentedFrameCount() - PresentsBefore, Player.GetNumPaints());
+	EXPECT_TRUE(TickUntil(5.0, [&]
+						  { return XlibProbe::ReadWindowPixel(Probe, WindowId, 20, 20, Centre) && IsNear(Centre, GameColor); }))
+		<< "the game's frame did not come back over the loading screen: " << std::hex << Centre;
 
 	RequestEngineExit(TEXT("test"));
 	EXPECT_EQ(Loop.Run(), 0);

@@ -20,11 +20,15 @@
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "MoviePlayer.h"
 #include "Null/NullApplication.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "UMGModule.h"
+#include "UObject/CoreUObjectDelegates.h"
 #include "UnrealClient.h"
 #include "Widgets/SWindow.h"
+
+#include <SDL.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All);
 
@@ -196,6 +200,7 @@ bool FLaunchLoop::Init()
 
 	OpenWindow();
 	StartAudio();
+	StartLoadingScreenPresents();
 
 	RunSeconds = Params.MaxSeconds > 0.0 ? Params.MaxSeconds : (bWindowed ? 0.0 : Params.HeadlessSeconds);
 	FrameCount = 0;
@@ -315,6 +320,45 @@ void FLaunchLoop::StopAudio()
 	AudioOutput.Reset();
 }
 
+// The window's renderer is the windowing library's, which wants its calls from one thread at a
+// time and, where it draws through a GL context, from the thread that context is current on. The
+// loading screen's frames come from the movie thread while the game thread is blocked in LoadMap,
+// between the two load hooks, and touches nothing of the window system: so the movie thread
+// presents them itself. The game thread lets go of the context before the load starts (the movie
+// thread starts inside it), the movie thread lets go after each present, and the game thread's
+// next render takes the context back.
+void FLaunchLoop::StartLoadingScreenPresents()
+{
+	if (!bWindowed || !Window)
+	{
+		return;
+	}
+	PreLoadMapHandle = FCoreUObjectDelegates::PreLoadMap.AddLambda([](const FString&)
+																   { SDL_GL_MakeCurrent(nullptr, nullptr); });
+	TSharedPtr<FGenericWindow> PresentWindow = Window;
+	std::atomic<bool>* Presented = &bLoadingScreenPresented;
+	GetMoviePlayerRef().SetFramePresenter([PresentWindow, Presented](const FSlateFrameBuffer& Frame)
+										  {
+		if (PresentWindow->Present(Frame.GetData(), Frame.GetWidth(), Frame.GetHeight(), Frame.GetWidth() * 4))
+		{
+			Presented->store(true);
+		}
+		SDL_GL_MakeCurrent(nullptr, nullptr); });
+	bLoadingScreenPresents = true;
+}
+
+void FLaunchLoop::StopLoadingScreenPresents()
+{
+	if (!bLoadingScreenPresents)
+	{
+		return;
+	}
+	FCoreUObjectDelegates::PreLoadMap.Remove(PreLoadMapHandle);
+	// Nothing plays here: a load and its movie thread are over before the loop's frame returns.
+	GetMoviePlayerRef().SetFramePresenter(nullptr);
+	bLoadingScreenPresents = false;
+}
+
 void FLaunchLoop::HandleProcessInput(float DeltaSeconds)
 {
 	// The UI module has pumped the platform's messages just before (its hook comes first); what
@@ -340,6 +384,12 @@ bool FLaunchLoop::Tick()
 	}
 	const double FrameStart = FPlatformTime::Seconds();
 	const bool bContinue = FEngineLoop::Get().Tick();
+	// The window holds the loading screen's last frame, under which the UI's own frame only
+	// presented what changed on its side: the whole frame goes up again.
+	if (bLoadingScreenPresented.exchange(false) && FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().RenderFrame(ESlateRepaint::Full);
+	}
 	++FrameCount;
 	ElapsedSeconds += FApp::GetDeltaTime();
 	FollowVideoMode(false);
@@ -569,6 +619,7 @@ void FLaunchLoop::Exit()
 			FSlateApplication::Get().OnWindowCloseRequested().Remove(WindowCloseHandle);
 		}
 		StopAudio();
+		StopLoadingScreenPresents();
 		FEngineLoop::Get().Exit();
 		bEngineInitialized = false;
 	}

@@ -5,6 +5,8 @@
 #include "Engine/EngineLoop.h"
 #include "Templates/SharedPointer.h"
 
+#include <atomic>
+
 class FEngineAudioOutput;
 class FGenericWindow;
 class GenericApplication;
@@ -80,6 +82,11 @@ struct FLaunchFrameRecord
 // platform message (or a tenth of a second at most) instead, so an idle menu costs almost nothing
 // and input that wakes it is handled by the very next frame. It ends when the engine is asked to
 // exit or the player closes the window.
+//
+// In a windowed run the loading screen of a blocking map load reaches the window too: its frames
+// are presented from the movie thread while the game thread waits in the load (see
+// StartLoadingScreenPresents for why that is safe), and the frame after the load presents the
+// UI's frame whole.
 class LAUNCH_API FLaunchLoop
 {
 public:
@@ -136,6 +143,9 @@ private:
 	void FollowVideoMode(bool bForce);
 	void StartAudio();
 	void StopAudio();
+	// In a windowed run the loading screen of a blocking load is shown in the window.
+	void StartLoadingScreenPresents();
+	void StopLoadingScreenPresents();
 	void PaceFrame();
 	void RecordFrame(double FrameStart);
 	void WriteFrameLog();
@@ -151,6 +161,7 @@ private:
 	TSharedPtr<FEngineAudioOutput> AudioOutput;
 	FDelegateHandle ProcessInputHandle;
 	FDelegateHandle WindowCloseHandle;
+	FDelegateHandle PreLoadMapHandle;
 	FString ScreenshotFilename;
 	TArray<FLaunchFrameRecord> FrameLog;
 	FString WrittenFrameLogFile;
@@ -167,4 +178,7 @@ private:
 	bool bScreenshotRequested = false;
 	bool bWindowClosed = false;
 	bool bIdle = false;
+	bool bLoadingScreenPresents = false;
+	// Set on the movie thread when one of its frames reached the window.
+	std::atomic<bool> bLoadingScreenPresented{false};
 };
