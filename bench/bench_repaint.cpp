@@ -10,6 +10,7 @@
 #include "GameTestEngine.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Null/NullApplication.h"
+#include "Settings/TalmerSettingRow.h"
 #include "TalmerBenchGame.h"
 #include "UITestHelpers.h"
 #include "Widgets/SWindow.h"
@@ -93,8 +94,9 @@ static void BM_RepaintIdleSettingsFrameDrawnWhole(benchmark::State& State)
 BENCHMARK(BM_RepaintIdleSettingsFrameDrawnWhole)->Unit(benchmark::kMillisecond);
 
 // The pointer goes onto one button and away again every half second: its highlight fades in and
-// out (and the row it sits on lights up with it), and the frames draw only what the fade changes.
-// The rectangle is the row's: row_pixels against painted_pixels_per_painted_frame.
+// out, and the frames draw only what the fade changes. The button is one that stands alone (a tab
+// of the settings screen): a button inside a setting row lights the row up with it, and then the
+// row is what animates. button_pixels against painted_pixels_per_painted_frame.
 static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 {
 	FMenuBench Bench(State);
@@ -110,7 +112,8 @@ static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 	FVector2D Centre;
 	for (UUserWidget* Candidate : Buttons)
 	{
-		if (Candidate && Candidate->IsVisible() && FUITestHelpers::GetWidgetCenter(Candidate, Centre) && FUITestHelpers::GetWidgetAt(Centre) != nullptr)
+		if (Candidate && Candidate->IsVisible() && !Candidate->GetTypedOuter<UTalmerSettingRow>() && FUITestHelpers::GetWidgetCenter(Candidate, Centre) &&
+			FUITestHelpers::GetWidgetAt(Centre) != nullptr)
 		{
 			Button = Candidate;
 			break;
