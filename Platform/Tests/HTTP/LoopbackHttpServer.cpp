@@ -1,5 +1,7 @@
 #include "LoopbackHttpServer.h"
 
+#include "LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <cctype>
 #include <cstring>
@@ -71,23 +73,11 @@ std::string FLoopbackHttpServer::FRequestSeen::Header(const std::string& Name) c
 FLoopbackHttpServer::FLoopbackHttpServer(FHandler InHandler, std::chrono::seconds Lifetime)
 	: Handler(std::move(InHandler)), Deadline(std::chrono::steady_clock::now() + Lifetime)
 {
-	ListenSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	sockaddr_in Address{};
-	Address.sin_family = AF_INET;
-	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	Address.sin_port = 0;
-	socklen_t Length = sizeof(Address);
-	if (ListenSocket < 0 || ::bind(ListenSocket, (sockaddr*)&Address, sizeof(Address)) != 0 || ::listen(ListenSocket, 16) != 0 ||
-		::getsockname(ListenSocket, (sockaddr*)&Address, &Length) != 0)
+	ListenSocket = ListenOnLoopback(16, Port);
+	if (ListenSocket < 0)
 	{
-		if (ListenSocket >= 0)
-		{
-			::close(ListenSocket);
-		}
-		ListenSocket = -1;
 		return;
 	}
-	Port = ntohs(Address.sin_port);
 	Acceptor = std::thread([this]
 						   { AcceptLoop(); });
 }

@@ -1,5 +1,7 @@
 #include "LoopbackTlsServer.h"
 
+#include "LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -53,22 +55,11 @@ namespace
 FLoopbackTlsServer::FLoopbackTlsServer()
 {
 	Context = MakeSelfSignedContext();
-	ListenSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	sockaddr_in Address{};
-	Address.sin_family = AF_INET;
-	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	socklen_t Length = sizeof(Address);
-	if (!Context || ListenSocket < 0 || ::bind(ListenSocket, (sockaddr*)&Address, sizeof(Address)) != 0 || ::listen(ListenSocket, 8) != 0 ||
-		::getsockname(ListenSocket, (sockaddr*)&Address, &Length) != 0)
+	ListenSocket = Context ? ListenOnLoopback(8, Port) : -1;
+	if (ListenSocket < 0)
 	{
-		if (ListenSocket >= 0)
-		{
-			::close(ListenSocket);
-		}
-		ListenSocket = -1;
 		return;
 	}
-	Port = ntohs(Address.sin_port);
 	Acceptor = std::thread([this]
 						   { AcceptLoop(); });
 }

@@ -120,40 +120,33 @@ bool FJsonWriterBase::BeginElement(const FString* Identifier)
 	return true;
 }
 
+void FJsonWriterBase::OpenScope(const FString* Identifier, bool bObject)
+{
+	if (BeginElement(Identifier))
+	{
+		WriteRaw(bObject ? "{" : "[");
+		Scopes.Add(FScope{bObject, false});
+	}
+}
+
 void FJsonWriterBase::WriteObjectStart()
 {
-	if (BeginElement(nullptr))
-	{
-		WriteRaw("{");
-		Scopes.Add(FScope{true, false});
-	}
+	OpenScope(nullptr, true);
 }
 
 void FJsonWriterBase::WriteObjectStart(const FString& Identifier)
 {
-	if (BeginElement(&Identifier))
-	{
-		WriteRaw("{");
-		Scopes.Add(FScope{true, false});
-	}
+	OpenScope(&Identifier, true);
 }
 
 void FJsonWriterBase::WriteArrayStart()
 {
-	if (BeginElement(nullptr))
-	{
-		WriteRaw("[");
-		Scopes.Add(FScope{false, false});
-	}
+	OpenScope(nullptr, false);
 }
 
 void FJsonWriterBase::WriteArrayStart(const FString& Identifier)
 {
-	if (BeginElement(&Identifier))
-	{
-		WriteRaw("[");
-		Scopes.Add(FScope{false, false});
-	}
+	OpenScope(&Identifier, false);
 }
 
 void FJsonWriterBase::WriteObjectEnd()

@@ -55,6 +55,8 @@ public:
 private:
 	// Separator, line break and indent before the next element of the current scope.
 	bool BeginElement(const FString* Identifier);
+	// "{" or "[" as the next element, named by Identifier inside an object.
+	void OpenScope(const FString* Identifier, bool bObject);
 	void WriteRaw(const char* Text);
 	void WriteIndent();
 
