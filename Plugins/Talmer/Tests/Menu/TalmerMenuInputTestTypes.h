@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Menu/TalmerMenuAction.h"
+#include "Types/TalmerMenuAction.h"
 #include "Menu/TalmerStackTestTypes.h"
 
 #include "TalmerMenuInputTestTypes.generated.h"

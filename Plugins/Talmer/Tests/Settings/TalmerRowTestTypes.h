@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Settings/TalmerSetting.h"
-#include "Settings/TalmerSettingTypes.h"
+#include "Types/TalmerSettingTypes.h"
 
 #include "TalmerRowTestTypes.generated.h"
 

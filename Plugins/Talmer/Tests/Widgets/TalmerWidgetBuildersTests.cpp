@@ -22,7 +22,7 @@
 #include "Components/WrapBoxSlot.h"
 #include "Engine/Texture2D.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Frontend/TalmerMainMenuLayout.h"
+#include "Types/TalmerMainMenuLayout.h"
 #include "Interfaces/IPluginManager.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"

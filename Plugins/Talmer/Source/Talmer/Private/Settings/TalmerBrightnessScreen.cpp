@@ -11,7 +11,7 @@
 #include "Math/UnrealMathUtility.h"
 #include "Settings/TalmerBrightnessPreview.h"
 #include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerSettingTypes.h"
+#include "Types/TalmerSettingTypes.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"

@@ -12,7 +12,7 @@
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerDialogButton.h"
+#include "Types/TalmerDialogButton.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerBrightnessPreview.h"

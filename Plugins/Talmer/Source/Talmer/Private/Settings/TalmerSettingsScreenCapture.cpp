@@ -1,5 +1,5 @@
 #include "Components/TextBlock.h"
-#include "Menu/TalmerDialogButton.h"
+#include "Types/TalmerDialogButton.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerKeySlot.h"

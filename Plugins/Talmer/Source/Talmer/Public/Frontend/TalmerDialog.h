@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Menu/TalmerDialogButton.h"
+#include "Types/TalmerDialogButton.h"
 #include "Templates/Function.h"
 #include "Widgets/TalmerScreen.h"
 

@@ -3,7 +3,7 @@
 #include "CoreMinimal.h"
 #include "Framework/Application/IInputProcessor.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerMenuAction.h"
+#include "Types/TalmerMenuAction.h"
 #include "Misc/Optional.h"
 #include "Templates/Function.h"
 

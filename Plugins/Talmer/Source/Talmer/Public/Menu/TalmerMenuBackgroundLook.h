@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/Texture2D.h"
-#include "Menu/TalmerMenuBackgroundType.h"
+#include "Types/TalmerMenuBackgroundType.h"
 #include "UObject/ObjectMacros.h"
 
 #include "TalmerMenuBackgroundLook.generated.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Settings/TalmerBindingTypes.h"
+#include "Types/TalmerBindingTypes.h"
 #include "Settings/TalmerSetting.h"
 
 #include "TalmerKeyBindingSetting.generated.h"

@@ -4,10 +4,10 @@
 #include "GameFramework/PlayerInput.h"
 #include "InputCoreTypes.h"
 #include "Internationalization/Text.h"
-#include "Menu/TalmerInputDevice.h"
-#include "Menu/TalmerMenuAction.h"
-#include "Settings/TalmerBindingTypes.h"
-#include "Settings/TalmerGamepadStyle.h"
+#include "Types/TalmerInputDevice.h"
+#include "Types/TalmerMenuAction.h"
+#include "Types/TalmerBindingTypes.h"
+#include "Types/TalmerGamepadStyle.h"
 
 // The settings screen's working copy of one key-binding row, for conflict checks while the player
 // rebinds. Keys and Modifiers are indexed by ETalmerBindingSlot.

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
-#include "Settings/TalmerBindingTypes.h"
+#include "Types/TalmerBindingTypes.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/TalmerUserWidget.h"
 

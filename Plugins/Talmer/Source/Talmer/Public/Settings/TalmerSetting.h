@@ -2,8 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Internationalization/Text.h"
-#include "Settings/TalmerBindingTypes.h"
-#include "Settings/TalmerSettingTypes.h"
+#include "Types/TalmerBindingTypes.h"
+#include "Types/TalmerSettingTypes.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/SoftObjectPtr.h"

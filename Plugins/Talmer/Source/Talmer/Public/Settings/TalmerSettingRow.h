@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Settings/TalmerBindingTypes.h"
-#include "Settings/TalmerSettingTypes.h"
+#include "Types/TalmerBindingTypes.h"
+#include "Types/TalmerSettingTypes.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/TalmerUserWidget.h"
 

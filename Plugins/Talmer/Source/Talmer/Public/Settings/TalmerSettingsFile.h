@@ -4,7 +4,7 @@
 #include "Containers/Map.h"
 #include "Containers/UnrealString.h"
 #include "CoreMinimal.h"
-#include "Settings/TalmerBindingTypes.h"
+#include "Types/TalmerBindingTypes.h"
 
 // The plain-text settings file that players may edit while the game is closed: its lines as written,
 // and what a reader accepts from lines a person typed. Kept apart from the subsystem so the format can

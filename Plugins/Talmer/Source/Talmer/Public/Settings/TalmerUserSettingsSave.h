@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/SaveGame.h"
-#include "Settings/TalmerBindingTypes.h"
+#include "Types/TalmerBindingTypes.h"
 
 #include "TalmerUserSettingsSave.generated.h"
 

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Fonts/SlateFontInfo.h"
-#include "Frontend/TalmerMainMenuLayout.h"
+#include "Types/TalmerMainMenuLayout.h"
 #include "Style/TalmerStyleTypes.h"
 
 class UTalmerStyle;

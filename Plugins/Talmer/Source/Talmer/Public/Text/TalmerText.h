@@ -4,7 +4,7 @@
 #include "Containers/UnrealString.h"
 #include "CoreMinimal.h"
 #include "Internationalization/Text.h"
-#include "Settings/TalmerSettingTypes.h"
+#include "Types/TalmerSettingTypes.h"
 
 // The plugin's built-in interface texts: the string table "Talmer" (namespace "Talmer"), one
 // entry per key in English, with German, French, Spanish and Brazilian Portuguese registered as

@@ -2,8 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerInputDevice.h"
-#include "Settings/TalmerBindingTypes.h"
+#include "Types/TalmerInputDevice.h"
+#include "Types/TalmerBindingTypes.h"
 #include "Widgets/TalmerUserWidget.h"
 
 #include "TalmerActionPrompt.generated.h"

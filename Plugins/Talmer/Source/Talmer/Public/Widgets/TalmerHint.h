@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerMenuAction.h"
+#include "Types/TalmerMenuAction.h"
 #include "UObject/ObjectMacros.h"
 
 #include "TalmerHint.generated.h"

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
-#include "Menu/TalmerInputDevice.h"
+#include "Types/TalmerInputDevice.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/TalmerHint.h"
 #include "Widgets/TalmerHintItem.h"

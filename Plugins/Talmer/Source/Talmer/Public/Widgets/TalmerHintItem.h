@@ -3,8 +3,8 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerInputDevice.h"
-#include "Menu/TalmerMenuAction.h"
+#include "Types/TalmerInputDevice.h"
+#include "Types/TalmerMenuAction.h"
 #include "Widgets/TalmerHint.h"
 #include "Widgets/TalmerUserWidget.h"
 

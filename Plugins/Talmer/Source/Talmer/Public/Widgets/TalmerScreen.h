@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Menu/TalmerMenuAction.h"
+#include "Types/TalmerMenuAction.h"
 #include "Style/TalmerStyleTypes.h"
 #include "Templates/Function.h"
 #include "UObject/WeakObjectPtr.h"

@@ -3,7 +3,7 @@
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTree.h"
 #include "CoreMinimal.h"
-#include "Menu/TalmerInputDevice.h"
+#include "Types/TalmerInputDevice.h"
 #include "Style/TalmerStyleTypes.h"
 
 #include "TalmerUserWidget.generated.h"
