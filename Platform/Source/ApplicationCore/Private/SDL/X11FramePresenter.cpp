@@ -295,7 +295,12 @@ std::unique_ptr<FX11FramePresenter> FX11FramePresenter::Create(SDL_Window* Windo
 	int Major = 0;
 	int Minor = 0;
 	Bool bPixmaps = False;
-	State->bSharedMemoryAllowed = bAllowSharedMemory && XShmQueryVersion(State->XDisplay, &Major, &Minor, &bPixmaps);
+	int Opcode = 0;
+	int FirstEvent = 0;
+	int FirstError = 0;
+	// Asked by name first: the extension's own query complains on the console when it is missing.
+	State->bSharedMemoryAllowed = bAllowSharedMemory && XQueryExtension(State->XDisplay, "MIT-SHM", &Opcode, &FirstEvent, &FirstError) &&
+								  XShmQueryVersion(State->XDisplay, &Major, &Minor, &bPixmaps);
 	State->Context = XCreateGC(State->XDisplay, State->XWindow, 0, nullptr);
 	if (!State->Context)
 	{
