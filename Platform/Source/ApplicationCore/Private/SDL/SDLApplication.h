@@ -70,6 +70,7 @@ public:
 
 	// Shows the last frame again (the window was uncovered or changed size).
 	void Refresh();
+	// Which way frames take to this window now.
 	EFramePresentPath GetPresentPath() const { return X11Presenter ? X11Presenter->GetPath() : EFramePresentPath::Renderer; }
 
 private:
