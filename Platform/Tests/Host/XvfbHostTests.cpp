@@ -3,6 +3,7 @@
 #include "HAL/PlatformAudioOutput.h"
 #include "HostTestHandler.h"
 #include "InputCoreTypes.h"
+#include "SDL/SDLApplication.h"
 #include "XlibProbe.h"
 #include "XvfbTestFixture.h"
 
@@ -12,8 +13,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The windowed host on a real (virtual) X server: a frame reaches the screen, a key typed by
 // another program reaches the message handler, and a close request from outside reaches it too.
@@ -279,3 +282,138 @@ TEST_F(XvfbHost, APresentCarriesOnlyTheChangedRectangleAndAMessageEndsAWait)
 	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
 						  { return Handler->KeyDowns.Num() > KeysBefore; }));
 }
+
+// Each way a frame can reach an X11 window, on a server that shares memory, on one that does not
+// (as a remote display), and through the windowing library's renderer: whole frames in both byte
+// orders, a changed rectangle alone, a frame of another size stretched to the window, the first
+// frame after the window grew carried whole, and the frame shown again when the window is mapped
+// again, without a new present.
+namespace
+{
+	struct FPresentPathCase
+	{
+		const char* Name;
+		std::vector<std::string> ServerArguments;
+		// The frame presenter hint, null to leave the choice to the window.
+		const char* Presenter;
+		EFramePresentPath Expected;
+	};
+
+	// Test names carry the case's name, not its bytes.
+	void PrintTo(const FPresentPathCase& Case, std::ostream* Os)
+	{
+		*Os << Case.Name;
+	}
+
+	class XvfbPresentPath : public FXvfbTestFixture, public ::testing::WithParamInterface<FPresentPathCase>
+	{
+	protected:
+		void SetUp() override
+		{
+			FXvfbTestFixture::SetUp();
+			if (GetParam().Presenter)
+			{
+				setenv(TALMER_HINT_FRAME_PRESENTER, GetParam().Presenter, 1);
+			}
+			else
+			{
+				unsetenv(TALMER_HINT_FRAME_PRESENTER);
+			}
+		}
+
+		std::vector<std::string> GetServerArguments() const override { return GetParam().ServerArguments; }
+	};
+
+	const FPresentPathCase PresentPathCases[] = {
+		{"SharedMemory", {}, nullptr, EFramePresentPath::X11SharedMemory},
+		{"PlainImagesWithoutSharedMemory", {"-extension", "MIT-SHM"}, nullptr, EFramePresentPath::X11PutImage},
+		{"Renderer", {}, "renderer", EFramePresentPath::Renderer},
+	};
+}
+
+TEST_P(XvfbPresentPath, CarriesFramesRectanglesAndNewSizesAndShowsTheFrameAgainWhenMapped)
+{
+	TSharedPtr<GenericApplication> App = FPlatformApplication::Create(true).ToSharedPtr();
+	App->SetMessageHandler(MakeShared<FRecordingMessageHandler>());
+	FGenericWindowDefinition Definition;
+	Definition.Width = 320;
+	Definition.Height = 240;
+	Definition.WindowMode = EWindowMode::Windowed;
+	TSharedRef<FGenericWindow> Window = App->MakeWindow();
+	App->InitializeWindow(Window, Definition, nullptr, true);
+	const uint64_t WindowId = (uint64_t)(uintptr_t)Window->GetOSWindowHandle();
+	ASSERT_NE(WindowId, 0u);
+	const FSDLWindow* SDLWindow = dynamic_cast<const FSDLWindow*>(&Window.Get());
+	ASSERT_NE(SDLWindow, nullptr);
+	EXPECT_EQ(SDLWindow->GetPresentPath(), GetParam().Expected);
+
+	uint32_t Seen = 0;
+	auto Shows = [&](int X, int Y, uint32_t Rgb)
+	{
+		const bool bShown = PumpUntil(*App, 5.0, [&]
+									  { return XlibProbe::ReadWindowPixel(Probe, WindowId, X, Y, Seen) && Seen == Rgb; });
+		EXPECT_TRUE(bShown) << std::hex << "at " << std::dec << X << "," << Y << std::hex << " wanted " << Rgb << ", seen " << Seen;
+		return bShown;
+	};
+	// Frames are packed as little-endian words: 0xAARRGGBB for B, G, R, A bytes.
+	std::vector<uint32_t> Pixels(320 * 240, 0xFF1080C0u);
+	ASSERT_TRUE(Window->Present(Pixels.data(), 320, 240, 320 * 4, EFramePixelFormat::RGBA8));
+	Shows(160, 120, 0xC08010u);
+
+	// Alpha says nothing about what the window shows.
+	std::fill(Pixels.begin(), Pixels.end(), 0x002040E0u);
+	ASSERT_TRUE(Window->Present(Pixels.data(), 320, 240, 320 * 4));
+	Shows(0, 0, 0x2040E0u);
+	Shows(319, 239, 0x2040E0u);
+	EXPECT_EQ(SDLWindow->GetPresentPath(), GetParam().Expected) << "the first image took another path";
+
+	std::fill(Pixels.begin(), Pixels.end(), 0xFF30A050u);
+	ASSERT_TRUE(Window->PresentRegion(Pixels.data(), 320, 240, 320 * 4, FFrameRegion(100, 80, 60, 40)));
+	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(100, 80, 60, 40));
+	Shows(159, 119, 0x30A050u);
+	EXPECT_TRUE(XlibProbe::ReadWindowPixel(Probe, WindowId, 99, 79, Seen));
+	EXPECT_EQ(Seen, 0x2040E0u) << "a pixel outside the changed rectangle was carried";
+
+	// Half the window's size, the bottom right quarter in another colour: stretched over the window.
+	std::vector<uint32_t> Half(160 * 120, 0xFF2040E0u);
+	for (int Y = 60; Y < 120; ++Y)
+	{
+		std::fill(Half.begin() + Y * 160 + 80, Half.begin() + Y * 160 + 160, 0xFFE0E000u);
+	}
+	ASSERT_TRUE(Window->PresentRegion(Half.data(), 160, 120, 160 * 4, FFrameRegion(0, 0, 1, 1)));
+	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(0, 0, 160, 120));
+	Shows(310, 230, 0xE0E000u);
+	Shows(170, 130, 0xE0E000u);
+	Shows(150, 110, 0x2040E0u);
+
+	// The window grows: a frame of its new size says one pixel changed and is carried whole.
+	Window->ReshapeWindow(0, 0, 400, 300);
+	const bool bResized = PumpUntil(*App, 5.0, [&]
+									{
+		int32 Width = 0;
+		int32 Height = 0;
+		Window->GetClientSize(Width, Height);
+		return Width == 400 && Height == 300; });
+	ASSERT_TRUE(bResized);
+	std::vector<uint32_t> Large(400 * 300, 0xFF802040u);
+	ASSERT_TRUE(Window->PresentRegion(Large.data(), 400, 300, 400 * 4, FFrameRegion(0, 0, 1, 1)));
+	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(0, 0, 400, 300));
+	Shows(399, 299, 0x802040u);
+	Shows(200, 150, 0x802040u);
+
+	// Unmapped, the window's pixels are gone; mapped again, it shows the frame with no new present.
+	const int32 Presents = Window->GetPresentedFrameCount();
+	Window->Hide();
+	EXPECT_TRUE(PumpUntil(*App, 5.0, [&]
+						  { return !XlibProbe::ReadWindowPixel(Probe, WindowId, 0, 0, Seen); }));
+	Window->Show();
+	Shows(399, 299, 0x802040u);
+	Shows(0, 0, 0x802040u);
+	EXPECT_EQ(Window->GetPresentedFrameCount(), Presents);
+
+	Window->Destroy();
+	App.Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, XvfbPresentPath, ::testing::ValuesIn(PresentPathCases), [](const ::testing::TestParamInfo<FPresentPathCase>& Info)
+						 { return std::string(Info.param.Name); });

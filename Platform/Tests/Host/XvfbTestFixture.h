@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A test on its own X server, with a second client connected to watch and act on its windows.
 // Skipped where the X server or the typing tool is not installed.
@@ -23,7 +24,7 @@ protected:
 		{
 			GTEST_SKIP() << "needs Xvfb and xdotool";
 		}
-		DisplayName = XvfbServer::Start(XvfbPath, GetScreenGeometry(), XvfbPid);
+		DisplayName = XvfbServer::Start(XvfbPath, GetScreenGeometry(), XvfbPid, GetServerArguments());
 		ASSERT_FALSE(DisplayName.empty()) << "the X server did not say which display it took";
 		const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(5.0);
 		while (!Probe && XvfbServer::FClock::now() < Deadline)
@@ -49,6 +50,8 @@ protected:
 
 	// The screen the server offers: width x height x depth.
 	virtual const char* GetScreenGeometry() const { return "1280x720x24"; }
+	// More switches for the server.
+	virtual std::vector<std::string> GetServerArguments() const { return {}; }
 
 	// True when SetUp ended early (skipped or failed): a derived SetUp stops there too.
 	bool SetUpStopped() const

@@ -326,7 +326,8 @@ void FLaunchLoop::StopAudio()
 // between the two load hooks, and touches nothing of the window system: so the movie thread
 // presents them itself. The game thread lets go of the context before the load starts (the movie
 // thread starts inside it), the movie thread lets go after each present, and the game thread's
-// next render takes the context back.
+// next render takes the context back. A window that takes its frames straight through X11 has no
+// context, and its connection is the library's: the same one-thread-at-a-time rule keeps it sound.
 void FLaunchLoop::StartLoadingScreenPresents()
 {
 	if (!bWindowed || !Window)

@@ -133,7 +133,9 @@ namespace XvfbServer
 
 	// Starts a server that picks a free display itself (so two runs never race for one); the
 	// display name, or empty when it did not come up (the server is then already ended).
-	inline std::string Start(const std::string& XvfbPath, const char* ScreenGeometry, pid_t& OutPid)
+	// ExtraArguments go to the server as they are (for example "-extension", "MIT-SHM" to start one
+	// without shared memory, as a remote display is).
+	inline std::string Start(const std::string& XvfbPath, const char* ScreenGeometry, pid_t& OutPid, const std::vector<std::string>& ExtraArguments = {})
 	{
 		OutPid = -1;
 		int Pipe[2] = {-1, -1};
@@ -141,7 +143,9 @@ namespace XvfbServer
 		{
 			return std::string();
 		}
-		OutPid = Spawn({XvfbPath, "-displayfd", "3", "-screen", "0", ScreenGeometry, "-nolisten", "tcp"}, Pipe[1]);
+		std::vector<std::string> Arguments = {XvfbPath, "-displayfd", "3", "-screen", "0", ScreenGeometry, "-nolisten", "tcp"};
+		Arguments.insert(Arguments.end(), ExtraArguments.begin(), ExtraArguments.end());
+		OutPid = Spawn(Arguments, Pipe[1]);
 		close(Pipe[1]);
 		const std::string Display = OutPid > 0 ? ReadDisplayNumber(Pipe[0], 5.0) : std::string();
 		close(Pipe[0]);

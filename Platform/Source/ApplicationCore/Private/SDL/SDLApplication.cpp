@@ -147,6 +147,27 @@ bool FSDLWindow::CreateNative(const FGenericWindowDefinition& InDefinition, bool
 	{
 		ApplyWindowMode();
 	}
+	const char* Presenter = SDL_GetHint(TALMER_HINT_FRAME_PRESENTER);
+	if (!Presenter || std::strcmp(Presenter, "renderer") != 0)
+	{
+		X11Presenter = FX11FramePresenter::Create(Window);
+	}
+	if (X11Presenter)
+	{
+		UE_LOG(LogSDLApplication, Log, TEXT("Frames reach the window straight through X11, changed rectangles only"));
+	}
+	else if (!CreateRenderer())
+	{
+		ReleaseNative();
+		return false;
+	}
+	WindowId = SDL_GetWindowID(Window);
+	bIsVisible = bShowImmediately;
+	return true;
+}
+
+bool FSDLWindow::CreateRenderer()
+{
 	Renderer = SDL_CreateRenderer(Window, -1, 0);
 	if (!Renderer)
 	{
@@ -156,7 +177,6 @@ bool FSDLWindow::CreateNative(const FGenericWindowDefinition& InDefinition, bool
 	if (!Renderer)
 	{
 		UE_LOG(LogSDLApplication, Warning, TEXT("Could not create a renderer: %s"), *SDLError());
-		ReleaseNative();
 		return false;
 	}
 	SDL_RendererInfo Info = {};
@@ -164,13 +184,17 @@ bool FSDLWindow::CreateNative(const FGenericWindowDefinition& InDefinition, bool
 	{
 		UE_LOG(LogSDLApplication, Log, TEXT("Frames reach the window through the %s renderer"), *FString(Info.name));
 	}
-	WindowId = SDL_GetWindowID(Window);
-	bIsVisible = bShowImmediately;
+	if (bVSyncEnabled)
+	{
+		SDL_RenderSetVSync(Renderer, 1);
+	}
 	return true;
 }
 
 void FSDLWindow::ReleaseNative()
 {
+	// Its image belongs to the window's connection and goes first.
+	X11Presenter.reset();
 	if (Texture)
 	{
 		SDL_DestroyTexture(Texture);
@@ -254,6 +278,14 @@ void FSDLWindow::GetClientSize(int32& OutWidth, int32& OutHeight) const
 		OutHeight = H;
 		return;
 	}
+	if (X11Presenter && Window)
+	{
+		// An X11 window's size is its size in pixels.
+		SDL_GetWindowSize(Window, &W, &H);
+		OutWidth = W;
+		OutHeight = H;
+		return;
+	}
 	FGenericWindow::GetClientSize(OutWidth, OutHeight);
 }
 
@@ -320,10 +352,34 @@ bool FSDLWindow::EnsureTexture(int32 Width, int32 Height, EFramePixelFormat Form
 
 bool FSDLWindow::PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed, EFramePixelFormat Format)
 {
-	if (!Renderer || !FGenericWindow::PresentRegion(Pixels, Width, Height, StrideBytes, Changed, Format))
+	if ((!Renderer && !X11Presenter) || !FGenericWindow::PresentRegion(Pixels, Width, Height, StrideBytes, Changed, Format))
 	{
 		return false;
 	}
+	if (X11Presenter)
+	{
+		int WindowWidth = 0;
+		int WindowHeight = 0;
+		SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
+		FFrameRegion Carried;
+		if (X11Presenter->Present(Pixels, Width, Height, StrideBytes, LastPresentedRegion, Format, WindowWidth, WindowHeight, Carried))
+		{
+			LastPresentedRegion = Carried;
+			return true;
+		}
+		// No image for this size: the renderer shows the frames from now on.
+		UE_LOG(LogSDLApplication, Warning, TEXT("Frames cannot go straight to the window any more; they go through the renderer"));
+		X11Presenter.reset();
+		if (!CreateRenderer())
+		{
+			return false;
+		}
+	}
+	return PresentThroughRenderer(Pixels, Width, Height, StrideBytes, Format);
+}
+
+bool FSDLWindow::PresentThroughRenderer(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format)
+{
 	// A new texture holds nothing yet: it takes the whole frame.
 	const bool bFresh = !Texture || TextureWidth != Width || TextureHeight != Height || TextureFormat != Format;
 	if (!EnsureTexture(Width, Height, Format))
@@ -355,6 +411,11 @@ bool FSDLWindow::PresentRegion(const void* Pixels, int32 Width, int32 Height, in
 
 void FSDLWindow::Refresh()
 {
+	if (X11Presenter)
+	{
+		X11Presenter->Refresh();
+		return;
+	}
 	if (!Renderer || !Texture)
 	{
 		return;

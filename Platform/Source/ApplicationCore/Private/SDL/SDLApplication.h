@@ -4,6 +4,9 @@
 #include "Containers/Map.h"
 #include "GenericPlatform/GenericApplication.h"
 #include "SDL/SDLInput.h"
+#include "SDL/X11FramePresenter.h"
+
+#include <memory>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -11,6 +14,10 @@ struct SDL_Texture;
 struct SDL_Cursor;
 struct _SDL_GameController;
 union SDL_Event;
+
+// Set to "renderer" (as a hint, or as an environment variable of that name) to send frames
+// through the windowing library's renderer even where the window could take them directly.
+#define TALMER_HINT_FRAME_PRESENTER "TALMER_FRAME_PRESENTER"
 
 class FSDLCursor : public ICursor
 {
@@ -63,13 +70,19 @@ public:
 
 	// Shows the last frame again (the window was uncovered or changed size).
 	void Refresh();
+	// Which way frames take to this window now.
+	EFramePresentPath GetPresentPath() const { return X11Presenter ? X11Presenter->GetPath() : EFramePresentPath::Renderer; }
 
 private:
 	void ApplyWindowMode();
 	void ReleaseNative();
+	bool CreateRenderer();
 	bool EnsureTexture(int32 Width, int32 Height, EFramePixelFormat Format);
+	bool PresentThroughRenderer(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format);
 
 	SDL_Window* Window = nullptr;
+	// Frames go straight to the X11 window when it is one, else through the renderer.
+	std::unique_ptr<FX11FramePresenter> X11Presenter;
 	SDL_Renderer* Renderer = nullptr;
 	SDL_Texture* Texture = nullptr;
 	uint32 WindowId = 0;
