@@ -1,4 +1,5 @@
 #include "Engine/GameInstance.h"
+#include "Engine/Texture2D.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
@@ -288,4 +289,36 @@ TEST_F(FTalmerSaveProviderTest, DamagedOrForeignSlotsAreNeitherListedNorLoaded)
 		EXPECT_EQ(Saves()->GetPendingLoad(), nullptr);
 		EXPECT_EQ(Saves()->PlayTime, PlayTimeBefore);
 	}
+}
+
+TEST_F(FTalmerSaveProviderTest, AListShowsTheThumbnailEachSlotHoldsNow)
+{
+	auto SaveWithPicture = [this](uint8 Shade)
+	{
+		Saves()->ThumbnailPixels.Init(FColor(Shade, 0, 0, 255), 384 * 216);
+		Saves()->ThumbnailWidth = 384;
+		Saves()->ThumbnailHeight = 216;
+		return Save(TEXT("Talmer_Save_00"));
+	};
+	auto ListedShade = [this]() -> int32
+	{
+		const TArray<FTalmerSaveSlot> Slots = Saves()->ListSaves(GetPlayerController());
+		if (Slots.Num() != 1 || !Slots[0].Thumbnail || Slots[0].Thumbnail->GetResourceData().Pixels.Num() != 384 * 216 * 4)
+		{
+			return -1;
+		}
+		// BGRA: red is the third byte.
+		return Slots[0].Thumbnail->GetResourceData().Pixels[2];
+	};
+	ASSERT_TRUE(SaveWithPicture(40));
+	const TArray<FTalmerSaveSlot> Kept = Saves()->ListSaves(GetPlayerController());
+	EXPECT_EQ(ListedShade(), 40);
+	ASSERT_TRUE(SaveWithPicture(200));
+	EXPECT_EQ(ListedShade(), 200) << "a slot saved again shows its new picture while the old one is still on screen";
+	Saves()->ThumbnailPixels.Reset();
+	Saves()->ThumbnailWidth = 0;
+	ASSERT_TRUE(Save(TEXT("Talmer_Save_00")));
+	const TArray<FTalmerSaveSlot> Slots = Saves()->ListSaves(GetPlayerController());
+	ASSERT_EQ(Slots.Num(), 1);
+	EXPECT_EQ(Slots[0].Thumbnail, nullptr) << "a save without a picture lists none";
 }

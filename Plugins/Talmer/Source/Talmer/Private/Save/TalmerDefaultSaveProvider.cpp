@@ -1,5 +1,7 @@
 #include "Save/TalmerDefaultSaveProvider.h"
 
+#include "Engine/Texture2D.h"
+
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -192,6 +194,27 @@ bool UTalmerDefaultSaveProvider::LoadFromSlot_Implementation(APlayerController* 
 	return true;
 }
 
+UTexture2D* UTalmerDefaultSaveProvider::GetThumbnail(const FString& SlotName, TArray<uint8>&& Png)
+{
+	if (Png.IsEmpty())
+	{
+		ListedThumbnails.Remove(SlotName);
+		return nullptr;
+	}
+	FListedThumbnail& Listed = ListedThumbnails.FindOrAdd(SlotName);
+	if (UTexture2D* Texture = Listed.Texture.Get())
+	{
+		if (Listed.Png == Png)
+		{
+			return Texture;
+		}
+	}
+	UTexture2D* Texture = UTalmerSaveSubsystem::ThumbnailFromPng(Png);
+	Listed.Png = MoveTemp(Png);
+	Listed.Texture = Texture;
+	return Texture;
+}
+
 TArray<FTalmerSaveSlot> UTalmerDefaultSaveProvider::ListSaves_Implementation(APlayerController* Player)
 {
 	TArray<FTalmerSaveSlot> Slots;
@@ -204,7 +227,7 @@ TArray<FTalmerSaveSlot> UTalmerDefaultSaveProvider::ListSaves_Implementation(APl
 		{
 			continue;
 		}
-		const UTalmerSaveGame* Record = ReadRecord(SlotName);
+		UTalmerSaveGame* Record = ReadRecord(SlotName);
 		if (!Record)
 		{
 			continue;
@@ -217,7 +240,7 @@ TArray<FTalmerSaveSlot> UTalmerDefaultSaveProvider::ListSaves_Implementation(APl
 		Slot.Timestamp = Record->Timestamp;
 		Slot.PlayTimeSeconds = Record->PlayTimeSeconds;
 		Slot.bAutosave = Record->bAutosave;
-		Slot.Thumbnail = UTalmerSaveSubsystem::ThumbnailFromPng(Record->ThumbnailPng);
+		Slot.Thumbnail = GetThumbnail(SlotName, MoveTemp(Record->ThumbnailPng));
 	}
 	Slots.Sort([](const FTalmerSaveSlot& A, const FTalmerSaveSlot& B)
 			   { return A.Timestamp > B.Timestamp; });
