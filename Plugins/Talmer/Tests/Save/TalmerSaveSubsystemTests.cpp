@@ -7,10 +7,12 @@
 #include "Modules/ModuleManager.h"
 #include "Save/TalmerDefaultSaveProvider.h"
 #include "Save/TalmerSaveGame.h"
+#include "Save/TalmerSaveProvider.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSaveTestTypes.h"
 #include "UITestHelpers.h"
+#include "UObject/UObjectGlobals.h"
 #include "UnrealClient.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +247,40 @@ TEST_F(FTalmerSaveSubsystemTest, AnAutosaveRunsOnceWithTheFreshPictureOrAfterASe
 	EXPECT_FALSE(Subsystem->Autosave(PC));
 	TickSeconds(1.5);
 	EXPECT_EQ(Saved.Num(), 4);
+}
+
+TEST_F(FTalmerSaveSubsystemTest, EveryRequestReachesTheProvidersScriptOrNativeImplementation)
+{
+	// A provider made only in a visual script: what it implements answers, the rest says no.
+	UClass* ScriptClass = NewScriptClass(UTalmerTestNotAProvider::StaticClass(), TEXT("BP_TalmerScriptProvider_C"));
+	ASSERT_NE(ScriptClass, nullptr);
+	ScriptClass->AddInterface(UTalmerSaveProvider::StaticClass());
+	TArray<FString> Asked;
+	SetScriptOverride(ScriptClass, TEXT("SaveToSlot"), &ITalmerSaveProvider::SaveToSlot, [&Asked](UObject*, APlayerController*, const FString& SlotId)
+					  {
+						  Asked.Add(TEXT("save ") + SlotId);
+						  return SlotId == TEXT("Good"); });
+	SetScriptOverride(ScriptClass, TEXT("ListSaves"), &ITalmerSaveProvider::ListSaves, [](UObject*, APlayerController*)
+					  {
+						  FTalmerSaveSlot Slot;
+						  Slot.SlotId = TEXT("Scripted");
+						  return TArray<FTalmerSaveSlot>({Slot}); });
+	UTalmerSaveSubsystem* Subsystem = Saves();
+	Subsystem->Provider = NewObject<UObject>(Subsystem, ScriptClass);
+	UTalmerSaveEventLog* Log = NewObject<UTalmerSaveEventLog>();
+	Log->Listen(Subsystem);
+	APlayerController* PC = GetPlayerController();
+
+	EXPECT_TRUE(Subsystem->SaveToSlot(PC, TEXT("Good")));
+	EXPECT_FALSE(Subsystem->SaveToSlot(PC, TEXT("Bad")));
+	EXPECT_EQ(Asked, TArray<FString>({TEXT("save Good"), TEXT("save Bad")}));
+	EXPECT_FALSE(Subsystem->LoadFromSlot(PC, TEXT("Scripted")));
+	EXPECT_FALSE(Subsystem->DeleteSlot(PC, TEXT("Scripted")));
+	EXPECT_FALSE(Subsystem->CanSave(PC));
+	EXPECT_FALSE(Subsystem->Autosave(PC)) << "a provider that cannot save arms nothing";
+	ASSERT_EQ(Subsystem->ListSaves(PC).Num(), 1);
+	EXPECT_EQ(Subsystem->ListSaves(PC)[0].SlotId, TEXT("Scripted"));
+	EXPECT_TRUE(Subsystem->HasAnySave(PC));
+	EXPECT_EQ(Log->Events, TArray<FString>({TEXT("saved Good ok"), TEXT("saved Bad failed"), TEXT("load Scripted")})) << "failures are announced too";
+	Log->RemoveFromRoot();
 }
