@@ -22,6 +22,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerSettingsScreen.h"
 #include "TalmerDemoMainMenu.h"
 #include "TalmerProjectSettings.h"
@@ -191,6 +192,27 @@ namespace
 				Menu->PopScreen(Screen);
 				TickFor(Loop, 0.5);
 			}
+		}
+		// A save with the picture of the moment, then the load screen that lists it.
+		APlayerController* Player = Menu->GetPlayerController();
+		if (UTalmerSaveSubsystem* Saves = Player ? UTalmerSaveSubsystem::Get(Player) : nullptr)
+		{
+			Menu->CloseAllScreens();
+			TickFor(Loop, 0.5);
+			Saves->CaptureThumbnail();
+			TickFor(Loop, 0.2);
+			// The autosave slot, so every run of the tour writes the same one.
+			const bool bSaved = Saves->SaveToSlot(Player, TEXT("Autosave"));
+			PrintLine(FString::Printf(TEXT("  Save with a %dx%d thumbnail: %s"), Saves->ThumbnailWidth, Saves->ThumbnailHeight, bSaved ? TEXT("written") : TEXT("failed")));
+			if (UTalmerScreen* Screen = Menu->OpenSaveScreen(false))
+			{
+				TickFor(Loop, 1.0);
+				Shoot(Loop, TEXT("LoadGame"));
+				Menu->PopScreen(Screen);
+				TickFor(Loop, 0.5);
+			}
+			Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+			TickFor(Loop, 0.5);
 		}
 		Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.QuitTitle")), TalmerText::Get(TEXT("Dialog.UnsavedProgress")), TalmerText::Get(TEXT("Menu.Quit")), true, []() {});
 		TickFor(Loop, 1.0);

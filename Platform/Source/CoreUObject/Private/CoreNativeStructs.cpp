@@ -9,10 +9,14 @@
 #include "Math/IntPoint.h"
 #include "Math/Margin.h"
 #include "Math/Rotator.h"
+#include "Math/Transform.h"
 #include "Math/Vector.h"
 #include "Math/Vector2D.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
+
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -112,6 +116,46 @@ namespace
 		return true;
 	}
 
+	// Rotation quaternion, translation and scale, each float printed so that it reads back to the
+	// same bits: a saved pawn comes back exactly where it stood.
+	bool ExportTransform(FString& Out, const void* Value)
+	{
+		const FTransform& Transform = *static_cast<const FTransform*>(Value);
+		const FQuat Q = Transform.GetRotation();
+		const FVector T = Transform.GetTranslation();
+		const FVector S = Transform.GetScale3D();
+		char Buffer[320];
+		std::snprintf(Buffer, sizeof(Buffer), "%.9g %.9g %.9g %.9g|%.9g %.9g %.9g|%.9g %.9g %.9g", Q.X, Q.Y, Q.Z, Q.W, T.X, T.Y, T.Z, S.X, S.Y, S.Z);
+		Out = FString(UTF8_TO_TCHAR(Buffer));
+		return true;
+	}
+
+	bool ImportTransform(const TCHAR*& Buffer, void* Value)
+	{
+		const TCHAR* Start = Buffer;
+		const FString Token = ReadNativeToken(Buffer);
+		std::string Narrow;
+		for (const TCHAR Char : Token.GetStd())
+		{
+			if (Char == 0 || Char > 0x7f)
+			{
+				Buffer = Start;
+				return false;
+			}
+			Narrow += static_cast<char>(Char);
+		}
+		float V[10];
+		int Used = -1;
+		const int Read = std::sscanf(Narrow.c_str(), "%f %f %f %f|%f %f %f|%f %f %f%n", &V[0], &V[1], &V[2], &V[3], &V[4], &V[5], &V[6], &V[7], &V[8], &V[9], &Used);
+		if (Read != 10 || Used != (int)Narrow.size())
+		{
+			Buffer = Start;
+			return false;
+		}
+		*static_cast<FTransform*>(Value) = FTransform(FQuat(V[0], V[1], V[2], V[3]), FVector(V[4], V[5], V[6]), FVector(V[7], V[8], V[9]));
+		return true;
+	}
+
 	template <typename T>
 	UScriptStruct* Register(const TCHAR* Name, FTalmerBuildFn Build)
 	{
@@ -167,6 +211,7 @@ void TalmerObjects::RegisterCoreStructs()
 		B.Property(TEXT("D"), &FGuid::D, CPF_Edit); })
 		->SetNativeTextForm(&ExportGuid, &ImportGuid);
 	Register<FDateTime>(TEXT("DateTime"), nullptr)->SetNativeTextForm(&ExportDateTime, &ImportDateTime);
+	Register<FTransform>(TEXT("Transform"), nullptr)->SetNativeTextForm(&ExportTransform, &ImportTransform);
 	Register<FSoftObjectPath>(TEXT("SoftObjectPath"), nullptr)->SetNativeTextForm(&ExportSoftPath, &ImportSoftPath);
 	Register<FSoftClassPath>(TEXT("SoftClassPath"), nullptr)->SetNativeTextForm(&ExportSoftPath, &ImportSoftPath);
 }

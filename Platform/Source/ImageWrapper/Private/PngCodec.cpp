@@ -158,8 +158,11 @@ namespace
 		}
 		png_set_IHDR(Png, Info, (png_uint_32)Width, (png_uint_32)Height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
 					 PNG_FILTER_TYPE_DEFAULT);
-		// Screenshots are written often and read rarely: favour speed over the last few percent.
+		// Screenshots and save thumbnails are written often: favour speed over the last few percent.
+		// One cheap row filter instead of trying all five on every row, which also keeps decoding
+		// cheap for lists that show many thumbnails.
 		png_set_compression_level(Png, 3);
+		png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
 		png_write_info(Png, Info);
 		if (Format == ERGBFormat::BGRA)
 		{

@@ -14,6 +14,18 @@ DEFINE_LOG_CATEGORY_STATIC(LogSaveGame, Log, All);
 namespace
 {
 	const uint8 SaveGameMagic[4] = {'G', 'V', 'A', 'S'};
+
+	// Numbers without an enum are stored as their raw bytes, so an array of them (a picture's
+	// bytes) moves as one block instead of element by element.
+	bool IsPlainNumber(const FProperty* Property)
+	{
+		if (CastField<FBoolProperty>(Property) || CastField<FEnumProperty>(Property))
+		{
+			return false;
+		}
+		const FNumericProperty* Numeric = CastField<FNumericProperty>(Property);
+		return Numeric && !Numeric->GetIntPropertyEnum();
+	}
 	const uint16 EngineVersionMajor = 5;
 	const uint16 EngineVersionMinor = 3;
 	const uint16 EngineVersionPatch = 0;
@@ -457,9 +469,16 @@ namespace
 			FScriptArrayHelper Helper(ArrayProp, Value);
 			int32 Num = Helper.Num();
 			Ar << Num;
-			for (int32 Index = 0; Index < Num; ++Index)
+			if (Num > 0 && IsPlainNumber(ArrayProp->Inner))
 			{
-				WriteValue(Ar, ArrayProp->Inner, Helper.GetRawPtr(Index), Depth);
+				Ar.Serialize(Helper.GetRawPtr(0), (int64)Num * ArrayProp->Inner->ElementSize);
+			}
+			else
+			{
+				for (int32 Index = 0; Index < Num; ++Index)
+				{
+					WriteValue(Ar, ArrayProp->Inner, Helper.GetRawPtr(Index), Depth);
+				}
 			}
 		}
 		else if (const FSetProperty* SetProp = CastField<FSetProperty>(Property))
@@ -678,9 +697,16 @@ namespace
 			const int32 Count = ReadCount(Ar, MinValueSize(ArrayProp->Inner));
 			FScriptArrayHelper Helper(ArrayProp, Value);
 			Helper.EmptyAndAddValues(Count);
-			for (int32 Index = 0; Index < Count && !Ar.IsError(); ++Index)
+			if (Count > 0 && IsPlainNumber(ArrayProp->Inner))
 			{
-				ReadValue(Ar, ArrayProp->Inner, Helper.GetRawPtr(Index), Depth);
+				Ar.Serialize(Helper.GetRawPtr(0), (int64)Count * ArrayProp->Inner->ElementSize);
+			}
+			else
+			{
+				for (int32 Index = 0; Index < Count && !Ar.IsError(); ++Index)
+				{
+					ReadValue(Ar, ArrayProp->Inner, Helper.GetRawPtr(Index), Depth);
+				}
 			}
 		}
 		else if (const FSetProperty* SetProp = CastField<FSetProperty>(Property))
