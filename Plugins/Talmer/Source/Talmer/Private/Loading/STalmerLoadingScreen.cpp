@@ -95,26 +95,50 @@ void STalmerLoadingScreen::Construct(const FArguments& InArgs)
 		};
 	};
 
-	ChildSlot
-		[SNew(SOverlay) + SOverlay::Slot()[SNew(SImage).Image(&BackdropBrush)] +
-		 SOverlay::Slot()[SNew(SScaleBox).Stretch(EStretch::ScaleToFill).Visibility(ShownIf(bHasBackground))[SNew(SImage).Image(&BackgroundBrush)]] +
-		 SOverlay::Slot()[SNew(SImage).Image(&DimBrush)] +
-		 SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Bottom)[SNew(SImage).Image(&GlowBrush)] +
-		 SOverlay::Slot()[SNew(SImage).Image(&VignetteBrush)] +
-		 SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Bottom).Padding(ScreenPadding.Left, 0.f, 0.f, BottomOffset)[SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SNew(STextBlock).Text(Title).Font(TitleFont).ColorAndOpacity(FSlateColor(TextColor)).TransformPolicy(ETextTransformPolicy::ToUpper)] + SVerticalBox::Slot().AutoHeight().Padding(2.f, 16.f, 0.f, 0.f)[SNew(SImage).Image(&AccentLineBrush)] + SVerticalBox::Slot().AutoHeight().Padding(2.f, 18.f, 0.f, 0.f)[SNew(SBox).WidthOverride(TextColumnWidth).Visibility(ShownIf(!Description.IsEmpty()))[SNew(STextBlock).Text(Description).Font(BodyFont).ColorAndOpacity(FSlateColor(TextColor)).AutoWrapText(true)]] + SVerticalBox::Slot().AutoHeight().Padding(2.f, 40.f, 0.f, 0.f)[SNew(STextBlock).Text(Fixed(TalmerText::Get(TEXT("Menu.Tip")))).Font(LabelFont).ColorAndOpacity(FSlateColor(Accent)).TransformPolicy(ETextTransformPolicy::ToUpper).Visibility(ShownIf(Settings->bShowTips && bHasTips))] + SVerticalBox::Slot().AutoHeight().Padding(2.f, 10.f, 0.f, 0.f)[SNew(SBox).WidthOverride(TextColumnWidth).Visibility(ShownIf(Settings->bShowTips && bHasTips))[SNew(STextBlock).Text(TAttribute<FText>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
-																																																																																																																																																																																																																																																																																																						{ return Screen ? Screen->GetTipText(FPlatformTime::Seconds()) : FText::GetEmpty(); })))
-																																																																																																																																																																																																																																																																																								.Font(BodyFont)
-																																																																																																																																																																																																																																																																																								.ColorAndOpacity(FSlateColor(TextMuted))
-																																																																																																																																																																																																																																																																																								.AutoWrapText(true)]]] +
-		 SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(0.f, 0.f, ScreenPadding.Right, BottomOffset)[SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 18.f, 0.f)[SNew(STextBlock).Text(Fixed(TalmerText::Get(TEXT("Menu.Loading")))).Font(LabelFont).ColorAndOpacity(FSlateColor(TextColor)).TransformPolicy(ETextTransformPolicy::ToUpper)] + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 18.f, 0.f)[SNew(STextBlock).Text(TAttribute<FText>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
-																																																																																																																																									   { return Screen ? Screen->GetPercentText() : FText::GetEmpty(); })))
-																																																																																																																											   .Font(LabelFont)
-																																																																																																																											   .ColorAndOpacity(FSlateColor(Accent))
-																																																																																																																											   .Visibility(ShownIf(Settings->bShowPercentage))] +
-																														  SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SImage).Image(&SpinnerBrush).Visibility(ShownIf(Settings->bShowSpinner)).RenderTransformPivot(FVector2D(0.5f, 0.5f)).RenderTransform(TAttribute<TOptional<FSlateRenderTransform>>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
-																																																																																															  { return TOptional<FSlateRenderTransform>(FSlateRenderTransform::MakeRotation(Screen ? Screen->GetSpinnerAngle(FPlatformTime::Seconds()) : 0.f)); })))]] +
-		 SOverlay::Slot().HAlign(HAlign_Fill).VAlign(VAlign_Bottom)[SNew(SBox).HeightOverride(3.f).Visibility(ShownIf(Settings->bShowProgressBar))[SNew(SProgressBar).Style(&BarStyle).Percent(TAttribute<TOptional<float>>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
-																																																												{ return TOptional<float>(Screen ? Screen->GetPercent() : 0.f); })))]]];
+	const TSharedRef<SVerticalBox> Column = SNew(SVerticalBox);
+	Column->AddSlot().AutoHeight()[SNew(STextBlock).Text(Title).Font(TitleFont).ColorAndOpacity(FSlateColor(TextColor)).TransformPolicy(ETextTransformPolicy::ToUpper)];
+	Column->AddSlot().AutoHeight().HAlign(HAlign_Left).Padding(2.f, 16.f, 0.f, 0.f)[SNew(SImage).Image(&AccentLineBrush)];
+	Column->AddSlot().AutoHeight().Padding(2.f, 18.f, 0.f, 0.f)
+		[SNew(SBox).WidthOverride(TextColumnWidth).Visibility(ShownIf(!Description.IsEmpty()))[SNew(STextBlock).Text(Description).Font(BodyFont).ColorAndOpacity(FSlateColor(TextColor)).AutoWrapText(true)]];
+	const EVisibility TipVisibility = ShownIf(Settings->bShowTips && bHasTips);
+	Column->AddSlot().AutoHeight().Padding(2.f, 40.f, 0.f, 0.f)
+		[SNew(STextBlock).Text(Fixed(TalmerText::Get(TEXT("Menu.Tip")))).Font(LabelFont).ColorAndOpacity(FSlateColor(Accent)).TransformPolicy(ETextTransformPolicy::ToUpper).Visibility(TipVisibility)];
+	Column->AddSlot().AutoHeight().Padding(2.f, 10.f, 0.f, 0.f)
+		[SNew(SBox).WidthOverride(TextColumnWidth).Visibility(TipVisibility)[SNew(STextBlock).Text(TAttribute<FText>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
+																																		 { return Screen ? Screen->GetTipText(FPlatformTime::Seconds()) : FText::GetEmpty(); })))
+																				 .Font(BodyFont)
+																				 .ColorAndOpacity(FSlateColor(TextMuted))
+																				 .AutoWrapText(true)]];
+
+	const TSharedRef<SHorizontalBox> Status = SNew(SHorizontalBox);
+	Status->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 18.f, 0.f)[SNew(STextBlock).Text(Fixed(TalmerText::Get(TEXT("Menu.Loading")))).Font(LabelFont).ColorAndOpacity(FSlateColor(TextColor)).TransformPolicy(ETextTransformPolicy::ToUpper)];
+	Status->AddSlot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 18.f, 0.f)[SNew(STextBlock).Text(TAttribute<FText>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
+																																				 { return Screen ? Screen->GetPercentText() : FText::GetEmpty(); })))
+																						 .Font(LabelFont)
+																						 .ColorAndOpacity(FSlateColor(Accent))
+																						 .Visibility(ShownIf(Settings->bShowPercentage))];
+	Status->AddSlot().AutoWidth().VAlign(VAlign_Center)
+		[SNew(SImage)
+			 .Image(&SpinnerBrush)
+			 .Visibility(ShownIf(Settings->bShowSpinner))
+			 .RenderTransformPivot(FVector2D(0.5f, 0.5f))
+			 .RenderTransform(TAttribute<TOptional<FSlateRenderTransform>>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
+																							   { return TOptional<FSlateRenderTransform>(FSlateRenderTransform::MakeRotation(Screen ? Screen->GetSpinnerAngle(FPlatformTime::Seconds()) : 0.f)); })))];
+
+	const TSharedRef<SWidget> Bar = SNew(SBox).HeightOverride(3.f).Visibility(ShownIf(Settings->bShowProgressBar))
+										[SNew(SProgressBar).Style(&BarStyle).Percent(TAttribute<TOptional<float>>::CreateLambda(Bound([](const STalmerLoadingScreen* Screen)
+																																	  { return TOptional<float>(Screen ? Screen->GetPercent() : 0.f); })))];
+
+	const TSharedRef<SOverlay> Root = SNew(SOverlay);
+	Root->AddSlot()[SNew(SImage).Image(&BackdropBrush)];
+	Root->AddSlot()[SNew(SScaleBox).Stretch(EStretch::ScaleToFill).Visibility(ShownIf(bHasBackground))[SNew(SImage).Image(&BackgroundBrush)]];
+	Root->AddSlot()[SNew(SImage).Image(&DimBrush)];
+	Root->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Bottom)[SNew(SImage).Image(&GlowBrush)];
+	Root->AddSlot()[SNew(SImage).Image(&VignetteBrush)];
+	Root->AddSlot().HAlign(HAlign_Left).VAlign(VAlign_Bottom).Padding(ScreenPadding.Left, 0.f, 0.f, BottomOffset)[Column];
+	Root->AddSlot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(0.f, 0.f, ScreenPadding.Right, BottomOffset)[Status];
+	Root->AddSlot().HAlign(HAlign_Fill).VAlign(VAlign_Bottom)[Bar];
+	ChildSlot[Root];
 }
 
 float STalmerLoadingScreen::GetPercent() const
