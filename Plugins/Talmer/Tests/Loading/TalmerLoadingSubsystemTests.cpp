@@ -4,11 +4,13 @@
 #include "Engine/World.h"
 #include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "GameInputTestHelpers.h"
 #include "HAL/PlatformTime.h"
 #include "InputCoreTypes.h"
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingScreen.h"
+#include "Loading/TalmerWarningScreen.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "ShaderCompiler.h"
 #include "TalmerLibrary.h"
@@ -442,4 +444,53 @@ TEST_F(FTalmerLoadingSubsystemTest, TheLoadingWidgetTakesInputAndGameInputComesB
 	EXPECT_FALSE(FGameInputTestHelpers::IsMouseCursorShown(PC));
 	ASSERT_TRUE(TickUntilLoaded());
 	EXPECT_EQ(FGameInputTestHelpers::GetInputMode(GetPlayerController()).Kind, EInputModeKind::GameOnly);
+}
+
+TEST_F(FTalmerLoadingSubsystemTest, ThePawnCheckIsReadyWithAPawnASpectatorOrAMenuOpen)
+{
+	UTalmerLoadingSettings& Settings = Tune();
+	Settings.bWaitForPawn = true;
+	Settings.PawnTimeout = 30.f;
+	APlayerController* PC = GetPlayerController();
+	ASSERT_EQ(PC->GetPawn(), nullptr) << "the start map has no pawn";
+	APlayerState* PlayerState = PC->GetPlayerState<APlayerState>();
+	ASSERT_NE(PlayerState, nullptr);
+
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bSpectator;
+		bool bMenuOpen;
+		bool bReady;
+	};
+	const FCase Cases[] = {
+		{TEXT("nothing yet"), false, false, false},
+		{TEXT("a spectator"), true, false, true},
+		{TEXT("a menu level"), false, true, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString(Case.Name));
+		PlayerState->SetIsSpectator(Case.bSpectator);
+		UTalmerScreen* Screen = Case.bMenuOpen ? Menu()->PushScreen(UTalmerWarningScreen::StaticClass()) : nullptr;
+		bool bReady = !Case.bReady;
+		EXPECT_FLOAT_EQ(Loading()->GetWorldReadiness(GetWorld(), bReady), Case.bReady ? 1.f : 0.f);
+		EXPECT_EQ(bReady, Case.bReady);
+		if (Screen)
+		{
+			Menu()->PopScreen(Screen);
+			TickSeconds(1.0);
+		}
+	}
+	PlayerState->SetIsSpectator(false);
+
+	// With every check on, the result is their mean: streaming (nothing to stream) ready, the
+	// pawn not, shaders still compiling.
+	Settings.bWaitForStreamingLevels = true;
+	Settings.bWaitForShaders = true;
+	GShaderCompilingManager->SetNumRemainingJobsForTests(2);
+	bool bReady = true;
+	EXPECT_FLOAT_EQ(Loading()->GetWorldReadiness(GetWorld(), bReady), 1.f / 3.f);
+	EXPECT_FALSE(bReady);
+	GShaderCompilingManager->SetNumRemainingJobsForTests(0);
 }
