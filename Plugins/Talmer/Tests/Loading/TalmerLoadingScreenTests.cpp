@@ -283,25 +283,39 @@ TEST_F(FTalmerLoadingScreenTest, TheMoviePlayerPaintsTheScreenDuringTheBlockingL
 	ASSERT_NE(MoviePlayer, nullptr);
 	const FIntPoint Size(640, 360);
 	MoviePlayer->SetPaintSizeOverride(Size);
-	// What the shared state says when the movie thread starts painting.
+	// Runs on the game thread inside the blocking load, with the movie thread painting: the
+	// progress changes under it, as only the shared state's progress may.
 	float ProgressAtStart = -1.f;
+	bool bPaintedAfterChange = false;
 	FEngineLoadingHooks::BlockingLoadStarted.AddLambda([&]
-													   { ProgressAtStart = Loading()->GetProgress(); });
+													   {
+		ProgressAtStart = Loading()->GetProgress();
+		auto WaitForPaints = [MoviePlayer](int32 Count)
+		{
+			for (int64 Spin = 0; Spin < 2000000000LL && MoviePlayer->GetNumPaints() < Count; ++Spin)
+			{
+				std::this_thread::yield();
+			}
+			return MoviePlayer->GetNumPaints() >= Count;
+		};
+		WaitForPaints(1);
+		Loading()->SetProgress(0.76f);
+		bPaintedAfterChange = WaitForPaints(MoviePlayer->GetNumPaints() + 2); });
 	Loading()->OpenLevel(NextMap, FString());
 	ASSERT_TRUE(Game().TickUntilMapIs(NextMap));
 	EXPECT_FLOAT_EQ(ProgressAtStart, 0.72f);
-	EXPECT_GT(MoviePlayer->GetNumPaints(), 0) << "painted on its own thread while the game thread was loading";
+	ASSERT_TRUE(bPaintedAfterChange) << "painted on its own thread while the game thread was loading";
 	EXPECT_EQ(Loading()->GetPhase(), ETalmerLoadingPhase::WaitingForWorld);
 
-	// The bar along the bottom edge stood at 72%.
+	// The bar along the bottom edge shows the progress as it was when the last frame was painted.
 	const FSlateFrameBuffer& Frame = MoviePlayer->GetLastFrame();
 	ASSERT_EQ(Frame.GetWidth(), Size.X);
 	const int32 Row = Size.Y - 2;
 	const FColor Filled = Frame.GetPixel(Size.X / 10, Row);
 	const FColor Empty = Frame.GetPixel(Size.X * 9 / 10, Row);
 	EXPECT_FALSE(SameColour(Filled, Empty));
-	EXPECT_TRUE(SameColour(Frame.GetPixel(Size.X * 70 / 100, Row), Filled));
-	EXPECT_TRUE(SameColour(Frame.GetPixel(Size.X * 74 / 100, Row), Empty));
+	EXPECT_TRUE(SameColour(Frame.GetPixel(Size.X * 74 / 100, Row), Filled));
+	EXPECT_TRUE(SameColour(Frame.GetPixel(Size.X * 78 / 100, Row), Empty));
 	ASSERT_TRUE(TickUntilLoaded());
 }
 
