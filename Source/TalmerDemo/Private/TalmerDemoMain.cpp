@@ -16,12 +16,14 @@
 #include "HAL/PlatformTime.h"
 #include "Kismet/KismetInternationalizationLibrary.h"
 #include "LaunchEngineLoop.h"
+#include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "MoviePlayer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerSettingsScreen.h"
 #include "TalmerDemoMainMenu.h"
@@ -145,6 +147,29 @@ namespace
 		return Screen;
 	}
 
+	// Opens the new-game level behind the loading screen, and keeps the picture the movie player's
+	// thread painted while the game thread was held in the blocking map load.
+	void TravelWithLoadingScreen(FLaunchLoop& Loop)
+	{
+		UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(FEngineLoop::Get().GetGameInstance());
+		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+		IGameMoviePlayer* MoviePlayer = GetMoviePlayer();
+		if (!Loading || !Project || !MoviePlayer)
+		{
+			return;
+		}
+		Loading->OpenLevel(Project->NewGameMap.ToSoftObjectPath().GetLongPackageName(), FString());
+		const double End = FPlatformTime::Seconds() + 30.0;
+		while (Loading->IsLoading() && FPlatformTime::Seconds() < End && Loop.Tick())
+		{
+		}
+		const FString Filename = FPaths::ScreenShotDir() / TEXT("TalmerDemo_Loading.png");
+		if (MoviePlayer->GetNumPaints() > 0 && MoviePlayer->GetLastFrame().SavePng(Filename))
+		{
+			PrintLine(FString::Printf(TEXT("  Loading: %s"), *FPaths::ConvertRelativePathToFull(Filename)));
+		}
+	}
+
 	// Headless, the demo walks through every screen this build has and photographs each.
 	void Tour(FLaunchLoop& Loop)
 	{
@@ -229,6 +254,8 @@ namespace
 		Shoot(Loop, TEXT("MainMenuGerman"));
 		UKismetInternationalizationLibrary::SetCurrentCulture(Culture, false);
 		TickFor(Loop, 0.5);
+
+		TravelWithLoadingScreen(Loop);
 	}
 
 	// Boots the engine into the default map with a window when there is a display (headless

@@ -8,6 +8,7 @@
 #include "Frontend/TalmerTextInputDialog.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
+#include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStackTestTypes.h"
 #include "Settings/TalmerSettingsLayout.h"
@@ -424,6 +425,12 @@ TEST_F(FTalmerMenuStackTest, TravelTakesTheOldMapsScreensOffTheViewport)
 
 		UGameplayStatics::OpenLevel(GetPlayerController(), FName(Case.Map));
 		ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(Case.Map));
+		// The travel gets a loading screen over everything; what matters is the map under it.
+		const UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(GetPlayerController());
+		for (int32 Frame = 0; Frame < 1200 && Loading && Loading->IsLoading(); ++Frame)
+		{
+			FGameTestEngine::Get().TickFrames(1);
+		}
 		Settle();
 
 		for (const TWeakObjectPtr<UUserWidget>& Screen : Old)

@@ -254,12 +254,12 @@ TEST_F(FTalmerMenuUpkeepTest, GameInputWaitsForTheLevelLoadToEnd)
 	UTalmerLoadingSubsystem* Loading = FGameTestEngine::Get().GetGameInstance()->GetSubsystem<UTalmerLoadingSubsystem>();
 	ASSERT_NE(Loading, nullptr);
 	ASSERT_NE(Push(false), nullptr);
-	Loading->BeginLevelLoad();
+	Loading->BeginLoading(TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"), false);
 	FWorldDelegates::OnWorldCleanup.Broadcast(FGameTestEngine::Get().GetWorld(), true, true);
 	FGameTestEngine::Get().TickFrames(3);
 	EXPECT_TRUE(Menu()->bRestoreInputPending);
 
-	Loading->EndLevelLoad();
+	Loading->FinishLoading();
 	EXPECT_FALSE(Menu()->bRestoreInputPending);
 	EXPECT_EQ(FGameInputTestHelpers::GetInputMode(GetPlayerController()).Kind, EInputModeKind::GameOnly);
 }
@@ -268,10 +268,10 @@ TEST_F(FTalmerMenuUpkeepTest, AnOpenMenuKeepsItsInputModeThroughALoad)
 {
 	UTalmerLoadingSubsystem* Loading = FGameTestEngine::Get().GetGameInstance()->GetSubsystem<UTalmerLoadingSubsystem>();
 	ASSERT_NE(Loading, nullptr);
-	Loading->BeginLevelLoad();
+	Loading->BeginLoading(TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"), false);
 	ASSERT_NE(Push(false), nullptr);
 	GetPlayerController()->SetInputMode(FInputModeGameOnly());
-	Loading->EndLevelLoad();
+	Loading->FinishLoading();
 	EXPECT_TRUE(Menu()->bMenuInputActive);
 	EXPECT_EQ(FGameInputTestHelpers::GetInputMode(GetPlayerController()).Kind, EInputModeKind::UIOnly);
 }

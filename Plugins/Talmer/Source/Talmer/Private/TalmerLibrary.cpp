@@ -10,6 +10,7 @@
 #include "Frontend/TalmerLocalPlayersSubsystem.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
+#include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/TalmerAudioSetting.h"
@@ -506,7 +507,10 @@ TArray<FTalmerLocalSlot> UTalmerLibrary::GetLocalPlayers(UObject* WorldContext)
 
 void UTalmerLibrary::OpenLevelWithLoadingScreen(UObject* WorldContext, TSoftObjectPtr<UWorld> Level, FString Options)
 {
-	// The loading subsystem does not travel yet; there is nothing to hand the level to.
+	if (UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(WorldContext))
+	{
+		Loading->OpenLevel(Level.ToSoftObjectPath().GetLongPackageName(), Options);
+	}
 }
 
 void UTalmerLibrary::SetStylePreset(ETalmerStylePreset Preset, ETalmerMainMenuLayout MainMenuLayout)

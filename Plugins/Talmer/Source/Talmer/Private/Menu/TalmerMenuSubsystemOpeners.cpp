@@ -6,11 +6,14 @@
 
 #include "Blueprint/UserWidget.h"
 #include "Components/AudioComponent.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
 #include "Frontend/TalmerCreditsScreen.h"
 #include "Frontend/TalmerLocalJoinScreen.h"
 #include "Frontend/TalmerNewsScreen.h"
 #include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
+#include "Loading/TalmerLoadingSubsystem.h"
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Menu/TalmerWidgetClassSetting.h"
 #include "Online/TalmerHostScreen.h"
@@ -127,7 +130,10 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenSaveScreen(bool bSaveMode)
 
 UTalmerScreen* UTalmerMenuSubsystem::OpenPauseMenu()
 {
-	if (IsPauseMenuOpen())
+	// Under a loading screen the pause menu would take the focus the loading's key prompt needs.
+	const UGameInstance* GameInstance = GetLocalPlayer() ? GetLocalPlayer()->GetGameInstance() : nullptr;
+	const UTalmerLoadingSubsystem* Loading = GameInstance ? GameInstance->GetSubsystem<UTalmerLoadingSubsystem>() : nullptr;
+	if (IsPauseMenuOpen() || (Loading && Loading->IsLoading()))
 	{
 		return nullptr;
 	}
