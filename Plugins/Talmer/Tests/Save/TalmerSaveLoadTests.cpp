@@ -4,6 +4,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
 #include "Kismet/GameplayStatics.h"
+#include "Loading/TalmerLoadingSettings.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Save/TalmerDefaultSaveProvider.h"
 #include "Save/TalmerSaveGame.h"
@@ -59,6 +60,17 @@ protected:
 	{
 		Loading()->OpenLevel(Map, FString());
 		ASSERT_TRUE(Game().TickUntilMapIs(Map));
+		TickUntilLoaded();
+	}
+
+	// The loading screen stays up past the map's arrival (readiness, the pawn time-out of a menu map, fade).
+	void TickUntilLoaded()
+	{
+		for (int32 Frame = 0; Frame < 6000 && Loading()->IsLoading(); ++Frame)
+		{
+			TickFrames(1);
+		}
+		ASSERT_FALSE(Loading()->IsLoading()) << "phase " << int(Loading()->GetPhase());
 		TickFrames(2);
 	}
 
@@ -182,10 +194,11 @@ TEST_F(FTalmerSaveLoadTest, APendingLoadWaitsThroughALongLoadingAndIsDroppedByAN
 	// Armed by hand for a level that is not reached: only the time without a loading counts.
 	Saves()->SetPendingLoad(Record);
 	Record->LevelName = MenuMap;
-	Loading()->BeginLevelLoad();
+	const_cast<UTalmerLoadingSettings*>(UTalmerLoadingSettings::Get())->MaxWaitTime = 1000.f;
+	Loading()->BeginLoading(MenuMap, false);
 	TickSeconds(150.0);
 	EXPECT_EQ(Saves()->GetPendingLoad(), Record) << "a long loading is no reason to give up";
-	Loading()->EndLevelLoad();
+	Loading()->FinishLoading();
 	TickSeconds(119.0);
 	EXPECT_EQ(Saves()->GetPendingLoad(), Record);
 	TickSeconds(2.0);
