@@ -16,7 +16,6 @@
 #include "Settings/TalmerKeyBindingSetting.h"
 #include "Settings/TalmerKeySlot.h"
 #include "Settings/TalmerSetting.h"
-#include "Settings/TalmerSettingsScreen.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -213,18 +212,19 @@ void UTalmerSettingRow::BindWidgets()
 	}
 }
 
-UTalmerSettingsScreen* UTalmerSettingRow::GetOwnerScreen() const
-{
-	return OwnerScreen.Get();
-}
-
-void UTalmerSettingRow::Setup(UTalmerSetting* InSetting, UTalmerSettingsScreen* InOwnerScreen)
+void UTalmerSettingRow::Setup(UTalmerSetting* InSetting, UObject* InOwner)
 {
 	// A row set up again for another setting (the screen shown again) starts from rest, as a new one.
 	HighlightAmount = 0.f;
 	bDragging = false;
 	Setting = InSetting;
-	OwnerScreen = InOwnerScreen;
+	if (!InOwner)
+	{
+		OnChanged.Unbind();
+		OnDescribe.Unbind();
+		OnRebindRequested.Unbind();
+		OnClearRequested.Unbind();
+	}
 	RowType = Setting ? Setting->GetSettingType() : ETalmerSettingType::Header;
 
 	const bool bChoice = RowType == ETalmerSettingType::Choice || RowType == ETalmerSettingType::Toggle;
@@ -285,6 +285,9 @@ void UTalmerSettingRow::MakeKeySlots()
 		}
 		KeySlot->SetOwnerRow(this);
 		KeySlot->BindingSlot = (ETalmerBindingSlot)Index;
+		KeySlot->OnRebindRequested.BindUObject(this, &UTalmerSettingRow::HandleSlotRebind);
+		KeySlot->OnClearRequested.BindUObject(this, &UTalmerSettingRow::HandleSlotClear);
+		KeySlot->OnFocused.BindUObject(this, &UTalmerSettingRow::HandleSlotFocused);
 		TalmerUI::AddChild(BindingBox, KeySlot, HAlign_Right, VAlign_Center, FMargin(Index > 0 ? 10.f : 0.f, 0.f, 0.f, 0.f));
 		KeySlots.Add(KeySlot);
 	}
@@ -455,9 +458,9 @@ bool UTalmerSettingRow::IsEditable() const
 
 void UTalmerSettingRow::RefreshAfterChange()
 {
-	if (UTalmerSettingsScreen* Screen = OwnerScreen.Get())
+	if (OnChanged.IsBound())
 	{
-		Screen->RefreshRows();
+		OnChanged.Execute(this);
 	}
 	else
 	{
@@ -467,10 +470,22 @@ void UTalmerSettingRow::RefreshAfterChange()
 
 void UTalmerSettingRow::ShowOwnDescription()
 {
-	if (UTalmerSettingsScreen* Screen = OwnerScreen.Get())
-	{
-		Screen->ShowDescription(Setting);
-	}
+	OnDescribe.ExecuteIfBound(this);
+}
+
+void UTalmerSettingRow::HandleSlotRebind(UTalmerKeySlot* KeySlot)
+{
+	OnRebindRequested.ExecuteIfBound(this, KeySlot->BindingSlot);
+}
+
+void UTalmerSettingRow::HandleSlotClear(UTalmerKeySlot* KeySlot)
+{
+	OnClearRequested.ExecuteIfBound(this, KeySlot->BindingSlot);
+}
+
+void UTalmerSettingRow::HandleSlotFocused(UTalmerKeySlot* KeySlot)
+{
+	ShowOwnDescription();
 }
 
 void UTalmerSettingRow::ChangeValue(int32 Delta)

@@ -17,6 +17,7 @@
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerBrightnessPreview.h"
 #include "Settings/TalmerKeyBindings.h"
+#include "Settings/TalmerKeyRebinding.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
 #include "Settings/TalmerSettingsLayout.h"
@@ -45,6 +46,9 @@ namespace
 	constexpr float RestartToastSeconds = 5.f;
 	constexpr float PreviewSpeed = 8.f;
 	constexpr float TabKeyIconHeight = 28.f;
+	// A held arrow steps an instant tab's slider many times a second. The first step of a run is
+	// saved at once; the steps that follow it closely are saved together once they rest this long.
+	constexpr float InstantSaveDelaySeconds = 1.f;
 
 	float RoundHalfUp(float Value)
 	{
@@ -132,10 +136,13 @@ namespace
 }
 
 UTalmerSettingsScreen::UTalmerSettingsScreen()
+	: Rebinding(MakeUnique<FTalmerKeyRebinding>(*this))
 {
 	bCloseOnBack = false;
 	Transition = ETalmerTransition::SlideFromBottom;
 }
+
+UTalmerSettingsScreen::~UTalmerSettingsScreen() = default;
 
 void UTalmerSettingsScreen::Apply()
 {
@@ -168,7 +175,7 @@ void UTalmerSettingsScreen::Back()
 				}
 				else if (ButtonId == ApplyId)
 				{
-					Screen->ApplyEdits(false, true);
+					Screen->ApplyEdits(false, true, false);
 				}
 			},
 			0.f, NAME_None);
@@ -264,7 +271,12 @@ void UTalmerSettingsScreen::SelectTab(int32 Index)
 		return;
 	}
 	const int32 Count = TabEntries.Num();
-	CurrentTab = (Count + Index % Count) % Count;
+	const int32 NextTab = (Count + Index % Count) % Count;
+	if (NextTab != CurrentTab)
+	{
+		SaveInstantChanges();
+	}
+	CurrentTab = NextTab;
 	for (int32 TabIndex = 0; TabIndex < Tabs.Num(); ++TabIndex)
 	{
 		if (Tabs[TabIndex])
@@ -299,6 +311,7 @@ void UTalmerSettingsScreen::SelectTab(int32 Index)
 		for (int32 Index = 0; Index < Rows.Num(); ++Index)
 		{
 			Rows[Index]->Setup(Shown[Index], this);
+			BindRowEvents(Rows[Index]);
 		}
 	}
 	else if (RowList && WidgetTree)
@@ -312,6 +325,7 @@ void UTalmerSettingsScreen::SelectTab(int32 Index)
 			}
 			TalmerUI::AddChild(RowList, Row, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 16.f, 4.f));
 			Row->Setup(Setting, this);
+			BindRowEvents(Row);
 			Rows.Add(Row);
 		}
 	}
@@ -485,6 +499,8 @@ void UTalmerSettingsScreen::ShowDescription(UTalmerSetting* Setting)
 
 void UTalmerSettingsScreen::RefreshRows()
 {
+	// Whatever waited for the next frame is shown now.
+	bRefreshPending = false;
 	for (UTalmerSettingRow* Row : Rows)
 	{
 		if (Row)
@@ -492,14 +508,69 @@ void UTalmerSettingsScreen::RefreshRows()
 			Row->Refresh();
 		}
 	}
+	ShowDescription(DescribedSetting.Get());
+}
+
+void UTalmerSettingsScreen::BindRowEvents(UTalmerSettingRow* Row)
+{
+	Row->OnChanged.BindUObject(this, &UTalmerSettingsScreen::HandleRowChanged);
+	Row->OnDescribe.BindUObject(this, &UTalmerSettingsScreen::HandleRowDescribe);
+	Row->OnRebindRequested.BindUObject(this, &UTalmerSettingsScreen::HandleRebindRequested);
+	Row->OnClearRequested.BindUObject(this, &UTalmerSettingsScreen::HandleClearRequested);
+}
+
+void UTalmerSettingsScreen::HandleRowChanged(UTalmerSettingRow* Row)
+{
+	RefreshRows();
+}
+
+void UTalmerSettingsScreen::HandleRowDescribe(UTalmerSettingRow* Row)
+{
+	ShowDescription(Row ? Row->Setting.Get() : nullptr);
+}
+
+void UTalmerSettingsScreen::HandleRebindRequested(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
+{
+	BeginRebind(Row, Slot);
+}
+
+void UTalmerSettingsScreen::HandleClearRequested(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
+{
+	ClearBinding(Row, Slot);
+}
+
+void UTalmerSettingsScreen::TickInstantSave(float DeltaTime)
+{
+	if (InstantQuietIn <= 0.f)
+	{
+		return;
+	}
+	InstantQuietIn -= DeltaTime;
+	if (InstantQuietIn <= 0.f)
+	{
+		SaveInstantChanges();
+	}
+}
+
+void UTalmerSettingsScreen::SaveInstantChanges()
+{
+	if (!bInstantSaveWaiting)
+	{
+		return;
+	}
+	bInstantSaveWaiting = false;
+	if (UTalmerSettingsSubsystem* Settings = GetSettings())
+	{
+		Settings->SaveAppliedChanges();
+	}
 }
 
 void UTalmerSettingsScreen::ApplySettings(bool bSilent)
 {
-	ApplyEdits(bSilent, false);
+	ApplyEdits(bSilent, false, false);
 }
 
-void UTalmerSettingsScreen::ApplyEdits(bool bSilent, bool bLeaving)
+void UTalmerSettingsScreen::ApplyEdits(bool bSilent, bool bLeaving, bool bSaveLater)
 {
 	UTalmerSettingsSubsystem* Settings = GetSettings();
 	if (!Settings)
@@ -511,7 +582,14 @@ void UTalmerSettingsScreen::ApplyEdits(bool bSilent, bool bLeaving)
 		PlayMenuSound(ETalmerUISound::Applied);
 	}
 	const bool bRestartNeeded = IsRestartNeeded();
-	bool bDisplayAwaiting = Settings->ApplyChanges();
+	const bool bSaveNow = !bSaveLater || InstantQuietIn <= 0.f;
+	bool bDisplayAwaiting = bSaveNow ? Settings->ApplyChanges() : Settings->ApplyChangesUnsaved();
+	// A save now also saves what an earlier instant change left waiting.
+	bInstantSaveWaiting = !bSaveNow;
+	if (bSaveLater)
+	{
+		InstantQuietIn = InstantSaveDelaySeconds;
+	}
 	if (bLeaving && bDisplayAwaiting)
 	{
 		Settings->ConfirmDisplayChanges();
@@ -707,6 +785,10 @@ void UTalmerSettingsScreen::CopyStateTo(UTalmerScreen* Replacement)
 	Other->bRestoringState = true;
 	// A change on an instant tab that made the look change is applied by the new instance.
 	Other->bApplyPending = bApplyPending;
+	// So does the save an applied change still waits for; this one goes without it.
+	Other->InstantQuietIn = InstantQuietIn;
+	Other->bInstantSaveWaiting = bInstantSaveWaiting;
+	bInstantSaveWaiting = false;
 	// The baseline of the restart check: the new instance's own snapshot would already hold a
 	// restart-requiring change made before the look changed, and applying it would then say nothing.
 	Other->CarriedRestartValues.Reset();
@@ -894,6 +976,7 @@ void UTalmerSettingsScreen::BindWidgets()
 	FindNamedWidget(DescriptionImage, TEXT("DescriptionImage"));
 	FindNamedWidget(BrightnessPreview, TEXT("BrightnessPreview"));
 	FindNamedWidget(RestartText, TEXT("RestartText"));
+	Rebinding->SetOverlay({CaptureLayer, CaptureTitle, CaptureHint, CaptureCountdown, HintBar});
 	Blur = WidgetTree->FindWidget<UBackgroundBlur>(TEXT("Blur"));
 	Backdrop = WidgetTree->FindWidget<UImage>(TEXT("Backdrop"));
 	Glow = WidgetTree->FindWidget(TEXT("Glow"));
@@ -908,18 +991,17 @@ void UTalmerSettingsScreen::NativeTick(const FGeometry& MyGeometry, float InDelt
 
 	if (bRefreshPending)
 	{
-		bRefreshPending = false;
 		RefreshRows();
-		ShowDescription(DescribedSetting.Get());
 	}
 	UpdateLivePreview(InDeltaTime);
 	if (bApplyPending && !IsCapturingKey() && IsTopScreen())
 	{
 		bApplyPending = false;
-		ApplySettings(true);
+		ApplyEdits(true, false, true);
 	}
+	TickInstantSave(InDeltaTime);
 	UpdateTabKeyIcons();
-	TickCapture(InDeltaTime);
+	Rebinding->Tick(InDeltaTime);
 }
 
 void UTalmerSettingsScreen::NativeDestruct()
@@ -929,6 +1011,7 @@ void UTalmerSettingsScreen::NativeDestruct()
 		Settings->OnSettingChanged.RemoveDynamic(this, &UTalmerSettingsScreen::HandleSettingChanged);
 	}
 	EndRebind();
+	SaveInstantChanges();
 	Super::NativeDestruct();
 }
 
@@ -992,4 +1075,56 @@ bool UTalmerSettingsScreen::IsTopScreen() const
 {
 	const UTalmerMenuSubsystem* Menu = GetMenu();
 	return Menu && Menu->GetTopScreen() == this;
+}
+
+void UTalmerSettingsScreen::OnClosing()
+{
+	SaveInstantChanges();
+}
+
+// --- Key rebinding ---
+
+FTalmerKeyRebinding* UTalmerSettingsScreen::GetKeyRebinding() const
+{
+	return Rebinding.get();
+}
+
+void UTalmerSettingsScreen::BeginRebind(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
+{
+	Rebinding->Begin(Row, Slot);
+}
+
+void UTalmerSettingsScreen::EndRebind()
+{
+	Rebinding->End();
+}
+
+void UTalmerSettingsScreen::ClearBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
+{
+	Rebinding->Clear(Row, Slot);
+}
+
+void UTalmerSettingsScreen::AssignBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, ETalmerConflictPolicy Policy, uint8 Modifiers)
+{
+	Rebinding->Assign(Row, Slot, Key, Policy, Modifiers);
+}
+
+TArray<FTalmerBindingRow> UTalmerSettingsScreen::CollectBindingRows() const
+{
+	return Rebinding->CollectBindingRows();
+}
+
+bool UTalmerSettingsScreen::IsCapturingKey() const
+{
+	return Rebinding->IsCapturing();
+}
+
+UTalmerSettingRow* UTalmerSettingsScreen::GetCaptureRow() const
+{
+	return Rebinding->GetRow();
+}
+
+ETalmerBindingSlot UTalmerSettingsScreen::GetCaptureSlot() const
+{
+	return Rebinding->GetSlot();
 }
