@@ -410,6 +410,7 @@ void UTalmerSettingsScreen::OnShown()
 		// A fresh edit: nothing from an earlier showing of a pooled screen waits any more.
 		bApplyPending = false;
 		bRefreshPending = false;
+		InstantQuietIn = 0.f;
 	}
 	BuildTab();
 	SnapshotRestartValues();

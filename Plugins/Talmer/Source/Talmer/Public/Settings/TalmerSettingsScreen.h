@@ -138,6 +138,8 @@ public:
 
 	// Fills the description panel for Setting (null empties it).
 	void ShowDescription(UTalmerSetting* Setting);
+	// Every row shows its setting as it is now, and so does the description panel; a refresh that
+	// waited for the next frame is then done with.
 	void RefreshRows();
 	// The instant tabs' deferred apply is silent; Apply and the Primary action are not.
 	void ApplySettings(bool bSilent);
@@ -168,6 +170,7 @@ public:
 	bool IsCapturingKey() const;
 	UTalmerSettingRow* GetCaptureRow() const;
 	ETalmerBindingSlot GetCaptureSlot() const;
+	// What the key capture's callbacks reach while the screen lives; never null.
 	FTalmerKeyRebinding* GetKeyRebinding() const;
 
 	// A capture cancels itself after this long without a key.
