@@ -718,6 +718,11 @@ TEST_F(FTalmerSettingsScreenTest, AnInstantTabWritesItsFilesOnceForTheRestOfARun
 	const int64 Rested = WritesOf(Rest);
 	EXPECT_GT(Rested, 0) << "they are saved once they rest";
 	EXPECT_LE(Rested, FirstStep);
+	const UTalmerUserSettingsSave* Saved = Cast<UTalmerUserSettingsSave>(UGameplayStatics::LoadGameFromSlot(Settings->GetSlotName(), 0));
+	ASSERT_NE(Saved, nullptr);
+	const float* SavedMaster = Saved->Values.Find(AudioMaster);
+	ASSERT_NE(SavedMaster, nullptr);
+	EXPECT_FLOAT_EQ(*SavedMaster, 0.75f) << "as the last step left them";
 	EXPECT_EQ(WritesOf(Rest), 0) << "and only once";
 
 	// Leaving the tab, or the screen, saves what waits at once.
