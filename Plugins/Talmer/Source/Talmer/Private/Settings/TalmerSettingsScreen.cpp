@@ -341,6 +341,11 @@ void UTalmerSettingsScreen::RefreshRows()
 
 void UTalmerSettingsScreen::BindRowEvents(UTalmerSettingRow* Row)
 {
+	// A row shown again from the pool still answers to this screen; binding anew would only cost.
+	if (Row->OnChanged.IsBoundToObject(this))
+	{
+		return;
+	}
 	Row->OnChanged.BindUObject(this, &UTalmerSettingsScreen::HandleRowChanged);
 	Row->OnDescribe.BindUObject(this, &UTalmerSettingsScreen::HandleRowDescribe);
 	Row->OnRebindRequested.BindUObject(this, &UTalmerSettingsScreen::HandleRebindRequested);
