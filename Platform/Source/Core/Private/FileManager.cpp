@@ -20,6 +20,7 @@ namespace
 	namespace fs = std::filesystem;
 
 	std::atomic<int32> GPendingWriteFailures{0};
+	std::atomic<int64> GAtomicWritesStarted{0};
 	std::atomic<uint64> GTempFileCounter{0};
 
 	// Ticks of FDateTime at 1970-01-01 00:00:00.
@@ -546,6 +547,7 @@ namespace
 
 		bool WriteFileAtomically(const TCHAR* Filename, const uint8* Data, int64 Size, uint32 WriteFlags) override
 		{
+			GAtomicWritesStarted.fetch_add(1);
 			const std::string Target = ToNative(Filename);
 			if (Target.empty() || Target.back() == '/' || Size < 0 || (Size > 0 && !Data))
 			{
@@ -665,6 +667,11 @@ void IFileManager::InjectWriteFailures(int32 Count)
 int32 IFileManager::GetPendingWriteFailures()
 {
 	return GPendingWriteFailures.load();
+}
+
+int64 IFileManager::GetWritesStarted()
+{
+	return GAtomicWritesStarted.load();
 }
 
 int32 IFileManager::RemoveStaleTempFiles(const TCHAR* Directory)

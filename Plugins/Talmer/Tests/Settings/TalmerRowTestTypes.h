@@ -49,6 +49,13 @@ public:
 		OutStep = Step;
 	}
 	void Execute_Implementation() override { ++Executed; }
-	FText GetActionLabel_Implementation() const override { return FText::FromString(TEXT("Run it")); }
+	FText GetActionLabel_Implementation() const override
+	{
+		// Only a row's refresh asks for the label, so the count is the refreshes this row saw.
+		++ActionLabelReads;
+		return FText::FromString(TEXT("Run it"));
+	}
 	FText GetLabel_Implementation() const override { return DisplayName; }
+
+	mutable int32 ActionLabelReads = 0;
 };

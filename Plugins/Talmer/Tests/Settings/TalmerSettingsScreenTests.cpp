@@ -6,6 +6,7 @@
 #include "CoreGlobals.h"
 #include "Engine/DisplayModel.h"
 #include "Engine/Texture2D.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "Kismet/GameplayStatics.h"
@@ -13,6 +14,7 @@
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerAudioSetting.h"
 #include "Settings/TalmerExtraSetting.h"
+#include "Settings/TalmerRowTestTypes.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsScreenFixture.h"
 #include "Settings/TalmerUserSettingsSave.h"
@@ -633,6 +635,113 @@ TEST_F(FTalmerSettingsScreenTest, AnInstantTabAppliesEachChangeSilentlyOnceTheSc
 	Tap(EKeys::Left);
 	TickFrames(5);
 	EXPECT_TRUE(Settings->HasPendingChanges());
+}
+
+// A change the player makes shows on every row of the tab once: the row that made it and the
+// settings' own change notice must not each refresh them.
+TEST_F(FTalmerSettingsScreenTest, OneChangeRefreshesTheRowsOnce)
+{
+	UTalmerSettingsLayout* Layout = UseLayout();
+	FTalmerSettingsCategory& Sound = Layout->AddCategory(TEXT("Sound"), TEXT("Cat.Audio"));
+	AddRow<UTalmerSetting_Audio>(Layout, Sound)->Channel = ETalmerAudioChannel::Master;
+	// An action row counts the refreshes of the tab by the labels its refreshes ask for.
+	AddRow<UTalmerProbeSetting>(Layout, Sound)->Kind = ETalmerSettingType::Action;
+
+	const TArray<TPair<const TCHAR*, TFunction<void(UTalmerSettingsScreen*)>>> Changes = {
+		{TEXT("a step of a value"), [this](UTalmerSettingsScreen* Screen)
+		 {
+			 FocusRow(Screen->Rows[0]);
+			 Tap(EKeys::Left);
+		 }},
+		{TEXT("a reset of the tab"), [this](UTalmerSettingsScreen* Screen)
+		 {
+			 Tap(EKeys::R, 20);
+			 Answer(TopDialog(), TEXT("Confirm"));
+		 }},
+	};
+	UTalmerSettingsScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	ASSERT_EQ(Screen->Rows.Num(), 2);
+	const UTalmerProbeSetting* Witness = Cast<UTalmerProbeSetting>(Screen->Rows[1]->Setting);
+	ASSERT_NE(Witness, nullptr);
+	for (const TPair<const TCHAR*, TFunction<void(UTalmerSettingsScreen*)>>& Change : Changes)
+	{
+		const int32 Before = Witness->ActionLabelReads;
+		const float MasterBefore = Settings->GetValue(AudioMaster, 1.f);
+		Change.Value(Screen);
+		TickFrames(10);
+		EXPECT_NE(Settings->GetValue(AudioMaster, 1.f), MasterBefore) << FString(Change.Key).ToUtf8() << " changed nothing";
+		EXPECT_EQ(Witness->ActionLabelReads - Before, 1) << FString(Change.Key).ToUtf8();
+	}
+}
+
+// A held arrow steps an instant tab's value many times. Every step is applied at once, but the
+// files are written for the first step of a run and then once for the rest: after they rest, or
+// at once when the tab or the screen is left.
+TEST_F(FTalmerSettingsScreenTest, AnInstantTabWritesItsFilesOnceForTheRestOfARunOfSteps)
+{
+	UTalmerSettingsLayout* Layout = UseLayout();
+	FTalmerSettingsCategory& Instant = Layout->AddCategory(TEXT("Instant"), TEXT("Cat.Audio"));
+	Instant.bApplyInstantly = true;
+	AddRow<UTalmerSetting_Audio>(Layout, Instant)->Channel = ETalmerAudioChannel::Master;
+	AddRow<UTalmerSetting_Audio>(Layout, Layout->AddCategory(TEXT("Applied"), TEXT("Cat.Game")))->Channel = ETalmerAudioChannel::Music;
+
+	UTalmerSettingsScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	FocusRow(Screen->Rows[0]);
+	// Steps the value Count times and answers how many files that wrote.
+	auto Steps = [this](int32 Count)
+	{
+		const int64 Before = IFileManager::GetWritesStarted();
+		for (int32 Step = 0; Step < Count; ++Step)
+		{
+			Tap(EKeys::Left);
+			EXPECT_FALSE(Settings->HasPendingChanges()) << "every step is applied";
+		}
+		return IFileManager::GetWritesStarted() - Before;
+	};
+	auto WritesOf = [](TFunction<void()> Action)
+	{
+		const int64 Before = IFileManager::GetWritesStarted();
+		Action();
+		return IFileManager::GetWritesStarted() - Before;
+	};
+	auto Rest = [this]()
+	{
+		TickSeconds(2.0);
+	};
+
+	const int64 FirstStep = Steps(1);
+	EXPECT_GT(FirstStep, 0) << "the first step of a run is saved at once";
+	EXPECT_EQ(Steps(4), 0) << "the steps that follow it closely wait";
+	EXPECT_FLOAT_EQ(Settings->GetValue(AudioMaster, 1.f), 0.75f);
+	const int64 Rested = WritesOf(Rest);
+	EXPECT_GT(Rested, 0) << "they are saved once they rest";
+	EXPECT_LE(Rested, FirstStep);
+	const UTalmerUserSettingsSave* Saved = Cast<UTalmerUserSettingsSave>(UGameplayStatics::LoadGameFromSlot(Settings->GetSlotName(), 0));
+	ASSERT_NE(Saved, nullptr);
+	const float* SavedMaster = Saved->Values.Find(AudioMaster);
+	ASSERT_NE(SavedMaster, nullptr);
+	EXPECT_FLOAT_EQ(*SavedMaster, 0.75f) << "as the last step left them";
+	EXPECT_EQ(WritesOf(Rest), 0) << "and only once";
+
+	// Leaving the tab, or the screen, saves what waits at once.
+	EXPECT_GT(Steps(1), 0);
+	EXPECT_EQ(Steps(1), 0);
+	EXPECT_GT(WritesOf([this]()
+					   { Tap(EKeys::E); }),
+			  0);
+	EXPECT_FALSE(Screen->IsInstantTab());
+	EXPECT_EQ(WritesOf(Rest), 0);
+
+	Tap(EKeys::Q);
+	FocusRow(Screen->Rows[0]);
+	EXPECT_GT(Steps(1), 0);
+	EXPECT_EQ(Steps(1), 0);
+	EXPECT_GT(WritesOf([this]()
+					   { Tap(EKeys::Escape, 30); }),
+			  0);
+	EXPECT_NE(Menu->GetTopScreen(), Screen);
 }
 
 // A look change re-creates the screen in the middle of an edit: the new one shows the same tab,

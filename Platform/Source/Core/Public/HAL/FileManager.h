@@ -90,4 +90,7 @@ public:
 	// Test hook: the next Count atomic writes fail after writing part of the temporary file.
 	static void InjectWriteFailures(int32 Count);
 	static int32 GetPendingWriteFailures();
+	// Test hook: how many atomic writes were asked for since the process started, failed ones
+	// included; what a test compares before and after to count the writes of one step.
+	static int64 GetWritesStarted();
 };

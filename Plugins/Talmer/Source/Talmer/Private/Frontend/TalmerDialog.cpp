@@ -6,7 +6,6 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Frontend/TalmerDialogCard.h"
 #include "Math/UnrealMathUtility.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -17,7 +16,6 @@
 
 namespace
 {
-	constexpr float CardWidth = 660.f;
 	constexpr float ButtonMinWidth = 150.f;
 	constexpr float ButtonGap = 12.f;
 
@@ -39,32 +37,18 @@ namespace
 
 UTalmerDialog::UTalmerDialog()
 {
-	bModal = true;
-	Transition = ETalmerTransition::Zoom;
+	CardWidth = 660.f;
 }
 
 void UTalmerDialog::Setup(FText InTitle, FText InMessage, const TArray<FTalmerDialogButton>& InButtons, float CountdownSeconds, FName TimeoutResult)
 {
-	Title = InTitle;
-	Message = InMessage;
+	BeginQuestion(InTitle, InMessage);
 	Buttons = InButtons;
 	// A countdown that is no positive number waits for the player.
 	CountdownTotal = (FMath::IsFinite(CountdownSeconds) && CountdownSeconds > 0.f) ? CountdownSeconds : 0.f;
 	CountdownLeft = CountdownTotal;
 	TimeoutAnswer = TimeoutResult;
 	ShownSeconds = CountdownTotal > 0.f ? FMath::CeilToInt(CountdownLeft) : 0;
-	// A pooled dialog asks its new question afresh.
-	bFinished = false;
-	FocusTarget = nullptr;
-
-	if (TitleText)
-	{
-		TitleText->SetText(Title);
-	}
-	if (MessageText)
-	{
-		MessageText->SetVisibility(Message.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
-	}
 	UpdateShownMessage();
 	if (CountdownBar)
 	{
@@ -125,11 +109,10 @@ void UTalmerDialog::RebuildButtons()
 
 void UTalmerDialog::Finish(FName ButtonId)
 {
-	if (bFinished)
+	if (!TakeAnswer())
 	{
 		return;
 	}
-	bFinished = true;
 	// The pop comes first, so a caller that asks again at once finds this dialog gone.
 	if (!bClosing)
 	{
@@ -167,7 +150,7 @@ float UTalmerDialog::GetCountdownShare() const
 
 void UTalmerDialog::AdvanceCountdown(float DeltaSeconds)
 {
-	if (bFinished || CountdownTotal <= 0.f || !(DeltaSeconds > 0.f))
+	if (HasFinished() || CountdownTotal <= 0.f || !(DeltaSeconds > 0.f))
 	{
 		return;
 	}
@@ -217,32 +200,15 @@ void UTalmerDialog::GetHints(TArray<FTalmerHint>& OutHints) const
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
 }
 
-bool UTalmerDialog::HandleMenuAction(ETalmerMenuAction Action)
+void UTalmerDialog::AnswerBack()
 {
-	// A dialog is always left with an answer: Back is never the stack's plain close here.
-	if (Action != ETalmerMenuAction::Back)
-	{
-		return false;
-	}
-	PlayMenuSound(ETalmerUISound::Back);
 	Finish(GetBackAnswer());
-	return true;
 }
 
-void UTalmerDialog::OnClosing()
+void UTalmerDialog::BuildCardMiddle(UWidgetTree* Tree, UVerticalBox* Column)
 {
-	Super::OnClosing();
-	if (!bFinished)
-	{
-		Finish(GetBackAnswer());
-	}
-}
-
-void UTalmerDialog::BuildDefaultTree(UWidgetTree* Tree)
-{
-	UVerticalBox* Column = TalmerDialogCard::MakeHeadedFrame(Tree, CardWidth);
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	if (!Column || !Style)
+	if (!Style)
 	{
 		return;
 	}
@@ -260,8 +226,6 @@ void UTalmerDialog::BuildDefaultTree(UWidgetTree* Tree)
 		Bar->SetPercent(1.f);
 	}
 	TalmerUI::AddChild(BarBox, Bar);
-
-	TalmerDialogCard::AddButtonRow(Tree, Column);
 }
 
 void UTalmerDialog::BindWidgets()
@@ -271,8 +235,6 @@ void UTalmerDialog::BindWidgets()
 	{
 		return;
 	}
-	FindNamedWidget(TitleText, TEXT("TitleText"));
-	FindNamedWidget(MessageText, TEXT("MessageText"));
 	FindNamedWidget(ButtonRow, TEXT("ButtonRow"));
 	FindNamedWidget(CountdownBar, TEXT("CountdownBar"));
 }

@@ -4,7 +4,6 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Frontend/TalmerDialogCard.h"
 #include "Math/UnrealMathUtility.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -15,38 +14,22 @@
 
 namespace
 {
-	constexpr float CardWidth = 620.f;
 	constexpr float ButtonMinWidth = 160.f;
 	constexpr int32 DefaultMaxLength = 32;
 }
 
 UTalmerTextInputDialog::UTalmerTextInputDialog()
 {
-	bModal = true;
-	Transition = ETalmerTransition::Zoom;
+	CardWidth = 620.f;
 }
 
 void UTalmerTextInputDialog::Setup(FText InTitle, FText InMessage, const FString& DefaultText, bool bInPassword, int32 InMaxLength,
 								   TUniqueFunction<void(bool, const FString&)> InCallback)
 {
-	Title = InTitle;
-	Message = InMessage;
+	BeginQuestion(InTitle, InMessage);
 	bPassword = bInPassword;
 	MaxLength = FMath::Max(1, InMaxLength);
 	Callback = MoveTemp(InCallback);
-	// A pooled prompt asks its new question afresh.
-	bFinished = false;
-	FocusTarget = nullptr;
-
-	if (TitleText)
-	{
-		TitleText->SetText(Title);
-	}
-	if (MessageText)
-	{
-		MessageText->SetText(Message);
-		MessageText->SetVisibility(Message.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::HitTestInvisible);
-	}
 	if (InputField)
 	{
 		InputField->MaxLength = MaxLength;
@@ -62,11 +45,10 @@ FString UTalmerTextInputDialog::GetEnteredText() const
 
 void UTalmerTextInputDialog::Finish(bool bConfirmed)
 {
-	if (bFinished)
+	if (!TakeAnswer())
 	{
 		return;
 	}
-	bFinished = true;
 	TUniqueFunction<void(bool, const FString&)> Answer = MoveTemp(Callback);
 	Callback = nullptr;
 	const FString Text = GetEnteredText();
@@ -98,38 +80,19 @@ void UTalmerTextInputDialog::GetHints(TArray<FTalmerHint>& OutHints) const
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Cancel"))));
 }
 
-bool UTalmerTextInputDialog::HandleMenuAction(ETalmerMenuAction Action)
+void UTalmerTextInputDialog::AnswerBack()
 {
-	if (Action != ETalmerMenuAction::Back)
-	{
-		return false;
-	}
-	PlayMenuSound(ETalmerUISound::Back);
 	Finish(false);
-	return true;
 }
 
-void UTalmerTextInputDialog::OnClosing()
+void UTalmerTextInputDialog::BuildCardMiddle(UWidgetTree* Tree, UVerticalBox* Column)
 {
-	Super::OnClosing();
-	if (!bFinished)
-	{
-		Finish(false);
-	}
-}
-
-void UTalmerTextInputDialog::BuildDefaultTree(UWidgetTree* Tree)
-{
-	UVerticalBox* Column = TalmerDialogCard::MakeHeadedFrame(Tree, CardWidth);
-	if (!Column)
-	{
-		return;
-	}
-
 	TalmerUI::AddChild(Column, TalmerUI::MakeTextField(Tree, TEXT("InputField"), FText::GetEmpty(), false, DefaultMaxLength, 0.f), HAlign_Fill, VAlign_Fill,
 					   FMargin(0.f, 22.f, 0.f, 0.f));
+}
 
-	UHorizontalBox* Row = TalmerDialogCard::AddButtonRow(Tree, Column);
+void UTalmerTextInputDialog::FillButtonRow(UWidgetTree* Tree, UHorizontalBox* Row)
+{
 	TalmerUI::AddChild(Row, TalmerUI::MakeButton(Tree, TEXT("CancelButton"), TalmerText::Get(TEXT("Action.Cancel")), ETalmerButtonStyle::Standard, ButtonMinWidth),
 					   HAlign_Right, VAlign_Center);
 	TalmerUI::AddChild(Row, TalmerUI::MakeButton(Tree, TEXT("OkButton"), TalmerText::Get(TEXT("Action.Confirm")), ETalmerButtonStyle::Primary, ButtonMinWidth),
@@ -143,8 +106,6 @@ void UTalmerTextInputDialog::BindWidgets()
 	{
 		return;
 	}
-	FindNamedWidget(TitleText, TEXT("TitleText"));
-	FindNamedWidget(MessageText, TEXT("MessageText"));
 	FindNamedWidget(InputField, TEXT("InputField"));
 	FindNamedWidget(OkButton, TEXT("OkButton"));
 	FindNamedWidget(CancelButton, TEXT("CancelButton"));

@@ -85,6 +85,15 @@ void FTalmerDisplaySettings::Apply()
 	}
 }
 
+void FTalmerDisplaySettings::ApplyUnsaved()
+{
+	if (UGameUserSettings* UserSettings = GetEngineUserSettings())
+	{
+		UserSettings->ApplyResolutionSettings(false);
+		UserSettings->ApplyNonResolutionSettings();
+	}
+}
+
 void FTalmerDisplaySettings::Restore(const FTalmerDisplayState& State)
 {
 	UGameUserSettings* UserSettings = GetEngineUserSettings();

@@ -18,6 +18,8 @@ public:
 
 	// Everything chosen on screen, resolution and window mode included, without confirming it.
 	void Apply();
+	// Apply without the engine writing its user settings out; they are written with the next save.
+	void ApplyUnsaved();
 
 	// Every setting of State chosen again; with the live graphics preview also put in force.
 	void Restore(const FTalmerDisplayState& State);

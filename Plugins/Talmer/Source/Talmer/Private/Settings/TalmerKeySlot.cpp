@@ -10,7 +10,6 @@
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerSettingRow.h"
-#include "Settings/TalmerSettingsScreen.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"
@@ -165,12 +164,6 @@ UTalmerSettingRow* UTalmerKeySlot::GetOwnerRow() const
 	return OwnerRow.Get();
 }
 
-UTalmerSettingsScreen* UTalmerKeySlot::GetOwnerScreen() const
-{
-	const UTalmerSettingRow* Row = OwnerRow.Get();
-	return Row ? Row->GetOwnerScreen() : nullptr;
-}
-
 bool UTalmerKeySlot::IsCaptureRunning() const
 {
 	const UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
@@ -179,18 +172,12 @@ bool UTalmerKeySlot::IsCaptureRunning() const
 
 void UTalmerKeySlot::BeginRebind()
 {
-	if (UTalmerSettingsScreen* Screen = GetOwnerScreen())
-	{
-		Screen->BeginRebind(OwnerRow.Get(), BindingSlot);
-	}
+	OnRebindRequested.ExecuteIfBound(this);
 }
 
 void UTalmerKeySlot::ClearSlot()
 {
-	if (UTalmerSettingsScreen* Screen = GetOwnerScreen())
-	{
-		Screen->ClearBinding(OwnerRow.Get(), BindingSlot);
-	}
+	OnClearRequested.ExecuteIfBound(this);
 }
 
 FReply UTalmerKeySlot::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
@@ -283,12 +270,7 @@ FReply UTalmerKeySlot::NativeOnFocusReceived(const FGeometry& InGeometry, const 
 	{
 		bFocused = true;
 		PlayMenuSound(ETalmerUISound::Hover);
-		UTalmerSettingsScreen* Screen = GetOwnerScreen();
-		UTalmerSettingRow* Row = OwnerRow.Get();
-		if (Screen && Row)
-		{
-			Screen->ShowDescription(Row->Setting);
-		}
+		OnFocused.ExecuteIfBound(this);
 	}
 	return Reply;
 }

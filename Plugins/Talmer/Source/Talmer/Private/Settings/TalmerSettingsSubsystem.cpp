@@ -205,6 +205,22 @@ bool UTalmerSettingsSubsystem::HasPendingChanges() const
 
 bool UTalmerSettingsSubsystem::ApplyChanges()
 {
+	return ApplyEditedChanges(true);
+}
+
+bool UTalmerSettingsSubsystem::ApplyChangesUnsaved()
+{
+	return ApplyEditedChanges(false);
+}
+
+void UTalmerSettingsSubsystem::SaveAppliedChanges()
+{
+	Applier->SaveLanguage();
+	SaveSettings();
+}
+
+bool UTalmerSettingsSubsystem::ApplyEditedChanges(bool bSave)
+{
 	const FTalmerDisplayState& Start = Store->GetEditStartDisplay();
 	const FTalmerDisplayState Current = Display->Capture();
 	// Only a new resolution or window mode can leave the player without a picture; the rest needs no
@@ -212,9 +228,15 @@ bool UTalmerSettingsSubsystem::ApplyChanges()
 	const bool bDisplayChanged = Store->IsEditing() && (Current.Resolution != Start.Resolution || Current.FullscreenMode != Start.FullscreenMode);
 	Display->SetBeforeApply(Start);
 
-	Display->Apply();
-	Applier->SaveLanguage();
-	SaveSettings();
+	if (bSave)
+	{
+		Display->Apply();
+		SaveAppliedChanges();
+	}
+	else
+	{
+		Display->ApplyUnsaved();
+	}
 	ApplyToPlayers();
 	OnSettingsApplied.Broadcast();
 	BeginEdit();

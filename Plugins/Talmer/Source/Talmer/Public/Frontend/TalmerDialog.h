@@ -1,16 +1,15 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Frontend/TalmerCardScreen.h"
 #include "Types/TalmerDialogButton.h"
 #include "Templates/Function.h"
-#include "Widgets/TalmerScreen.h"
 
 #include "TalmerDialog.generated.h"
 
 class UHorizontalBox;
 class UProgressBar;
 class UTalmerButton;
-class UTextBlock;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerDialogResult, FName, ButtonId);
 
@@ -21,7 +20,7 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerDialogResult, FName, ButtonId
 // It answers exactly once per setup: a button, Back, the timeout, or its screen being closed by
 // anyone else, which answers what Back would have (see GetBackAnswer).
 UCLASS()
-class TALMER_API UTalmerDialog : public UTalmerScreen
+class TALMER_API UTalmerDialog : public UTalmerCardScreen
 {
 	GENERATED_BODY()
 
@@ -35,13 +34,7 @@ public:
 	UPROPERTY(BlueprintAssignable)
 	FTalmerDialogResult OnResult;
 
-	// The widgets named "TitleText", "MessageText", "ButtonRow" and "CountdownBar".
-	UPROPERTY(Transient, BlueprintReadOnly)
-	UTextBlock* TitleText = nullptr;
-
-	UPROPERTY(Transient, BlueprintReadOnly)
-	UTextBlock* MessageText = nullptr;
-
+	// The widgets named "ButtonRow" and "CountdownBar", below the card's title and message.
 	UPROPERTY(Transient, BlueprintReadOnly)
 	UHorizontalBox* ButtonRow = nullptr;
 
@@ -59,13 +52,11 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void Finish(FName ButtonId);
 
-	const FText& GetTitle() const { return Title; }
 	// The message as shown now: with a countdown, {0} is the whole seconds left, rounded up.
 	const FText& GetShownMessage() const { return ShownMessage; }
 	const TArray<FTalmerDialogButton>& GetButtons() const { return Buttons; }
 	// The share of the countdown still to run, 1 to 0; 0 without a countdown.
 	float GetCountdownShare() const;
-	bool HasFinished() const { return bFinished; }
 	// What Back answers: the first button that is not primary, else the timeout result when there
 	// is one, else the first button, else None.
 	FName GetBackAnswer() const;
@@ -76,12 +67,14 @@ public:
 	// UTalmerScreen
 	UWidget* GetDesiredFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
-	bool HandleMenuAction(ETalmerMenuAction Action) override;
-	void OnClosing() override;
 
 protected:
+	// UTalmerCardScreen
+	void AnswerBack() override;
+	// The countdown bar; the buttons come with each setup.
+	void BuildCardMiddle(UWidgetTree* Tree, UVerticalBox* Column) override;
+
 	// UTalmerUserWidget
-	void BuildDefaultTree(UWidgetTree* Tree) override;
 	void BindWidgets() override;
 
 	// UUserWidget
@@ -91,13 +84,10 @@ private:
 	void UpdateShownMessage();
 	void RebuildButtons();
 
-	FText Title;
-	FText Message;
 	FText ShownMessage;
 	TArray<FTalmerDialogButton> Buttons;
 	float CountdownTotal = 0.f;
 	float CountdownLeft = 0.f;
 	int32 ShownSeconds = 0;
 	FName TimeoutAnswer;
-	bool bFinished = false;
 };

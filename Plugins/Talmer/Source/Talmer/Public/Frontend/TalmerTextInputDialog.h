@@ -1,33 +1,27 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Frontend/TalmerCardScreen.h"
 #include "Templates/Function.h"
-#include "Widgets/TalmerScreen.h"
 
 #include "TalmerTextInputDialog.generated.h"
 
 class UTalmerButton;
 class UTalmerTextField;
-class UTextBlock;
 
 // The text prompt screen: a card with a title, a message, a text field and Cancel and OK. It
 // reports once whether the player confirmed, with the entered text (also when cancelled); its
 // screen closed by anyone else counts as cancelled.
 UCLASS()
-class TALMER_API UTalmerTextInputDialog : public UTalmerScreen
+class TALMER_API UTalmerTextInputDialog : public UTalmerCardScreen
 {
 	GENERATED_BODY()
 
 public:
 	UTalmerTextInputDialog();
 
-	// The widgets named "TitleText", "MessageText", "InputField", "OkButton" and "CancelButton".
-	UPROPERTY(Transient, BlueprintReadOnly)
-	UTextBlock* TitleText = nullptr;
-
-	UPROPERTY(Transient, BlueprintReadOnly)
-	UTextBlock* MessageText = nullptr;
-
+	// The widgets named "InputField", "OkButton" and "CancelButton", below the card's title and
+	// message.
 	UPROPERTY(Transient, BlueprintReadOnly)
 	UTalmerTextField* InputField = nullptr;
 
@@ -47,29 +41,26 @@ public:
 	// The field's text now; empty in a tree without a field.
 	FString GetEnteredText() const;
 
-	const FText& GetTitle() const { return Title; }
 	const FText& GetMessage() const { return Message; }
 	bool IsPassword() const { return bPassword; }
 	int32 GetMaxLength() const { return MaxLength; }
-	bool HasFinished() const { return bFinished; }
 
 	// UTalmerScreen
 	UWidget* GetDesiredFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
-	bool HandleMenuAction(ETalmerMenuAction Action) override;
-	void OnClosing() override;
 
 protected:
+	// UTalmerCardScreen
+	void AnswerBack() override;
+	void BuildCardMiddle(UWidgetTree* Tree, UVerticalBox* Column) override;
+	void FillButtonRow(UWidgetTree* Tree, UHorizontalBox* Row) override;
+
 	// UTalmerUserWidget
-	void BuildDefaultTree(UWidgetTree* Tree) override;
 	void BindWidgets() override;
 
 private:
 	TUniqueFunction<void(bool, const FString&)> Callback;
-	FText Title;
-	FText Message;
 	bool bPassword = false;
 	int32 MaxLength = 1;
-	bool bFinished = false;
 	bool bControlsBound = false;
 };

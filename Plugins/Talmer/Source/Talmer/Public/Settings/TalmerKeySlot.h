@@ -10,14 +10,16 @@
 
 class UImage;
 class UTalmerKeyIcon;
+class UTalmerKeySlot;
 class UTalmerSettingRow;
-class UTalmerSettingsScreen;
 class UTextBlock;
 
-// One key slot of a key-binding row: shows the bound key with its modifiers, starts the key
-// capture of the owning settings screen when activated, and clears the slot on Delete, BackSpace
-// or a right click. Activation happens on release, so a held confirm key never reaches the
-// capture it starts.
+DECLARE_DELEGATE_OneParam(FTalmerKeySlotEvent, UTalmerKeySlot*);
+
+// One key slot of a key-binding row: shows the bound key with its modifiers, asks for a new key
+// when activated, and asks to be emptied on Delete, BackSpace or a right click. Activation happens
+// on release, so a held confirm key never reaches the capture it starts. What answers the asking
+// (its row, passing it on to a settings screen) binds the slot's events; the slot knows no screen.
 UCLASS()
 class TALMER_API UTalmerKeySlot : public UTalmerUserWidget
 {
@@ -55,6 +57,13 @@ public:
 	void SetOwnerRow(UTalmerSettingRow* Row);
 	UTalmerSettingRow* GetOwnerRow() const;
 
+	// Activated: the player wants a new key here.
+	FTalmerKeySlotEvent OnRebindRequested;
+	// The player wants this slot emptied.
+	FTalmerKeySlotEvent OnClearRequested;
+	// The slot took focus (once per focus, not per frame).
+	FTalmerKeySlotEvent OnFocused;
+
 protected:
 	// UTalmerUserWidget
 	void BuildDefaultTree(UWidgetTree* Tree) override;
@@ -73,7 +82,6 @@ protected:
 	void NativeOnFocusLost(const FFocusEvent& InFocusEvent) override;
 
 private:
-	UTalmerSettingsScreen* GetOwnerScreen() const;
 	bool IsCaptureRunning() const;
 	void BeginRebind();
 	void ClearSlot();

@@ -15,17 +15,21 @@ class USizeBox;
 class UTalmerButton;
 class UTalmerKeySlot;
 class UTalmerSetting;
-class UTalmerSettingsScreen;
+class UTalmerSettingRow;
 class UTextBlock;
 class UWidget;
+
+DECLARE_DELEGATE_OneParam(FTalmerSettingRowEvent, UTalmerSettingRow*);
+DECLARE_DELEGATE_TwoParams(FTalmerSettingRowSlotEvent, UTalmerSettingRow*, ETalmerBindingSlot);
 
 // One setting shown as a row that keyboard, gamepad and mouse change: a choice or toggle with
 // arrows, option pips and perhaps a dropdown, a slider, the key slots of a binding, an action
 // button, or a section heading. The value always lives in the setting; the row only shows it
 // (Refresh) and passes the player's changes on.
 //
-// A row set up without a settings screen (the host form, the lobby's match settings) refreshes
-// itself after a change; on a settings screen every row of the screen refreshes, since one
+// The row tells whoever shows it what the player did through its events, and calls back into
+// nothing. A row whose OnChanged nobody binds (the host form, the lobby's match settings)
+// refreshes itself after a change; a settings screen binds it and refreshes every row, since one
 // setting may move another.
 UCLASS()
 class TALMER_API UTalmerSettingRow : public UTalmerUserWidget
@@ -94,8 +98,9 @@ public:
 	UFUNCTION()
 	void HandleActionClicked();
 
-	// Shows InSetting (null: an empty heading); InOwnerScreen may be null.
-	void Setup(UTalmerSetting* InSetting, UTalmerSettingsScreen* InOwnerScreen);
+	// Shows InSetting (null: an empty heading). InOwner is what binds the row's events (a settings
+	// screen, after this call); a row set up without one stands alone and forgets any bound before.
+	void Setup(UTalmerSetting* InSetting, UObject* InOwner);
 	// Shows the setting's current state.
 	void Refresh();
 
@@ -114,11 +119,19 @@ public:
 
 	// Setup's kind of the setting (Header without one).
 	ETalmerSettingType GetRowType() const { return RowType; }
-	UTalmerSettingsScreen* GetOwnerScreen() const;
 	float GetHighlightAmount() const { return HighlightAmount; }
 	// -1 until the first refresh of a slider.
 	float GetSliderFraction() const { return SliderFraction; }
 	bool IsDragging() const { return bDragging; }
+
+	// After the player changed the setting through this row (a step, a dropdown choice, an action);
+	// unbound, the row refreshes itself.
+	FTalmerSettingRowEvent OnChanged;
+	// The row or one of its key slots took focus: its setting wants describing.
+	FTalmerSettingRowEvent OnDescribe;
+	// A key slot of the row asks for a new key, or to be emptied.
+	FTalmerSettingRowSlotEvent OnRebindRequested;
+	FTalmerSettingRowSlotEvent OnClearRequested;
 
 	// A slider part: a size box of Height called Name holding Name + "Image", a rounded panel in
 	// Color.
@@ -144,7 +157,7 @@ protected:
 private:
 	bool IsValueRow() const;
 	bool IsEditable() const;
-	// Every row of the owning screen, or this row alone without one.
+	// Tells OnChanged, or refreshes this row alone when nothing listens.
 	void RefreshAfterChange();
 	void ShowOwnDescription();
 	void RefreshChoice(bool bEditable);
@@ -153,11 +166,13 @@ private:
 	void RebuildPips(int32 Count);
 	void ColorPips(int32 Shown);
 	void MakeKeySlots();
+	void HandleSlotRebind(UTalmerKeySlot* KeySlot);
+	void HandleSlotClear(UTalmerKeySlot* KeySlot);
+	void HandleSlotFocused(UTalmerKeySlot* KeySlot);
 	void HandleActionFocused(UTalmerButton* Button);
 	void HandleDropdownChoice(int32 Index);
 	void UpdateLook();
 
-	TWeakObjectPtr<UTalmerSettingsScreen> OwnerScreen;
 	ETalmerSettingType RowType = ETalmerSettingType::Header;
 	float HighlightAmount = 0.f;
 	float SliderFraction = -1.f;

@@ -4,12 +4,14 @@
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
+#include "Templates/SharedPointer.h"
 #include "Templates/Tuple.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/TalmerScreen.h"
 
 #include "TalmerSettingsScreen.generated.h"
 
+class FTalmerKeyRebinding;
 class UBackgroundBlur;
 class UHorizontalBox;
 class UImage;
@@ -46,6 +48,7 @@ class TALMER_API UTalmerSettingsScreen : public UTalmerScreen
 
 public:
 	UTalmerSettingsScreen();
+	~UTalmerSettingsScreen() override;
 
 	UPROPERTY(Transient, BlueprintReadOnly)
 	TObjectPtr<UTextBlock> TitleText;
@@ -135,6 +138,8 @@ public:
 
 	// Fills the description panel for Setting (null empties it).
 	void ShowDescription(UTalmerSetting* Setting);
+	// Every row shows its setting as it is now, and so does the description panel; a refresh that
+	// waited for the next frame is then done with.
 	void RefreshRows();
 	// The instant tabs' deferred apply is silent; Apply and the Primary action are not.
 	void ApplySettings(bool bSilent);
@@ -147,6 +152,30 @@ public:
 	// 0 shows the backdrop, 1 lets the scene behind the menu show through.
 	float GetPreviewAmount() const { return PreviewAmount; }
 
+	// --- Key rebinding (a part of its own; these reach it) ---
+
+	// Starts listening for Row's Slot. Nothing without a row, a menu or a binding, or while a
+	// capture runs.
+	void BeginRebind(UTalmerSettingRow* Row, ETalmerBindingSlot Slot);
+	// Ends a running capture; focus goes back to the slot that listened. Nothing while no capture
+	// runs.
+	void EndRebind();
+	// Empties one slot of Row's binding.
+	void ClearBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot);
+	// Assigns by Policy and writes every slot that changed (the other binding's too) back.
+	void AssignBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, ETalmerConflictPolicy Policy, uint8 Modifiers);
+	// One row per distinct binding among all setting objects of the screen, every tab included.
+	TArray<FTalmerBindingRow> CollectBindingRows() const;
+
+	bool IsCapturingKey() const;
+	UTalmerSettingRow* GetCaptureRow() const;
+	ETalmerBindingSlot GetCaptureSlot() const;
+	// What the key capture's callbacks reach while the screen lives; never null.
+	FTalmerKeyRebinding* GetKeyRebinding() const;
+
+	// A capture cancels itself after this long without a key.
+	static constexpr float CaptureTimeoutSeconds = 8.f;
+
 	// UTalmerScreen
 	UWidget* GetDesiredFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
@@ -154,6 +183,7 @@ public:
 	bool ShouldRebuildForLook() const override { return true; }
 	void CopyStateTo(UTalmerScreen* Replacement) override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;
+	void OnClosing() override;
 
 protected:
 	// UTalmerUserWidget
@@ -197,10 +227,21 @@ private:
 	// The one path of every apply. Leaving keeps a display change at once (the player chose to
 	// apply and go, there is nothing left to ask on) and closes the screen before any notice
 	// about a restart, which then stands on the screen below.
-	void ApplyEdits(bool bSilent, bool bLeaving);
+	// bSaveLater: an instant tab's apply, saved by TickInstantSave.
+	void ApplyEdits(bool bSilent, bool bLeaving, bool bSaveLater);
 	void ShowRestartDialog(UTalmerMenuSubsystem* Menu, bool bLeaving);
 	void ShowKeepDialog(UTalmerMenuSubsystem* Menu);
 	void ApplyCarriedRestartValues();
+	// What the rows and their key slots tell the screen.
+	void BindRowEvents(UTalmerSettingRow* Row);
+	void HandleRowChanged(UTalmerSettingRow* Row);
+	void HandleRowDescribe(UTalmerSettingRow* Row);
+	void HandleRebindRequested(UTalmerSettingRow* Row, ETalmerBindingSlot Slot);
+	void HandleClearRequested(UTalmerSettingRow* Row, ETalmerBindingSlot Slot);
+	// An instant tab applies each change at once but saves a run of changes twice at most: the
+	// first at once, the rest when they have rested a moment, the tab is left or the screen goes.
+	void TickInstantSave(float DeltaTime);
+	void SaveInstantChanges();
 
 	TArray<FCarriedRestartValue> CarriedRestartValues;
 
@@ -212,48 +253,8 @@ private:
 	TWeakObjectPtr<UTalmerKeyIcon> TabPreviousIcon;
 	TWeakObjectPtr<UTalmerKeyIcon> TabNextIcon;
 
-	// --- Key capture ---
-	// Rebinding one key slot: an overlay asks for the next input, which the menu subsystem's key
-	// capture delivers; after the conflict check it becomes the slot's key. Every change goes
-	// through the settings subsystem's SetBinding, so enhanced-input bindings never change.
-public:
-	// Starts listening for Row's Slot. Nothing without a row, a menu or a binding, or while a
-	// capture runs.
-	void BeginRebind(UTalmerSettingRow* Row, ETalmerBindingSlot Slot);
-	// Ends a running capture (cancelled, timed out, or after a key was taken); focus goes back to
-	// the slot that listened. Nothing while no capture runs.
-	void EndRebind();
-	// Empties one slot of Row's binding.
-	void ClearBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot);
-	// The key capture's callbacks; true means the capture is over.
-	bool HandleCapturedKey(const FKey& Key);
-	bool HandleCapturedKeyUp(const FKey& Key);
-	// Assigns after the conflict check; under Ask a conflict asks the player first.
-	void TryAssignKey(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, uint8 Modifiers);
-	// Assigns by Policy and writes every slot that changed (the other binding's too) back.
-	void AssignBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, ETalmerConflictPolicy Policy, uint8 Modifiers);
-	// One row per distinct binding among all setting objects of the screen, every tab included.
-	TArray<FTalmerBindingRow> CollectBindingRows() const;
-	// The countdown and time-out of a running capture; the screen's tick calls it.
-	void TickCapture(float DeltaTime);
-
-	// A capture runs while its row lives.
-	bool IsCapturingKey() const { return CaptureRow.IsValid(); }
-	UTalmerSettingRow* GetCaptureRow() const;
-	ETalmerBindingSlot GetCaptureSlot() const { return CaptureSlot; }
-
-	// A capture cancels itself after this long without a key.
-	static constexpr float CaptureTimeoutSeconds = 8.f;
-
-protected:
-	TWeakObjectPtr<UTalmerSettingRow> CaptureRow;
-	ETalmerBindingSlot CaptureSlot = ETalmerBindingSlot::Primary;
-	float CaptureElapsed = 0.f;
-	// ETalmerModifierKeys bits held down during the capture.
-	uint8 HeldModifiers = 0;
-	// A key other than a modifier was pressed during the capture.
-	bool bCaptureKeyPressed = false;
-	// The menu's capture was started here and not ended yet; a row that went away leaves it set.
-	bool bKeyCaptureStarted = false;
-	// --- end of key capture ---
+	TUniquePtr<FTalmerKeyRebinding> Rebinding;
+	// Seconds until an instant tab's changes count as rested; a change before then waits to be saved.
+	float InstantQuietIn = 0.f;
+	bool bInstantSaveWaiting = false;
 };

@@ -146,6 +146,12 @@ public:
 	UFUNCTION(BlueprintCallable)
 	bool ApplyChanges();
 
+	// ApplyChanges without the saving, for edits applied change by change: the caller saves once
+	// for a run of them (SaveAppliedChanges) rather than writing every file at each step.
+	bool ApplyChangesUnsaved();
+	// The saving ApplyChanges does: the language, then SaveSettings.
+	void SaveAppliedChanges();
+
 	// Back to the snapshot, on screen too.
 	UFUNCTION(BlueprintCallable)
 	void DiscardChanges();
@@ -306,6 +312,8 @@ public:
 	FTalmerSettingsApplied OnSettingsApplied;
 
 private:
+	bool ApplyEditedChanges(bool bSave);
+
 	// The values with the edit's snapshot, what puts them in force, the engine's display settings,
 	// and where they are kept between runs. Made with the subsystem, so every call finds them.
 	TUniquePtr<FTalmerSettingsStore> Store;

@@ -1,7 +1,8 @@
+#include "Settings/TalmerKeyRebinding.h"
+
 #include "Components/TextBlock.h"
 #include "Types/TalmerDialogButton.h"
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerKeySlot.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
@@ -9,22 +10,12 @@
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
-#include "UObject/WeakObjectPtr.h"
-#include "Widgets/TalmerHintBar.h"
-
-// The rebinding flow of the settings screen: the key capture's overlay, the keys it takes, and
-// the conflict check and assignment that follow.
 
 namespace
 {
 	const FName AnswerSwap(TEXT("Swap"));
 	const FName AnswerReplace(TEXT("Replace"));
 	const FName AnswerCancel(TEXT("Cancel"));
-
-	UTalmerMenuSubsystem* MenuOf(const UUserWidget* Widget)
-	{
-		return UTalmerMenuSubsystem::GetForPlayerController(Widget->GetOwningPlayer());
-	}
 
 	bool GetRowBinding(const UTalmerSettingRow* Row, FTalmerBindingId& OutBinding)
 	{
@@ -35,6 +26,19 @@ namespace
 	ETalmerGamepadStyle GamepadStyleOf(const UTalmerSettingsSubsystem* Settings)
 	{
 		return Settings ? Settings->GetGamepadStyle() : ETalmerGamepadStyle::Xbox;
+	}
+
+	FText CountdownText(float SecondsLeft)
+	{
+		return TalmerText::Format(TEXT("Bind.Countdown"), FText::AsNumber(FMath::CeilToInt(FMath::Max(SecondsLeft, 0.f))));
+	}
+
+	void SetShown(UWidget* Widget, ESlateVisibility Visibility)
+	{
+		if (Widget)
+		{
+			Widget->SetVisibility(Visibility);
+		}
 	}
 
 	// Whether the other direction of Binding's axis holds Key in one of its slots: the rows when
@@ -61,15 +65,37 @@ namespace
 	}
 }
 
-UTalmerSettingRow* UTalmerSettingsScreen::GetCaptureRow() const
+FTalmerKeyRebinding::FTalmerKeyRebinding(UTalmerSettingsScreen& InScreen)
+	: Screen(InScreen)
 {
-	return CaptureRow.Get();
 }
 
-TArray<FTalmerBindingRow> UTalmerSettingsScreen::CollectBindingRows() const
+void FTalmerKeyRebinding::SetOverlay(const FOverlay& InOverlay)
+{
+	Layer = InOverlay.Layer;
+	Title = InOverlay.Title;
+	Hint = InOverlay.Hint;
+	Countdown = InOverlay.Countdown;
+	HintBar = InOverlay.HintBar;
+}
+
+UTalmerSettingsSubsystem* FTalmerKeyRebinding::GetSettings() const
+{
+	return Screen.GetSettings();
+}
+
+void FTalmerKeyRebinding::ShowHint(const FText& Text)
+{
+	if (UTextBlock* Block = Hint.Get())
+	{
+		Block->SetText(Text);
+	}
+}
+
+TArray<FTalmerBindingRow> FTalmerKeyRebinding::CollectBindingRows() const
 {
 	TArray<FTalmerBindingRow> Result;
-	for (UTalmerSetting* Object : SettingObjects)
+	for (UTalmerSetting* Object : Screen.SettingObjects)
 	{
 		FTalmerBindingId Binding;
 		FName ConflictGroup;
@@ -91,80 +117,73 @@ TArray<FTalmerBindingRow> UTalmerSettingsScreen::CollectBindingRows() const
 	return Result;
 }
 
-void UTalmerSettingsScreen::BeginRebind(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
+void FTalmerKeyRebinding::Begin(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
 {
-	UTalmerMenuSubsystem* Menu = MenuOf(this);
+	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(Screen.GetOwningPlayer());
 	FTalmerBindingId Binding;
-	if (!Row || !Menu || IsCapturingKey() || !GetRowBinding(Row, Binding))
+	if (!Row || !Menu || IsCapturing() || !GetRowBinding(Row, Binding))
 	{
 		return;
 	}
 	CaptureRow = Row;
 	CaptureSlot = Slot;
-	CaptureElapsed = 0.f;
-	PlayMenuSound(ETalmerUISound::Listen);
+	Elapsed = 0.f;
+	Screen.PlayMenuSound(ETalmerUISound::Listen);
 	if (UTalmerKeySlot* KeySlot = Row->GetKeySlot(Slot))
 	{
 		KeySlot->SetListening(true);
-		FocusTarget = KeySlot;
+		Screen.FocusTarget = KeySlot;
 	}
 
 	const ETalmerGamepadStyle Style = GamepadStyleOf(GetSettings());
 	const bool bGamepadSlot = Slot == ETalmerBindingSlot::Gamepad;
 	const FKey CancelKey = bGamepadSlot ? EKeys::Gamepad_Special_Right : EKeys::Escape;
 	const FKey ClearKey = bGamepadSlot ? EKeys::Gamepad_Special_Left : EKeys::Delete;
-	if (CaptureTitle)
+	if (UTextBlock* Block = Title.Get())
 	{
-		CaptureTitle->SetText(TalmerText::Format(TEXT("Bind.Title"), Row->Setting->GetLabel()));
+		Block->SetText(TalmerText::Format(TEXT("Bind.Title"), Row->Setting->GetLabel()));
 	}
-	if (CaptureHint)
+	const FText Device = TalmerText::Get(bGamepadSlot ? TEXT("Bind.UseGamepad") : TEXT("Bind.UseKeyboard"));
+	const FText Keys = TalmerText::Format2(TEXT("Bind.HintFormat"), TalmerInput::GetKeyLabel(CancelKey, Style), TalmerInput::GetKeyLabel(ClearKey, Style));
+	ShowHint(FText::Format(FText::FromString(TEXT("{0}\n{1}")), Device, Keys));
+	if (UTextBlock* Block = Countdown.Get())
 	{
-		const FText Device = TalmerText::Get(bGamepadSlot ? TEXT("Bind.UseGamepad") : TEXT("Bind.UseKeyboard"));
-		const FText Keys = TalmerText::Format2(TEXT("Bind.HintFormat"), TalmerInput::GetKeyLabel(CancelKey, Style), TalmerInput::GetKeyLabel(ClearKey, Style));
-		CaptureHint->SetText(FText::Format(FText::FromString(TEXT("{0}\n{1}")), Device, Keys));
+		Block->SetText(CountdownText(UTalmerSettingsScreen::CaptureTimeoutSeconds));
 	}
-	if (CaptureCountdown)
-	{
-		CaptureCountdown->SetText(TalmerText::Format(TEXT("Bind.Countdown"), FText::AsNumber(FMath::CeilToInt(CaptureTimeoutSeconds))));
-	}
-	if (HintBar)
-	{
-		HintBar->SetVisibility(ESlateVisibility::Collapsed);
-	}
-	if (CaptureLayer)
-	{
-		CaptureLayer->SetVisibility(ESlateVisibility::Visible);
-	}
+	SetShown(HintBar.Get(), ESlateVisibility::Collapsed);
+	SetShown(Layer.Get(), ESlateVisibility::Visible);
 	HeldModifiers = 0;
-	bCaptureKeyPressed = false;
+	bKeyPressed = false;
 
 	// A stick direction or trigger becomes its whole axis only for a positive direction: the axis
 	// at a negative scale beside the positive direction's mapping would cancel the stick, and on
 	// its own it would turn the stick around. A negative direction keeps the direction key.
 	const bool bCaptureAxes = Binding.Source == ETalmerBindingSource::AxisMapping && !(Binding.AxisScale < 0.f);
-	TWeakObjectPtr<UTalmerSettingsScreen> WeakThis(this);
-	bKeyCaptureStarted = true;
+	// The menu keeps these callbacks past the screen's end; they reach the capture only while the
+	// screen lives.
+	TWeakObjectPtr<UTalmerSettingsScreen> WeakScreen(&Screen);
+	bMenuCaptureStarted = true;
 	Menu->BeginKeyCapture(
-		[WeakThis](const FKey& Key)
+		[WeakScreen](const FKey& Key)
 		{
-			UTalmerSettingsScreen* Screen = WeakThis.Get();
-			return !Screen || Screen->HandleCapturedKey(Key);
+			FTalmerKeyRebinding* Rebinding = WeakScreen.IsValid() ? WeakScreen->GetKeyRebinding() : nullptr;
+			return !Rebinding || Rebinding->HandleKey(Key);
 		},
 		bCaptureAxes);
-	Menu->KeyReleaseCallback = [WeakThis](const FKey& Key)
+	Menu->KeyReleaseCallback = [WeakScreen](const FKey& Key)
 	{
-		UTalmerSettingsScreen* Screen = WeakThis.Get();
-		return !Screen || Screen->HandleCapturedKeyUp(Key);
+		FTalmerKeyRebinding* Rebinding = WeakScreen.IsValid() ? WeakScreen->GetKeyRebinding() : nullptr;
+		return !Rebinding || Rebinding->HandleKeyUp(Key);
 	};
 }
 
-void UTalmerSettingsScreen::EndRebind()
+void FTalmerKeyRebinding::End()
 {
-	if (!bKeyCaptureStarted)
+	if (!bMenuCaptureStarted)
 	{
 		return;
 	}
-	bKeyCaptureStarted = false;
+	bMenuCaptureStarted = false;
 	if (UTalmerSettingRow* Row = CaptureRow.Get())
 	{
 		if (UTalmerKeySlot* KeySlot = Row->GetKeySlot(CaptureSlot))
@@ -173,66 +192,59 @@ void UTalmerSettingsScreen::EndRebind()
 		}
 	}
 	CaptureRow.Reset();
-	if (HintBar)
-	{
-		HintBar->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
-	}
-	if (CaptureLayer)
-	{
-		CaptureLayer->SetVisibility(ESlateVisibility::Collapsed);
-	}
-	if (UTalmerMenuSubsystem* Menu = MenuOf(this))
+	SetShown(HintBar.Get(), ESlateVisibility::SelfHitTestInvisible);
+	SetShown(Layer.Get(), ESlateVisibility::Collapsed);
+	if (UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(Screen.GetOwningPlayer()))
 	{
 		Menu->EndKeyCapture();
 	}
-	RestoreFocus();
+	Screen.RestoreFocus();
 }
 
-void UTalmerSettingsScreen::TickCapture(float DeltaTime)
+void FTalmerKeyRebinding::Tick(float DeltaTime)
 {
-	if (!IsCapturingKey())
+	if (!IsCapturing())
 	{
 		// The row went away (its tab was rebuilt, say): nothing is left to bind.
-		EndRebind();
+		End();
 		return;
 	}
-	CaptureElapsed += DeltaTime;
-	if (CaptureCountdown)
+	Elapsed += DeltaTime;
+	if (UTextBlock* Block = Countdown.Get())
 	{
-		const int32 Remaining = FMath::CeilToInt(FMath::Max(CaptureTimeoutSeconds - CaptureElapsed, 0.f));
-		CaptureCountdown->SetText(TalmerText::Format(TEXT("Bind.Countdown"), FText::AsNumber(Remaining)));
+		Block->SetText(CountdownText(UTalmerSettingsScreen::CaptureTimeoutSeconds - Elapsed));
 	}
-	if (CaptureElapsed >= CaptureTimeoutSeconds)
+	if (Elapsed >= UTalmerSettingsScreen::CaptureTimeoutSeconds)
 	{
-		EndRebind();
+		End();
 	}
 }
 
-bool UTalmerSettingsScreen::HandleCapturedKey(const FKey& Key)
+bool FTalmerKeyRebinding::HandleKey(const FKey& Key)
 {
 	UTalmerSettingRow* Row = CaptureRow.Get();
 	FTalmerBindingId Binding;
 	if (!Row || !GetRowBinding(Row, Binding))
 	{
-		EndRebind();
+		End();
 		return true;
 	}
 	if (Key == EKeys::Escape || Key == EKeys::Gamepad_Special_Right)
 	{
-		PlayMenuSound(ETalmerUISound::Back);
-		EndRebind();
+		Screen.PlayMenuSound(ETalmerUISound::Back);
+		End();
 		return true;
 	}
 	if (Key == EKeys::Delete || Key == EKeys::BackSpace || Key == EKeys::Gamepad_Special_Left)
 	{
 		const ETalmerBindingSlot Slot = CaptureSlot;
-		EndRebind();
-		ClearBinding(Row, Slot);
+		End();
+		Clear(Row, Slot);
 		return true;
 	}
 	if (!TalmerInput::KeyFitsSlot(CaptureSlot, Key))
 	{
-		PlayMenuSound(ETalmerUISound::Error);
+		Screen.PlayMenuSound(ETalmerUISound::Error);
 		return false;
 	}
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
@@ -241,41 +253,35 @@ bool UTalmerSettingsScreen::HandleCapturedKey(const FKey& Key)
 	if (bCombinations && ModifierFlag != 0)
 	{
 		HeldModifiers |= ModifierFlag;
-		bCaptureKeyPressed = false;
-		if (CaptureHint)
-		{
-			CaptureHint->SetText(FText::Format(FText::FromString(TEXT("{0} + ...")), TalmerInput::GetModifiersText(HeldModifiers)));
-		}
+		bKeyPressed = false;
+		ShowHint(FText::Format(FText::FromString(TEXT("{0} + ...")), TalmerInput::GetModifiersText(HeldModifiers)));
 		return false;
 	}
-	bCaptureKeyPressed = true;
+	bKeyPressed = true;
 	if (TalmerInput::IsReservedKey(Key))
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		if (CaptureHint)
-		{
-			CaptureHint->SetText(TalmerText::Get(TEXT("Bind.Reserved")));
-		}
+		Screen.PlayMenuSound(ETalmerUISound::Error);
+		ShowHint(TalmerText::Get(TEXT("Bind.Reserved")));
 		return false;
 	}
 	if (OppositeDirectionHolds(CollectBindingRows(), Binding, Key, GetSettings()))
 	{
-		PlayMenuSound(ETalmerUISound::Error);
+		Screen.PlayMenuSound(ETalmerUISound::Error);
 		return false;
 	}
 	const uint8 Modifiers = bCombinations ? HeldModifiers : 0;
 	const ETalmerBindingSlot Slot = CaptureSlot;
-	EndRebind();
-	TryAssignKey(Row, Slot, Key, Modifiers);
+	End();
+	TryAssign(Row, Slot, Key, Modifiers);
 	return true;
 }
 
-bool UTalmerSettingsScreen::HandleCapturedKeyUp(const FKey& Key)
+bool FTalmerKeyRebinding::HandleKeyUp(const FKey& Key)
 {
 	UTalmerSettingRow* Row = CaptureRow.Get();
 	if (!Row)
 	{
-		EndRebind();
+		End();
 		return true;
 	}
 	const uint8 ModifierFlag = TalmerInput::GetModifierFlag(Key);
@@ -284,7 +290,7 @@ bool UTalmerSettingsScreen::HandleCapturedKeyUp(const FKey& Key)
 		return false;
 	}
 	HeldModifiers &= ~ModifierFlag;
-	if (bCaptureKeyPressed)
+	if (bKeyPressed)
 	{
 		return false;
 	}
@@ -292,25 +298,22 @@ bool UTalmerSettingsScreen::HandleCapturedKeyUp(const FKey& Key)
 	// any other key, or a project could not keep Shift for its menus.
 	if (!TalmerInput::KeyFitsSlot(CaptureSlot, Key))
 	{
-		PlayMenuSound(ETalmerUISound::Error);
+		Screen.PlayMenuSound(ETalmerUISound::Error);
 		return false;
 	}
 	if (TalmerInput::IsReservedKey(Key))
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		if (CaptureHint)
-		{
-			CaptureHint->SetText(TalmerText::Get(TEXT("Bind.Reserved")));
-		}
+		Screen.PlayMenuSound(ETalmerUISound::Error);
+		ShowHint(TalmerText::Get(TEXT("Bind.Reserved")));
 		return false;
 	}
 	const ETalmerBindingSlot Slot = CaptureSlot;
-	EndRebind();
-	TryAssignKey(Row, Slot, Key, 0);
+	End();
+	TryAssign(Row, Slot, Key, 0);
 	return true;
 }
 
-void UTalmerSettingsScreen::ClearBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
+void FTalmerKeyRebinding::Clear(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
 {
 	UTalmerSettingsSubsystem* Settings = GetSettings();
 	FTalmerBindingId Binding;
@@ -319,11 +322,11 @@ void UTalmerSettingsScreen::ClearBinding(UTalmerSettingRow* Row, ETalmerBindingS
 		return;
 	}
 	Settings->SetBinding(Binding, Slot, FKey(), 0);
-	PlayMenuSound(ETalmerUISound::Back);
-	RefreshRows();
+	Screen.PlayMenuSound(ETalmerUISound::Back);
+	Screen.RefreshRows();
 }
 
-void UTalmerSettingsScreen::TryAssignKey(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, uint8 Modifiers)
+void FTalmerKeyRebinding::TryAssign(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, uint8 Modifiers)
 {
 	FTalmerBindingId Binding;
 	if (!GetRowBinding(Row, Binding))
@@ -336,19 +339,19 @@ void UTalmerSettingsScreen::TryAssignKey(UTalmerSettingRow* Row, ETalmerBindingS
 	ETalmerBindingSlot OtherSlot = ETalmerBindingSlot::Primary;
 	if (RowIndex == INDEX_NONE || !TalmerInput::FindConflict(Rows, RowIndex, Slot, Key, Modifiers, OtherRow, OtherSlot))
 	{
-		AssignBinding(Row, Slot, Key, ETalmerConflictPolicy::Allow, Modifiers);
+		Assign(Row, Slot, Key, ETalmerConflictPolicy::Allow, Modifiers);
 		return;
 	}
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	const ETalmerConflictPolicy Policy = Project ? Project->ConflictPolicy : ETalmerConflictPolicy::Ask;
-	UTalmerMenuSubsystem* Menu = MenuOf(this);
+	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(Screen.GetOwningPlayer());
 	if (Policy != ETalmerConflictPolicy::Ask || !Menu)
 	{
-		AssignBinding(Row, Slot, Key, Policy == ETalmerConflictPolicy::Ask ? ETalmerConflictPolicy::Swap : Policy, Modifiers);
+		Assign(Row, Slot, Key, Policy == ETalmerConflictPolicy::Ask ? ETalmerConflictPolicy::Swap : Policy, Modifiers);
 		return;
 	}
 
-	PlayMenuSound(ETalmerUISound::Notification);
+	Screen.PlayMenuSound(ETalmerUISound::Notification);
 	const ETalmerGamepadStyle Style = GamepadStyleOf(GetSettings());
 	FText KeyText = TalmerInput::GetKeyLabel(Key, Style);
 	if (Modifiers != 0)
@@ -367,31 +370,31 @@ void UTalmerSettingsScreen::TryAssignKey(UTalmerSettingRow* Row, ETalmerBindingS
 	Swap.Label = TalmerText::Get(TEXT("Bind.Swap"));
 	Swap.bPrimary = true;
 
-	TWeakObjectPtr<UTalmerSettingsScreen> WeakThis(this);
+	TWeakObjectPtr<UTalmerSettingsScreen> WeakScreen(&Screen);
 	TWeakObjectPtr<UTalmerSettingRow> WeakRow(Row);
 	Menu->ShowDialog(
 		TalmerText::Get(TEXT("Bind.ConflictTitle")), TalmerText::Format2(TEXT("Bind.ConflictBody"), KeyText, Rows[OtherRow].Label), MoveTemp(Buttons),
-		[WeakThis, WeakRow, Slot, Key, Modifiers](FName Answer)
+		[WeakScreen, WeakRow, Slot, Key, Modifiers](FName Answer)
 		{
-			UTalmerSettingsScreen* Screen = WeakThis.Get();
+			FTalmerKeyRebinding* Rebinding = WeakScreen.IsValid() ? WeakScreen->GetKeyRebinding() : nullptr;
 			UTalmerSettingRow* AnsweredRow = WeakRow.Get();
-			if (!Screen || !AnsweredRow)
+			if (!Rebinding || !AnsweredRow)
 			{
 				return;
 			}
 			if (Answer == AnswerSwap)
 			{
-				Screen->AssignBinding(AnsweredRow, Slot, Key, ETalmerConflictPolicy::Swap, Modifiers);
+				Rebinding->Assign(AnsweredRow, Slot, Key, ETalmerConflictPolicy::Swap, Modifiers);
 			}
 			else if (Answer == AnswerReplace)
 			{
-				Screen->AssignBinding(AnsweredRow, Slot, Key, ETalmerConflictPolicy::Replace, Modifiers);
+				Rebinding->Assign(AnsweredRow, Slot, Key, ETalmerConflictPolicy::Replace, Modifiers);
 			}
 		},
 		0.f, NAME_None);
 }
 
-void UTalmerSettingsScreen::AssignBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, ETalmerConflictPolicy Policy, uint8 Modifiers)
+void FTalmerKeyRebinding::Assign(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, ETalmerConflictPolicy Policy, uint8 Modifiers)
 {
 	UTalmerSettingsSubsystem* Settings = GetSettings();
 	FTalmerBindingId Binding;
@@ -416,7 +419,7 @@ void UTalmerSettingsScreen::AssignBinding(UTalmerSettingRow* Row, ETalmerBinding
 			const FKey& NewKey = After[Index].Keys[Each];
 			if (NewKey.GetFName() != Before[Index].Keys[Each].GetFName() && OppositeDirectionHolds(After, After[Index].Binding, NewKey, Settings))
 			{
-				PlayMenuSound(ETalmerUISound::Error);
+				Screen.PlayMenuSound(ETalmerUISound::Error);
 				return;
 			}
 		}
@@ -434,6 +437,6 @@ void UTalmerSettingsScreen::AssignBinding(UTalmerSettingRow* Row, ETalmerBinding
 			}
 		}
 	}
-	PlayMenuSound(ETalmerUISound::KeyBound);
-	RefreshRows();
+	Screen.PlayMenuSound(ETalmerUISound::KeyBound);
+	Screen.RefreshRows();
 }
