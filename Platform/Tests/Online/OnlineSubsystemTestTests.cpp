@@ -108,3 +108,22 @@ TEST_F(FOnlineSubsystemTestTest, ScriptedSearchJoinAndCallLog)
 	const TArray<FString> Expected = {TEXT("FindSessions()"), TEXT("CancelFindSessions()"), TEXT("FindSessions()"), TEXT("JoinSession(GameSession)"), TEXT("GetResolvedConnectString(GameSession)")};
 	EXPECT_EQ(Sessions.GetCallLog(), Expected);
 }
+
+class FOnlineDefaultServiceTest : public FOnlineTestBase
+{
+protected:
+	void ConfigureOptions(FTestEngineOptions& InOutOptions) override
+	{
+		FOnlineTestBase::ConfigureOptions(InOutOptions);
+		InOutOptions.ProjectIni.FindOrAdd(TEXT("Engine")) += TEXT("[OnlineSubsystem]\nDefaultPlatformService=Test\n");
+	}
+};
+
+TEST_F(FOnlineDefaultServiceTest, TheConfiguredServiceIsTheDefault)
+{
+	IOnlineSubsystem* Default = IOnlineSubsystem::Get();
+	ASSERT_NE(Default, nullptr);
+	EXPECT_EQ(Default->GetSubsystemName(), FName(TEXT("TEST")));
+	EXPECT_EQ(Default, FOnlineSubsystemTest::Get());
+	EXPECT_NE(IOnlineSubsystem::Get(FName(TEXT("NULL"))), Default) << "another service is still reached by its name";
+}
