@@ -241,6 +241,8 @@ FUNCTION_FLAGS = {
     'client': ['FUNC_Net', 'FUNC_NetClient'],
     'netmulticast': ['FUNC_Net', 'FUNC_NetMulticast'],
     'reliable': ['FUNC_NetReliable'],
+    'unreliable': [],
+    'withvalidation': ['FUNC_NetValidate'],
     'blueprintauthorityonly': ['FUNC_BlueprintAuthorityOnly'],
     'blueprintcosmetic': ['FUNC_BlueprintCosmetic'],
 }
@@ -309,6 +311,14 @@ class Function:
     @property
     def is_native_event(self):
         return 'FUNC_BlueprintEvent' in self.flags and 'FUNC_Native' in self.flags
+
+    @property
+    def is_net(self):
+        return 'FUNC_Net' in self.flags
+
+    @property
+    def has_validation(self):
+        return 'FUNC_NetValidate' in self.flags
 
     @property
     def is_implementable_event(self):
@@ -430,6 +440,16 @@ def parse_function(decl, specifiers, meta, path, line):
         flags.extend(FUNCTION_FLAGS.get(lower, []))
     if is_const:
         flags.append('FUNC_Const')
+    if 'FUNC_Net' in flags:
+        kinds = [f for f in ('FUNC_NetServer', 'FUNC_NetClient', 'FUNC_NetMulticast') if f in flags]
+        if len(kinds) != 1:
+            raise GeneratorError(path, line, 'a remote function is exactly one of Server, Client or NetMulticast')
+        if (pre or 'void') != 'void':
+            raise GeneratorError(path, line, 'a remote function returns void')
+        if is_static or is_const:
+            raise GeneratorError(path, line, 'a remote function is a non-const member function')
+    elif 'FUNC_NetValidate' in flags:
+        raise GeneratorError(path, line, 'WithValidation needs Server, Client or NetMulticast')
     return Function(m.group('name'), pre or 'void', parse_params(params_text, path, line), is_const, specifiers, meta, flags, line, is_virtual, is_static)
 
 
@@ -677,9 +697,11 @@ def generate_header(module, package, header_path, parsed):
             lines.append(f'\tstatic const TCHAR* StaticPackage() {{ return TEXT("{package}"); }}')
             lines.append(f'\tfriend struct Z_Reflect_{t.cpp_name};')
             for fn in t.functions:
-                if fn.is_native_event and (fn.name + '_Implementation') not in t.declared_members:
+                if (fn.is_native_event or fn.is_net) and (fn.name + '_Implementation') not in t.declared_members:
                     const = ' const' if fn.is_const else ''
                     lines.append(f'\tvirtual {fn.return_type} {fn.name}_Implementation({fn.param_decl()}){const};')
+                if fn.is_net and fn.has_validation and (fn.name + '_Validate') not in t.declared_members:
+                    lines.append(f'\tvirtual bool {fn.name}_Validate({fn.param_decl()});')
             if t.legacy_body:
                 lines.append(f'\t{t.cpp_name}(const FObjectInitializer& ObjectInitializer);')
             else:
@@ -757,6 +779,37 @@ def generate_event_thunk(owner, fn, is_interface):
         lines.append('{')
         lines.append(f'\t{"return " if returns else ""}Execute_{fn.name}(dynamic_cast<const UObject*>(this)' + (', ' + args if args else '') + ');')
         lines.append('}')
+    return '\n'.join(lines)
+
+
+def generate_net_thunk(owner, fn):
+    """The body of a remote function: asks the object where the call runs, hands the remote part
+    to the object's remote-call seam and runs the local part through _Validate (when declared)
+    and _Implementation. A call that arrives from a peer is invoked through this same body."""
+    params = fn.param_decl()
+    args = fn.arg_names()
+    addresses = ', '.join(f'const_cast<void*>(static_cast<const void*>(&{p.name}))' for p in fn.params)
+    lines = []
+    lines.append(f'void {owner}::{fn.name}({params})')
+    lines.append('{')
+    lines.append(f'\tUFunction* Function = GetClass()->FindFunctionByName(FName(TEXT("{fn.name}")));')
+    lines.append(f'\tvoid* Args[] = {{{addresses + ", " if addresses else ""}nullptr}};')
+    lines.append('\tconst int32 Callspace = Function ? GetFunctionCallspace(Function, nullptr) : (int32)FunctionCallspace::Local;')
+    lines.append('\tif (Callspace & FunctionCallspace::Remote)')
+    lines.append('\t{')
+    lines.append('\t\tCallRemoteFunction(Function, Args, nullptr, nullptr);')
+    lines.append('\t}')
+    lines.append('\tif (Callspace & FunctionCallspace::Local)')
+    lines.append('\t{')
+    if fn.has_validation:
+        lines.append(f'\t\tif (!{fn.name}_Validate({args}))')
+        lines.append('\t\t{')
+        lines.append(f'\t\t\tRPC_ValidateFailed(TEXT("{fn.name}_Validate"));')
+        lines.append('\t\t\treturn;')
+        lines.append('\t\t}')
+    lines.append(f'\t\t{fn.name}_Implementation({args});')
+    lines.append('\t}')
+    lines.append('}')
     return '\n'.join(lines)
 
 
@@ -848,7 +901,8 @@ def generate_cpp(module, package, path, parsed):
         for fn in t.functions:
             # Functions of classes get a call entry, so a binding by name can reach them.
             entry = f'<{function_entry(t, fn)}>' if t.kind == 'class' else ''
-            out.append(f'\t\tB.Function{entry}(TEXT("{fn.name}"), {flags_expr("EFunctionFlags", fn.flags)}, {meta_list(fn.meta)});')
+            kind = 'NetFunction' if fn.is_net and t.kind == 'class' else 'Function'
+            out.append(f'\t\tB.{kind}{entry}(TEXT("{fn.name}"), {flags_expr("EFunctionFlags", fn.flags)}, {meta_list(fn.meta)});')
         if t.kind == 'class':
             for base in t.bases[1:]:
                 if re.match(r'^I[A-Z]\w*$', base):
@@ -892,7 +946,9 @@ def generate_cpp(module, package, path, parsed):
             out.append('}')
             out.append(f'static int Z_CompiledIn_{t.cpp_name} = TalmerRegisterCompiledIn(ETalmerCompiledInKind::Class, +[] {{ {t.cpp_name}::StaticClass(); }});')
             for fn in t.functions:
-                if fn.is_native_event or fn.is_implementable_event:
+                if fn.is_net:
+                    out.append(generate_net_thunk(t.cpp_name, fn))
+                elif fn.is_native_event or fn.is_implementable_event:
                     out.append(generate_event_thunk(t.cpp_name, fn, False))
         out.append('')
     for native in parsed.native_interfaces:

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Guid, FormatsAndParsesEveryLayout)
 {
@@ -93,11 +95,54 @@ TEST(Guid, NewGuidIsValidUniqueAndSeedable)
 	EXPECT_EQ(FGuid::NewGuid(), Second);
 	EXPECT_NE(First, Second);
 
+	// Once the seed is cleared the sequence is the kernel's again, not the seeded one resumed.
+	FGuid::SetRandomSeed(42);
+	FGuid::ClearRandomSeed();
+	EXPECT_NE(FGuid::NewGuid(), First);
+
 	FGuid Guid = First;
 	Guid.Invalidate();
 	EXPECT_FALSE(Guid.IsValid());
 	EXPECT_EQ(Guid, FGuid());
 	EXPECT_TRUE(FGuid(0, 0, 0, 1) < FGuid(0, 0, 1, 0));
+}
+
+// Copies of one process (a forked server and its clients, two game processes started from one
+// launcher) must not draw the same identifiers: any generator state held in the process would be
+// copied with it.
+TEST(Guid, CopiesOfAProcessDrawDifferentGuids)
+{
+	FGuid::NewGuid();
+	auto DrawInChild = [](std::string& OutText)
+	{
+		int Fds[2];
+		if (pipe(Fds) != 0)
+		{
+			return false;
+		}
+		const pid_t Pid = fork();
+		if (Pid == 0)
+		{
+			const std::string Text = FGuid::NewGuid().ToString().ToUtf8();
+			const ssize_t Written = write(Fds[1], Text.data(), Text.size());
+			_exit(Written == (ssize_t)Text.size() ? 0 : 1);
+		}
+		close(Fds[1]);
+		char Buffer[64] = {};
+		const ssize_t Read = read(Fds[0], Buffer, sizeof(Buffer) - 1);
+		close(Fds[0]);
+		int Status = 0;
+		waitpid(Pid, &Status, 0);
+		OutText.assign(Buffer, Read > 0 ? (size_t)Read : 0);
+		return Pid > 0 && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+	};
+	std::string First;
+	std::string Second;
+	ASSERT_TRUE(DrawInChild(First));
+	ASSERT_TRUE(DrawInChild(Second));
+	EXPECT_EQ(First.size(), 32u);
+	EXPECT_NE(First, Second);
+	EXPECT_NE(FGuid::NewGuid().ToString().ToUtf8(), First);
 }
 
 TEST(SecureHash, MD5MatchesTheReferenceTestSuite)
@@ -172,6 +217,31 @@ TEST(SecureHash, MD5MatchesTheReferenceTestSuite)
 	EXPECT_EQ(Digest[0], 0x90);
 	EXPECT_EQ(Digest[15], 0x72);
 	EXPECT_EQ(FMD5::HashAnsiString(nullptr).ToUtf8(), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+// Text is narrowed one byte per character with '?' for anything outside ASCII, so a digest made
+// from the same text by another machine of the game matches byte for byte.
+TEST(SecureHash, AnsiStringHashNarrowsEachCharacter)
+{
+	const struct
+	{
+		const TCHAR* Text;
+		const char* Narrowed;
+	} Cases[] = {
+		{u"p\u00e4ssw\u00f6rd", "p?ssw?rd"},
+		{u"\u20ac5", "?5"},
+		{u"\U0001F600", "??"},
+		{u"1A2B3C4D5E6F|secret", "1A2B3C4D5E6F|secret"},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(FMD5::HashAnsiString(Case.Text), FMD5::HashBytes((const uint8*)Case.Narrowed, std::strlen(Case.Narrowed))) << Case.Narrowed;
+	}
+	EXPECT_EQ(FMD5::HashAnsiString(u"?").ToUtf8(), "d1457b72c3fb323a2671125aef3eab5d");
+
+	// Longer than the narrowing buffer: the digest still covers every character.
+	std::string Long(700, 'x');
+	EXPECT_EQ(FMD5::HashAnsiString(*FString(Long.c_str())), FMD5::HashBytes((const uint8*)Long.data(), Long.size()));
 }
 
 TEST(Crc, MemCrc32IsTheStandardCrc)

@@ -122,6 +122,33 @@ class HeaderToolTest(unittest.TestCase):
         self.write(self.events, 'UCLASS()\nclass UBroken\n{\n\tGENERATED_BODY()\n};\n')
         self.assertEqual(self.run_tool(), 1)
 
+    def test_remote_functions_that_cannot_be_sent_fail_the_run(self):
+        cases = {
+            'two directions': 'UFUNCTION(Server, Client, Reliable)\n\tvoid ServerBoth();',
+            'a result': 'UFUNCTION(Server, Reliable)\n\tint32 ServerCount();',
+            'const': 'UFUNCTION(Client, Reliable)\n\tvoid ClientLook() const;',
+            'validation without a direction': 'UFUNCTION(BlueprintCallable, WithValidation)\n\tvoid Check();',
+        }
+        for name, declaration in cases.items():
+            with self.subTest(name):
+                self.write(self.events, EVENTS_HEADER.replace('UFUNCTION()\n\tvoid HandleScore(int32 Score);', declaration))
+                self.assertEqual(self.run_tool(), 1)
+
+    def test_a_validated_server_call_declares_its_halves_only_when_the_class_does_not(self):
+        declaration = ('UFUNCTION(Server, Reliable, WithValidation)\n\tvoid ServerScore(int32 Points);\n'
+                       '\tvirtual void ServerScore_Implementation(int32 Points);')
+        self.write(self.events, EVENTS_HEADER.replace('UFUNCTION()\n\tvoid HandleScore(int32 Score);', declaration))
+        self.assertEqual(self.run_tool(), 0)
+        generated = self.read(os.path.join(self.inc, 'Events.generated.h'))
+        self.assertIn('virtual bool ServerScore_Validate(int32 Points);', generated)
+        self.assertNotIn('ServerScore_Implementation', generated)
+        unit = self.read(os.path.join(self.units, 'Events.gen.cpp'))
+        self.assertIn('B.NetFunction<&UScoreBoard::ServerScore>(TEXT("ServerScore")', unit)
+        body = unit[unit.index('void UScoreBoard::ServerScore(int32 Points)'):]
+        # Validation guards the local body; the remote part leaves before it.
+        self.assertLess(body.index('CallRemoteFunction'), body.index('ServerScore_Validate(Points)'))
+        self.assertLess(body.index('ServerScore_Validate(Points)'), body.index('ServerScore_Implementation(Points)'))
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -9,6 +9,7 @@
 #include "Interfaces/IPluginManager.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
+#include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 
@@ -26,4 +27,5 @@ void ResetCoreServicesForTests()
 	IFileManager::InjectWriteFailures(0);
 	FApp::ResetForTests();
 	FPlatformTime::ResetForTests();
+	FGuid::ClearRandomSeed();
 }

@@ -1,21 +1,44 @@
 #include "Misc/Guid.h"
 
+#include "HAL/PlatformMisc.h"
+
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace
 {
 	std::mutex GGuidMutex;
 
-	std::mt19937_64& GetGuidGenerator()
+	// Set only while a test asked for a repeatable sequence.
+	std::optional<std::mt19937_64>& GetSeededGenerator()
 	{
-		static std::mt19937_64 Generator = []
-		{
-			std::random_device Device;
-			const uint64 Seed = ((uint64)Device() << 32) ^ (uint64)Device();
-			return std::mt19937_64(Seed);
-		}();
+		static std::optional<std::mt19937_64> Generator;
 		return Generator;
+	}
+
+	void DrawRandomWords(uint32 (&Words)[4])
+	{
+		if (std::optional<std::mt19937_64>& Seeded = GetSeededGenerator())
+		{
+			const uint64 High = (*Seeded)();
+			const uint64 Low = (*Seeded)();
+			Words[0] = (uint32)(High >> 32);
+			Words[1] = (uint32)High;
+			Words[2] = (uint32)(Low >> 32);
+			Words[3] = (uint32)Low;
+			return;
+		}
+		if (!FPlatformMisc::GetSystemRandomBytes(Words, sizeof(Words)))
+		{
+			// The kernel source only fails on systems without it; the library's device is the
+			// next best entropy, never a clock.
+			std::random_device Device;
+			for (uint32& Word : Words)
+			{
+				Word = Device();
+			}
+		}
 	}
 
 	// The layout of each format: 'h' stands for one hex digit; all else must match exactly. The
@@ -79,13 +102,12 @@ FGuid::FGuid(const FString& GuidString)
 FGuid FGuid::NewGuid()
 {
 	std::lock_guard<std::mutex> Lock(GGuidMutex);
-	std::mt19937_64& Generator = GetGuidGenerator();
 	FGuid Result;
 	do
 	{
-		const uint64 High = Generator();
-		const uint64 Low = Generator();
-		Result = FGuid((uint32)(High >> 32), (uint32)High, (uint32)(Low >> 32), (uint32)Low);
+		uint32 Words[4];
+		DrawRandomWords(Words);
+		Result = FGuid(Words[0], Words[1], Words[2], Words[3]);
 	} while (!Result.IsValid());
 	return Result;
 }
@@ -93,7 +115,13 @@ FGuid FGuid::NewGuid()
 void FGuid::SetRandomSeed(uint64 Seed)
 {
 	std::lock_guard<std::mutex> Lock(GGuidMutex);
-	GetGuidGenerator().seed(Seed);
+	GetSeededGenerator().emplace(Seed);
+}
+
+void FGuid::ClearRandomSeed()
+{
+	std::lock_guard<std::mutex> Lock(GGuidMutex);
+	GetSeededGenerator().reset();
 }
 
 FString FGuid::ToString(EGuidFormats Format) const

@@ -2,8 +2,10 @@
 
 #include "CoreGlobals.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <sys/random.h>
 
 namespace
 {
@@ -140,6 +142,26 @@ void FPlatformMisc::SetDefaultLocaleOverride(const FString& Locale)
 {
 	std::lock_guard<std::mutex> Lock(LocaleMutex());
 	LocaleOverride() = Locale;
+}
+
+bool FPlatformMisc::GetSystemRandomBytes(void* OutBytes, SIZE_T NumBytes)
+{
+	uint8* Cursor = (uint8*)OutBytes;
+	while (NumBytes > 0)
+	{
+		const ssize_t Got = getrandom(Cursor, NumBytes, 0);
+		if (Got < 0)
+		{
+			if (errno == EINTR)
+			{
+				continue;
+			}
+			return false;
+		}
+		Cursor += Got;
+		NumBytes -= (SIZE_T)Got;
+	}
+	return true;
 }
 
 void FPlatformMisc::ResetForTests()

@@ -169,6 +169,20 @@ FString FMD5::HashBytes(const uint8* Input, uint64 InputLen)
 
 FString FMD5::HashAnsiString(const TCHAR* String)
 {
-	const std::string Bytes = FString(String).ToUtf8();
-	return HashBytes((const uint8*)Bytes.data(), Bytes.size());
+	FMD5 Md5;
+	uint8 Chunk[256];
+	int32 Used = 0;
+	for (const TCHAR* Cursor = String; Cursor && *Cursor; ++Cursor)
+	{
+		Chunk[Used++] = *Cursor > 127 ? (uint8)'?' : (uint8)*Cursor;
+		if (Used == (int32)sizeof(Chunk))
+		{
+			Md5.Update(Chunk, Used);
+			Used = 0;
+		}
+	}
+	Md5.Update(Chunk, Used);
+	uint8 Digest[16];
+	Md5.Final(Digest);
+	return DigestToHex(Digest);
 }

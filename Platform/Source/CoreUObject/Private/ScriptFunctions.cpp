@@ -50,6 +50,12 @@ void FReflectionBuilder::FunctionWithEntry(const TCHAR* Name, EFunctionFlags Fla
 	}
 }
 
+UFunction* FReflectionBuilder::FindOwnFunction(const TCHAR* Name) const
+{
+	UClass* Class = Cast<UClass>(Target);
+	return Class ? Class->FindFunctionByName(FName(Name), false) : nullptr;
+}
+
 FString FMulticastDelegateProperty::GetCPPType() const
 {
 	return FString(std::string(CppName));

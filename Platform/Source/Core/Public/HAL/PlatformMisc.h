@@ -25,6 +25,9 @@ struct FPlatformMisc
 	// Test hook: pretend the system is set to this culture ("pt-BR"); empty removes the override.
 	static void SetDefaultLocaleOverride(const FString& Locale);
 
+	// Fills the buffer from the kernel's random source; false when it cannot deliver them all.
+	static bool GetSystemRandomBytes(void* OutBytes, SIZE_T NumBytes);
+
 	// Exit request and locale override cleared.
 	static void ResetForTests();
 };

@@ -34,11 +34,14 @@ struct FGuid
 	// Parses any format Parse accepts; invalid text gives the invalid GUID.
 	explicit FGuid(const FString& GuidString);
 
-	// A random GUID, never the invalid one. Drawn from one process-wide generator seeded from the
-	// system's entropy on first use.
+	// A random GUID, never the invalid one. Its bits come from the kernel's random source, so two
+	// processes started in the same instant (or two game instances of one process) never share
+	// one and nothing about the time or the call count can be read back from it.
 	static FGuid NewGuid();
 	// Makes NewGuid repeat the same sequence from now on, for tests that compare output.
 	static void SetRandomSeed(uint64 Seed);
+	// Back to the kernel's random source after SetRandomSeed.
+	static void ClearRandomSeed();
 
 	constexpr bool IsValid() const { return (A | B | C | D) != 0; }
 	void Invalidate() { A = B = C = D = 0; }

@@ -13,7 +13,8 @@ public:
 	// Writes the 16-byte digest and resets the hasher for a new message.
 	void Final(uint8* Digest);
 
-	// Hex digest of a string's bytes: ASCII as is, anything else as UTF-8.
+	// Hex digest of the string taken one byte per character, as the engine narrows text to ANSI:
+	// characters above 127 become '?', so digests agree with hashes made elsewhere the same way.
 	static FString HashAnsiString(const TCHAR* String);
 	// 32 lower-case hex digits.
 	static FString HashBytes(const uint8* Input, uint64 InputLen);

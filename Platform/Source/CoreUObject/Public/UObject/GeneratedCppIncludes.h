@@ -107,6 +107,26 @@ namespace TalmerFunctionEntry
 	};
 }
 
+template <typename FunctionType>
+struct TalmerNetParams;
+template <typename C, typename... P>
+struct TalmerNetParams<void (C::*)(P...)>
+{
+	static void Add([[maybe_unused]] UStruct* Function)
+	{
+		int32 Index = 0;
+		(AddOne<std::remove_cvref_t<P>>(Function, Index++), ...);
+	}
+	template <typename T>
+	static void AddOne(UStruct* Function, int32 Index)
+	{
+		FProperty* Prop = TPropertyFactory<T>::Create(FName(*FString::Printf(TEXT("Param%d"), Index)));
+		Prop->Offset_Internal = 0;
+		Prop->PropertyFlags = CPF_Parm;
+		Function->AddProperty(Prop);
+	}
+};
+
 // Fills a class or struct with what the generator found in its declaration.
 class FReflectionBuilder
 {
@@ -140,6 +160,20 @@ public:
 		FunctionWithEntry(Name, Flags, Meta, &FEntry::template Invoke<Entry>, FEntry::SignatureId());
 	}
 	void FunctionWithEntry(const TCHAR* Name, EFunctionFlags Flags, FTalmerMetaList Meta, UFunction::FNativeInvokeFn Invoke, const void* SignatureId);
+	// A remote function: its parameters also become properties of the function (Param0,
+	// Param1...), so their values can be written to and read from a connection.
+	template <auto Entry>
+	void NetFunction(const TCHAR* Name, EFunctionFlags Flags, FTalmerMetaList Meta = {})
+	{
+		Function<Entry>(Name, Flags, Meta);
+		UFunction* Added = FindOwnFunction(Name);
+		if (Added != nullptr && Added->GetOwnProperties().Num() == 0)
+		{
+			TalmerNetParams<decltype(Entry)>::Add(Added);
+		}
+	}
+	// The function of that name the target class declares itself; null for structs.
+	UFunction* FindOwnFunction(const TCHAR* Name) const;
 	void Interface(UClass* InterfaceClass);
 	void Meta(FTalmerMetaList Meta);
 

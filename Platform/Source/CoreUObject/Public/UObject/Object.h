@@ -2,6 +2,7 @@
 
 #include "Containers/EnumAsByte.h"
 #include "CoreMinimal.h"
+#include "UObject/CoreNet.h"
 #include "UObject/ObjectMacros.h"
 #include "UObject/ObjectPtr.h"
 
@@ -116,6 +117,15 @@ public:
 	virtual bool IsReadyForFinishDestroy() { return true; }
 	virtual void FinishDestroy();
 	virtual bool IsAsset() const { return false; }
+	// Remote calls. The thunk of a Server, Client or NetMulticast function asks where the call runs
+	// (FunctionCallspace bits) and hands the remote part to CallRemoteFunction, whose Parms is the
+	// thunk's array of argument addresses in declaration order. Without a net driver behind the
+	// object every call runs here, as in a standalone game.
+	virtual int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) { return FunctionCallspace::Local; }
+	virtual bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) { return false; }
+	// The replicated properties and their conditions (DOREPLIFETIME in the override).
+	virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const {}
+
 	// Classes that hold references the reflection cannot see declare their own static version;
 	// the collector calls the most derived one, which calls Super's.
 	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector) {}

@@ -209,6 +209,8 @@ enum EFunctionFlags : uint32
 	FUNC_BlueprintPure = 1u << 28,
 	FUNC_Const = 1u << 30,
 	FUNC_NetClient = 1u << 24,
+	// Declared WithValidation: a _Validate decides whether the arguments may run.
+	FUNC_NetValidate = 1u << 31,
 };
 ENUM_CLASS_FLAGS(EFunctionFlags)
 
