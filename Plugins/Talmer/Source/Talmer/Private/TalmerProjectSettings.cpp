@@ -1,5 +1,6 @@
 #include "TalmerProjectSettings.h"
 
+#include "Online/TalmerMaps.h"
 #include "Text/TalmerText.h"
 #include "UObject/SoftObjectPath.h"
 
@@ -15,6 +16,13 @@ namespace
 			Option.ConsoleVariables.Add(Variable);
 		}
 		return Option;
+	}
+
+	// A map named only by its asset, as the editor would label it.
+	FText MapAssetDisplayName(const TSoftObjectPtr<UWorld>& Map)
+	{
+		const FString Asset = TalmerMaps::GetAssetName(Map.ToSoftObjectPath());
+		return Asset.IsEmpty() ? FText::GetEmpty() : FText::FromString(FName::NameToDisplayString(Asset, false));
 	}
 }
 
@@ -124,4 +132,37 @@ const UTalmerProjectSettings* UTalmerProjectSettings::Get()
 FName UTalmerProjectSettings::GetCategoryName() const
 {
 	return FName(TEXT("Plugins"));
+}
+
+FText UTalmerProjectSettings::GetMapDisplayName(int32 Index) const
+{
+	if (Maps.IsValidIndex(Index))
+	{
+		const FTalmerMapOption& Option = Maps[Index];
+		return Option.DisplayName.IsEmpty() ? MapAssetDisplayName(Option.Map) : Option.DisplayName;
+	}
+	return MapAssetDisplayName(GetSessionMap(Index));
+}
+
+FText UTalmerProjectSettings::GetModeDisplayName(int32 Index) const
+{
+	if (!Modes.IsValidIndex(Index))
+	{
+		return TalmerText::Get(TEXT("MP.DefaultMode"));
+	}
+	const FTalmerModeOption& Option = Modes[Index];
+	return Option.DisplayName.IsEmpty() ? FText::FromName(Option.Id) : Option.DisplayName;
+}
+
+TSoftObjectPtr<UWorld> UTalmerProjectSettings::GetSessionMap(int32 Index) const
+{
+	if (Maps.IsValidIndex(Index) && !Maps[Index].Map.IsNull())
+	{
+		return Maps[Index].Map;
+	}
+	if (Maps.Num() > 0 && !Maps[0].Map.IsNull())
+	{
+		return Maps[0].Map;
+	}
+	return MultiplayerMap.IsNull() ? NewGameMap : MultiplayerMap;
 }

@@ -9,10 +9,10 @@
 #include "InputCoreTypes.h"
 #include "Lobby/TalmerLobbyTypes.h"
 #include "Online/TalmerSessionTypes.h"
-#include "Types/TalmerBindingTypes.h"
 #include "Settings/TalmerSetupStep.h"
 #include "Sound/SoundClass.h"
 #include "Sound/SoundMix.h"
+#include "Types/TalmerBindingTypes.h"
 #include "UObject/SoftObjectPtr.h"
 
 #include "TalmerProjectSettings.generated.h"
@@ -98,6 +98,20 @@ public:
 
 	// The default object, made (with the configured values) on first use. Read-only.
 	static const UTalmerProjectSettings* Get();
+
+	// The name shown for a map of Maps. An index outside the list names the map a game falls back
+	// to, never an entry's own display name, so a stale index cannot pass for a chosen map.
+	UFUNCTION(BlueprintPure)
+	FText GetMapDisplayName(int32 Index) const;
+
+	// The name shown for a mode of Modes; "Standard" for an index outside the list.
+	UFUNCTION(BlueprintPure)
+	FText GetModeDisplayName(int32 Index) const;
+
+	// The level a game on that map index travels to: the entry's map, else the first entry's,
+	// else MultiplayerMap, else NewGameMap. Empty when none of them is set.
+	UFUNCTION(BlueprintPure)
+	TSoftObjectPtr<UWorld> GetSessionMap(int32 Index) const;
 
 	// UDeveloperSettings
 	FName GetCategoryName() const override;
