@@ -68,6 +68,14 @@ namespace
 		return TalmerUI::GetBuiltInProfileIconTint(WrapColor(ColorIndex));
 	}
 
+	// The number of slots shown and of players who may join. Slots past the engine's limit would
+	// list players it refuses to create.
+	int32 GetMaxLocalPlayers()
+	{
+		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+		return FMath::Clamp(Project ? Project->MaxLocalPlayers : UGameInstance::MaxLocalPlayers, 1, UGameInstance::MaxLocalPlayers);
+	}
+
 	// The screen whose callable the join hook holds. Another screen's end must not take the hook
 	// from the one that is showing now.
 	TWeakObjectPtr<UTalmerLocalJoinScreen>& HookOwner()
@@ -82,13 +90,6 @@ UTalmerLocalJoinScreen::UTalmerLocalJoinScreen()
 	Transition = ETalmerTransition::SlideFromBottom;
 	// Every showing starts from the first player alone; a pooled one would show last game's cards.
 	bPoolable = false;
-}
-
-int32 UTalmerLocalJoinScreen::GetMaxLocalPlayers()
-{
-	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	// Slots past the engine's limit would list players it refuses to create.
-	return FMath::Clamp(Project ? Project->MaxLocalPlayers : UGameInstance::MaxLocalPlayers, 1, UGameInstance::MaxLocalPlayers);
 }
 
 bool UTalmerLocalJoinScreen::IsOwnedByFirstPlayer() const

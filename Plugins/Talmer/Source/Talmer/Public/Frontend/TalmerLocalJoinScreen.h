@@ -36,10 +36,6 @@ public:
 	// closing, and repeats never do anything.
 	bool FilterHookKey(int32 ControllerId, const FKey& Key, bool bIsRepeat);
 
-	// The number of slots shown and of players who may join: the project's setting held to what
-	// the engine can create.
-	static int32 GetMaxLocalPlayers();
-
 	// UTalmerScreen
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
