@@ -215,6 +215,21 @@ TEST_F(FTalmerLocalJoinTest, PadsJoinThroughTheHookOnlyWhileTheScreenIsOnTopAndO
 	EXPECT_FALSE(static_cast<bool>(TalmerInput::LocalJoinKeyHook())) << "the hook goes with the screen";
 }
 
+TEST_F(FTalmerLocalJoinTest, AScreenStillClosingLeavesTheHookToTheOneOpenedAfterIt)
+{
+	UTalmerLocalJoinScreen* Closing = Cast<UTalmerLocalJoinScreen>(Menu()->OpenLocalJoin());
+	ASSERT_NE(Closing, nullptr);
+	Closing->CloseScreen();
+	UTalmerLocalJoinScreen* Reopened = Cast<UTalmerLocalJoinScreen>(Menu()->OpenLocalJoin());
+	ASSERT_NE(Reopened, nullptr);
+	ASSERT_NE(Reopened, Closing);
+	Settle();
+	ASSERT_FALSE(Closing->IsInViewport()) << "the first one has ended";
+
+	EXPECT_TRUE(Press(EKeys::Gamepad_FaceButton_Bottom, 1));
+	EXPECT_EQ(SlotsNow(), TEXT("0/0 1/1"));
+}
+
 TEST_F(FTalmerLocalJoinTest, TheNumberOfSlotsIsHeldToWhatTheEngineCanCreate)
 {
 	struct FCase
