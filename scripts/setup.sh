@@ -36,6 +36,7 @@ PACKAGES=(
 	libavutil-dev
 	ffmpeg
 	libx11-dev
+	libenet-dev
 	xvfb
 	xdotool
 )

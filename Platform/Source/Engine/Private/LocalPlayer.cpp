@@ -8,6 +8,9 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformProcess.h"
+#include "Misc/Guid.h"
+
+#include <atomic>
 
 DEFINE_LOG_CATEGORY_STATIC(LogPlayerManagement, Log, All);
 
@@ -72,6 +75,19 @@ int32 ULocalPlayer::GetLocalPlayerIndex() const
 bool ULocalPlayer::IsPrimaryPlayer() const
 {
 	return GetLocalPlayerIndex() == 0;
+}
+
+FString ULocalPlayer::GetPreferredUniqueNetId() const
+{
+	if (UniqueNetId.IsEmpty())
+	{
+		// Random per process, so two processes never share one; numbered per player, so the
+		// game instances of one process (a server and clients in a test) do not either.
+		static const FString ProcessToken = FGuid::NewGuid().ToString();
+		static std::atomic<int32> NextSerial{0};
+		UniqueNetId = FString::Printf(TEXT("%s-%d"), *ProcessToken, NextSerial++);
+	}
+	return UniqueNetId;
 }
 
 FString ULocalPlayer::GetNickname() const

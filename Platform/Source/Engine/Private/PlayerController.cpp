@@ -2,6 +2,7 @@
 
 #include "Camera/PlayerCameraManager.h"
 #include "Components/InputComponent.h"
+#include "Engine/Engine.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
@@ -97,6 +98,14 @@ void APlayerController::SetPlayer(UPlayer* InPlayer)
 		InPlayer->SetPlayerController(this);
 	}
 	InitInputSystem();
+}
+
+void APlayerController::ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless)
+{
+	if (GEngine && GetWorld())
+	{
+		GEngine->SetClientTravel(GetWorld(), *URL, TravelType);
+	}
 }
 
 ULocalPlayer* APlayerController::GetLocalPlayer() const

@@ -7,6 +7,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
 #include "Interfaces/IPluginManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "Misc/EngineMediaTestReset.h"
@@ -80,6 +81,7 @@ void FGameTestEngine::Stop()
 	FEngineLoop::Get().Exit();
 	FCoreUObjectDelegates::ResetForTests();
 	FWorldDelegates::ResetForTests();
+	FGameModeEvents::ResetForTests();
 	FEngineFrameHooks::ResetForTests();
 	FEngineLoadingHooks::ResetForTests();
 	GShaderCompilingManager->SetNumRemainingJobsForTests(0);
