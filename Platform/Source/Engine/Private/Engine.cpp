@@ -231,12 +231,12 @@ void UEngine::TickSeamlessTravel(FWorldContext& Context)
 	if (!bSucceeded)
 	{
 		Context.LastError = FString::Printf(TEXT("Failed to load package '%s'"), *URL.Map);
-		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToString(), *Context.LastError);
+		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToStringForLog(), *Context.LastError);
 	}
 	else if (!LoadMapInternal(Context, URL, Error, true))
 	{
 		Context.LastError = Error;
-		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToString(), *Error);
+		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToStringForLog(), *Error);
 	}
 }
 
