@@ -60,6 +60,18 @@ TEST_F(FNetPlayTest, AClientThatLeavesLeavesAnInactivePlayerState)
 	EXPECT_NE(FNetJournal::IndexOf(TEXT("Logout Ann")), INDEX_NONE);
 	// Leaving on purpose is no failure of the one who left.
 	EXPECT_EQ(Failures.Num(), 0);
+
+	// Coming back replaces the inactive state rather than adding a second Ann.
+	FNetPlayTestHelpers::Join(Ann, ServerPort(), TEXT("?Name=Ann"));
+	ASSERT_TRUE(TickUntil([Ann]
+						  { return FNetPlayTestHelpers::HasJoined(Ann); }));
+	int32 Anns = 0;
+	for (APlayerState* State : ServerWorld()->GetGameState()->PlayerArray)
+	{
+		Anns += State && State->GetPlayerName() == TEXT("Ann") ? 1 : 0;
+	}
+	EXPECT_EQ(Anns, 1);
+	EXPECT_FALSE(ServerStateNamed(TEXT("Ann"))->IsInactive());
 }
 
 TEST_F(FNetPlayTest, JoiningAClosedPortIsReportedAsAPendingConnectionFailure)

@@ -72,6 +72,12 @@ TEST_F(FNetPlayTest, LoginStepsRunInTheEnginesOrderAndAListenerMayRemoveThePlaye
 						  { return FNetJournal::IndexOf(TEXT("Event Eve")) != INDEX_NONE; }));
 	TickFrames(5);
 	EXPECT_EQ(ServerControllerNamed(TEXT("Eve")), nullptr);
+	EXPECT_NE(FNetJournal::IndexOf(TEXT("Logout Eve")), INDEX_NONE);
+	// Her game is not left believing it plays: its connection went with the controller.
+	ASSERT_TRUE(TickUntil([Eve]
+						  { return WorldOf(Eve)->GetNetMode() == NM_Standalone; }));
+	ASSERT_EQ(Failures.Num(), 1);
+	EXPECT_EQ(Failures[0].Type, ENetworkFailure::ConnectionLost);
 	ASSERT_NE(AddClient(TEXT("?Name=Bob")), nullptr);
 	EXPECT_NE(ServerControllerNamed(TEXT("Bob")), nullptr);
 }

@@ -450,6 +450,18 @@ void UNetDriver::HandleJoin(UNetConnection* Connection)
 		Connection->Close();
 		return;
 	}
+	// A player that comes back replaces the inactive state it left behind.
+	if (AGameStateBase* GameState = World->GetGameState())
+	{
+		const TArray<TObjectPtr<APlayerState>> States = GameState->PlayerArray;
+		for (APlayerState* State : States)
+		{
+			if (State && State != Controller->PlayerState && State->IsInactive() && State->GetUniqueId() == Connection->PlayerId)
+			{
+				State->Destroy();
+			}
+		}
+	}
 	Controller->SetRole(ROLE_Authority);
 	Controller->SetRemoteRole(ROLE_AutonomousProxy);
 	Controller->NetConnection = Connection;
@@ -478,9 +490,19 @@ void UNetDriver::RemoveClientConnection(UNetConnection* Connection, bool bTellPe
 	}
 	APlayerController* Controller = Connection->PlayerController;
 	Connection->PlayerController = nullptr;
-	if (IsValid(Controller) && !Controller->IsActorBeingDestroyed())
+	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
+	if (IsValid(Controller) && Controller->IsActorBeingDestroyed())
 	{
-		if (AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr)
+		// The controller is going already (its destruction closes the connection): the player
+		// logs out with it and its state goes with it.
+		if (GameMode)
+		{
+			GameMode->Logout(Controller);
+		}
+	}
+	else if (IsValid(Controller))
+	{
+		if (GameMode)
 		{
 			GameMode->Logout(Controller);
 		}

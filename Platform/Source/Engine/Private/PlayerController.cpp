@@ -4,6 +4,7 @@
 #include "Components/InputComponent.h"
 #include "Engine/Engine.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
@@ -404,6 +405,14 @@ void APlayerController::OnUnPossess()
 
 void APlayerController::Destroyed()
 {
+	// A remote player whose controller goes (game code removed it) loses its connection with it;
+	// otherwise the client would go on as if it still played.
+	if (NetConnection && GetNetMode() != NM_Client)
+	{
+		UNetConnection* Connection = NetConnection;
+		NetConnection = nullptr;
+		Connection->Close();
+	}
 	if (PlayerCameraManager)
 	{
 		PlayerCameraManager->Destroy();
