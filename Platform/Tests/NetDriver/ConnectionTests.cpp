@@ -97,6 +97,36 @@ TEST_F(FNetPlayTest, JoiningAClosedPortIsReportedAsAPendingConnectionFailure)
 	EXPECT_EQ(GEngine->GetWorldContextFromGameInstance(Ann)->PendingNetGame, nullptr);
 }
 
+TEST_F(FNetPlayTest, APeerThatNeverJoinsIsLetGo)
+{
+	FNetTransport Idle;
+	uint32 Peer = 0;
+	ASSERT_TRUE(Idle.Connect(TEXT("127.0.0.1"), ServerPort(), Peer));
+	TArray<FNetTransportEvent> Events;
+	bool bConnected = false;
+	bool bClosed = false;
+	auto Watch = [&]
+	{
+		Idle.Service(Events);
+		for (const FNetTransportEvent& Event : Events)
+		{
+			bConnected |= Event.Type == ENetTransportEventType::Connected;
+			bClosed |= Event.Type == ENetTransportEventType::Disconnected;
+		}
+		Events.Reset();
+	};
+	ASSERT_TRUE(TickUntil([&]
+						  { Watch(); return bConnected; }));
+	TickSeconds(UNetDriver::JoinTimeoutSeconds - 1.0);
+	Watch();
+	EXPECT_FALSE(bClosed) << "let go too early";
+	ASSERT_TRUE(TickUntil([&]
+						  { Watch(); return bClosed; },
+						  180));
+	// A client that does join in time stays.
+	EXPECT_NE(AddClient(TEXT("?Name=Ann")), nullptr);
+}
+
 TEST_F(FNetPlayTest, AMalformedPacketClosesOnlyTheConnectionThatSentIt)
 {
 	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));

@@ -268,6 +268,15 @@ void UNetDriver::TickFlush(float DeltaSeconds)
 	}
 	if (bIsServer)
 	{
+		const TArray<TObjectPtr<UNetConnection>> Connections = ClientConnections;
+		for (UNetConnection* Connection : Connections)
+		{
+			if (Connection && Connection->State == USOCK_Pending && !Connection->bClosing && (Connection->PendingSeconds += DeltaSeconds) > JoinTimeoutSeconds)
+			{
+				UE_LOG(LogNet, Warning, TEXT("Closing connection %s: it did not join within %.0f s"), *Connection->Describe(), JoinTimeoutSeconds);
+				Connection->Close();
+			}
+		}
 		SinceServerTime += DeltaSeconds;
 		if (SinceServerTime >= ServerTimeInterval)
 		{

@@ -70,6 +70,8 @@ private:
 	uint32 PeerId = 0;
 	EConnectionState State = USOCK_Invalid;
 	float SimulatedPingMs = -1.f;
+	// Seconds since the peer connected, until it joined.
+	double PendingSeconds = 0.0;
 	// The close was asked for (a kick, travel, a failure): the peer's disconnect is expected.
 	bool bClosing = false;
 };

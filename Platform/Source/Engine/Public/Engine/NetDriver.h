@@ -74,6 +74,9 @@ public:
 
 	// Seconds between the server's clock notices to its clients.
 	static constexpr double ServerTimeInterval = 0.5;
+	// Seconds a peer may take from connecting to joining before the server lets it go, so that
+	// peers which never log in cannot hold every place.
+	static constexpr double JoinTimeoutSeconds = 60.0;
 
 	UPROPERTY(Transient)
 	TObjectPtr<UNetConnection> ServerConnection;
