@@ -82,6 +82,32 @@ TEST_F(FNetPlayTest, LoginStepsRunInTheEnginesOrderAndAListenerMayRemoveThePlaye
 	EXPECT_NE(ServerControllerNamed(TEXT("Bob")), nullptr);
 }
 
+namespace
+{
+	class FDedicatedServerTest : public FNetPlayTest
+	{
+	protected:
+		void ConfigureGame(FGameTestOptions& InOutOptions) override
+		{
+			FNetPlayTest::ConfigureGame(InOutOptions);
+			InOutOptions.NumLocalPlayers = 0;
+			InOutOptions.bDedicatedServer = true;
+		}
+	};
+}
+
+TEST_F(FDedicatedServerTest, ADedicatedServerHasOnlyItsClientsAsPlayers)
+{
+	EXPECT_EQ(ServerWorld()->GetNetMode(), NM_DedicatedServer);
+	EXPECT_TRUE(ServerWorld()->IsServer());
+	EXPECT_EQ(ActiveServerPlayers().Num(), 0);
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+	EXPECT_EQ(ActiveServerPlayers(), TArray<FString>{TEXT("Ann")});
+	EXPECT_EQ(WorldOf(Ann)->GetNetMode(), NM_Client);
+	EXPECT_FALSE(WorldOf(Ann)->IsServer());
+}
+
 TEST_F(FNetPlayTest, ARefusedLoginReachesTheClientAsAPendingConnectionFailure)
 {
 	UGameInstance* Mallory = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);

@@ -65,6 +65,7 @@ bool FGameTestEngine::Start(const FGameTestOptions& InOptions)
 	Params.NumLocalPlayers = Options.NumLocalPlayers;
 	Params.Map = Options.Map.IsEmpty() ? FString(TEXT("none")) : (Options.Map.Equals(TEXT("default"), ESearchCase::IgnoreCase) ? FString() : Options.Map);
 	Params.MapOptions = Options.MapOptions;
+	Params.bDedicatedServer = Options.bDedicatedServer;
 	Params.bFixedStep = !Options.bMeasuredFrames;
 	Params.FixedStep = FTestEngine::Get().IsBooted() ? FTestEngine::Get().GetOptions().FixedStep : 1.0 / 60.0;
 	bRunning = FEngineLoop::Get().Init(Params);
