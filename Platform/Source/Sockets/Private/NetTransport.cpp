@@ -22,6 +22,17 @@ namespace
 			} });
 	}
 
+	// What one peer may make this process hold: a packet, and everything still being put
+	// together. A game's packets are far smaller; a peer that sends more is refused by the library.
+	constexpr size_t MaxPacketBytes = 1u << 20;
+	constexpr size_t MaxWaitingBytes = 4u << 20;
+
+	void LimitHost(ENetHost* Host)
+	{
+		Host->maximumPacketSize = MaxPacketBytes;
+		Host->maximumWaitingData = MaxWaitingBytes;
+	}
+
 	ENetAddress LoopbackAddress(int32 Port)
 	{
 		ENetAddress Address;
@@ -91,6 +102,7 @@ bool FNetTransport::Listen(int32 Port, int32 MaxPeers, int32 MaxPortTries)
 				enet_host_destroy(Host);
 				return false;
 			}
+			LimitHost(Host);
 			Impl = new FImpl();
 			Impl->Host = Host;
 			BoundPort = Bound.port;
@@ -116,6 +128,7 @@ bool FNetTransport::Connect(const FString& HostName, int32 Port, uint32& OutPeer
 		{
 			return false;
 		}
+		LimitHost(Host);
 		Impl = new FImpl();
 		Impl->Host = Host;
 	}
