@@ -28,6 +28,9 @@ TEST_F(FNetPlayTest, TheServerSeesTheClientsLoginURLAndGivesEachOnePlayer)
 	EXPECT_EQ(Remote[0]->PlayerState->GetUniqueId().ToString(), Ann->GetFirstGamePlayer()->GetPreferredUniqueNetId());
 	EXPECT_EQ(Remote[1]->PlayerState->GetUniqueId().ToString(), Bob->GetFirstGamePlayer()->GetPreferredUniqueNetId());
 	EXPECT_NE(Remote[0]->PlayerState->GetUniqueId(), Remote[1]->PlayerState->GetUniqueId());
+	const APlayerController* Host = GetPlayerController();
+	EXPECT_EQ(Host->PlayerState->GetUniqueId().ToString(), GetLocalPlayer()->GetPreferredUniqueNetId());
+	EXPECT_NE(Host->PlayerState->GetUniqueId(), Remote[0]->PlayerState->GetUniqueId());
 
 	// Authority is the server's; each client drives its own controller.
 	EXPECT_EQ(WorldOf(Ann)->GetNetMode(), NM_Client);

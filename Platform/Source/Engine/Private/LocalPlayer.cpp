@@ -128,7 +128,7 @@ bool ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError, UWorld*
 		}
 	}
 	const FString Options = PlayerURL.OptionsString();
-	const FString UniqueId = FString::Printf(TEXT("Local-%d"), ControllerId);
+	const FString UniqueId = GetPreferredUniqueNetId();
 	GameMode->PreLogin(Options, FString(), UniqueId, OutError);
 	if (!OutError.IsEmpty())
 	{

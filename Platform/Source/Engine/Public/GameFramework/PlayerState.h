@@ -9,8 +9,8 @@ class APawn;
 class AController;
 class APlayerController;
 
-// A player's unique id: on one machine, a number made when the player logs in (the online
-// subsystem issue brings real ids).
+// A player's unique id: the one its local player logs in with (ULocalPlayer::
+// GetPreferredUniqueNetId), the same on the server and in every reconnect.
 struct ENGINE_API FUniqueNetIdRepl
 {
 	FUniqueNetIdRepl() = default;
