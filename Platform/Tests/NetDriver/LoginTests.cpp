@@ -44,6 +44,32 @@ TEST_F(FNetPlayTest, TheServerSeesTheClientsLoginURLAndGivesEachOnePlayer)
 	EXPECT_TRUE(AnnOwn->IsA(ANetTestPlayerController::StaticClass()));
 	EXPECT_EQ(WorldOf(Ann)->GetMapName(), FString(FNetPlayTestHelpers::LobbyMap));
 
+	// The map's actors: the server has authority over all; a client over those only it has.
+	struct FCase
+	{
+		UWorld* World;
+		const TCHAR* Actor;
+		ENetRole Role;
+		ENetRole RemoteRole;
+	};
+	const FCase Cases[] = {
+		{ServerWorld(), TEXT("Scoreboard"), ROLE_Authority, ROLE_SimulatedProxy},
+		{ServerWorld(), TEXT("Decoration"), ROLE_Authority, ROLE_None},
+		{WorldOf(Ann), TEXT("Scoreboard"), ROLE_SimulatedProxy, ROLE_Authority},
+		{WorldOf(Ann), TEXT("Decoration"), ROLE_Authority, ROLE_None},
+	};
+	for (const FCase& Case : Cases)
+	{
+		AActor* Found = nullptr;
+		for (TActorIterator<AActor> It(Case.World); It; ++It)
+		{
+			Found = It->GetName() == Case.Actor ? *It : Found;
+		}
+		ASSERT_NE(Found, nullptr) << TCHAR_TO_UTF8(Case.Actor);
+		EXPECT_EQ(Found->GetLocalRole(), Case.Role) << TCHAR_TO_UTF8(Case.Actor) << (Case.World == ServerWorld() ? " on the server" : " on the client");
+		EXPECT_EQ(Found->GetRemoteRole(), Case.RemoteRole) << TCHAR_TO_UTF8(Case.Actor) << (Case.World == ServerWorld() ? " on the server" : " on the client");
+	}
+
 	for (const FString& Line : FLogSink::GetCapturedLines())
 	{
 		EXPECT_FALSE(Line.Contains(TEXT("hunter2"))) << TCHAR_TO_UTF8(*Line);

@@ -26,7 +26,8 @@ protected:
 
 	void ConfigureOptions(FTestEngineOptions& InOutOptions) override
 	{
-		FNetPlayTestHelpers::AddMaps(InOutOptions, TEXT("/Script/NetDriverTests.NetTestGameMode"));
+		FNetPlayTestHelpers::AddMaps(InOutOptions, TEXT("/Script/NetDriverTests.NetTestGameMode"),
+									 TEXT("[Actor Scoreboard]\nClass=/Script/Engine.Actor\nbReplicates=True\n[Actor Decoration]\nClass=/Script/Engine.Actor\n"));
 	}
 	void SetUp() override
 	{

@@ -56,6 +56,15 @@ UGameInstance* AActor::GetGameInstance() const
 	return World ? World->GetGameInstance() : nullptr;
 }
 
+void AActor::SetReplicates(bool bInReplicates)
+{
+	bReplicates = bInReplicates;
+	if (Role == ROLE_Authority)
+	{
+		RemoteRole = bInReplicates ? ROLE_SimulatedProxy : ROLE_None;
+	}
+}
+
 UNetConnection* AActor::GetNetConnection() const
 {
 	// Ownership chains are short (pawn, controller); a cycle is not followed forever.

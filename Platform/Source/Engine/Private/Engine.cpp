@@ -524,6 +524,18 @@ bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Er
 	NewWorld->SetGameMode(URL);
 	if (Joining)
 	{
+		// What the map holds is the server's: a client sees the actors that replicate as
+		// proxies of the server's, and keeps authority over the ones only it has.
+		TArray<AActor*> MapActors;
+		NewWorld->GetActors(MapActors);
+		for (AActor* Actor : MapActors)
+		{
+			if (Actor->GetIsReplicated())
+			{
+				Actor->SetRole(ROLE_SimulatedProxy);
+				Actor->SetRemoteRole(ROLE_Authority);
+			}
+		}
 		// Until actors replicate, a client makes its own game state of the server's class, so
 		// that the server's clock has somewhere to live; the replication layer will hand it the
 		// server's instead.
@@ -540,9 +552,14 @@ bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Er
 		}
 	}
 	NewWorld->InitializeActorsForPlay(URL);
-	if (URL.HasOption(TEXT("listen")) && !Joining)
+	if (URL.HasOption(TEXT("listen")) && !Joining && NewWorld->Listen(URL))
 	{
-		NewWorld->Listen(URL);
+		TArray<AActor*> MapActors;
+		NewWorld->GetActors(MapActors);
+		for (AActor* Actor : MapActors)
+		{
+			Actor->SetReplicates(Actor->GetIsReplicated());
+		}
 	}
 	if (GameInstance && !Joining)
 	{

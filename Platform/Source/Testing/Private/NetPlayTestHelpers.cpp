@@ -11,9 +11,9 @@ const TCHAR* FNetPlayTestHelpers::MenuMap = TEXT("/Game/Maps/NetMenu");
 const TCHAR* FNetPlayTestHelpers::LobbyMap = TEXT("/Game/Maps/NetLobby");
 const TCHAR* FNetPlayTestHelpers::ArenaMap = TEXT("/Game/Maps/NetArena");
 
-void FNetPlayTestHelpers::AddMaps(FTestEngineOptions& InOutOptions, const FString& GameModeClass)
+void FNetPlayTestHelpers::AddMaps(FTestEngineOptions& InOutOptions, const FString& GameModeClass, const FString& ExtraText)
 {
-	const FString MapText = FString::Printf(TEXT("[GameMode]\nClass=%s\nDefaultPawnClass=None\n"), *GameModeClass);
+	const FString MapText = FString::Printf(TEXT("[GameMode]\nClass=%s\nDefaultPawnClass=None\n"), *GameModeClass) + ExtraText;
 	InOutOptions.ProjectFiles.Add(TEXT("Content/Maps/NetMenu.umap"), MapText);
 	InOutOptions.ProjectFiles.Add(TEXT("Content/Maps/NetLobby.umap"), MapText);
 	InOutOptions.ProjectFiles.Add(TEXT("Content/Maps/NetArena.umap"), MapText);

@@ -19,8 +19,9 @@ struct FNetPlayTestHelpers
 	static const TCHAR* MenuMap;
 	static const TCHAR* LobbyMap;
 	static const TCHAR* ArenaMap;
-	// Lays the three maps into the test project and makes the menu its default map.
-	static void AddMaps(FTestEngineOptions& InOutOptions, const FString& GameModeClass = TEXT("/Script/Engine.GameModeBase"));
+	// Lays the three maps into the test project and makes the menu its default map. ExtraText
+	// is added to each map (actor sections).
+	static void AddMaps(FTestEngineOptions& InOutOptions, const FString& GameModeClass = TEXT("/Script/Engine.GameModeBase"), const FString& ExtraText = FString());
 
 	// A game instance of its own with one local player (named Nickname when given), playing Map
 	// standalone. Null when the engine does not run or the map does not load.

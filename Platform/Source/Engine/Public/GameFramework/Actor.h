@@ -70,6 +70,9 @@ public:
 	void SetRole(ENetRole InRole) { Role = InRole; }
 	// The role the other side of the connection has for this actor.
 	ENetRole GetRemoteRole() const { return RemoteRole; }
+	bool GetIsReplicated() const { return bReplicates; }
+	// On the server: whether clients get this actor (they then see it as a simulated proxy).
+	void SetReplicates(bool bInReplicates);
 	void SetRemoteRole(ENetRole InRole) { RemoteRole = InRole; }
 	// The connection of the player controller that owns this actor (through its owners), if any.
 	virtual class UNetConnection* GetNetConnection() const;
