@@ -97,6 +97,20 @@ TEST_F(FNetPlayTest, JoiningAClosedPortIsReportedAsAPendingConnectionFailure)
 	EXPECT_EQ(GEngine->GetWorldContextFromGameInstance(Ann)->PendingNetGame, nullptr);
 }
 
+TEST_F(FNetPlayTest, AServerAnywhereButTheLoopbackAddressIsNeverContacted)
+{
+	TArray<ETravelFailure::Type> TravelFailures;
+	GEngine->OnTravelFailure().AddLambda([&TravelFailures](UWorld*, ETravelFailure::Type Type, const FString&)
+										 { TravelFailures.Add(Type); });
+	UGameInstance* Ann = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
+	UWorld* MenuWorld = WorldOf(Ann);
+	GEngine->SetClientTravel(MenuWorld, TEXT("10.1.2.3:7777?Name=Ann"), TRAVEL_Absolute);
+	TickFrames(3);
+	EXPECT_EQ(TravelFailures, TArray<ETravelFailure::Type>{ETravelFailure::PendingNetGameCreateFailure});
+	EXPECT_EQ(GEngine->GetWorldContextFromGameInstance(Ann)->PendingNetGame, nullptr);
+	EXPECT_EQ(WorldOf(Ann), MenuWorld);
+}
+
 TEST_F(FNetPlayTest, APeerThatNeverJoinsIsLetGo)
 {
 	FNetTransport Idle;
