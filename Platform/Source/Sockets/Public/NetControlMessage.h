@@ -53,7 +53,7 @@ struct SOCKETS_API FNetControlMessage
 
 	// Empty when a string is past its bound.
 	TArray<uint8> Write() const;
-	// False for anything malformed; OutMessage is then unspecified.
+	// False for anything malformed; OutMessage then holds nothing to rely on.
 	static bool Read(const uint8* Data, int32 Num, FNetControlMessage& OutMessage);
 };
 
