@@ -70,9 +70,12 @@ TEST_F(FNetPlayTest, TheServerSeesTheClientsLoginURLAndGivesEachOnePlayer)
 		EXPECT_EQ(Found->GetRemoteRole(), Case.RemoteRole) << TCHAR_TO_UTF8(Case.Actor) << (Case.World == ServerWorld() ? " on the server" : " on the client");
 	}
 
+	// Nothing of the password reaches the log, and joins that go well warn of nothing (two
+	// worlds of one map in one process included).
 	for (const FString& Line : FLogSink::GetCapturedLines())
 	{
 		EXPECT_FALSE(Line.Contains(TEXT("hunter2"))) << TCHAR_TO_UTF8(*Line);
+		EXPECT_FALSE(Line.Contains(TEXT("Warning"))) << TCHAR_TO_UTF8(*Line);
 	}
 }
 

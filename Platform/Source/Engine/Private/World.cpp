@@ -66,7 +66,14 @@ UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWo
 		Package = CreatePackage(*PackageName);
 	}
 	const FString ShortName = FPackageName::GetShortName(Package->GetName());
-	UWorld* World = NewObject<UWorld>(Package, FName(*ShortName));
+	// Every game of the process that plays this map (a server and its clients) has a world of
+	// its own in the map's package; the later ones are numbered.
+	FName Name(*ShortName);
+	for (int32 Suffix = 1; StaticFindObjectFast(UObject::StaticClass(), Package, Name) != nullptr; ++Suffix)
+	{
+		Name = FName(*FString::Printf(TEXT("%s_%d"), *ShortName, Suffix));
+	}
+	UWorld* World = NewObject<UWorld>(Package, Name);
 	if (World == nullptr)
 	{
 		return nullptr;
