@@ -74,6 +74,26 @@ TEST_F(FNetPlayTest, AClientThatLeavesLeavesAnInactivePlayerState)
 	EXPECT_FALSE(ServerStateNamed(TEXT("Ann"))->IsInactive());
 }
 
+TEST_F(FNetPlayTest, OnlyTheLatestInactivePlayerStatesStay)
+{
+	ServerWorld()->GetAuthGameMode()->MaxInactivePlayers = 2;
+	TArray<APlayerState*> Left;
+	for (const TCHAR* Name : {TEXT("Ann"), TEXT("Bob"), TEXT("Cid")})
+	{
+		UGameInstance* Client = AddClient(FString(TEXT("?Name=")) + Name);
+		ASSERT_NE(Client, nullptr);
+		Left.Add(ServerStateNamed(Name));
+		GEngine->SetClientTravel(WorldOf(Client), FNetPlayTestHelpers::MenuMap, TRAVEL_Absolute);
+		ASSERT_TRUE(TickUntil([this]
+							  { return RemoteControllers().Num() == 0; }));
+	}
+	const TArray<TObjectPtr<APlayerState>>& Players = ServerWorld()->GetGameState()->PlayerArray;
+	EXPECT_FALSE(Players.Contains(Left[0]));
+	EXPECT_TRUE(Players.Contains(Left[1]));
+	EXPECT_TRUE(Players.Contains(Left[2]));
+	EXPECT_EQ(Players.Num(), 3) << "the host and the two latest who left";
+}
+
 TEST_F(FNetPlayTest, JoiningAClosedPortIsReportedAsAPendingConnectionFailure)
 {
 	// A port that was just free: bound, then released.

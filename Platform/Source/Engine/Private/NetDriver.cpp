@@ -521,6 +521,7 @@ void UNetDriver::RemoveClientConnection(UNetConnection* Connection, bool bTellPe
 			State->SetIsInactive(true);
 			State->SetOwner(nullptr);
 			Controller->PlayerState = nullptr;
+			LimitInactivePlayers(GameMode);
 		}
 		if (APawn* Pawn = Controller->GetPawn())
 		{
@@ -539,6 +540,41 @@ void UNetDriver::RemoveClientConnection(UNetConnection* Connection, bool bTellPe
 	}
 	Connection->State = USOCK_Closed;
 	ClientConnections.Remove(Connection);
+}
+
+UNetConnection* UNetDriver::AddConnectionForTests()
+{
+	if (!bIsServer)
+	{
+		return nullptr;
+	}
+	UNetConnection* Connection = NewObject<UNetConnection>(this);
+	Connection->Driver = this;
+	Connection->State = USOCK_Pending;
+	ClientConnections.Add(Connection);
+	return Connection;
+}
+
+void UNetDriver::LimitInactivePlayers(AGameModeBase* GameMode)
+{
+	AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+	if (GameMode == nullptr || GameState == nullptr)
+	{
+		return;
+	}
+	TArray<APlayerState*> Inactive;
+	for (APlayerState* State : GameState->PlayerArray)
+	{
+		if (State && State->IsInactive() && !State->IsActorBeingDestroyed())
+		{
+			Inactive.Add(State);
+		}
+	}
+	// The list is in join order: the ones that joined first go first.
+	for (int32 Index = 0; Index < Inactive.Num() - FMath::Max(0, GameMode->MaxInactivePlayers); ++Index)
+	{
+		Inactive[Index]->Destroy();
+	}
 }
 
 void UNetDriver::NotifyServerTravel()

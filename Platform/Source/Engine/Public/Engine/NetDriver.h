@@ -9,6 +9,7 @@
 
 #include "NetDriver.generated.h"
 
+class AGameModeBase;
 class APlayerController;
 class UNetConnection;
 class UNetDriver;
@@ -67,6 +68,9 @@ public:
 
 	// Server: tells the clients to reconnect after the map change that follows.
 	void NotifyServerTravel();
+	// Server: a connection in its first state with no peer behind it, for tools that feed
+	// ReceivedPacket what a peer could send (what it would be answered goes nowhere).
+	UNetConnection* AddConnectionForTests();
 
 	// UObject
 	UWorld* GetWorld() const override { return World; }
@@ -98,6 +102,7 @@ private:
 	// Client: the link to the server went (or could not be made).
 	void HandleServerConnectionLost(ENetworkFailure::Type FailureType, const FString& Error);
 	void CloseForBadMessage(UNetConnection* Connection, const TCHAR* What);
+	void LimitInactivePlayers(AGameModeBase* GameMode);
 	void SendServerTime();
 
 	UWorld* World = nullptr;

@@ -124,6 +124,11 @@ public:
 	UPROPERTY(EditAnywhere)
 	bool bPauseable = true;
 
+	// Player states of players whose connection went that stay listed (inactive); beyond it the
+	// oldest go, so that players coming and going do not fill the list.
+	UPROPERTY(Config)
+	int32 MaxInactivePlayers = 16;
+
 	UPROPERTY(EditAnywhere)
 	bool bStartPlayersAsSpectators = false;
 
