@@ -37,6 +37,7 @@ PACKAGES=(
 	ffmpeg
 	libx11-dev
 	libxext-dev
+	libenet-dev
 	xvfb
 	xdotool
 )

@@ -1,5 +1,6 @@
 // The demo's program: runs the demo project in a window (headless where there is no display, or
-// with -headless) and reports what it loaded.
+// with -headless) and reports what it loaded. With -server it is a headless dedicated server of
+// the lobby map; with -connect=127.0.0.1:<port> a headless client that joins one.
 #include "Components/ActorComponent.h"
 #include "CoreGlobals.h"
 #include "CoreMinimal.h"
@@ -8,11 +9,14 @@
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Kismet/KismetInternationalizationLibrary.h"
 #include "LaunchEngineLoop.h"
@@ -21,6 +25,7 @@
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "MoviePlayer.h"
@@ -42,6 +47,8 @@ namespace
 	void PrintLine(const FString& Line)
 	{
 		std::printf("%s\n", Line.ToUtf8().c_str());
+		// Another program may be waiting for a line (the port a server bound).
+		std::fflush(stdout);
 	}
 
 	void PrintBranch(const FString& Filename)
@@ -306,6 +313,96 @@ namespace
 	}
 }
 
+namespace
+{
+	// Real seconds a server or client run may take at most (-Seconds=N).
+	double NetRunSeconds()
+	{
+		double Seconds = 30.0;
+		FParse::Value(FCommandLine::Get(), TEXT("Seconds="), Seconds);
+		return FMath::Clamp(Seconds, 1.0, 600.0);
+	}
+
+	// Serves until its time is up, or until every player that joined has left again.
+	int32 RunServer(FLaunchLoop& Loop)
+	{
+		if (!Loop.Init())
+		{
+			PrintLine(TEXT("The engine did not start"));
+			return 1;
+		}
+		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
+		UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+		if (World == nullptr || World->GetNetDriver() == nullptr)
+		{
+			PrintLine(TEXT("The server could not listen"));
+			return 1;
+		}
+		int32 Joined = 0;
+		int32 Playing = 0;
+		FGameModeEvents::GameModePostLoginEvent.AddLambda([&](AGameModeBase*, APlayerController* Controller)
+														  {
+				++Joined;
+				++Playing;
+				PrintLine(FString::Printf(TEXT("Player joined: %s"), Controller && Controller->PlayerState ? *Controller->PlayerState->GetPlayerName() : TEXT("?"))); });
+		FGameModeEvents::GameModeLogoutEvent.AddLambda([&](AGameModeBase*, AController* Controller)
+													   {
+				--Playing;
+				PrintLine(FString::Printf(TEXT("Player left: %s"), Controller && Controller->PlayerState ? *Controller->PlayerState->GetPlayerName() : TEXT("?"))); });
+		PrintLine(FString::Printf(TEXT("Server listening on port %d (map %s, net mode %d)"), World->URL.Port, *World->GetMapName(), (int32)World->GetNetMode()));
+		const double End = FPlatformTime::Seconds() + NetRunSeconds();
+		while (FPlatformTime::Seconds() < End && !(Joined > 0 && Playing <= 0) && Loop.Tick())
+		{
+			// Nobody watches a dedicated server's frames; it leaves the processor to its clients.
+			FPlatformProcess::Sleep(0.002f);
+		}
+		PrintLine(FString::Printf(TEXT("Server done: %d player(s) joined"), Joined));
+		return 0;
+	}
+
+	// Joins the server at Address as Name; succeeds once it plays there.
+	int32 RunClient(FLaunchLoop& Loop, const FString& Address, const FString& Name)
+	{
+		if (!Loop.Init())
+		{
+			PrintLine(TEXT("The engine did not start"));
+			return 1;
+		}
+		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
+		if (GameInstance == nullptr || GameInstance->GetWorld() == nullptr)
+		{
+			PrintLine(TEXT("No world to leave from"));
+			return 1;
+		}
+		bool bFailed = false;
+		GEngine->OnNetworkFailure().AddLambda([&bFailed](UWorld*, UNetDriver*, ENetworkFailure::Type Type, const FString& Error)
+											  {
+				bFailed = true;
+				PrintLine(FString::Printf(TEXT("Network failure %s: %s"), ENetworkFailure::ToString(Type), *Error)); });
+		GEngine->SetClientTravel(GameInstance->GetWorld(), *FString::Printf(TEXT("%s?Name=%s"), *Address, *Name), TRAVEL_Absolute);
+		const double End = FPlatformTime::Seconds() + NetRunSeconds();
+		auto HasJoined = [GameInstance]
+		{
+			UWorld* World = GameInstance->GetWorld();
+			return World && World->GetNetMode() == NM_Client && GameInstance->GetFirstLocalPlayerController(World) != nullptr;
+		};
+		while (FPlatformTime::Seconds() < End && !bFailed && !HasJoined() && Loop.Tick())
+		{
+			FPlatformProcess::Sleep(0.002f);
+		}
+		if (!HasJoined())
+		{
+			PrintLine(FString::Printf(TEXT("Did not join the server at %s"), *Address));
+			return 1;
+		}
+		PrintLine(FString::Printf(TEXT("Joined the server at %s: map %s"), *Address, *GameInstance->GetWorld()->GetMapName()));
+		for (int32 Frame = 0; Frame < 30 && Loop.Tick(); ++Frame)
+		{
+		}
+		return 0;
+	}
+}
+
 int main(int ArgC, char** ArgV)
 {
 	FCommandLine::Set(*FCommandLine::BuildFromArgV(nullptr, ArgC, ArgV, nullptr));
@@ -318,6 +415,26 @@ int main(int ArgC, char** ArgV)
 	Params.GameModules.Add(FName(TEXT("TalmerDemo")));
 	Params.HeadlessScreenshotName = TEXT("TalmerDemo");
 	Params.Engine.NumLocalPlayers = 1;
+	const bool bServer = FParse::Param(FCommandLine::Get(), TEXT("server"));
+	FString ConnectAddress;
+	FParse::Value(FCommandLine::Get(), TEXT("connect="), ConnectAddress);
+	if (bServer || !ConnectAddress.IsEmpty())
+	{
+		Params.Mode = ELaunchMode::Headless;
+		Params.bRealClock = true;
+		Params.HeadlessScreenshotName.Empty();
+	}
+	if (bServer)
+	{
+		FString ServerMap = TEXT("/Talmer/Examples/Maps/Talmer_Lobby");
+		FParse::Value(FCommandLine::Get(), TEXT("ServerMap="), ServerMap);
+		int32 Port = FURL::DefaultPort;
+		FParse::Value(FCommandLine::Get(), TEXT("Port="), Port);
+		Params.Engine.bDedicatedServer = true;
+		Params.Engine.NumLocalPlayers = 0;
+		Params.Engine.Map = ServerMap;
+		Params.Engine.MapOptions = FString::Printf(TEXT("?listen?Port=%d"), Port);
+	}
 
 	FLaunchLoop Loop;
 	if (!Loop.PreInit(Params))
@@ -334,7 +451,9 @@ int main(int ArgC, char** ArgV)
 		PrintBranch(*Filename);
 	}
 
-	const int32 ExitCode = RunEngine(Loop);
+	FString ClientName = TEXT("DemoClient");
+	FParse::Value(FCommandLine::Get(), TEXT("PlayerName="), ClientName);
+	const int32 ExitCode = bServer ? RunServer(Loop) : (!ConnectAddress.IsEmpty() ? RunClient(Loop, ConnectAddress, ClientName) : RunEngine(Loop));
 	Loop.Exit();
 	return ExitCode;
 }

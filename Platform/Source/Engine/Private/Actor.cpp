@@ -56,6 +56,29 @@ UGameInstance* AActor::GetGameInstance() const
 	return World ? World->GetGameInstance() : nullptr;
 }
 
+void AActor::SetReplicates(bool bInReplicates)
+{
+	bReplicates = bInReplicates;
+	if (Role == ROLE_Authority)
+	{
+		RemoteRole = bInReplicates ? ROLE_SimulatedProxy : ROLE_None;
+	}
+}
+
+UNetConnection* AActor::GetNetConnection() const
+{
+	// Ownership chains are short (pawn, controller); a cycle is not followed forever.
+	int32 Hops = 0;
+	for (const AActor* Each = GetOwner(); Each && Hops < 16; Each = Each->GetOwner(), ++Hops)
+	{
+		if (const APlayerController* Controller = Cast<APlayerController>(Each))
+		{
+			return Controller->GetNetConnection();
+		}
+	}
+	return nullptr;
+}
+
 ENetMode AActor::GetNetMode() const
 {
 	UWorld* World = GetWorld();

@@ -5,9 +5,14 @@
 #include "Engine/AssetLoader.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/PendingNetGame.h"
 #include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
 #include "MapLoader.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/Guid.h"
 #include "Misc/PackageName.h"
 #include "RendererConsoleVariables.h"
 #include "UObject/CoreUObjectDelegates.h"
@@ -226,18 +231,142 @@ void UEngine::TickSeamlessTravel(FWorldContext& Context)
 	if (!bSucceeded)
 	{
 		Context.LastError = FString::Printf(TEXT("Failed to load package '%s'"), *URL.Map);
-		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToString(), *Context.LastError);
+		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToStringForLog(), *Context.LastError);
 	}
 	else if (!LoadMapInternal(Context, URL, Error, true))
 	{
 		Context.LastError = Error;
-		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToString(), *Error);
+		UE_LOG(LogEngine, Warning, TEXT("Seamless travel to %s failed: %s"), *URL.ToStringForLog(), *Error);
+	}
+}
+
+void UEngine::BroadcastNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString)
+{
+	UE_LOG(LogEngine, Warning, TEXT("Network failure %s: %s"), ENetworkFailure::ToString(FailureType), *ErrorString);
+	NetworkFailureEvent.Broadcast(World, NetDriver, FailureType, ErrorString);
+	HandleNetworkFailure(World, NetDriver, FailureType, ErrorString);
+}
+
+void UEngine::BroadcastTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString)
+{
+	UE_LOG(LogEngine, Warning, TEXT("Travel failure %s: %s"), ETravelFailure::ToString(FailureType), *ErrorString);
+	TravelFailureEvent.Broadcast(InWorld, FailureType, ErrorString);
+	HandleTravelFailure(InWorld, FailureType, ErrorString);
+}
+
+void UEngine::HandleNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString)
+{
+	// A client that lost its server has nothing left to play: back to the default map. A server
+	// keeps playing when one of its clients fails.
+	if (World && World->GetNetMode() == NM_Client)
+	{
+		if (FWorldContext* Context = GetWorldContextFromWorld(World))
+		{
+			ReturnToDefaultMap(*Context);
+		}
+	}
+}
+
+void UEngine::HandleTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString)
+{
+	if (InWorld && InWorld->GetNetMode() == NM_Client)
+	{
+		if (FWorldContext* Context = GetWorldContextFromWorld(InWorld))
+		{
+			ReturnToDefaultMap(*Context);
+		}
+	}
+}
+
+void UEngine::ReturnToDefaultMap(FWorldContext& Context)
+{
+	const FString DefaultMap = GetGameDefaultMap();
+	if (DefaultMap.IsEmpty())
+	{
+		return;
+	}
+	Context.TravelURL = DefaultMap + TEXT("?closed");
+	Context.TravelType = TRAVEL_Absolute;
+	Context.TravelRequestFrame = bInTick ? GFrameCounter : ~(uint64)0;
+}
+
+void UEngine::CancelPending(FWorldContext& Context)
+{
+	if (UPendingNetGame* Pending = Context.PendingNetGame)
+	{
+		Context.PendingNetGame = nullptr;
+		if (Pending->NetDriver)
+		{
+			Pending->NetDriver->Shutdown();
+		}
+	}
+}
+
+bool UEngine::BrowseToServer(FWorldContext& Context, const FURL& URL)
+{
+	CancelPending(Context);
+	FURL JoinURL = URL;
+	ULocalPlayer* Player = Context.OwningGameInstance ? Context.OwningGameInstance->GetFirstGamePlayer() : nullptr;
+	// The player's own name travels with the login, as for a local login.
+	if (Player && !JoinURL.HasOption(TEXT("Name")))
+	{
+		const FString Name = Player->GetNickname();
+		if (!Name.IsEmpty())
+		{
+			JoinURL.AddOption(*(FString(TEXT("Name=")) + Name));
+		}
+	}
+	UPendingNetGame* Pending = NewObject<UPendingNetGame>(GetTransientPackage());
+	Pending->Initialize(JoinURL, Player ? Player->GetPreferredUniqueNetId() : FGuid::NewGuid().ToString());
+	Context.PendingNetGame = Pending;
+	if (!Pending->InitNetDriver())
+	{
+		const FString Error = Pending->ConnectionError;
+		CancelPending(Context);
+		BroadcastTravelFailure(Context.World(), ETravelFailure::PendingNetGameCreateFailure, Error);
+		return false;
+	}
+	return true;
+}
+
+void UEngine::TickPendingNetGame(FWorldContext& Context, float DeltaSeconds)
+{
+	UPendingNetGame* Pending = Context.PendingNetGame;
+	if (Pending == nullptr)
+	{
+		return;
+	}
+	Pending->Tick(DeltaSeconds);
+	if (Context.PendingNetGame != Pending)
+	{
+		return;
+	}
+	if (!Pending->ConnectionError.IsEmpty())
+	{
+		const FString Error = Pending->ConnectionError;
+		UNetDriver* Driver = Pending->NetDriver;
+		CancelPending(Context);
+		// No world of this game is concerned: the one it plays stays.
+		BroadcastNetworkFailure(nullptr, Driver, ENetworkFailure::PendingConnectionFailure, Error);
+		return;
+	}
+	if (Pending->bSuccessfullyConnected && !Pending->bSentJoinRequest)
+	{
+		FURL MapURL = Pending->URL;
+		MapURL.Map = Pending->WelcomeMap;
+		FString Error;
+		if (!LoadMap(Context, MapURL, Error))
+		{
+			CancelPending(Context);
+			BroadcastTravelFailure(Context.World(), ETravelFailure::LoadMapFailure, Error);
+		}
 	}
 }
 
 void UEngine::TickWorldTravel(FWorldContext& Context, float DeltaSeconds)
 {
 	TickSeamlessTravel(Context);
+	TickPendingNetGame(Context, DeltaSeconds);
 	if (Context.TravelURL.IsEmpty())
 	{
 		return;
@@ -261,11 +390,18 @@ void UEngine::TickWorldTravel(FWorldContext& Context, float DeltaSeconds)
 		}
 	}
 	Context.TravelURL.Empty();
+	if (NewURL.HasHost())
+	{
+		BrowseToServer(Context, NewURL);
+		return;
+	}
+	CancelPending(Context);
 	FString Error;
 	if (!LoadMap(Context, NewURL, Error))
 	{
 		Context.LastError = Error;
-		UE_LOG(LogEngine, Warning, TEXT("Travel to %s failed: %s"), *NewURL.ToString(), *Error);
+		UE_LOG(LogEngine, Warning, TEXT("Travel to %s failed: %s"), *NewURL.ToStringForLog(), *Error);
+		BroadcastTravelFailure(Context.World(), ETravelFailure::PackageMissing, Error);
 	}
 }
 
@@ -328,6 +464,8 @@ bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Er
 		}
 	}
 
+	// A join whose server has welcomed it: the map becomes a client world on that connection.
+	UPendingNetGame* Joining = WorldContext.PendingNetGame && WorldContext.PendingNetGame->bSuccessfullyConnected && !WorldContext.PendingNetGame->bSentJoinRequest ? WorldContext.PendingNetGame : nullptr;
 	UGameInstance* GameInstance = WorldContext.OwningGameInstance;
 	if (UWorld* OldWorld = WorldContext.World())
 	{
@@ -371,11 +509,59 @@ bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Er
 	}
 	NewWorld->SetGameInstance(GameInstance);
 	WorldContext.SetCurrentWorld(NewWorld);
+	if (Joining)
+	{
+		NewWorld->SetNetMode(NM_Client);
+		NewWorld->SetNetDriver(Joining->NetDriver);
+		Joining->NetDriver->SetWorld(NewWorld);
+		if (Joining->NetDriver->ServerConnection)
+		{
+			Joining->NetDriver->ServerConnection->ControllerClassPath = Joining->ControllerClass;
+		}
+	}
 	NewWorld->InitWorld();
 	FMapLoader::PopulateWorld(NewWorld, Map);
 	NewWorld->SetGameMode(URL);
+	if (Joining)
+	{
+		// What the map holds is the server's: a client sees the actors that replicate as
+		// proxies of the server's, and keeps authority over the ones only it has.
+		TArray<AActor*> MapActors;
+		NewWorld->GetActors(MapActors);
+		for (AActor* Actor : MapActors)
+		{
+			if (Actor->GetIsReplicated())
+			{
+				Actor->SetRole(ROLE_SimulatedProxy);
+				Actor->SetRemoteRole(ROLE_Authority);
+			}
+		}
+		// Until actors replicate, a client makes its own game state of the server's class, so
+		// that the server's clock has somewhere to live; the replication layer will hand it the
+		// server's instead.
+		UClass* StateClass = Joining->GameStateClass.IsEmpty() ? nullptr : FindClassByPath(Joining->GameStateClass);
+		if (StateClass == nullptr || !StateClass->IsChildOf(AGameStateBase::StaticClass()))
+		{
+			StateClass = AGameStateBase::StaticClass();
+		}
+		if (AGameStateBase* State = Cast<AGameStateBase>(NewWorld->SpawnActor(StateClass, (const FTransform*)nullptr)))
+		{
+			State->SetRole(ROLE_SimulatedProxy);
+			State->SetRemoteRole(ROLE_Authority);
+			NewWorld->SetGameState(State);
+		}
+	}
 	NewWorld->InitializeActorsForPlay(URL);
-	if (GameInstance)
+	if (URL.HasOption(TEXT("listen")) && !Joining && NewWorld->Listen(URL))
+	{
+		TArray<AActor*> MapActors;
+		NewWorld->GetActors(MapActors);
+		for (AActor* Actor : MapActors)
+		{
+			Actor->SetReplicates(Actor->GetIsReplicated());
+		}
+	}
+	if (GameInstance && !Joining)
 	{
 		for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
 		{
@@ -388,6 +574,11 @@ bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Er
 	}
 	NewWorld->BeginPlay();
 	WorldContext.LastURL = URL;
+	if (Joining)
+	{
+		WorldContext.PendingNetGame = nullptr;
+		Joining->SendJoin();
+	}
 	bLoadingMap = false;
 	if (!bSeamless)
 	{
@@ -441,6 +632,7 @@ void UEngine::PreExit()
 	for (int32 Index = WorldContexts.Num() - 1; Index >= 0; --Index)
 	{
 		FWorldContext& Context = *WorldContexts[Index];
+		CancelPending(Context);
 		UWorld* World = Context.World();
 		if (World)
 		{
@@ -473,6 +665,10 @@ void UEngine::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collect
 		if (Context->OwningGameInstance)
 		{
 			Collector.AddReferencedObject(Context->OwningGameInstance, This);
+		}
+		if (Context->PendingNetGame)
+		{
+			Collector.AddReferencedObject(Context->PendingNetGame, This);
 		}
 	}
 	Super::AddReferencedObjects(InThis, Collector);

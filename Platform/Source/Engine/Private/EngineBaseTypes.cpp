@@ -67,8 +67,57 @@ FString FActorComponentTickFunction::DiagnosticMessage() const
 	return Target ? Target->GetFullName() + TEXT("[TickComponent]") : FString(TEXT("[TickComponent]"));
 }
 
+namespace
+{
+	// "127.0.0.1", "127.0.0.1:7777", "localhost:7777": a server to join rather than a map.
+	bool SplitHostAndPort(const FString& Text, FString& OutHost, int32& OutPort)
+	{
+		FString HostPart = Text;
+		FString PortPart;
+		int32 Colon = INDEX_NONE;
+		if (Text.FindChar(TCHAR(':'), Colon))
+		{
+			HostPart = Text.Left(Colon);
+			PortPart = Text.Mid(Colon + 1);
+			if (PortPart.IsEmpty() || PortPart.Len() > 5)
+			{
+				return false;
+			}
+			for (int32 Index = 0; Index < PortPart.Len(); ++Index)
+			{
+				if (PortPart[Index] < TCHAR('0') || PortPart[Index] > TCHAR('9'))
+				{
+					return false;
+				}
+			}
+		}
+		bool bDottedNumbers = !HostPart.IsEmpty();
+		int32 Dots = 0;
+		for (int32 Index = 0; Index < HostPart.Len(); ++Index)
+		{
+			const TCHAR Char = HostPart[Index];
+			Dots += Char == TCHAR('.') ? 1 : 0;
+			bDottedNumbers &= Char == TCHAR('.') || (Char >= TCHAR('0') && Char <= TCHAR('9'));
+		}
+		if (!(bDottedNumbers && Dots == 3) && !HostPart.Equals(TEXT("localhost"), ESearchCase::IgnoreCase))
+		{
+			return false;
+		}
+		const int32 Port = PortPart.IsEmpty() ? FURL::DefaultPort : FCString::Atoi(*PortPart);
+		if (Port <= 0 || Port > 65535)
+		{
+			return false;
+		}
+		OutHost = HostPart;
+		OutPort = Port;
+		return true;
+	}
+}
+
 void FURL::Parse(const FString& Text)
 {
+	Host.Empty();
+	Port = DefaultPort;
 	Map.Empty();
 	Op.Empty();
 	Portal.Empty();
@@ -86,6 +135,10 @@ void FURL::Parse(const FString& Text)
 		return;
 	}
 	Map = Parts[0].TrimStartAndEnd();
+	if (SplitHostAndPort(Map, Host, Port))
+	{
+		Map.Empty();
+	}
 	for (int32 Index = 1; Index < Parts.Num(); ++Index)
 	{
 		const FString Option = Parts[Index].TrimStartAndEnd();
@@ -94,6 +147,107 @@ void FURL::Parse(const FString& Text)
 			Op.Add(Option);
 		}
 	}
+	if (Host.IsEmpty())
+	{
+		const int32 AskedPort = FCString::Atoi(GetOption(TEXT("Port="), TEXT("0")));
+		if (AskedPort > 0 && AskedPort <= 65535)
+		{
+			Port = AskedPort;
+		}
+	}
+}
+
+FString FURL::HidePassword(const FString& Text)
+{
+	static const FString Key(TEXT("password="));
+	FString Result;
+	Result.Reserve(Text.Len());
+	int32 Index = 0;
+	while (Index < Text.Len())
+	{
+		const bool bOptionStart = Index == 0 || Text[Index - 1] == TCHAR('?');
+		if (bOptionStart && Text.Len() - Index >= Key.Len() && Text.Mid(Index, Key.Len()).Equals(Key, ESearchCase::IgnoreCase))
+		{
+			Result += Text.Mid(Index, Key.Len());
+			Index += Key.Len();
+			int32 End = Index;
+			while (End < Text.Len() && Text[End] != TCHAR('?') && Text[End] != TCHAR('#'))
+			{
+				++End;
+			}
+			if (End > Index)
+			{
+				Result += TEXT("***");
+			}
+			Index = End;
+			continue;
+		}
+		Result += Text[Index];
+		++Index;
+	}
+	return Result;
+}
+
+const TCHAR* ENetworkFailure::ToString(Type FailureType)
+{
+	switch (FailureType)
+	{
+		case NetDriverAlreadyExists:
+			return TEXT("NetDriverAlreadyExists");
+		case NetDriverCreateFailure:
+			return TEXT("NetDriverCreateFailure");
+		case NetDriverListenFailure:
+			return TEXT("NetDriverListenFailure");
+		case ConnectionLost:
+			return TEXT("ConnectionLost");
+		case ConnectionTimeout:
+			return TEXT("ConnectionTimeout");
+		case FailureReceived:
+			return TEXT("FailureReceived");
+		case OutdatedClient:
+			return TEXT("OutdatedClient");
+		case OutdatedServer:
+			return TEXT("OutdatedServer");
+		case PendingConnectionFailure:
+			return TEXT("PendingConnectionFailure");
+		case NetGuidMismatch:
+			return TEXT("NetGuidMismatch");
+		case NetChecksumMismatch:
+			return TEXT("NetChecksumMismatch");
+	}
+	return TEXT("Unknown ENetworkFailure error occurred.");
+}
+
+const TCHAR* ETravelFailure::ToString(Type FailureType)
+{
+	switch (FailureType)
+	{
+		case NoLevel:
+			return TEXT("NoLevel");
+		case LoadMapFailure:
+			return TEXT("LoadMapFailure");
+		case InvalidURL:
+			return TEXT("InvalidURL");
+		case PackageMissing:
+			return TEXT("PackageMissing");
+		case PackageVersion:
+			return TEXT("PackageVersion");
+		case NoDownload:
+			return TEXT("NoDownload");
+		case TravelFailure:
+			return TEXT("TravelFailure");
+		case CheatCommands:
+			return TEXT("CheatCommands");
+		case PendingNetGameCreateFailure:
+			return TEXT("PendingNetGameCreateFailure");
+		case CloudSaveFailure:
+			return TEXT("CloudSaveFailure");
+		case ServerTravelFailure:
+			return TEXT("ServerTravelFailure");
+		case ClientTravelFailure:
+			return TEXT("ClientTravelFailure");
+	}
+	return TEXT("Unknown ETravelFailure error occurred.");
 }
 
 FString FURL::OptionsString() const
@@ -109,7 +263,8 @@ FString FURL::OptionsString() const
 
 FString FURL::ToString() const
 {
-	FString Result = Map + OptionsString();
+	FString Result = Host.IsEmpty() ? Map : FString::Printf(TEXT("%s:%d"), *Host, Port) + (Map.IsEmpty() ? FString() : FString(TEXT("/")) + Map);
+	Result += OptionsString();
 	if (!Portal.IsEmpty())
 	{
 		Result += TEXT("#") + Portal;

@@ -68,6 +68,10 @@ bool FEngineLoop::Init(const FEngineLoopParams& InParams)
 		return false;
 	}
 	GameInstance->InitializeStandalone();
+	if (GameInstance->GetWorldContext())
+	{
+		GameInstance->GetWorldContext()->RunAsDedicated = Params.bDedicatedServer;
+	}
 	// The players exist before the first map so that they log in to it.
 	for (int32 Index = 0; Index < Params.NumLocalPlayers; ++Index)
 	{

@@ -1,4 +1,5 @@
 #include "Components/SceneComponent.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/GameModeBase.h"
@@ -11,6 +12,7 @@
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/WorldSettings.h"
 #include "Kismet/GameplayStatics.h"
+#include "NetControlMessage.h"
 
 AInfo::AInfo()
 {
@@ -73,6 +75,12 @@ void APlayerState::Destroyed()
 	Super::Destroyed();
 }
 
+void APlayerState::SetPingInMilliseconds(float Milliseconds)
+{
+	ExactPing = FMath::Max(0.f, Milliseconds);
+	CompressedPing = (uint8)FMath::Min(255, (int32)(ExactPing / 4.f + 0.5f));
+}
+
 AController* APlayerState::GetOwningController() const
 {
 	return Cast<AController>(GetOwner());
@@ -121,7 +129,7 @@ void AGameStateBase::RemovePlayerState(APlayerState* PlayerState)
 double AGameStateBase::GetServerWorldTimeSeconds() const
 {
 	UWorld* World = GetWorld();
-	return World ? World->GetTimeSecondsDouble() : 0.0;
+	return World ? World->GetTimeSecondsDouble() + ServerWorldTimeSecondsDelta : 0.0;
 }
 
 void AGameStateBase::HandleBeginPlay()
@@ -190,6 +198,17 @@ bool AGameSession::KickPlayer(APlayerController* KickedPlayer, const FText& Kick
 		return false;
 	}
 	LastKickReason = KickReason;
+	if (UNetConnection* Connection = KickedPlayer->GetNetConnection())
+	{
+		// A remote player hears why before its connection closes; the close logs it out.
+		if (Connection->IsClosingOrClosed())
+		{
+			return false;
+		}
+		Connection->SendControlMessage(FNetControlMessage::MakeText(ENetControlMessageType::Kicked, KickReason.ToString()));
+		Connection->Close();
+		return true;
+	}
 	if (AGameModeBase* GameMode = GetWorld()->GetAuthGameMode())
 	{
 		GameMode->Logout(KickedPlayer);

@@ -25,6 +25,15 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogGameMode, Log, All);
 
+FGameModeEvents::FGameModePostLoginEvent FGameModeEvents::GameModePostLoginEvent;
+FGameModeEvents::FGameModeLogoutEvent FGameModeEvents::GameModeLogoutEvent;
+
+void FGameModeEvents::ResetForTests()
+{
+	GameModePostLoginEvent.Clear();
+	GameModeLogoutEvent.Clear();
+}
+
 AGameModeBase::AGameModeBase()
 {
 	GameSessionClass = AGameSession::StaticClass();
@@ -193,6 +202,12 @@ void AGameModeBase::PostLogin(APlayerController* NewPlayer)
 	{
 		GameSession->PostLogin(NewPlayer);
 	}
+	FGameModeEvents::GameModePostLoginEvent.Broadcast(this, NewPlayer);
+	// A listener may have removed the player (a wrong password); it gets no pawn then.
+	if (!IsValid(NewPlayer) || NewPlayer->IsActorBeingDestroyed())
+	{
+		return;
+	}
 	HandleStartingNewPlayer(NewPlayer);
 }
 
@@ -211,6 +226,7 @@ void AGameModeBase::HandleStartingNewPlayer(APlayerController* NewPlayer)
 
 void AGameModeBase::Logout(AController* Exiting)
 {
+	FGameModeEvents::GameModeLogoutEvent.Broadcast(this, Exiting);
 	if (APlayerController* PC = Cast<APlayerController>(Exiting))
 	{
 		if (GameSession)

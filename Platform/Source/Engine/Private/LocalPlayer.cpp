@@ -8,6 +8,9 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformProcess.h"
+#include "Misc/Guid.h"
+
+#include <atomic>
 
 DEFINE_LOG_CATEGORY_STATIC(LogPlayerManagement, Log, All);
 
@@ -74,6 +77,19 @@ bool ULocalPlayer::IsPrimaryPlayer() const
 	return GetLocalPlayerIndex() == 0;
 }
 
+FString ULocalPlayer::GetPreferredUniqueNetId() const
+{
+	if (UniqueNetId.IsEmpty())
+	{
+		// Random per process, so two processes never share one; numbered per player, so the
+		// game instances of one process (a server and clients in a test) do not either.
+		static const FString ProcessToken = FGuid::NewGuid().ToString();
+		static std::atomic<int32> NextSerial{0};
+		UniqueNetId = FString::Printf(TEXT("%s-%d"), *ProcessToken, NextSerial++);
+	}
+	return UniqueNetId;
+}
+
 FString ULocalPlayer::GetNickname() const
 {
 	if (!Nickname.IsEmpty())
@@ -112,7 +128,7 @@ bool ULocalPlayer::SpawnPlayActor(const FString& URL, FString& OutError, UWorld*
 		}
 	}
 	const FString Options = PlayerURL.OptionsString();
-	const FString UniqueId = FString::Printf(TEXT("Local-%d"), ControllerId);
+	const FString UniqueId = GetPreferredUniqueNetId();
 	GameMode->PreLogin(Options, FString(), UniqueId, OutError);
 	if (!OutError.IsEmpty())
 	{

@@ -2,7 +2,9 @@
 
 #include "Camera/PlayerCameraManager.h"
 #include "Components/InputComponent.h"
+#include "Engine/Engine.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
@@ -97,6 +99,14 @@ void APlayerController::SetPlayer(UPlayer* InPlayer)
 		InPlayer->SetPlayerController(this);
 	}
 	InitInputSystem();
+}
+
+void APlayerController::ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless)
+{
+	if (GEngine && GetWorld())
+	{
+		GEngine->SetClientTravel(GetWorld(), *URL, TravelType);
+	}
 }
 
 ULocalPlayer* APlayerController::GetLocalPlayer() const
@@ -395,6 +405,14 @@ void APlayerController::OnUnPossess()
 
 void APlayerController::Destroyed()
 {
+	// A remote player whose controller goes (game code removed it) loses its connection with it;
+	// otherwise the client would go on as if it still played.
+	if (NetConnection && GetNetMode() != NM_Client)
+	{
+		UNetConnection* Connection = NetConnection;
+		NetConnection = nullptr;
+		Connection->Close();
+	}
 	if (PlayerCameraManager)
 	{
 		PlayerCameraManager->Destroy();

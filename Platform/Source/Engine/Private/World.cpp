@@ -8,6 +8,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/Level.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetDriver.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/WorldSettings.h"
@@ -65,7 +66,14 @@ UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWo
 		Package = CreatePackage(*PackageName);
 	}
 	const FString ShortName = FPackageName::GetShortName(Package->GetName());
-	UWorld* World = NewObject<UWorld>(Package, FName(*ShortName));
+	// Every game of the process that plays this map (a server and its clients) has a world of
+	// its own in the map's package; the later ones are numbered.
+	FName Name(*ShortName);
+	for (int32 Suffix = 1; StaticFindObjectFast(UObject::StaticClass(), Package, Name) != nullptr; ++Suffix)
+	{
+		Name = FName(*FString::Printf(TEXT("%s_%d"), *ShortName, Suffix));
+	}
+	UWorld* World = NewObject<UWorld>(Package, Name);
 	if (World == nullptr)
 	{
 		return nullptr;
@@ -678,6 +686,11 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 
 	++TickSerial;
 	bInTick = true;
+	// What arrived since the last frame is handled before anything of this frame runs.
+	if (NetDriver)
+	{
+		NetDriver->TickDispatch(DeltaSeconds);
+	}
 	if (!bPaused)
 	{
 		TimerManager->Tick(GameDelta);
@@ -707,6 +720,76 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
 		bTickFunctionsDirty = false;
 	}
 	FWorldDelegates::OnWorldPostActorTick.Broadcast(this, TickType, DeltaSeconds);
+	if (NetDriver)
+	{
+		NetDriver->TickFlush(DeltaSeconds);
+	}
+}
+
+bool UWorld::Listen(FURL& InURL)
+{
+	if (NetDriver)
+	{
+		UE_LOG(LogWorld, Warning, TEXT("Listen: the world already has a net driver"));
+		if (GEngine)
+		{
+			GEngine->BroadcastNetworkFailure(this, NetDriver, ENetworkFailure::NetDriverAlreadyExists, TEXT("The world already has a net driver"));
+		}
+		return false;
+	}
+	UNetDriver* NewDriver = NewObject<UNetDriver>(this);
+	FString Error;
+	if (!NewDriver->InitListen(this, InURL, Error))
+	{
+		UE_LOG(LogWorld, Warning, TEXT("Listen failed: %s"), *Error);
+		NewDriver->Shutdown();
+		if (GEngine)
+		{
+			GEngine->BroadcastNetworkFailure(this, NewDriver, ENetworkFailure::NetDriverListenFailure, Error);
+		}
+		return false;
+	}
+	NetDriver = NewDriver;
+	const FWorldContext* Context = GEngine ? GEngine->GetWorldContextFromWorld(this) : nullptr;
+	NetMode = Context && Context->RunAsDedicated ? NM_DedicatedServer : NM_ListenServer;
+	URL.Port = InURL.Port;
+	return true;
+}
+
+bool UWorld::ServerTravel(const FString& InURL, bool bAbsolute, bool bShouldSkipGameNotify)
+{
+	if (NetMode == NM_Client || AuthorityGameMode == nullptr || GEngine == nullptr)
+	{
+		return false;
+	}
+	FURL NewURL(InURL);
+	FString MapName = FPackageName::ObjectPathToPackageName(NewURL.Map);
+	if (FPackageName::IsShortPackageName(MapName))
+	{
+		FString LongName;
+		if (FPackageName::SearchForPackageOnDisk(MapName, &LongName))
+		{
+			MapName = LongName;
+		}
+	}
+	if (NewURL.HasHost() || MapName.IsEmpty() || !FPackageName::DoesPackageExist(MapName))
+	{
+		UE_LOG(LogWorld, Warning, TEXT("ServerTravel to %s: no such map"), *NewURL.ToStringForLog());
+		GEngine->BroadcastTravelFailure(this, ETravelFailure::ServerTravelFailure, FString::Printf(TEXT("No map '%s'"), *NewURL.Map));
+		return false;
+	}
+	if (NetDriver)
+	{
+		NetDriver->NotifyServerTravel();
+		// The clients come back to the port they know.
+		NewURL.AddOption(*FString::Printf(TEXT("Port=%d"), URL.Port));
+		if (!NewURL.HasOption(TEXT("listen")))
+		{
+			NewURL.AddOption(TEXT("listen"));
+		}
+	}
+	GEngine->SetClientTravel(this, *NewURL.ToString(), bAbsolute ? TRAVEL_Absolute : TRAVEL_Relative);
+	return true;
 }
 
 void UWorld::CleanupWorld(bool bSessionEnded, bool bCleanupResources, UWorld* NewWorld)
@@ -716,6 +799,11 @@ void UWorld::CleanupWorld(bool bSessionEnded, bool bCleanupResources, UWorld* Ne
 		return;
 	}
 	bCleanedUp = true;
+	if (NetDriver)
+	{
+		NetDriver->Shutdown();
+		NetDriver = nullptr;
+	}
 	if (!bIsTearingDown)
 	{
 		bIsTearingDown = true;
@@ -779,7 +867,19 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld)
 	AuthorityGameMode = nullptr;
 	GameState = nullptr;
 	MarkAsGarbage();
-	if (UPackage* Package = GetPackage())
+	// Games of one process (a server and its clients) may play the same map: its package goes
+	// only with the last world in it, or the others would be collected with it.
+	UPackage* Package = GetPackage();
+	bool bPackageShared = false;
+	if (Package && GEngine)
+	{
+		for (const TUniquePtr<FWorldContext>& Context : GEngine->GetWorldContexts())
+		{
+			const UWorld* Other = Context->World();
+			bPackageShared |= Other && Other != this && IsValid(Other) && Other->GetPackage() == Package;
+		}
+	}
+	if (Package && !bPackageShared)
 	{
 		Package->MarkAsGarbage();
 	}

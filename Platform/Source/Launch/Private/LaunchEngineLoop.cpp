@@ -186,8 +186,9 @@ bool FLaunchLoop::Init()
 	// A window shows the world as it happens; headless, the virtual clock makes a run exact and
 	// as fast as the machine allows.
 	FEngineLoopParams EngineParams = Params.Engine;
-	FPlatformTime::SetVirtualClock(!bWindowed);
-	EngineParams.bFixedStep = !bWindowed;
+	const bool bVirtualClock = !bWindowed && !Params.bRealClock;
+	FPlatformTime::SetVirtualClock(bVirtualClock);
+	EngineParams.bFixedStep = bVirtualClock;
 	if (!FEngineLoop::Get().Init(EngineParams))
 	{
 		UE_LOG(LogLaunch, Error, TEXT("The engine did not start"));

@@ -41,6 +41,9 @@ struct FLaunchParams
 	// Run() ends after this much game time; 0 runs until the engine is asked to exit. Headless
 	// runs always end (HeadlessSeconds when this is 0). -Seconds=N on the command line sets it.
 	double MaxSeconds = 0.0;
+	// Headless runs that talk to another process (a server and its clients) keep the real clock
+	// and measure their frames: the other side does not step with this one.
+	bool bRealClock = false;
 	double HeadlessSeconds = 3.0;
 	// Run() ends after this many frames (0: no bound).
 	int64 MaxFrames = 0;

@@ -7,6 +7,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
 #include "Interfaces/IPluginManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "Misc/EngineMediaTestReset.h"
@@ -64,6 +65,7 @@ bool FGameTestEngine::Start(const FGameTestOptions& InOptions)
 	Params.NumLocalPlayers = Options.NumLocalPlayers;
 	Params.Map = Options.Map.IsEmpty() ? FString(TEXT("none")) : (Options.Map.Equals(TEXT("default"), ESearchCase::IgnoreCase) ? FString() : Options.Map);
 	Params.MapOptions = Options.MapOptions;
+	Params.bDedicatedServer = Options.bDedicatedServer;
 	Params.bFixedStep = !Options.bMeasuredFrames;
 	Params.FixedStep = FTestEngine::Get().IsBooted() ? FTestEngine::Get().GetOptions().FixedStep : 1.0 / 60.0;
 	bRunning = FEngineLoop::Get().Init(Params);
@@ -80,6 +82,7 @@ void FGameTestEngine::Stop()
 	FEngineLoop::Get().Exit();
 	FCoreUObjectDelegates::ResetForTests();
 	FWorldDelegates::ResetForTests();
+	FGameModeEvents::ResetForTests();
 	FEngineFrameHooks::ResetForTests();
 	FEngineLoadingHooks::ResetForTests();
 	GShaderCompilingManager->SetNumRemainingJobsForTests(0);

@@ -26,6 +26,8 @@ struct FGameTestOptions
 	bool bMountTalmerPlugin = true;
 	// FEngineLoop::Tick measures each frame on the virtual clock instead of taking the fixed step.
 	bool bMeasuredFrames = false;
+	// The game runs as a dedicated server (give it no local players and a map with "?listen").
+	bool bDedicatedServer = false;
 };
 
 // Runs the engine for one test: GEngine, a game instance, players and a map, driven by the full

@@ -9,6 +9,8 @@
 #include "Engine.generated.h"
 
 class UGameInstance;
+class UNetDriver;
+class UPendingNetGame;
 class FAudioDeviceHandle;
 class UGameUserSettings;
 class UGameViewportClient;
@@ -62,6 +64,10 @@ struct ENGINE_API FWorldContext
 	uint64 TravelRequestFrame = 0;
 	FString LastError;
 	FSeamlessTravelHandler SeamlessTravel;
+	// A join to a server on its way (connecting, logging in), while the current world plays on.
+	UPendingNetGame* PendingNetGame = nullptr;
+	// The world listens as a dedicated server (no local player plays there).
+	bool RunAsDedicated = false;
 
 private:
 	UWorld* ThisCurrentWorld = nullptr;
@@ -169,6 +175,20 @@ public:
 	// uses it to keep the load's time out of the next frame.
 	int32 GetNumMapLoads() const { return NumMapLoads; }
 
+	// Network and travel failures. The world is null when no world is concerned (a join that
+	// failed before its map loaded). A client world that fails is sent back to the default map
+	// after the listeners ran.
+	DECLARE_MULTICAST_DELEGATE_FourParams(FOnNetworkFailure, UWorld*, UNetDriver*, ENetworkFailure::Type, const FString&);
+	DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnTravelFailure, UWorld*, ETravelFailure::Type, const FString&);
+	FOnNetworkFailure& OnNetworkFailure() { return NetworkFailureEvent; }
+	FOnTravelFailure& OnTravelFailure() { return TravelFailureEvent; }
+	void BroadcastNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString = TEXT(""));
+	void BroadcastTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString = TEXT(""));
+	virtual void HandleNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& ErrorString);
+	virtual void HandleTravelFailure(UWorld* InWorld, ETravelFailure::Type FailureType, const FString& ErrorString);
+	// Drops a join on its way, closing its connection.
+	void CancelPending(FWorldContext& Context);
+
 	// Game instance class and the default map, read from [/Script/EngineSettings.GameMapsSettings].
 	static FString GetGameDefaultMap();
 	static UClass* GetGameInstanceClass();
@@ -202,6 +222,14 @@ private:
 	double TimeSinceLastPurge = 0.0;
 	bool LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Error, bool bSeamless);
 	void TickSeamlessTravel(FWorldContext& Context);
+	// Starts joining the server of the URL; false (failure reported) when it cannot start.
+	bool BrowseToServer(FWorldContext& Context, const FURL& URL);
+	void TickPendingNetGame(FWorldContext& Context, float DeltaSeconds);
+	// Back to the default map after a client's connection failed.
+	void ReturnToDefaultMap(FWorldContext& Context);
+
+	FOnNetworkFailure NetworkFailureEvent;
+	FOnTravelFailure TravelFailureEvent;
 
 	int32 NumMapLoads = 0;
 	bool bLoadingMap = false;

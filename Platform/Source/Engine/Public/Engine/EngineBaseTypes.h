@@ -32,8 +32,8 @@ enum ELevelTick
 	LEVELTICK_PauseTick = 3,
 };
 
-// Where a world runs. Single machine only: the mode is what the world says it is, set by the
-// session code (or a test); nothing is sent anywhere.
+// Where a world runs: alone, as a server with a local player (listen), as a server without one
+// (dedicated), or as a client of a server. A world that listens or connects sets it.
 enum ENetMode
 {
 	NM_Standalone,
@@ -133,15 +133,63 @@ struct ENGINE_API FActorComponentTickFunction : public FTickFunction
 	UActorComponent* Target = nullptr;
 };
 
-// A travel or login URL: "/Game/Maps/Arena?listen?Name=Ann#Spawn". Options are kept as written
-// ("listen", "Name=Ann"), in order.
+// Why a connection, or the attempt to make one, failed.
+namespace ENetworkFailure
+{
+	enum Type
+	{
+		NetDriverAlreadyExists,
+		NetDriverCreateFailure,
+		NetDriverListenFailure,
+		ConnectionLost,
+		ConnectionTimeout,
+		FailureReceived,
+		OutdatedClient,
+		OutdatedServer,
+		PendingConnectionFailure,
+		NetGuidMismatch,
+		NetChecksumMismatch,
+	};
+	ENGINE_API const TCHAR* ToString(Type FailureType);
+}
+
+// Why a travel failed.
+namespace ETravelFailure
+{
+	enum Type
+	{
+		NoLevel,
+		LoadMapFailure,
+		InvalidURL,
+		PackageMissing,
+		PackageVersion,
+		NoDownload,
+		TravelFailure,
+		CheatCommands,
+		PendingNetGameCreateFailure,
+		CloudSaveFailure,
+		ServerTravelFailure,
+		ClientTravelFailure,
+	};
+	ENGINE_API const TCHAR* ToString(Type FailureType);
+}
+
+// A travel or login URL: "/Game/Maps/Arena?listen?Name=Ann#Spawn", or a server to join,
+// "127.0.0.1:7777?Name=Ann" (Host and Port set, no map: the server names it). Options are kept as
+// written ("listen", "Name=Ann"), in order. A "Port=" option sets the port a listen server asks for.
 struct ENGINE_API FURL
 {
 	FURL() = default;
 	explicit FURL(const FString& Text) { Parse(Text); }
 
+	static constexpr int32 DefaultPort = 7777;
+
 	void Parse(const FString& Text);
 	FString ToString() const;
+	// For logs and reports: the same text with the value of every Password option replaced.
+	static FString HidePassword(const FString& Text);
+	FString ToStringForLog() const { return HidePassword(ToString()); }
+	bool HasHost() const { return !Host.IsEmpty(); }
 	// "?a?b=1" for the options, empty when there are none.
 	FString OptionsString() const;
 
@@ -151,6 +199,8 @@ struct ENGINE_API FURL
 	void AddOption(const TCHAR* Option);
 	void RemoveOption(const TCHAR* Key);
 
+	FString Host;
+	int32 Port = DefaultPort;
 	FString Map;
 	TArray<FString> Op;
 	FString Portal;

@@ -16,6 +16,9 @@ struct FEngineLoopParams
 	FString Map;
 	FString MapOptions;
 	int32 NumLocalPlayers = 1;
+	// The first game runs as a dedicated server: a map loaded with "?listen" serves clients
+	// without a player of its own.
+	bool bDedicatedServer = false;
 	// Virtual clock: each frame advances it by FixedStep. Otherwise frames measure real time.
 	bool bFixedStep = true;
 	double FixedStep = 1.0 / 60.0;

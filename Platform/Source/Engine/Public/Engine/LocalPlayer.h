@@ -38,6 +38,9 @@ public:
 	// The name this player goes by: the one set for it, else the machine's user name for the
 	// first player and "Player <n>" for the others.
 	FString GetNickname() const;
+	// The id this player logs in to servers with: the same for the player's whole life (so across
+	// reconnects and travel), different for every player of every process.
+	FString GetPreferredUniqueNetId() const;
 	void SetNickname(const FString& InNickname) { Nickname = InNickname; }
 
 	UGameInstance* GetGameInstance() const;
@@ -69,5 +72,6 @@ public:
 private:
 	int32 ControllerId = 0;
 	FString Nickname;
+	mutable FString UniqueNetId;
 	FSubsystemCollection<ULocalPlayerSubsystem> SubsystemCollection;
 };

@@ -27,6 +27,7 @@ class UGameInstance;
 class ULevel;
 class ULevelStreaming;
 class ULocalPlayer;
+class UNetDriver;
 class FAudioDeviceHandle;
 
 // How SpawnActor makes an actor.
@@ -211,6 +212,18 @@ public:
 	void SetNetMode(ENetMode InNetMode) { NetMode = InNetMode; }
 	bool IsServer() const { return NetMode != NM_Client; }
 
+	// Network
+	// Starts listening for clients on the URL's port (the next free one when it is taken); the
+	// bound port is written into the world's URL. Listen server, or dedicated when the world's
+	// context runs as one. False (and a network failure) when nothing could be bound.
+	bool Listen(FURL& InURL);
+	UNetDriver* GetNetDriver() const { return NetDriver; }
+	void SetNetDriver(UNetDriver* InNetDriver) { NetDriver = InNetDriver; }
+	// Server: changes map and takes the clients along (non-seamless: they are told, reconnect
+	// with their login and get new player states). Relative travel keeps this world's options;
+	// the port stays the same. False when this world is a client or the map does not exist.
+	bool ServerTravel(const FString& InURL, bool bAbsolute = false, bool bShouldSkipGameNotify = false);
+
 	// Pause: the world settings have a pauser (set by the game mode's SetPause).
 	bool IsPaused() const;
 
@@ -250,6 +263,9 @@ public:
 
 	EWorldType::Type WorldType = EWorldType::None;
 
+	// The URL this world was loaded with; a listen server's Port is the port it bound.
+	FURL URL;
+
 	UPROPERTY(Transient)
 	TObjectPtr<ULevel> PersistentLevel;
 
@@ -266,11 +282,12 @@ private:
 	TObjectPtr<AGameStateBase> GameState;
 	UPROPERTY(Transient)
 	TObjectPtr<UGameInstance> OwningGameInstance;
+	UPROPERTY(Transient)
+	TObjectPtr<UNetDriver> NetDriver;
 
 	TArray<TWeakObjectPtr<AActor>> ControllerList;
 	TArray<FTickFunction*> TickFunctions;
 	TUniquePtr<FTimerManager> TimerManager;
-	FURL URL;
 	FString MapName;
 	ENetMode NetMode = NM_Standalone;
 	double TimeSeconds = 0.0;

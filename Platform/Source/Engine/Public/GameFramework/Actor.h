@@ -68,6 +68,14 @@ public:
 	bool HasAuthority() const { return Role == ROLE_Authority; }
 	ENetRole GetLocalRole() const { return Role; }
 	void SetRole(ENetRole InRole) { Role = InRole; }
+	// The role the other side of the connection has for this actor.
+	ENetRole GetRemoteRole() const { return RemoteRole; }
+	bool GetIsReplicated() const { return bReplicates; }
+	// On the server: whether clients get this actor (they then see it as a simulated proxy).
+	void SetReplicates(bool bInReplicates);
+	void SetRemoteRole(ENetRole InRole) { RemoteRole = InRole; }
+	// The connection of the player controller that owns this actor (through its owners), if any.
+	virtual class UNetConnection* GetNetConnection() const;
 	// Seconds of game time since the actor was spawned.
 	float GetGameTimeSinceCreation() const;
 
@@ -191,6 +199,7 @@ private:
 
 	double CreationTime = 0.0;
 	ENetRole Role = ROLE_Authority;
+	ENetRole RemoteRole = ROLE_None;
 	bool bActorHasBegunPlay = false;
 	bool bActorIsBeingDestroyed = false;
 	bool bActorInitialized = false;

@@ -9,6 +9,7 @@
 #include "GameModeBase.generated.h"
 
 class AController;
+class AGameModeBase;
 class AGameSession;
 class AGameStateBase;
 class AHUD;
@@ -19,6 +20,20 @@ class APlayerStart;
 class UPlayer;
 
 DECLARE_DELEGATE_RetVal(bool, FCanUnpause);
+
+// Every game mode's logins and logouts, for code that is not the game mode.
+class ENGINE_API FGameModeEvents
+{
+public:
+	DECLARE_MULTICAST_DELEGATE_TwoParams(FGameModePostLoginEvent, AGameModeBase*, APlayerController*);
+	DECLARE_MULTICAST_DELEGATE_TwoParams(FGameModeLogoutEvent, AGameModeBase*, AController*);
+
+	// Inside PostLogin, before the player's pawn is made. A listener may destroy the controller.
+	static FGameModePostLoginEvent GameModePostLoginEvent;
+	static FGameModeLogoutEvent GameModeLogoutEvent;
+
+	static void ResetForTests();
+};
 
 // The rules of the game, on the server only. It makes the game state and session, logs players
 // in (PreLogin, Login, PostLogin, with the travel URL's options), gives each a player state and
@@ -108,6 +123,11 @@ public:
 
 	UPROPERTY(EditAnywhere)
 	bool bPauseable = true;
+
+	// Player states of players whose connection went that stay listed (inactive); beyond it the
+	// oldest go, so that players coming and going do not fill the list.
+	UPROPERTY(Config)
+	int32 MaxInactivePlayers = 16;
 
 	UPROPERTY(EditAnywhere)
 	bool bStartPlayersAsSpectators = false;

@@ -41,6 +41,9 @@ public:
 	UPROPERTY(Transient)
 	TObjectPtr<AGameModeBase> AuthorityGameMode;
 
+	// On a client: how far the server's clock is ahead of this world's, from its last notice.
+	double ServerWorldTimeSecondsDelta = 0.0;
+
 private:
 	bool bReplicatedHasBegunPlay = false;
 };

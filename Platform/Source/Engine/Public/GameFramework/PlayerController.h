@@ -13,6 +13,7 @@ class APlayerCameraManager;
 class SWidget;
 class UInputComponent;
 class ULocalPlayer;
+class UNetConnection;
 class UPlayer;
 
 // Whether the mouse is kept inside the game's viewport.
@@ -184,6 +185,12 @@ public:
 	virtual void SetViewTargetWithBlend(AActor* NewViewTarget, float BlendTime = 0.f, EViewTargetBlendFunction BlendFunc = VTBlend_Linear, float BlendExp = 0.f, bool bLockOutgoing = false);
 	virtual void AutoManageActiveCameraTarget(AActor* SuggestedTarget);
 
+	// Travel of this player's game (a client joins a server with "127.0.0.1:7777?Name=Ann").
+	virtual void ClientTravel(const FString& URL, ETravelType TravelType, bool bSeamless = false);
+	// On the kicked client, before its connection closes: why the server removed it.
+	virtual void ClientWasKicked(const FText& KickReason) {}
+	UNetConnection* GetNetConnection() const override { return NetConnection; }
+
 	// Pauses through the game mode; false when it refuses (or unpausing is refused).
 	virtual bool SetPause(bool bPause);
 	virtual bool IsPaused() const;
@@ -208,6 +215,10 @@ public:
 
 	UPROPERTY(Transient)
 	TObjectPtr<UPlayer> Player;
+
+	// On the server, the connection of a remote player; on a client, the link to the server.
+	UPROPERTY(Transient)
+	TObjectPtr<UNetConnection> NetConnection;
 
 	UPROPERTY(Transient)
 	TObjectPtr<UPlayerInput> PlayerInput;

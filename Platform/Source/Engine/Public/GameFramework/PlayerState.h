@@ -9,8 +9,8 @@ class APawn;
 class AController;
 class APlayerController;
 
-// A player's unique id: on one machine, a number made when the player logs in (the online
-// subsystem issue brings real ids).
+// A player's unique id: the one its local player logs in with (ULocalPlayer::
+// GetPreferredUniqueNetId), the same on the server and in every reconnect.
 struct ENGINE_API FUniqueNetIdRepl
 {
 	FUniqueNetIdRepl() = default;
@@ -42,10 +42,16 @@ public:
 
 	float GetScore() const { return Score; }
 	void SetScore(float NewScore) { Score = NewScore; }
-	// Ping in milliseconds; zero on one machine.
-	float GetPingInMilliseconds() const { return (float)CompressedPing * 4.f; }
+	// Ping in milliseconds; zero on one machine. The exact value where it is known (the server),
+	// else what the byte holds.
+	float GetPingInMilliseconds() const { return ExactPing > 0.f ? ExactPing : (float)CompressedPing * 4.f; }
 	uint8 GetCompressedPing() const { return CompressedPing; }
 	void SetCompressedPing(uint8 NewPing) { CompressedPing = NewPing; }
+	// Sets the exact ping and the byte (a quarter of the milliseconds, at most 255).
+	void SetPingInMilliseconds(float Milliseconds);
+	// A player whose connection went: kept in the player list, no longer playing.
+	bool IsInactive() const { return bIsInactive; }
+	void SetIsInactive(bool bInactive) { bIsInactive = bInactive; }
 	int32 GetPlayerId() const { return PlayerId; }
 	void SetPlayerId(int32 NewId) { PlayerId = NewId; }
 	const FUniqueNetIdRepl& GetUniqueId() const { return UniqueId; }
@@ -76,6 +82,12 @@ public:
 
 	UPROPERTY(Transient)
 	bool bOnlyASpectator = false;
+
+	UPROPERTY(Transient)
+	bool bIsInactive = false;
+
+	UPROPERTY(Transient)
+	float ExactPing = 0.f;
 
 private:
 	UPROPERTY(Transient)

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Engine/EngineBaseTypes.h"
+#include "NetTransport.h"
+#include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
+#include "UObject/Object.h"
+
+#include "NetDriver.generated.h"
+
+class AGameModeBase;
+class APlayerController;
+class UNetConnection;
+class UNetDriver;
+class UPendingNetGame;
+class UWorld;
+struct FNetControlMessage;
+
+// Where the layer that replicates actors plugs in: the driver hands it every bunch of an actor
+// channel and asks it, once a frame after the world's actors ticked, to write what changed.
+class ENGINE_API INetBunchHandler
+{
+public:
+	virtual ~INetBunchHandler() = default;
+	// False: the bunch is malformed; the driver then closes that connection.
+	virtual bool ReceivedBunch(UNetConnection* Connection, uint32 ChannelIndex, const uint8* Data, int32 Num, bool bReliable) = 0;
+	virtual void TickFlush(UNetDriver* Driver, float DeltaSeconds) {}
+	// A client has joined (server) or this client has its player controller (client).
+	virtual void NotifyConnectionOpen(UNetConnection* Connection) {}
+	// Before the connection's controller goes (server) or the link to the server goes (client).
+	virtual void NotifyConnectionClosed(UNetConnection* Connection) {}
+};
+
+// A world's networking: as a server it listens on the loopback address and logs clients in; as a
+// client it holds the one connection to its server. Serviced from the game thread only: the
+// world's tick reads what arrived first (TickDispatch) and sends what its frame produced last
+// (TickFlush).
+UCLASS(transient)
+class ENGINE_API UNetDriver : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	// Server: binds the URL's port (or the next free one) and writes the bound port back into it.
+	bool InitListen(UWorld* InWorld, FURL& InOutURL, FString& Error);
+	// Client: starts connecting to the URL's host and port; the pending game logs in once the
+	// connection opens.
+	bool InitConnect(UPendingNetGame* InPendingNetGame, const FURL& ConnectURL, FString& Error);
+	void SetWorld(UWorld* InWorld);
+	void Shutdown();
+
+	void TickDispatch(float DeltaSeconds);
+	void TickFlush(float DeltaSeconds);
+
+	bool IsServer() const { return bIsServer; }
+	int32 GetListenPort() const { return Transport.GetBoundPort(); }
+	UPendingNetGame* GetPendingNetGame() const { return PendingNetGame; }
+
+	// One packet as it arrived from Connection's peer. Anything malformed or out of place closes
+	// that connection (and only that one) and is logged.
+	void ReceivedPacket(UNetConnection* Connection, uint8 Lane, const uint8* Data, int32 Num);
+
+	void SetBunchHandler(TSharedPtr<INetBunchHandler> InHandler) { BunchHandler = InHandler; }
+	INetBunchHandler* GetBunchHandler() const { return BunchHandler.Get(); }
+	// Installed by the replication layer: makes the bunch handler of every new driver.
+	static TFunction<TSharedPtr<INetBunchHandler>(UNetDriver*)>& BunchHandlerFactory();
+
+	// Server: tells the clients to reconnect after the map change that follows.
+	void NotifyServerTravel();
+	// Server: a connection in its first state with no peer behind it, for tools that feed
+	// ReceivedPacket what a peer could send (what it would be answered goes nowhere).
+	UNetConnection* AddConnectionForTests();
+
+	// UObject
+	UWorld* GetWorld() const override { return World; }
+	void BeginDestroy() override;
+
+	// Seconds between the server's clock notices to its clients.
+	static constexpr double ServerTimeInterval = 0.5;
+	// Seconds a peer may take from connecting to joining before the server lets it go, so that
+	// peers which never log in cannot hold every place.
+	static constexpr double JoinTimeoutSeconds = 60.0;
+
+	UPROPERTY(Transient)
+	TObjectPtr<UNetConnection> ServerConnection;
+
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UNetConnection>> ClientConnections;
+
+private:
+	friend class UNetConnection;
+
+	UNetConnection* FindConnection(uint32 PeerId) const;
+	void HandleServerMessage(UNetConnection* Connection, const FNetControlMessage& Message);
+	void HandleClientMessage(UNetConnection* Connection, const FNetControlMessage& Message);
+	void HandleLogin(UNetConnection* Connection, const FNetControlMessage& Message);
+	void HandleJoin(UNetConnection* Connection);
+	void HandleJoinAccepted(UNetConnection* Connection, const FNetControlMessage& Message);
+	// Server: the connection goes; its player logs out and its player state stays, inactive.
+	void RemoveClientConnection(UNetConnection* Connection, bool bTellPeer);
+	// Client: the link to the server went (or could not be made).
+	void HandleServerConnectionLost(ENetworkFailure::Type FailureType, const FString& Error);
+	void CloseForBadMessage(UNetConnection* Connection, const TCHAR* What);
+	void LimitInactivePlayers(AGameModeBase* GameMode);
+	void SendServerTime();
+
+	UWorld* World = nullptr;
+	UPendingNetGame* PendingNetGame = nullptr;
+	FNetTransport Transport;
+	TSharedPtr<INetBunchHandler> BunchHandler;
+	TArray<FNetTransportEvent> EventScratch;
+	TArray<uint8> SendScratch;
+	double SinceServerTime = 0.0;
+	bool bIsServer = false;
+	bool bServerTravelling = false;
+};

@@ -1,0 +1,224 @@
+// Connections that end: kicks, players that leave, servers that are not there, peers that send
+// garbage.
+#include "NetControlMessage.h"
+#include "NetPlayFixture.h"
+#include "NetTransport.h"
+
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
+
+TEST_F(FNetPlayTest, AKickedClientHearsTheReasonBeforeItsConnectionClosesAndGoesBackToTheMenu)
+{
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	UGameInstance* Bob = AddClient(TEXT("?Name=Bob"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	APlayerController* AnnOnServer = ServerControllerNamed(TEXT("Ann"));
+	APlayerState* AnnState = AnnOnServer->PlayerState;
+	AGameSession* Session = ServerWorld()->GetAuthGameMode()->GetGameSession();
+	FNetJournal::Reset();
+
+	ASSERT_TRUE(Session->KickPlayer(AnnOnServer, FText::FromString(TEXT("Too loud."))));
+	// The server is done with the player at once; its state stays listed, inactive.
+	EXPECT_TRUE(AnnOnServer->IsActorBeingDestroyed());
+	EXPECT_TRUE(AnnState->IsInactive());
+	EXPECT_TRUE(ServerWorld()->GetGameState()->PlayerArray.Contains(AnnState));
+	EXPECT_FALSE(Session->KickPlayer(AnnOnServer, FText::FromString(TEXT("Twice."))));
+
+	ASSERT_TRUE(TickUntil([this]
+						  { return Failures.Num() > 0; }));
+	const TArray<FString> Expected = {TEXT("Logout Ann"), TEXT("Kicked: Too loud."), TEXT("NetworkFailure ConnectionLost")};
+	EXPECT_EQ(FNetJournal::Get(), Expected);
+	EXPECT_EQ(Failures[0].World, WorldOf(Ann));
+	ASSERT_TRUE(TickUntil([Ann]
+						  { return WorldOf(Ann)->GetMapName() == FNetPlayTestHelpers::MenuMap; }));
+	EXPECT_EQ(WorldOf(Ann)->GetNetMode(), NM_Standalone);
+
+	// Bob plays on.
+	TickFrames(10);
+	EXPECT_TRUE(FNetPlayTestHelpers::HasJoined(Bob));
+	EXPECT_EQ(Failures.Num(), 1);
+	EXPECT_EQ(RemoteControllers().Num(), 1);
+}
+
+TEST_F(FNetPlayTest, AClientThatLeavesLeavesAnInactivePlayerState)
+{
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+	APlayerState* AnnState = ServerStateNamed(TEXT("Ann"));
+	ASSERT_NE(AnnState, nullptr);
+
+	GEngine->SetClientTravel(WorldOf(Ann), FNetPlayTestHelpers::MenuMap, TRAVEL_Absolute);
+	const UWorld* Server = ServerWorld();
+	ASSERT_TRUE(TickUntil([this]
+						  { return RemoteControllers().Num() == 0; }));
+	// Both played the same map; the server's world is not collected with the client's.
+	ASSERT_EQ(ServerWorld(), Server);
+	EXPECT_TRUE(AnnState->IsInactive());
+	EXPECT_TRUE(ServerWorld()->GetGameState()->PlayerArray.Contains(AnnState));
+	EXPECT_EQ(ActiveServerPlayers().Num(), 1);
+	EXPECT_NE(FNetJournal::IndexOf(TEXT("Logout Ann")), INDEX_NONE);
+	// Leaving on purpose is no failure of the one who left.
+	EXPECT_EQ(Failures.Num(), 0);
+
+	// Coming back replaces the inactive state rather than adding a second Ann.
+	FNetPlayTestHelpers::Join(Ann, ServerPort(), TEXT("?Name=Ann"));
+	ASSERT_TRUE(TickUntil([Ann]
+						  { return FNetPlayTestHelpers::HasJoined(Ann); }));
+	int32 Anns = 0;
+	for (APlayerState* State : ServerWorld()->GetGameState()->PlayerArray)
+	{
+		Anns += State && State->GetPlayerName() == TEXT("Ann") ? 1 : 0;
+	}
+	EXPECT_EQ(Anns, 1);
+	EXPECT_FALSE(ServerStateNamed(TEXT("Ann"))->IsInactive());
+}
+
+TEST_F(FNetPlayTest, OnlyTheLatestInactivePlayerStatesStay)
+{
+	ServerWorld()->GetAuthGameMode()->MaxInactivePlayers = 2;
+	TArray<APlayerState*> Left;
+	for (const TCHAR* Name : {TEXT("Ann"), TEXT("Bob"), TEXT("Cid")})
+	{
+		UGameInstance* Client = AddClient(FString(TEXT("?Name=")) + Name);
+		ASSERT_NE(Client, nullptr);
+		Left.Add(ServerStateNamed(Name));
+		GEngine->SetClientTravel(WorldOf(Client), FNetPlayTestHelpers::MenuMap, TRAVEL_Absolute);
+		ASSERT_TRUE(TickUntil([this]
+							  { return RemoteControllers().Num() == 0; }));
+	}
+	const TArray<TObjectPtr<APlayerState>>& Players = ServerWorld()->GetGameState()->PlayerArray;
+	EXPECT_FALSE(Players.Contains(Left[0]));
+	EXPECT_TRUE(Players.Contains(Left[1]));
+	EXPECT_TRUE(Players.Contains(Left[2]));
+	EXPECT_EQ(Players.Num(), 3) << "the host and the two latest who left";
+}
+
+TEST_F(FNetPlayTest, JoiningAClosedPortIsReportedAsAPendingConnectionFailure)
+{
+	// A port that was just free: bound, then released.
+	int32 ClosedPort = 0;
+	{
+		FNetTransport Probe;
+		ASSERT_TRUE(Probe.Listen(0, 1));
+		ClosedPort = Probe.GetBoundPort();
+	}
+	UGameInstance* Ann = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
+	UWorld* MenuWorld = WorldOf(Ann);
+	FNetPlayTestHelpers::Join(Ann, ClosedPort, TEXT("?Name=Ann"));
+	ASSERT_TRUE(TickUntil([this]
+						  { return Failures.Num() > 0; },
+						  2000));
+
+	EXPECT_EQ(Failures[0].Type, ENetworkFailure::PendingConnectionFailure);
+	EXPECT_EQ(Failures[0].World, nullptr);
+	EXPECT_TRUE(Failures[0].Error.Contains(FString::Printf(TEXT("%d"), ClosedPort))) << TCHAR_TO_UTF8(*Failures[0].Error);
+	EXPECT_EQ(WorldOf(Ann), MenuWorld);
+	EXPECT_EQ(GEngine->GetWorldContextFromGameInstance(Ann)->PendingNetGame, nullptr);
+}
+
+TEST_F(FNetPlayTest, AServerAnywhereButTheLoopbackAddressIsNeverContacted)
+{
+	TArray<ETravelFailure::Type> TravelFailures;
+	GEngine->OnTravelFailure().AddLambda([&TravelFailures](UWorld*, ETravelFailure::Type Type, const FString&)
+										 { TravelFailures.Add(Type); });
+	UGameInstance* Ann = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
+	UWorld* MenuWorld = WorldOf(Ann);
+	GEngine->SetClientTravel(MenuWorld, TEXT("10.1.2.3:7777?Name=Ann"), TRAVEL_Absolute);
+	TickFrames(3);
+	EXPECT_EQ(TravelFailures, TArray<ETravelFailure::Type>{ETravelFailure::PendingNetGameCreateFailure});
+	EXPECT_EQ(GEngine->GetWorldContextFromGameInstance(Ann)->PendingNetGame, nullptr);
+	EXPECT_EQ(WorldOf(Ann), MenuWorld);
+}
+
+TEST_F(FNetPlayTest, APeerThatNeverJoinsIsLetGo)
+{
+	FNetTransport Idle;
+	uint32 Peer = 0;
+	ASSERT_TRUE(Idle.Connect(TEXT("127.0.0.1"), ServerPort(), Peer));
+	TArray<FNetTransportEvent> Events;
+	bool bConnected = false;
+	bool bClosed = false;
+	auto Watch = [&]
+	{
+		Idle.Service(Events);
+		for (const FNetTransportEvent& Event : Events)
+		{
+			bConnected |= Event.Type == ENetTransportEventType::Connected;
+			bClosed |= Event.Type == ENetTransportEventType::Disconnected;
+		}
+		Events.Reset();
+	};
+	ASSERT_TRUE(TickUntil([&]
+						  { Watch(); return bConnected; }));
+	TickSeconds(UNetDriver::JoinTimeoutSeconds - 1.0);
+	Watch();
+	EXPECT_FALSE(bClosed) << "let go too early";
+	ASSERT_TRUE(TickUntil([&]
+						  { Watch(); return bClosed; },
+						  180));
+	// A client that does join in time stays.
+	EXPECT_NE(AddClient(TEXT("?Name=Ann")), nullptr);
+}
+
+TEST_F(FNetPlayTest, AMalformedPacketClosesOnlyTheConnectionThatSentIt)
+{
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+
+	struct FCase
+	{
+		const TCHAR* Name;
+		uint8 Lane;
+		TArray<uint8> Bytes;
+	};
+	const TArray<uint8> Login = FNetControlMessage::MakeLogin(TEXT("127.0.0.1?Name=Rogue"), TEXT("rogue-id")).Write();
+	TArray<uint8> TruncatedLogin = Login;
+	TruncatedLogin.SetNum(Login.Num() - 3);
+	const FCase Cases[] = {
+		{TEXT("unknown message type"), ENetLane::Control, {0xEE, 1, 2, 3}},
+		{TEXT("truncated login"), ENetLane::Control, TruncatedLogin},
+		{TEXT("a message only servers send"), ENetLane::Control, FNetControlMessage::MakeText(ENetControlMessageType::Kicked, TEXT("you")).Write()},
+		{TEXT("a join before any login"), ENetLane::Control, FNetControlMessage::Make(ENetControlMessageType::Join).Write()},
+		{TEXT("a bunch before joining"), ENetLane::Reliable, {1, 0, 0, 0, 42}},
+		{TEXT("a bunch too short for its header"), ENetLane::Unreliable, {1, 0}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FNetTransport Rogue;
+		uint32 Peer = 0;
+		ASSERT_TRUE(Rogue.Connect(TEXT("127.0.0.1"), ServerPort(), Peer));
+		TArray<FNetTransportEvent> Events;
+		bool bConnected = false;
+		bool bClosed = false;
+		bool bSent = false;
+		const bool bDone = TickUntil([&]
+									 {
+				Rogue.Service(Events);
+				for (const FNetTransportEvent& Event : Events)
+				{
+					bConnected |= Event.Type == ENetTransportEventType::Connected;
+					bClosed |= Event.Type == ENetTransportEventType::Disconnected;
+				}
+				Events.Reset();
+				if (bConnected && !bSent)
+				{
+					bSent = Rogue.Send(Peer, Case.Lane, Case.Bytes.GetData(), Case.Bytes.Num());
+					Rogue.Flush();
+				}
+				return bClosed; });
+		EXPECT_TRUE(bDone) << TCHAR_TO_UTF8(Case.Name) << ": the server kept the connection";
+		EXPECT_TRUE(bSent) << TCHAR_TO_UTF8(Case.Name);
+	}
+	// Ann's connection and the server's own player are untouched.
+	TickFrames(10);
+	EXPECT_TRUE(FNetPlayTestHelpers::HasJoined(Ann));
+	EXPECT_EQ(RemoteControllers().Num(), 1);
+	EXPECT_EQ(Failures.Num(), 0);
+	bool bLogged = false;
+	for (const FString& Line : FLogSink::GetCapturedLines())
+	{
+		bLogged |= Line.Contains(TEXT("Closing connection"));
+	}
+	EXPECT_TRUE(bLogged);
+}

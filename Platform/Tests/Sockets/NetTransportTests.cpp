@@ -1,0 +1,107 @@
+// Connections over the loopback address, serviced by hand.
+#include "Containers/StringConv.h"
+#include "NetTransport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	// Services both ends until Condition holds (a bounded number of rounds, no sleeping).
+	template <typename TCondition>
+	bool ServiceUntil(FNetTransport& A, FNetTransport& B, TArray<FNetTransportEvent>& EventsA, TArray<FNetTransportEvent>& EventsB, TCondition Condition)
+	{
+		for (int32 Round = 0; Round < 20000; ++Round)
+		{
+			A.Service(EventsA);
+			B.Service(EventsB);
+			if (Condition())
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool Has(const TArray<FNetTransportEvent>& Events, ENetTransportEventType Type)
+	{
+		for (const FNetTransportEvent& Event : Events)
+		{
+			if (Event.Type == Type)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+}
+
+TEST(FNetTransportTest, ATakenPortMovesTheListenerToTheNextFreeOne)
+{
+	FNetTransport First;
+	ASSERT_TRUE(First.Listen(0, 4));
+	const int32 Taken = First.GetBoundPort();
+	FNetTransport Second;
+	ASSERT_TRUE(Second.Listen(Taken, 4));
+	EXPECT_NE(Second.GetBoundPort(), Taken);
+	EXPECT_GT(Second.GetBoundPort(), Taken);
+	EXPECT_LE(Second.GetBoundPort(), Taken + 32);
+
+	FNetTransport Third;
+	EXPECT_FALSE(Third.Listen(Taken, 4, 1)) << "with a single try the taken port is all there is";
+	EXPECT_FALSE(Third.Listen(70000, 4));
+}
+
+TEST(FNetTransportTest, OnlyTheLoopbackAddressIsEverReached)
+{
+	FNetTransport Client;
+	uint32 Peer = 0;
+	for (const TCHAR* Host : {TEXT("10.0.0.1"), TEXT("192.168.1.20"), TEXT("example.org"), TEXT("")})
+	{
+		EXPECT_FALSE(Client.Connect(Host, 7777, Peer)) << TCHAR_TO_UTF8(Host);
+	}
+	EXPECT_FALSE(Client.Connect(TEXT("127.0.0.1"), 0, Peer));
+	EXPECT_TRUE(Client.Connect(TEXT("localhost"), 7777, Peer));
+}
+
+TEST(FNetTransportTest, LanesDeliverInOrderAndACloseComesAfterWhatWasQueued)
+{
+	FNetTransport Server;
+	ASSERT_TRUE(Server.Listen(0, 4));
+	FNetTransport Client;
+	uint32 ServerPeer = 0;
+	ASSERT_TRUE(Client.Connect(TEXT("127.0.0.1"), Server.GetBoundPort(), ServerPeer));
+	TArray<FNetTransportEvent> ServerEvents, ClientEvents;
+	ASSERT_TRUE(ServiceUntil(Server, Client, ServerEvents, ClientEvents, [&]
+							 { return Has(ServerEvents, ENetTransportEventType::Connected) && Has(ClientEvents, ENetTransportEventType::Connected); }));
+	const uint32 ClientPeer = ServerEvents[0].PeerId;
+	EXPECT_TRUE(Server.GetPeerAddress(ClientPeer).StartsWith(TEXT("127.0.0.1:")));
+	ClientEvents.Reset();
+
+	for (uint8 Index = 0; Index < 20; ++Index)
+	{
+		ASSERT_TRUE(Server.Send(ClientPeer, ENetLane::Reliable, &Index, 1));
+	}
+	const uint8 Last = 0xff;
+	ASSERT_TRUE(Server.Send(ClientPeer, ENetLane::Control, &Last, 1));
+	Server.Disconnect(ClientPeer, 7);
+	EXPECT_FALSE(Server.Send(ClientPeer, 9, &Last, 1)) << "no such lane";
+	ASSERT_TRUE(ServiceUntil(Server, Client, ServerEvents, ClientEvents, [&]
+							 { return Has(ClientEvents, ENetTransportEventType::Disconnected); }));
+
+	TArray<uint8> Reliable;
+	for (const FNetTransportEvent& Event : ClientEvents)
+	{
+		if (Event.Type == ENetTransportEventType::Received && Event.Lane == ENetLane::Reliable)
+		{
+			Reliable.Add(Event.Data[0]);
+		}
+	}
+	ASSERT_EQ(Reliable.Num(), 20);
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		EXPECT_EQ(Reliable[Index], Index);
+	}
+	EXPECT_EQ(ClientEvents.Last().Type, ENetTransportEventType::Disconnected);
+	EXPECT_EQ(ClientEvents.Last().Code, 7u);
+	EXPECT_FALSE(Client.Send(ServerPeer, ENetLane::Reliable, &Last, 1)) << "the connection is gone";
+}
