@@ -51,9 +51,10 @@ TEST_F(FTalmerDemoFeedTest, TheFeedOfThePlayersConfigComesBeforeTheProjectNews)
 	UTalmerNewsSubsystem* News = UTalmerNewsSubsystem::Get(GetWorld());
 	ASSERT_NE(News, nullptr);
 	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	// Short frames: the transfer's time-out runs on the virtual clock.
 	while (News->GetNews().Num() < 4 && std::chrono::steady_clock::now() < Deadline)
 	{
-		TickFrames(1);
+		Game().TickOnce(0.001);
 	}
 	const TArray<FTalmerNewsItem>& Items = News->GetNews();
 	ASSERT_EQ(Items.Num(), 4);

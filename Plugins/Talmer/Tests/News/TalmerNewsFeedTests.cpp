@@ -125,16 +125,29 @@ protected:
 	static UTalmerProjectSettings* Project() { return GetMutableDefault<UTalmerProjectSettings>(); }
 	UTalmerNewsSubsystem* News() const { return UTalmerNewsSubsystem::Get(GetWorld()); }
 
-	// The server answers in real time, so waiting is bounded in real time too.
+	// The server answers in real time, so waiting is bounded in real time too. The frames are
+	// short: the transfers' time-outs run on the virtual clock, and a long real wait must not
+	// add up to minutes of it.
 	template <typename PredicateType>
 	bool TickUntil(PredicateType Predicate)
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
 		while (!Predicate() && std::chrono::steady_clock::now() < Deadline)
 		{
-			TickFrames(1);
+			Game().TickOnce(0.001);
 		}
 		return Predicate();
+	}
+
+	// For answers that must change nothing: frames for a while of real time, so that an answer on
+	// its way has landed before the test looks.
+	void TickForAWhile()
+	{
+		const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+		while (std::chrono::steady_clock::now() < Until)
+		{
+			Game().TickOnce(0.001);
+		}
 	}
 
 	// Lets whatever is under way land, then a few frames more.
@@ -142,7 +155,7 @@ protected:
 	{
 		ASSERT_TRUE(TickUntil([&]()
 							  { return Server.CountRequests(Prefix) >= Count; }));
-		TickFrames(30);
+		TickForAWhile();
 	}
 
 	// The feed's answer arrived: the revision moved, or the request finished without a change.
@@ -228,11 +241,11 @@ TEST_F(FTalmerNewsFetchTest, AFeedThatFailsChangesNothingAndIsNotRetried)
 
 TEST_F(FTalmerNewsFetchTest, AFeedServerThatCannotBeReachedChangesNothing)
 {
-	// A port that was just free: nothing listens there.
+	// Nothing listens on the discard port of loopback.
 	Project()->NewsUrl = TEXT("http://127.0.0.1:9/feed.json");
 	const int32 Revision = News()->GetRevision();
 	News()->GetNews();
-	TickFrames(120);
+	TickForAWhile();
 	EXPECT_EQ(News()->GetRevision(), Revision);
 	EXPECT_EQ(Titles(News()->GetNews()), TArray<FString>({TEXT("Project 1"), TEXT("Project 2")}));
 }
@@ -276,7 +289,7 @@ TEST_F(FTalmerNewsFetchTest, PicturesDownloadFourAtATimeEachAddressOnce)
 	Server.ReleaseAll();
 	ASSERT_TRUE(TickUntil([&]()
 						  { return Server.CountRequests("/broken.png") + Server.CountRequests("/missing.png") == 2 && News()->GetRevision() == Revision + 1 + Distinct; }));
-	TickFrames(30);
+	TickForAWhile();
 	EXPECT_EQ(News()->GetRevision(), Revision + 1 + Distinct) << "one step per picture that arrived";
 	for (int32 Index = 0; Index < Distinct; ++Index)
 	{
@@ -319,7 +332,9 @@ TEST_F(FTalmerNewsFetchTest, NewsSetByHandWinOverALateFeedAndItsPictures)
 	EXPECT_EQ(Titles(News()->GetNews()), TArray<FString>({TEXT("Hand 1"), TEXT("Hand 2")}));
 
 	Server.ReleaseAll();
-	TickFrames(120);
+	ASSERT_TRUE(TickUntil([&]()
+						  { return News()->GetRevision() == Revision + 3; }));
+	TickForAWhile();
 	EXPECT_EQ(News()->GetRevision(), Revision + 3) << "only the picture whose address still matches lands";
 	const TArray<FTalmerNewsItem>& Items = News()->GetNews();
 	EXPECT_NE(Items[0].DownloadedImage, nullptr);
@@ -337,7 +352,7 @@ TEST_F(FTalmerNewsFetchTest, NewsSetByHandBeforeTheFeedAnswersKeepTheirPlace)
 	News()->SetNews({ProjectItem(TEXT("Hand"))});
 	const int32 Revision = News()->GetRevision();
 	Server.ReleaseAll();
-	TickFrames(120);
+	TickForAWhile();
 	EXPECT_EQ(News()->GetRevision(), Revision);
 	EXPECT_EQ(Titles(News()->GetNews()), TArray<FString>({TEXT("Hand")}));
 }

@@ -113,9 +113,10 @@ protected:
 	bool TickUntil(PredicateType Predicate)
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		// Short frames: the transfers' time-outs run on the virtual clock.
 		while (!Predicate() && std::chrono::steady_clock::now() < Deadline)
 		{
-			TickFrames(1);
+			Game().TickOnce(0.001);
 		}
 		return Predicate();
 	}
