@@ -215,8 +215,16 @@ TEST_F(FTalmerNewsWidgetTest, ReadMoreOpensOnlyWebLinks)
 		FPlatformProcess::ResetForTests();
 		Screen->SelectItem(Index);
 		TickFrames(2);
-		ASSERT_EQ(Screen->LinkButton->GetVisibility(), ESlateVisibility::Visible) << Index;
-		ASSERT_TRUE(FUITestHelpers::ClickWidget(Screen->LinkButton)) << Index;
+		EXPECT_EQ(Screen->LinkButton->GetVisibility(), Cases[Index].bOpens ? ESlateVisibility::Visible : ESlateVisibility::Collapsed) << TCHAR_TO_UTF8(Cases[Index].Link);
+		// A click on the button, or the link taken however the button was reached.
+		if (Cases[Index].bOpens)
+		{
+			ASSERT_TRUE(FUITestHelpers::ClickWidget(Screen->LinkButton)) << Index;
+		}
+		else
+		{
+			Screen->LinkButton->Click();
+		}
 		TickFrames(2);
 		const TArray<FRecordedURL> Opened = FPlatformProcess::GetRecordedURLs();
 		EXPECT_EQ(Opened.Num(), Cases[Index].bOpens ? 1 : 0) << TCHAR_TO_UTF8(Cases[Index].Link);

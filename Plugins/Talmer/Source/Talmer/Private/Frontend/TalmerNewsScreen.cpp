@@ -103,9 +103,11 @@ void UTalmerNewsScreen::SelectItem(int32 Index)
 	{
 		DetailBody->SetText(Item.Body);
 	}
+	// A link the platform would refuse gets no button: one that does nothing when pressed would
+	// look broken.
 	if (LinkButton)
 	{
-		LinkButton->SetVisibility(Item.LinkUrl.IsEmpty() ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+		LinkButton->SetVisibility(Item.HasOpenableLink() ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 	}
 	for (int32 Card = 0; Card < ItemButtons.Num(); ++Card)
 	{
