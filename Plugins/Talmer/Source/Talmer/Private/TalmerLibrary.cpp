@@ -8,6 +8,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/Texture2D.h"
 #include "Frontend/TalmerLocalPlayersSubsystem.h"
+#include "Frontend/TalmerNewsSubsystem.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingSubsystem.h"
@@ -18,6 +19,7 @@
 #include "Settings/TalmerSettingIds.h"
 #include "Sound/SoundBase.h"
 #include "Sound/SoundClass.h"
+#include "Style/TalmerColorPalette.h"
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
@@ -489,14 +491,20 @@ void UTalmerLibrary::SetProfile(UObject* WorldContext, FString Name, int32 Icon)
 
 TArray<FTalmerNewsItem> UTalmerLibrary::GetNews(UObject* WorldContext)
 {
-	// No news subsystem fetches a feed yet: the project's own items are the news.
+	if (UTalmerNewsSubsystem* News = UTalmerNewsSubsystem::Get(WorldContext))
+	{
+		return News->GetNews();
+	}
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	return Project ? Project->News : TArray<FTalmerNewsItem>();
 }
 
 void UTalmerLibrary::SetNews(UObject* WorldContext, const TArray<FTalmerNewsItem>& Items)
 {
-	// Nothing holds news set from code until a news subsystem does.
+	if (UTalmerNewsSubsystem* News = UTalmerNewsSubsystem::Get(WorldContext))
+	{
+		News->SetNews(Items);
+	}
 }
 
 TArray<FTalmerLocalSlot> UTalmerLibrary::GetLocalPlayers(UObject* WorldContext)
@@ -534,18 +542,7 @@ namespace TalmerUI
 
 	FLinearColor GetBuiltInProfileIconTint(int32 Index)
 	{
-		static const FLinearColor Tints[BuiltInProfileIconCount] = {
-			FLinearColor(0.95f, 0.62f, 0.18f, 1.f),
-			FLinearColor(0.25f, 0.62f, 0.98f, 1.f),
-			FLinearColor(0.38f, 0.85f, 0.45f, 1.f),
-			FLinearColor(0.92f, 0.32f, 0.36f, 1.f),
-			FLinearColor(0.72f, 0.45f, 0.95f, 1.f),
-			FLinearColor(0.2f, 0.85f, 0.85f, 1.f),
-			FLinearColor(0.98f, 0.85f, 0.25f, 1.f),
-			FLinearColor(0.9f, 0.9f, 0.92f, 1.f),
-		};
-		const int32 Row = ((Index % BuiltInProfileIconCount) + BuiltInProfileIconCount) % BuiltInProfileIconCount;
-		return Tints[Row];
+		return GetPaletteColor(Index);
 	}
 
 	FSlateBrush MakeProfileIconBrush(int32 Index, float Size)

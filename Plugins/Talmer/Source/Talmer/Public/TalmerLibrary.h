@@ -216,7 +216,8 @@ public:
 
 	// News, local players and levels
 
-	// Without news, the project's own items.
+	// The game instance's news (its feed, then the project's items); outside a game, the
+	// project's own items.
 	UFUNCTION(BlueprintPure, meta = (WorldContext = "WorldContext"))
 	static TArray<FTalmerNewsItem> GetNews(UObject* WorldContext);
 

@@ -37,4 +37,12 @@ struct FTalmerNewsItem
 	// Opened by the news screen's link button.
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FString LinkUrl;
+
+	// The downloaded picture, else the project's picture when it is a texture; null draws a
+	// placeholder.
+	UTexture2D* ResolveImage() const;
+
+	// Whether the link button may open LinkUrl: only web addresses the platform would launch, so
+	// a project or feed item can never start another program through its link.
+	bool HasOpenableLink() const;
 };
