@@ -16,6 +16,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "Menu/TalmerInputProcessor.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Style/TalmerColorPalette.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLibrary.h"
@@ -25,7 +26,7 @@
 
 namespace
 {
-	constexpr int32 PaletteSize = 8;
+	constexpr int32 PaletteSize = TalmerUI::ColorPaletteSize;
 	constexpr float NotReadyToastSeconds = 3.f;
 
 	enum class EJoinKey : uint8
@@ -65,7 +66,7 @@ namespace
 
 	FLinearColor PlayerColor(int32 ColorIndex)
 	{
-		return TalmerUI::GetBuiltInProfileIconTint(WrapColor(ColorIndex));
+		return TalmerUI::GetPaletteColor(ColorIndex);
 	}
 
 	// The number of slots shown and of players who may join. Slots past the engine's limit would
