@@ -137,9 +137,9 @@ TEST_F(FTalmerMenuStackTest, EveryLocalPlayerHasAMenuAndAScreenFindsItsStack)
 	EXPECT_FALSE(Subsystem->IsMenuOpen());
 	EXPECT_TRUE(Top->bClosing);
 	EXPECT_TRUE(Bottom->bClosing);
-	EXPECT_EQ(Subsystem->Closing.Num(), 2);
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 2);
 	Settle();
-	EXPECT_EQ(Subsystem->Closing.Num(), 0);
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 0);
 	EXPECT_FALSE(Top->IsInViewport());
 }
 
@@ -229,18 +229,18 @@ TEST_F(FTalmerMenuStackTest, TheBusiestScreensStayPooledUpToTwelve)
 	Subsystem->PopScreen(Plain);
 	Settle();
 
-	ASSERT_EQ(Subsystem->Pool.Num(), 12);
-	EXPECT_FALSE(Subsystem->Pool.Contains(Plain));
-	EXPECT_FALSE(Subsystem->Pool.Contains(Closed.Last())) << "the first one closed is evicted";
-	EXPECT_EQ(Subsystem->Pool[0], Closed[11]);
-	EXPECT_EQ(Subsystem->Pool.Last(), Closed[0]);
+	ASSERT_EQ(Subsystem->GetPooledScreens().Num(), 12);
+	EXPECT_FALSE(Subsystem->GetPooledScreens().Contains(Plain));
+	EXPECT_FALSE(Subsystem->GetPooledScreens().Contains(Closed.Last())) << "the first one closed is evicted";
+	EXPECT_EQ(Subsystem->GetPooledScreens()[0], Closed[11]);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Last(), Closed[0]);
 
 	UTalmerPoolableTestScreen* Reused = Push<UTalmerPoolableTestScreen>();
 	EXPECT_EQ(Reused, Closed[11]) << "the oldest matching screen comes back";
-	EXPECT_EQ(Subsystem->Pool.Num(), 11);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 11);
 	EXPECT_EQ(Reused->Reuses, 1);
 	EXPECT_FALSE(Reused->bClosing);
-	EXPECT_FALSE(Subsystem->Pool.Contains(Reused)) << "a screen is never both open and pooled";
+	EXPECT_FALSE(Subsystem->GetPooledScreens().Contains(Reused)) << "a screen is never both open and pooled";
 }
 
 TEST_F(FTalmerMenuStackTest, WithoutPoolingEveryPushMakesANewScreen)
@@ -250,7 +250,7 @@ TEST_F(FTalmerMenuStackTest, WithoutPoolingEveryPushMakesANewScreen)
 	UTalmerPoolableTestScreen* First = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(First);
 	Settle();
-	EXPECT_EQ(Subsystem->Pool.Num(), 0);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 0);
 	EXPECT_NE(Push<UTalmerPoolableTestScreen>(), First);
 }
 
@@ -261,7 +261,7 @@ TEST_F(FTalmerMenuStackTest, AScreenBuiltWithAnOlderLookIsNeverReused)
 	UTalmerPoolableTestScreen* Old = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(Old);
 	Settle();
-	ASSERT_TRUE(Subsystem->Pool.Contains(Old));
+	ASSERT_TRUE(Subsystem->GetPooledScreens().Contains(Old));
 
 	const int32 Before = TalmerUI::GetStyleVersion();
 	TalmerUI::SetAccessibilityOptions(true, 1.f, 1.f);
@@ -271,7 +271,7 @@ TEST_F(FTalmerMenuStackTest, AScreenBuiltWithAnOlderLookIsNeverReused)
 	ASSERT_NE(Fresh, nullptr);
 	EXPECT_NE(Fresh, Old);
 	EXPECT_EQ(Fresh->StyleVersion, TalmerUI::GetStyleVersion());
-	EXPECT_TRUE(Subsystem->Pool.Contains(Old)) << "it waits there until evicted or the pool is emptied";
+	EXPECT_TRUE(Subsystem->GetPooledScreens().Contains(Old)) << "it waits there until evicted or the pool is emptied";
 }
 
 TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
@@ -281,7 +281,7 @@ TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
 	UTalmerPoolableTestScreen* Pooled = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(Pooled);
 	Settle();
-	ASSERT_EQ(Subsystem->Pool.Num(), 1);
+	ASSERT_EQ(Subsystem->GetPooledScreens().Num(), 1);
 
 	UTalmerStackTestScreen* Bottom = Push();
 	UTalmerStackTestScreen* Kept = Push();
@@ -296,7 +296,7 @@ TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
 	Subsystem->RebuildScreensForLook();
 
 	EXPECT_EQ(Listener->Opened.Num() + Listener->Closed.Num(), 0);
-	EXPECT_EQ(Subsystem->Pool.Num(), 0) << "pooled screens have the old look";
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 0) << "pooled screens have the old look";
 	const TArray<UTalmerScreen*> Screens = Subsystem->GetScreens();
 	ASSERT_EQ(Screens.Num(), 3);
 	auto* NewBottom = Cast<UTalmerStackTestScreen>(Screens[0]);
@@ -313,7 +313,7 @@ TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
 	EXPECT_FALSE(NewTop->bObscured);
 	EXPECT_FALSE(Bottom->IsInViewport());
 	EXPECT_FALSE(Top->IsInViewport());
-	EXPECT_EQ(Subsystem->Closing.Num(), 0) << "replaced screens do not pass through closing";
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 0) << "replaced screens do not pass through closing";
 	EXPECT_TRUE(IsDrawnAt(NewTop, 106));
 
 	// Nothing older remains, so a second rebuild replaces nothing.
@@ -378,20 +378,20 @@ TEST_F(FTalmerMenuStackTest, ANewMapStartsWithAnEmptyStackAndAnEmptyPool)
 	UTalmerPoolableTestScreen* Pooled = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(Pooled);
 	Settle();
-	ASSERT_EQ(Subsystem->Pool.Num(), 1);
+	ASSERT_EQ(Subsystem->GetPooledScreens().Num(), 1);
 	Push();
 	UTalmerStackTestScreen* StillClosing = Push();
 	Subsystem->PopScreen(StillClosing);
-	ASSERT_EQ(Subsystem->Closing.Num(), 1);
+	ASSERT_EQ(Subsystem->GetClosingScreens().Num(), 1);
 
 	UGameplayStatics::OpenLevel(GetPlayerController(), FName(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 	ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 
 	ASSERT_EQ(Menu(), Subsystem) << "the menu lives with the local player, not the map";
 	EXPECT_FALSE(Subsystem->IsMenuOpen());
-	EXPECT_EQ(Subsystem->Closing.Num(), 0);
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 0);
 	// Pooled screens belong to the old map's player controller.
-	EXPECT_EQ(Subsystem->Pool.Num(), 0);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 0);
 	UTalmerPoolableTestScreen* Fresh = Push<UTalmerPoolableTestScreen>();
 	ASSERT_NE(Fresh, nullptr);
 	EXPECT_EQ(Fresh->Reuses, 0);
@@ -640,11 +640,10 @@ TEST_F(FTalmerTwoPlayerMenuTest, EachLocalPlayerHasItsOwnStack)
 
 TEST_F(FTalmerMenuStackTest, TheNewsScreenOpensAtTheRequestedItemOnce)
 {
-	Menu()->PendingNewsItem = 3;
-	UTalmerNewsScreen* News = Push<UTalmerNewsScreen>();
+	UTalmerNewsScreen* News = Cast<UTalmerNewsScreen>(Menu()->OpenNews(3));
 	ASSERT_NE(News, nullptr);
 	EXPECT_EQ(News->GetCurrentItem(), 3);
-	EXPECT_EQ(Menu()->PendingNewsItem, 0);
+	EXPECT_EQ(Menu()->GetPendingNewsItem(), 0);
 	Menu()->CloseAllScreens();
 	EXPECT_EQ(Push<UTalmerNewsScreen>()->GetCurrentItem(), 0);
 

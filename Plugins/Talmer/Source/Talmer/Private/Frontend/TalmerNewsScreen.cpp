@@ -7,8 +7,7 @@ void UTalmerNewsScreen::OnShown()
 	// The request is used up, so the next news screen opens at the first item again.
 	if (UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer()))
 	{
-		CurrentItem = Menu->PendingNewsItem;
-		Menu->PendingNewsItem = 0;
+		CurrentItem = Menu->TakePendingNewsItem();
 	}
 	Super::OnShown();
 }

@@ -151,11 +151,12 @@ void UTalmerSettingsScreen::BeginRebind(UTalmerSettingRow* Row, ETalmerBindingSl
 			return !Screen || Screen->HandleCapturedKey(Key);
 		},
 		bCaptureAxes);
-	Menu->KeyReleaseCallback = [WeakThis](const FKey& Key)
-	{
-		UTalmerSettingsScreen* Screen = WeakThis.Get();
-		return !Screen || Screen->HandleCapturedKeyUp(Key);
-	};
+	Menu->SetKeyReleaseCallback(
+		[WeakThis](const FKey& Key)
+		{
+			UTalmerSettingsScreen* Screen = WeakThis.Get();
+			return !Screen || Screen->HandleCapturedKeyUp(Key);
+		});
 }
 
 void UTalmerSettingsScreen::EndRebind()
