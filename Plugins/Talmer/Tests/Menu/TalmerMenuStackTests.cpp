@@ -1,3 +1,4 @@
+#include "Components/AudioComponent.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Frontend/TalmerCreditsScreen.h"
@@ -8,12 +9,17 @@
 #include "Frontend/TalmerTextInputDialog.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
+#include "Loading/TalmerIntroSequence.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStackTestTypes.h"
 #include "Settings/TalmerSettingsLayout.h"
+#include "Settings/TalmerSettingsSubsystem.h"
+#include "Sound/SoundClass.h"
+#include "Sound/SoundMix.h"
 #include "Sound/SoundWave.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestSounds.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
@@ -530,8 +536,9 @@ TEST_F(FTalmerMenuStackTest, ASoftClassSettingIsUsedOnlyWhenItNamesAScreenClass)
 	}
 }
 
-// Every setting that names the wrong kind of thing falls back to the plugin's own, and says so
-// with the name the developer typed; a push of something that is no screen says so too.
+// Every setting that names the wrong kind of thing (or an asset that is not there) falls back to
+// the plugin's own or to none, and says so with the name the developer typed; a push of
+// something that is no screen says so too.
 TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt)
 {
 	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
@@ -539,9 +546,27 @@ TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt
 	const TSoftObjectPtr<UTalmerMenuLayout> SavedMenuLayout = Project->MenuLayout;
 	const TSoftObjectPtr<UTalmerSettingsLayout> SavedSettingsLayout = Project->SettingsLayout;
 	const TSoftClassPtr<UTalmerCreditsScreen> SavedCredits = Project->CreditsScreenClass;
+	const TSoftObjectPtr<USoundClass> SavedMusicClass = Project->MusicSoundClass;
+	const TSoftObjectPtr<USoundMix> SavedMix = Project->SoundMix;
+	const TSoftObjectPtr<UTalmerIntroSequence> SavedIntro = Project->IntroSequence;
+	UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+	ASSERT_NE(Style, nullptr);
+	const ETalmerMenuBackground SavedBackground = Style->MenuBackground;
+	const TSoftObjectPtr<UTexture2D> SavedImage = Style->MenuBackgroundImage;
 	// Loads fine, and is none of the things asked for.
 	const TCHAR* const WrongKind = TEXT("/Script/Talmer.TalmerMenuSubsystem");
 	const FSoftObjectPath WrongPath(WrongKind);
+	const TCHAR* const Missing = TEXT("/Talmer/Missing/Nowhere.Nowhere");
+	USoundWave* Track = TalmerTestSounds::MakeSound(TEXT("WarnedTrack"), 5.f);
+	// Plays with the sound class the project names when it names one that can be used.
+	auto PlaysWithoutClass = [this, Track]
+	{
+		Menu()->StartMusicTrack(Track, 0.f);
+		const UAudioComponent* Playing = Menu()->GetMusicTrack();
+		const bool bPlain = Playing && Playing->IsPlaying() && Playing->SoundClassOverride == nullptr;
+		Menu()->StopMenuMusic(0.f);
+		return bPlain;
+	};
 
 	struct FCase
 	{
@@ -580,6 +605,50 @@ TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt
 			 return Screen != nullptr && Screen->GetClass() == UTalmerCreditsScreen::StaticClass();
 		 },
 		 WrongKind},
+		{"music sound class of another kind",
+		 [&]
+		 {
+			 Project->MusicSoundClass = TSoftObjectPtr<USoundClass>(WrongPath);
+			 return PlaysWithoutClass();
+		 },
+		 WrongKind},
+		{"missing music sound class",
+		 [&]
+		 {
+			 Project->MusicSoundClass = TSoftObjectPtr<USoundClass>(FSoftObjectPath(Missing));
+			 return PlaysWithoutClass();
+		 },
+		 Missing},
+		{"sound mix",
+		 [&]
+		 {
+			 Project->SoundMix = TSoftObjectPtr<USoundMix>(WrongPath);
+			 UTalmerSettingsSubsystem* Settings = UTalmerSettingsSubsystem::Get(GetWorld());
+			 if (!Settings)
+			 {
+				 return false;
+			 }
+			 Settings->ApplyVolumes(GetWorld(), true);
+			 return true;
+		 },
+		 WrongKind},
+		{"menu background image",
+		 [&]
+		 {
+			 Style->MenuBackground = ETalmerMenuBackground::Image;
+			 Style->MenuBackgroundImage = TSoftObjectPtr<UTexture2D>(WrongPath);
+			 const FTalmerMenuBackgroundLook Look = Menu()->GetMenuBackgroundLook();
+			 return Look.Type == ETalmerMenuBackground::Image && Look.Image == nullptr;
+		 },
+		 WrongKind},
+		{"intro sequence",
+		 [&]
+		 {
+			 Project->IntroSequence = TSoftObjectPtr<UTalmerIntroSequence>(FSoftObjectPath(Missing));
+			 const UTalmerScreen* Screen = Menu()->ShowMainMenu();
+			 return Screen != nullptr && !Menu()->IsIntroPlaying();
+		 },
+		 Missing},
 		{"push of a class that is no screen",
 		 [&]
 		 {
@@ -602,6 +671,11 @@ TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt
 		Project->MenuLayout = SavedMenuLayout;
 		Project->SettingsLayout = SavedSettingsLayout;
 		Project->CreditsScreenClass = SavedCredits;
+		Project->MusicSoundClass = SavedMusicClass;
+		Project->SoundMix = SavedMix;
+		Project->IntroSequence = SavedIntro;
+		Style->MenuBackground = SavedBackground;
+		Style->MenuBackgroundImage = SavedImage;
 	}
 	FLogSink::ResetCaptured();
 }

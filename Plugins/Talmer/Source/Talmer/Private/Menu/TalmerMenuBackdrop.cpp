@@ -8,6 +8,7 @@
 #include "Menu/TalmerWidgetClassSetting.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "TalmerAssetSetting.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/GCObject.h"
 #include "Widgets/TalmerScreen.h"
@@ -46,9 +47,9 @@ FTalmerMenuBackgroundLook FTalmerMenuBackdrop::GetLook() const
 	}
 	const ETalmerMenuBackground Type = Style->MenuBackground;
 	UTexture2D* Image = nullptr;
-	if (Type == ETalmerMenuBackground::Image && !Style->MenuBackgroundImage.IsNull())
+	if (Type == ETalmerMenuBackground::Image)
 	{
-		Image = Style->MenuBackgroundImage.LoadSynchronous();
+		Image = TalmerAsset::LoadOrWarn(Style->MenuBackgroundImage, TEXT("Menu background image"), TEXT("the background shows no picture"), WarnedImage);
 	}
 	float Dim = Style->MenuBackgroundDim;
 	if (Type == ETalmerMenuBackground::LiveScene)

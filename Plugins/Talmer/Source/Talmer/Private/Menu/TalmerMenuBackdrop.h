@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Menu/TalmerMenuBackgroundLook.h"
+#include "UObject/SoftObjectPath.h"
 
 class FReferenceCollector;
 class UTalmerMenuBackground;
@@ -35,5 +36,7 @@ private:
 	UTalmerMenuSubsystem& Menu;
 	UTalmerMenuBackground* Widget = nullptr;
 	FTalmerMenuBackgroundLook OverrideLook;
+	// GetLook is asked at every stack change; a bad image is said once.
+	mutable FSoftObjectPath WarnedImage;
 	bool bOverridden = false;
 };

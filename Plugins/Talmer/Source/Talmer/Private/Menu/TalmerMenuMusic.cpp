@@ -9,6 +9,7 @@
 #include "Sound/SoundClass.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "TalmerAssetSetting.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/GCObject.h"
 
@@ -77,9 +78,9 @@ void FTalmerMenuMusic::StartTrack(USoundBase* Sound, float FadeInSeconds)
 	Started->bIsUISound = true;
 	Started->bAllowSpatialization = false;
 	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
-	if (Settings && !Settings->MusicSoundClass.IsNull())
+	if (Settings)
 	{
-		if (USoundClass* MusicClass = Settings->MusicSoundClass.LoadSynchronous())
+		if (USoundClass* MusicClass = TalmerAsset::LoadOrWarn(Settings->MusicSoundClass, TEXT("Music sound class"), TEXT("menu music plays outside the music volume"), WarnedSoundClass))
 		{
 			Started->SoundClassOverride = MusicClass;
 		}

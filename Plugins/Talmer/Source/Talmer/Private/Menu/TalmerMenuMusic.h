@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/SoftObjectPath.h"
 
 class FReferenceCollector;
 class UAudioComponent;
@@ -50,6 +51,7 @@ private:
 	UAudioComponent* Track = nullptr;
 	TArray<UAudioComponent*> Fading;
 	USoundBase* Override = nullptr;
+	FSoftObjectPath WarnedSoundClass;
 	bool bOverridden = false;
 	bool bPauseMenuTrack = false;
 };

@@ -16,6 +16,7 @@
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Settings/TalmerSetupScreen.h"
+#include "TalmerAssetSetting.h"
 #include "TalmerProjectSettings.h"
 #include "Templates/UnrealTemplate.h"
 #include "Widgets/TalmerScreen.h"
@@ -57,6 +58,14 @@ namespace
 		};
 	}
 
+	// The project's intro; one it names that cannot play is said, or the game would start at the
+	// menu and nobody would know why the intro was skipped.
+	const UTalmerIntroSequence* FindIntroSequence()
+	{
+		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+		FSoftObjectPath Warned;
+		return Project ? TalmerAsset::LoadOrWarn(Project->IntroSequence, TEXT("Intro sequence"), TEXT("no intro plays"), Warned) : nullptr;
+	}
 }
 
 FTalmerStartFlow::FTalmerStartFlow(UTalmerMenuSubsystem& InMenu)
@@ -124,7 +133,7 @@ UTalmerScreen* FTalmerStartFlow::RunIntroGate(ETalmerStartScreen Target)
 	}
 	// Spent even when it skips: the intro is a start-of-session thing.
 	bIntroGateDone = true;
-	const UTalmerIntroSequence* Sequence = UTalmerIntroSequence::Get();
+	const UTalmerIntroSequence* Sequence = FindIntroSequence();
 	if (!Sequence || Sequence->Steps.Num() == 0 || HasSwitch(TEXT("TalmerSkipIntro")))
 	{
 		return nullptr;
