@@ -17,13 +17,13 @@
 #include "TalmerMenuSubsystem.generated.h"
 
 class APawn;
+class APlayerCameraManager;
+class APlayerController;
 class FTalmerMenuBackdrop;
 class FTalmerMenuInput;
 class FTalmerMenuMusic;
 class FTalmerScreenStack;
 class FTalmerStartFlow;
-class APlayerCameraManager;
-class APlayerController;
 class UAudioComponent;
 class USoundBase;
 class UTalmerDialog;
