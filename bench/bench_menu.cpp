@@ -101,7 +101,7 @@ static void BM_MenuPushPooled(benchmark::State& State)
 		Bench.Settle();
 		State.ResumeTiming();
 	}
-	State.counters["pooled"] = Bench.Menu->Pool.Num();
+	State.counters["pooled"] = Bench.Menu->GetPooledScreens().Num();
 }
 BENCHMARK(BM_MenuPushPooled)->Unit(benchmark::kMicrosecond);
 

@@ -563,17 +563,20 @@ TEST_F(FTalmerLibraryTest, MenuFunctionsReachTheFirstPlayersMenu)
 	EXPECT_EQ(UTalmerLibrary::GetTalmerMenu(nullptr, nullptr), nullptr);
 
 	// The enable count never drops below zero.
-	Menu()->PauseMenuEnableCount = 0;
+	while (Menu()->IsPauseMenuEnabled())
+	{
+		Menu()->SetPauseMenuEnabled(false);
+	}
 	UTalmerLibrary::EnablePauseMenu(Context(), true);
 	UTalmerLibrary::EnablePauseMenu(Context(), true);
-	EXPECT_EQ(Menu()->PauseMenuEnableCount, 2);
+	EXPECT_EQ(Menu()->GetPauseMenuEnableCount(), 2);
 	for (int32 Call = 0; Call < 3; ++Call)
 	{
 		UTalmerLibrary::EnablePauseMenu(Context(), false);
 	}
-	EXPECT_EQ(Menu()->PauseMenuEnableCount, 0);
+	EXPECT_EQ(Menu()->GetPauseMenuEnableCount(), 0);
 	UTalmerLibrary::EnablePauseMenu(Context(), true);
-	EXPECT_EQ(Menu()->PauseMenuEnableCount, 1);
+	EXPECT_EQ(Menu()->GetPauseMenuEnableCount(), 1);
 
 	UTalmerLibrary::SetMenuEntryLocked(Context(), TEXT("NewsButton"), true, FText::FromString(TEXT("After the update")));
 	bool bLocked = false;
@@ -588,10 +591,10 @@ TEST_F(FTalmerLibraryTest, MenuFunctionsReachTheFirstPlayersMenu)
 	// Game input back while a screen stays open.
 	UTalmerLibrary::OpenSettings(Context());
 	FGameTestEngine::Get().TickFrames(2);
-	ASSERT_TRUE(Menu()->bMenuInputActive);
+	ASSERT_TRUE(Menu()->IsMenuInputActive());
 	GetPlayerController()->bShowMouseCursor = true;
 	UTalmerLibrary::ReturnToGameInput(Context());
-	EXPECT_FALSE(Menu()->bMenuInputActive);
+	EXPECT_FALSE(Menu()->IsMenuInputActive());
 	EXPECT_FALSE(GetPlayerController()->bShowMouseCursor);
 
 	EXPECT_EQ(UTalmerLibrary::GetLastInputDevice(Context()), ETalmerInputDevice::KeyboardMouse);
@@ -615,10 +618,10 @@ TEST_F(FTalmerLibraryTest, MenuMusicStartsChangesAndFadesOutOverTheStylesTime)
 
 	UTalmerLibrary::StopMenuMusic(Context(), -1.f);
 	FGameTestEngine::Get().TickSeconds(0.3);
-	ASSERT_FALSE(Menu()->FadingMusic.IsEmpty());
-	EXPECT_TRUE(Menu()->FadingMusic.Last()->IsPlaying());
+	ASSERT_FALSE(Menu()->GetFadingMusic().IsEmpty());
+	EXPECT_TRUE(Menu()->GetFadingMusic().Last()->IsPlaying());
 	FGameTestEngine::Get().TickSeconds(0.4);
-	for (const UAudioComponent* Fading : Menu()->FadingMusic)
+	for (const UAudioComponent* Fading : Menu()->GetFadingMusic())
 	{
 		EXPECT_FALSE(Fading && Fading->IsPlaying());
 	}
@@ -627,7 +630,7 @@ TEST_F(FTalmerLibraryTest, MenuMusicStartsChangesAndFadesOutOverTheStylesTime)
 
 TEST_F(FTalmerLibraryTest, SubtitlesGoToThePlayersSubtitleLine)
 {
-	const UTalmerSubtitleWidget* Line = Menu()->Subtitles;
+	const UTalmerSubtitleWidget* Line = Menu()->GetSubtitleWidget();
 	ASSERT_NE(Line, nullptr);
 	UTalmerLibrary::ShowSubtitle(Context(), FText::FromString(TEXT("Over here!")), 4.f, FText::FromString(TEXT("Mara")));
 	EXPECT_EQ(Utf8(Line->LineText), "Over here!");

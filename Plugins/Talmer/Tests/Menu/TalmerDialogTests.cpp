@@ -577,7 +577,7 @@ TEST_F(FTalmerDialogTest, OpenersKeepWhatTheirScreensRelyOn)
 	UTalmerNewsScreen* News = Cast<UTalmerNewsScreen>(Subsystem->OpenNews(3));
 	ASSERT_NE(News, nullptr);
 	EXPECT_EQ(News->GetCurrentItem(), 3);
-	EXPECT_EQ(Subsystem->PendingNewsItem, 0);
+	EXPECT_EQ(Subsystem->GetPendingNewsItem(), 0);
 	UTalmerNewsScreen* Later = Cast<UTalmerNewsScreen>(Subsystem->PushScreen(UTalmerNewsScreen::StaticClass()));
 	ASSERT_NE(Later, nullptr);
 	EXPECT_EQ(Later->GetCurrentItem(), 0) << "a news screen opened by other means starts at the first item";
@@ -603,7 +603,7 @@ TEST_F(FTalmerDialogTest, OpenersKeepWhatTheirScreensRelyOn)
 	EXPECT_FALSE(Load->bSaveMode);
 	Subsystem->CloseAllScreens();
 	Settle();
-	ASSERT_TRUE(Subsystem->Pool.Contains(Load));
+	ASSERT_TRUE(Subsystem->GetPooledScreens().Contains(Load));
 	UTalmerSaveScreen* Save = Cast<UTalmerSaveScreen>(Subsystem->OpenSaveScreen(true));
 	ASSERT_NE(Save, nullptr);
 	EXPECT_NE(Save, Load);
@@ -741,10 +741,10 @@ TEST_F(FTalmerScoreboardKeysTest, HeldKeysShowTheScoreboardOnlyInANetworkedGameW
 	Game().SetNetMode(NM_ListenServer);
 	EXPECT_TRUE(PressPassesThrough(EKeys::Tab)) << "the game hears the key too";
 	ASSERT_TRUE(Subsystem->IsScoreboardVisible());
-	UTalmerScoreboard* Shown = Subsystem->Scoreboard;
+	UTalmerScoreboard* Shown = Subsystem->GetScoreboard();
 	EXPECT_EQ(Shown->GetClass(), UTalmerScoreboard::StaticClass());
 	EXPECT_TRUE(PressPassesThrough(EKeys::Gamepad_Special_Left));
-	EXPECT_EQ(Subsystem->Scoreboard, Shown) << "one scoreboard however many keys hold it";
+	EXPECT_EQ(Subsystem->GetScoreboard(), Shown) << "one scoreboard however many keys hold it";
 	FUITestHelpers::ReleaseKey(EKeys::Tab);
 	EXPECT_TRUE(Subsystem->IsScoreboardVisible()) << "another key still holds it";
 	FUITestHelpers::ReleaseKey(EKeys::Gamepad_Special_Left);
@@ -760,7 +760,7 @@ TEST_F(FTalmerScoreboardKeysTest, HeldKeysShowTheScoreboardOnlyInANetworkedGameW
 	Settle();
 	FUITestHelpers::PressKey(EKeys::Tab);
 	ASSERT_TRUE(Subsystem->IsScoreboardVisible());
-	EXPECT_NE(Subsystem->Scoreboard, Shown) << "every showing makes a new scoreboard";
+	EXPECT_NE(Subsystem->GetScoreboard(), Shown) << "every showing makes a new scoreboard";
 	Subsystem->PushScreen(UTalmerStackTestScreen::StaticClass());
 	TickFrames(1);
 	EXPECT_FALSE(Subsystem->IsScoreboardVisible());
@@ -785,15 +785,15 @@ TEST_F(FTalmerScoreboardKeysTest, TheScoreboardIsOverTheGameAndFallsBackFromAnot
 	Subsystem->ShowScoreboard(false);
 	Subsystem->ShowScoreboard(true);
 	ASSERT_TRUE(Subsystem->IsScoreboardVisible());
-	UTalmerScoreboard* Shown = Subsystem->Scoreboard;
+	UTalmerScoreboard* Shown = Subsystem->GetScoreboard();
 	EXPECT_EQ(Shown->GetClass(), UTalmerScoreboard::StaticClass());
 	Subsystem->ShowScoreboard(true);
-	EXPECT_EQ(Subsystem->Scoreboard, Shown) << "showing it again keeps the one shown";
+	EXPECT_EQ(Subsystem->GetScoreboard(), Shown) << "showing it again keeps the one shown";
 	EXPECT_TRUE(FUITestHelpers::GetScreenWidgets().Contains(Shown)) << "in the viewport, not on a screen stack";
 	EXPECT_TRUE(Subsystem->GetScreens().IsEmpty());
 	Subsystem->ShowScoreboard(false);
 	EXPECT_FALSE(Subsystem->IsScoreboardVisible());
-	EXPECT_EQ(Subsystem->Scoreboard, nullptr);
+	EXPECT_EQ(Subsystem->GetScoreboard(), nullptr);
 }
 
 // A player with no world: nothing can open, and only the prompt answers.

@@ -166,11 +166,11 @@ TEST_F(FTalmerMenuBackgroundTest, TheWidgetExistsOnlyWhileAStackedScreenWantsSom
 	UTalmerScreen* Plain = Subsystem->PushScreen(UTalmerStackTestScreen::StaticClass());
 	ASSERT_NE(Plain, nullptr);
 	Subsystem->SetMenuBackgroundLiveScene(0.5f);
-	EXPECT_EQ(Subsystem->MenuBackground, nullptr) << "no screen asks for a background";
+	EXPECT_EQ(Subsystem->GetMenuBackgroundWidget(), nullptr) << "no screen asks for a background";
 
 	UTalmerScreen* Backdrop = PushBackdrop();
 	ASSERT_NE(Backdrop, nullptr);
-	UTalmerMenuBackground* Dimmed = Subsystem->MenuBackground;
+	UTalmerMenuBackground* Dimmed = Subsystem->GetMenuBackgroundWidget();
 	ASSERT_NE(Dimmed, nullptr);
 	EXPECT_TRUE(Dimmed->IsInViewport());
 	EXPECT_EQ(Dimmed->GetVisibility(), ESlateVisibility::HitTestInvisible);
@@ -181,15 +181,15 @@ TEST_F(FTalmerMenuBackgroundTest, TheWidgetExistsOnlyWhileAStackedScreenWantsSom
 
 	// A live scene without dimming has nothing to show.
 	Subsystem->SetMenuBackgroundLiveScene(0.f);
-	EXPECT_EQ(Subsystem->MenuBackground, nullptr);
+	EXPECT_EQ(Subsystem->GetMenuBackgroundWidget(), nullptr);
 	EXPECT_FALSE(Dimmed->IsInViewport());
 
 	// A new look builds a new widget; a colour is never dimmed.
 	Subsystem->SetMenuBackgroundLiveScene(0.3f);
-	UTalmerMenuBackground* Before = Subsystem->MenuBackground;
+	UTalmerMenuBackground* Before = Subsystem->GetMenuBackgroundWidget();
 	ASSERT_NE(Before, nullptr);
 	Subsystem->SetMenuBackgroundColor(FLinearColor(0.f, 1.f, 0.f, 1.f));
-	UTalmerMenuBackground* Coloured = Subsystem->MenuBackground;
+	UTalmerMenuBackground* Coloured = Subsystem->GetMenuBackgroundWidget();
 	ASSERT_NE(Coloured, nullptr);
 	EXPECT_NE(Coloured, Before);
 	EXPECT_FALSE(Before->IsInViewport());
@@ -199,16 +199,16 @@ TEST_F(FTalmerMenuBackgroundTest, TheWidgetExistsOnlyWhileAStackedScreenWantsSom
 
 	// Only the screen that wanted it keeps it.
 	Subsystem->PopScreen(Backdrop);
-	EXPECT_EQ(Subsystem->MenuBackground, nullptr);
+	EXPECT_EQ(Subsystem->GetMenuBackgroundWidget(), nullptr);
 	EXPECT_FALSE(Coloured->IsInViewport());
 	Subsystem->PopScreen(Plain);
 	PushBackdrop();
 	PushBackdrop();
-	ASSERT_NE(Subsystem->MenuBackground, nullptr);
+	ASSERT_NE(Subsystem->GetMenuBackgroundWidget(), nullptr);
 	Subsystem->PopScreen(Subsystem->GetTopScreen());
-	EXPECT_NE(Subsystem->MenuBackground, nullptr) << "the screen below still wants it";
+	EXPECT_NE(Subsystem->GetMenuBackgroundWidget(), nullptr) << "the screen below still wants it";
 	Subsystem->CloseAllScreens();
-	EXPECT_EQ(Subsystem->MenuBackground, nullptr);
+	EXPECT_EQ(Subsystem->GetMenuBackgroundWidget(), nullptr);
 }
 
 TEST_F(FTalmerMenuBackgroundTest, TheBackgroundIsDrawnAtOrderNinetyBehindTheScreens)
@@ -216,7 +216,7 @@ TEST_F(FTalmerMenuBackgroundTest, TheBackgroundIsDrawnAtOrderNinetyBehindTheScre
 	UTalmerMenuSubsystem* Subsystem = Menu();
 	Subsystem->SetMenuBackgroundColor(FLinearColor(1.f, 0.f, 0.f, 1.f));
 	ASSERT_NE(PushBackdrop(), nullptr);
-	ASSERT_NE(Subsystem->MenuBackground, nullptr);
+	ASSERT_NE(Subsystem->GetMenuBackgroundWidget(), nullptr);
 	EXPECT_EQ(CentrePixel(), FColor(255, 0, 0, 255)) << "the screen itself draws nothing";
 
 	UTalmerBackgroundProbe* Probe = CreateWidget<UTalmerBackgroundProbe>(GetPlayerController(), UTalmerBackgroundProbe::StaticClass());
@@ -239,7 +239,7 @@ TEST_F(FTalmerMenuBackgroundTest, APictureLookShowsTheTextureAtItsOwnSizeUnderTh
 	UTalmerMenuSubsystem* Subsystem = Menu();
 	Subsystem->SetMenuBackgroundImage(Picture, 0.3f);
 	ASSERT_NE(PushBackdrop(), nullptr);
-	UTalmerMenuBackground* Background = Subsystem->MenuBackground;
+	UTalmerMenuBackground* Background = Subsystem->GetMenuBackgroundWidget();
 	ASSERT_NE(Background, nullptr);
 	ASSERT_NE(Background->BackgroundImage, nullptr);
 	EXPECT_EQ(Background->BackgroundImage->GetVisibility(), ESlateVisibility::HitTestInvisible);
@@ -251,9 +251,9 @@ TEST_F(FTalmerMenuBackgroundTest, APictureLookShowsTheTextureAtItsOwnSizeUnderTh
 
 	// An image look without a texture shows the black fill and the dim only.
 	Subsystem->SetMenuBackgroundImage(nullptr, 0.3f);
-	ASSERT_NE(Subsystem->MenuBackground, nullptr);
-	EXPECT_EQ(Subsystem->MenuBackground->BackgroundImage->GetVisibility(), ESlateVisibility::Collapsed);
-	EXPECT_EQ(Subsystem->MenuBackground->Fill->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	ASSERT_NE(Subsystem->GetMenuBackgroundWidget(), nullptr);
+	EXPECT_EQ(Subsystem->GetMenuBackgroundWidget()->BackgroundImage->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Subsystem->GetMenuBackgroundWidget()->Fill->GetVisibility(), ESlateVisibility::HitTestInvisible);
 }
 
 TEST_F(FTalmerMenuBackgroundTest, AVideoLookLoopsTheFileUntilTheWidgetGoes)
@@ -269,7 +269,7 @@ TEST_F(FTalmerMenuBackgroundTest, AVideoLookLoopsTheFileUntilTheWidgetGoes)
 	Subsystem->SetMenuBackgroundVideo(TEXT("Movies/Loop.mp4"), 0.25f);
 	UTalmerScreen* Screen = PushBackdrop();
 	ASSERT_NE(Screen, nullptr);
-	UTalmerMenuBackground* Background = Subsystem->MenuBackground;
+	UTalmerMenuBackground* Background = Subsystem->GetMenuBackgroundWidget();
 	ASSERT_NE(Background, nullptr);
 	UMediaPlayer* Player = Background->GetMediaPlayer();
 	ASSERT_NE(Player, nullptr);
@@ -292,7 +292,7 @@ TEST_F(FTalmerMenuBackgroundTest, AVideoLookLoopsTheFileUntilTheWidgetGoes)
 	// A plugin path points into the plugin's content; a missing file leaves the picture blank.
 	Subsystem->SetMenuBackgroundVideo(TEXT("{Talmer}/Movies/Missing.mp4"), 0.f);
 	ASSERT_NE(PushBackdrop(), nullptr);
-	UTalmerMenuBackground* Missing = Subsystem->MenuBackground;
+	UTalmerMenuBackground* Missing = Subsystem->GetMenuBackgroundWidget();
 	ASSERT_NE(Missing, nullptr);
 	ASSERT_NE(Missing->Source, nullptr);
 	const TSharedPtr<IPlugin> Plugin = IPluginManager::Get().FindPlugin(TEXT("Talmer"));

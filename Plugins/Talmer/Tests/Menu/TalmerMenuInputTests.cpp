@@ -224,14 +224,14 @@ TEST_F(FTalmerMenuInputTest, KeysTurnIntoMenuActionsForTheTopScreen)
 			ASSERT_EQ(Screen->Actions.Num(), 1);
 			EXPECT_EQ(Screen->Actions[0], Case.Action.GetValue());
 			EXPECT_TRUE(bConsumed);
-			EXPECT_TRUE(Menu()->ConsumedKeys.Contains(Case.Key));
+			EXPECT_TRUE(Menu()->GetConsumedKeys().Contains(Case.Key));
 			EXPECT_TRUE(ReleaseKey(Case.Key)) << "the release of a consumed press is consumed too";
-			EXPECT_FALSE(Menu()->ConsumedKeys.Contains(Case.Key));
+			EXPECT_FALSE(Menu()->GetConsumedKeys().Contains(Case.Key));
 		}
 		else
 		{
 			EXPECT_TRUE(Screen->Actions.IsEmpty());
-			EXPECT_FALSE(Menu()->ConsumedKeys.Contains(Case.Key));
+			EXPECT_FALSE(Menu()->GetConsumedKeys().Contains(Case.Key));
 			ReleaseKey(Case.Key);
 		}
 	}
@@ -288,7 +288,7 @@ TEST_F(FTalmerMenuInputTest, AnyKeyScreensGetEveryKeyAndButtonWithItsRelease)
 	EXPECT_EQ(Screen->Pressed, (TArray<FKey>{EKeys::A, EKeys::Gamepad_FaceButton_Bottom, EKeys::LeftMouseButton})) << "repeats are not keys of their own";
 	EXPECT_EQ(Screen->Released, (TArray<FKey>{EKeys::A, EKeys::Gamepad_FaceButton_Bottom, EKeys::LeftMouseButton}));
 	EXPECT_TRUE(Screen->Actions.IsEmpty());
-	EXPECT_TRUE(Menu()->ConsumedKeys.IsEmpty());
+	EXPECT_TRUE(Menu()->GetConsumedKeys().IsEmpty());
 }
 
 TEST_F(FTalmerMenuInputTest, TheDeviceFollowsRealUseOnly)
@@ -397,11 +397,12 @@ TEST_F(FTalmerMenuInputTest, AReleaseCallbackNeverOutlivesItsCapture)
 	FCapture First;
 	TArray<FKey> Releases;
 	Menu()->BeginKeyCapture(Recorder(First), false);
-	Menu()->KeyReleaseCallback = [&Releases](const FKey& Key)
-	{
-		Releases.Add(Key);
-		return false;
-	};
+	Menu()->SetKeyReleaseCallback(
+		[&Releases](const FKey& Key)
+		{
+			Releases.Add(Key);
+			return false;
+		});
 	EXPECT_TRUE(PressKey(EKeys::K));
 	EXPECT_TRUE(ReleaseKey(EKeys::K));
 	EXPECT_EQ(Releases, (TArray<FKey>{EKeys::K}));
@@ -409,7 +410,7 @@ TEST_F(FTalmerMenuInputTest, AReleaseCallbackNeverOutlivesItsCapture)
 	// A new capture that asked for no releases must not feed the old callback.
 	FCapture Second;
 	Menu()->BeginKeyCapture(Recorder(Second), false);
-	EXPECT_FALSE(static_cast<bool>(Menu()->KeyReleaseCallback));
+	EXPECT_FALSE(Menu()->IsCapturingKeyReleases());
 	EXPECT_TRUE(PressKey(EKeys::L));
 	EXPECT_TRUE(ReleaseKey(EKeys::L)) << "a consumed press has its release consumed";
 	EXPECT_EQ(Releases.Num(), 1);
@@ -417,14 +418,15 @@ TEST_F(FTalmerMenuInputTest, AReleaseCallbackNeverOutlivesItsCapture)
 	EXPECT_TRUE(First.Keys == (TArray<FKey>{EKeys::K}));
 
 	// The world going away ends whatever capture ran in it.
-	Menu()->KeyReleaseCallback = [&Releases](const FKey& Key)
-	{
-		Releases.Add(Key);
-		return false;
-	};
+	Menu()->SetKeyReleaseCallback(
+		[&Releases](const FKey& Key)
+		{
+			Releases.Add(Key);
+			return false;
+		});
 	FWorldDelegates::OnWorldCleanup.Broadcast(GetPlayerController()->GetWorld(), true, true);
 	EXPECT_FALSE(Menu()->IsCapturingKeys());
-	EXPECT_FALSE(static_cast<bool>(Menu()->KeyReleaseCallback));
+	EXPECT_FALSE(Menu()->IsCapturingKeyReleases());
 	EXPECT_FALSE(PressKey(EKeys::M));
 	ReleaseKey(EKeys::M);
 	EXPECT_EQ(Releases.Num(), 1);

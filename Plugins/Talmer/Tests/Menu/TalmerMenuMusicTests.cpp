@@ -93,7 +93,13 @@ protected:
 	{
 		Menu()->PlayMenuMusic();
 		Advance(1.1);
-		return Menu()->Music;
+		return Menu()->GetMusicTrack();
+	}
+
+	// A track from an engine whose device reports a stop from inside Stop.
+	void AdoptTrack(UAudioComponent* Track) const
+	{
+		Menu()->AdoptMusicTrack(Track);
 	}
 
 	USoundWave* TrackA = nullptr;
@@ -108,7 +114,7 @@ TEST_F(FTalmerMenuMusicTest, TheStyleTrackStartsAsATwoDimensionalInterfaceSoundA
 	EXPECT_EQ(Subsystem->GetMenuMusic(), TrackA);
 
 	Subsystem->PlayMenuMusic();
-	UAudioComponent* Track = Subsystem->Music;
+	UAudioComponent* Track = Subsystem->GetMusicTrack();
 	ASSERT_NE(Track, nullptr);
 	EXPECT_TRUE(Subsystem->IsMenuMusicPlaying());
 	EXPECT_TRUE(Track->bIsUISound);
@@ -127,7 +133,7 @@ TEST_F(FTalmerMenuMusicTest, TheStyleTrackStartsAsATwoDimensionalInterfaceSoundA
 	EXPECT_NEAR(Heard(Track), 0.8f, 0.001f);
 
 	Subsystem->PlayMenuMusic();
-	EXPECT_EQ(Subsystem->Music, Track) << "the same track keeps playing";
+	EXPECT_EQ(Subsystem->GetMusicTrack(), Track) << "the same track keeps playing";
 	EXPECT_EQ(StartsOf(TrackA), 1);
 }
 
@@ -145,14 +151,14 @@ TEST_F(FTalmerMenuMusicTest, AnotherTrackCrossFadesOverTheGivenOrTheStyleTimes)
 	{
 		SCOPED_TRACE(testing::Message() << "cross-fade " << Case.CrossfadeSeconds);
 		UTalmerMenuSubsystem* Subsystem = Menu();
-		// Each case starts from the style's track.
-		Subsystem->bMusicOverridden = false;
+		// Each case starts from the style's track, made the override again after the last case's.
+		Subsystem->SetMenuMusic(TrackA, 0.f);
 		UAudioComponent* Old = PlayFullyFadedIn();
 		ASSERT_NE(Old, nullptr);
 		ASSERT_EQ(Old->Sound, TrackA);
 
 		Subsystem->SetMenuMusic(TrackB, Case.CrossfadeSeconds);
-		UAudioComponent* New = Subsystem->Music;
+		UAudioComponent* New = Subsystem->GetMusicTrack();
 		ASSERT_NE(New, nullptr);
 		EXPECT_EQ(New->Sound, TrackB);
 		EXPECT_EQ(Subsystem->GetMenuMusic(), TrackB);
@@ -161,7 +167,7 @@ TEST_F(FTalmerMenuMusicTest, AnotherTrackCrossFadesOverTheGivenOrTheStyleTimes)
 		Advance(Step);
 		if (Case.FadeOut > 0.f)
 		{
-			EXPECT_TRUE(Subsystem->FadingMusic.Contains(Old));
+			EXPECT_TRUE(Subsystem->GetFadingMusic().Contains(Old));
 			EXPECT_NEAR(Heard(Old), 0.8f * (1.f - Step / Case.FadeOut), 0.01f);
 		}
 		else
@@ -173,7 +179,7 @@ TEST_F(FTalmerMenuMusicTest, AnotherTrackCrossFadesOverTheGivenOrTheStyleTimes)
 		Advance(FMath::Max(Case.FadeOut, Case.FadeIn) + 0.1);
 		Advance(0.02);
 		EXPECT_FALSE(Old->IsPlaying());
-		EXPECT_TRUE(Subsystem->FadingMusic.IsEmpty()) << "faded tracks are dropped by the tick";
+		EXPECT_TRUE(Subsystem->GetFadingMusic().IsEmpty()) << "faded tracks are dropped by the tick";
 		EXPECT_NEAR(Heard(New), 0.8f, 0.001f);
 
 		Subsystem->StopMenuMusic(0.f);
@@ -185,7 +191,7 @@ TEST_F(FTalmerMenuMusicTest, AnOverrideOfTheSameTrackOrWithoutMusicChangesNothin
 {
 	UTalmerMenuSubsystem* Subsystem = Menu();
 	Subsystem->SetMenuMusic(TrackB, 2.f);
-	EXPECT_EQ(Subsystem->Music, nullptr) << "nothing plays yet: the override is only stored";
+	EXPECT_EQ(Subsystem->GetMusicTrack(), nullptr) << "nothing plays yet: the override is only stored";
 	EXPECT_EQ(StartsOf(TrackB), 0);
 	EXPECT_EQ(Subsystem->GetMenuMusic(), TrackB);
 
@@ -195,14 +201,14 @@ TEST_F(FTalmerMenuMusicTest, AnOverrideOfTheSameTrackOrWithoutMusicChangesNothin
 
 	Subsystem->SetMenuMusic(TrackB, 2.f);
 	Advance(0.5);
-	EXPECT_EQ(Subsystem->Music, Track);
-	EXPECT_TRUE(Subsystem->FadingMusic.IsEmpty());
+	EXPECT_EQ(Subsystem->GetMusicTrack(), Track);
+	EXPECT_TRUE(Subsystem->GetFadingMusic().IsEmpty());
 	EXPECT_EQ(StartsOf(TrackB), 1);
 	EXPECT_NEAR(Heard(Track), 0.8f, 0.001f);
 
 	// Overriding with silence fades the track out and keeps the menus quiet.
 	Subsystem->SetMenuMusic(nullptr, 1.f);
-	EXPECT_EQ(Subsystem->Music, nullptr);
+	EXPECT_EQ(Subsystem->GetMusicTrack(), nullptr);
 	EXPECT_EQ(Subsystem->GetMenuMusic(), nullptr);
 	Advance(0.5);
 	EXPECT_NEAR(Heard(Track), 0.4f, 0.01f);
@@ -228,7 +234,7 @@ TEST_F(FTalmerMenuMusicTest, AnEndedTrackLoopsFromItsVeryBeginningOnlyWithTheLoo
 
 		UTalmerMenuSubsystem* Subsystem = Menu();
 		Subsystem->PlayMenuMusic();
-		UAudioComponent* Track = Subsystem->Music;
+		UAudioComponent* Track = Subsystem->GetMusicTrack();
 		ASSERT_NE(Track, nullptr);
 		ASSERT_EQ(StartsOf(Short), 1);
 		EXPECT_FLOAT_EQ(Records().Last().StartTime, 0.5f);
@@ -242,7 +248,7 @@ TEST_F(FTalmerMenuMusicTest, AnEndedTrackLoopsFromItsVeryBeginningOnlyWithTheLoo
 		{
 			ASSERT_EQ(StartsOf(Short), 2);
 			EXPECT_FLOAT_EQ(Records().Last().StartTime, 0.f) << "the loop starts at the beginning, not at the start time";
-			EXPECT_EQ(Subsystem->Music, Track);
+			EXPECT_EQ(Subsystem->GetMusicTrack(), Track);
 			EXPECT_TRUE(Subsystem->IsMenuMusicPlaying());
 		}
 		else
@@ -268,15 +274,17 @@ TEST_F(FTalmerMenuMusicTest, AStoppedLoopingTrackStaysSilent)
 	{
 		SCOPED_TRACE(testing::Message() << "stop over " << Case.Seconds);
 		UTalmerMenuSubsystem* Subsystem = Menu();
-		UAudioComponent* Track = PlayFullyFadedIn();
+		// The style's track, started as the pause menu's own one is, at full volume.
+		Subsystem->StartPauseMenuTrack(TrackA, 0.f);
+		UAudioComponent* Track = Subsystem->GetMusicTrack();
 		ASSERT_NE(Track, nullptr);
+		ASSERT_TRUE(Subsystem->IsPauseMenuTrack());
 		const int32 Starts = StartsOf(TrackA);
-		Subsystem->bPauseMenuMusic = true;
 
 		Subsystem->StopMenuMusic(Case.Seconds);
-		EXPECT_EQ(Subsystem->Music, nullptr);
+		EXPECT_EQ(Subsystem->GetMusicTrack(), nullptr);
 		EXPECT_FALSE(Subsystem->IsMenuMusicPlaying());
-		EXPECT_FALSE(Subsystem->bPauseMenuMusic);
+		EXPECT_FALSE(Subsystem->IsPauseMenuTrack());
 		if (Case.ExpectedFade > 0.f)
 		{
 			Advance(Case.ExpectedFade / 2.f);
@@ -292,7 +300,7 @@ TEST_F(FTalmerMenuMusicTest, AStoppedLoopingTrackStaysSilent)
 		Advance(0.5);
 		EXPECT_FALSE(Track->IsPlaying());
 		EXPECT_EQ(StartsOf(TrackA), Starts);
-		EXPECT_TRUE(Subsystem->FadingMusic.IsEmpty());
+		EXPECT_TRUE(Subsystem->GetFadingMusic().IsEmpty());
 		EXPECT_EQ(Subsystem->GetMenuMusic(), TrackA);
 	}
 }
@@ -311,13 +319,13 @@ TEST_F(FTalmerMenuMusicTest, AStopReportedAtOnceDoesNotStartTheLoopAgain)
 	Track->OnAudioFinishedNative = Started->OnAudioFinishedNative;
 	Started->Stop();
 	Track->Play();
-	Subsystem->Music = Track;
+	AdoptTrack(Track);
 	const int32 Starts = StartsOf(TrackA);
 
 	Subsystem->StopMenuMusic(0.f);
 	EXPECT_FALSE(Track->IsPlaying()) << "the stopped track was looped back in behind the menu's back";
 	EXPECT_EQ(StartsOf(TrackA), Starts);
-	EXPECT_EQ(Subsystem->Music, nullptr);
+	EXPECT_EQ(Subsystem->GetMusicTrack(), nullptr);
 }
 
 TEST_F(FTalmerMenuMusicTest, ThePauseMenuTrackEndsWithThePauseMenuAndTheMenuTrackStartsAgain)
@@ -330,26 +338,24 @@ TEST_F(FTalmerMenuMusicTest, ThePauseMenuTrackEndsWithThePauseMenuAndTheMenuTrac
 	UTalmerScreen* Below = Subsystem->PushScreen(UTalmerStackTestScreen::StaticClass());
 	UTalmerScreen* Pause = Subsystem->PushScreen(UTalmerPauseMenu::StaticClass());
 	ASSERT_NE(Pause, nullptr);
-	Subsystem->StartMusicTrack(TrackB, 0.f);
-	Subsystem->bPauseMenuMusic = true;
-	UAudioComponent* PauseTrack = Subsystem->Music;
+	Subsystem->StartPauseMenuTrack(TrackB, 0.f);
+	UAudioComponent* PauseTrack = Subsystem->GetMusicTrack();
 	ASSERT_NE(PauseTrack, nullptr);
 	EXPECT_FALSE(MenuTrack->IsPlaying()) << "no cross-fade: the menu track stopped";
 
 	Subsystem->PopScreen(Pause);
-	EXPECT_FALSE(Subsystem->bPauseMenuMusic);
-	EXPECT_EQ(Subsystem->Music, nullptr);
-	EXPECT_TRUE(Subsystem->FadingMusic.Contains(PauseTrack));
+	EXPECT_FALSE(Subsystem->IsPauseMenuTrack());
+	EXPECT_EQ(Subsystem->GetMusicTrack(), nullptr);
+	EXPECT_TRUE(Subsystem->GetFadingMusic().Contains(PauseTrack));
 	Advance(0.25);
 	EXPECT_NEAR(Heard(PauseTrack), 0.4f, 0.01f) << "over the style's fade-out time";
 
 	// A pause track that is the menu's own sound is still restarted as the menu's track.
-	Subsystem->StartMusicTrack(TrackA, 0.f);
-	Subsystem->bPauseMenuMusic = true;
+	Subsystem->StartPauseMenuTrack(TrackA, 0.f);
 	const int32 Starts = StartsOf(TrackA);
 	Subsystem->PlayMenuMusic();
 	EXPECT_EQ(StartsOf(TrackA), Starts + 1);
-	EXPECT_FALSE(Subsystem->bPauseMenuMusic);
+	EXPECT_FALSE(Subsystem->IsPauseMenuTrack());
 
 	// Closing another screen leaves the music alone.
 	Subsystem->PopScreen(Below);
@@ -361,7 +367,7 @@ TEST_F(FTalmerMenuMusicTest, TheMusicPlaysOnWhileAMenuPausesTheGame)
 	EditableStyle()->MusicFadeInSeconds = 0.f;
 	UTalmerMenuSubsystem* Subsystem = Menu();
 	Subsystem->PlayMenuMusic();
-	UAudioComponent* Track = Subsystem->Music;
+	UAudioComponent* Track = Subsystem->GetMusicTrack();
 	ASSERT_NE(Track, nullptr);
 	UAudioComponent* GameSound = UGameplayStatics::SpawnSound2D(GetWorld(), TrackB, 1.f, 1.f, 0.f, nullptr, false, false);
 	ASSERT_NE(GameSound, nullptr);
@@ -388,15 +394,15 @@ TEST_F(FTalmerMenuMusicTest, TheEndOfTheWorldStopsTheMusicAndForgetsTheOverrideB
 	UAudioComponent* Track = PlayFullyFadedIn();
 	ASSERT_NE(Track, nullptr);
 	Subsystem->SetMenuMusic(TrackA, 1.f);
-	ASSERT_EQ(Subsystem->FadingMusic.Num(), 1);
+	ASSERT_EQ(Subsystem->GetFadingMusic().Num(), 1);
 	Subsystem->SetMenuBackgroundColor(FLinearColor(0.2f, 0.3f, 0.4f, 1.f));
 	UTalmerScreen* Screen = Subsystem->PushScreen(UTalmerStackTestScreen::StaticClass());
 	ASSERT_NE(Screen, nullptr);
 	Screen->bShowMenuBackground = true;
 	Subsystem->UpdateMenuBackground();
 	// Held weakly: the travel collects what belonged to the old world.
-	TWeakObjectPtr<UTalmerMenuBackground> OldBackground = Subsystem->MenuBackground;
-	TWeakObjectPtr<UTalmerSubtitleWidget> OldLine = Subsystem->Subtitles;
+	TWeakObjectPtr<UTalmerMenuBackground> OldBackground = Subsystem->GetMenuBackgroundWidget();
+	TWeakObjectPtr<UTalmerSubtitleWidget> OldLine = Subsystem->GetSubtitleWidget();
 	ASSERT_TRUE(OldBackground.IsValid());
 	ASSERT_TRUE(OldLine.IsValid());
 
@@ -404,11 +410,12 @@ TEST_F(FTalmerMenuMusicTest, TheEndOfTheWorldStopsTheMusicAndForgetsTheOverrideB
 	ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 
 	ASSERT_EQ(Menu(), Subsystem) << "the menu belongs to the local player, which stays";
-	EXPECT_EQ(Subsystem->Music, nullptr);
-	EXPECT_TRUE(Subsystem->FadingMusic.IsEmpty());
-	EXPECT_FALSE(Subsystem->bMusicOverridden);
-	EXPECT_EQ(Subsystem->MusicOverride, nullptr);
+	EXPECT_EQ(Subsystem->GetMusicTrack(), nullptr);
+	EXPECT_TRUE(Subsystem->GetFadingMusic().IsEmpty());
 	EXPECT_EQ(Subsystem->GetMenuMusic(), TrackA) << "the style's track again";
+	EditableStyle()->MenuMusic = TrackB;
+	EXPECT_EQ(Subsystem->GetMenuMusic(), TrackB) << "no override is left to stand in front of the style's track";
+	EditableStyle()->MenuMusic = TrackA;
 	EXPECT_EQ(Subsystem->GetMenuBackgroundLook().Type, ETalmerMenuBackground::Color);
 	Advance(0.1);
 	EXPECT_FALSE(Subsystem->IsMenuMusicPlaying());
@@ -416,5 +423,5 @@ TEST_F(FTalmerMenuMusicTest, TheEndOfTheWorldStopsTheMusicAndForgetsTheOverrideB
 	// The old world's widgets left the screen with it; the new world gets one subtitle line of its own.
 	EXPECT_FALSE(OldBackground.IsValid());
 	EXPECT_FALSE(OldLine.IsValid());
-	EXPECT_NE(Subsystem->Subtitles, nullptr);
+	EXPECT_NE(Subsystem->GetSubtitleWidget(), nullptr);
 }

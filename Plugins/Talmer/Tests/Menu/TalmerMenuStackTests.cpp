@@ -1,3 +1,4 @@
+#include "Components/AudioComponent.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Frontend/TalmerCreditsScreen.h"
@@ -9,12 +10,17 @@
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingSubsystem.h"
+#include "Loading/TalmerIntroSequence.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStackTestTypes.h"
 #include "Settings/TalmerSettingsLayout.h"
+#include "Settings/TalmerSettingsSubsystem.h"
+#include "Sound/SoundClass.h"
+#include "Sound/SoundMix.h"
 #include "Sound/SoundWave.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestSounds.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
@@ -138,9 +144,9 @@ TEST_F(FTalmerMenuStackTest, EveryLocalPlayerHasAMenuAndAScreenFindsItsStack)
 	EXPECT_FALSE(Subsystem->IsMenuOpen());
 	EXPECT_TRUE(Top->bClosing);
 	EXPECT_TRUE(Bottom->bClosing);
-	EXPECT_EQ(Subsystem->Closing.Num(), 2);
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 2);
 	Settle();
-	EXPECT_EQ(Subsystem->Closing.Num(), 0);
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 0);
 	EXPECT_FALSE(Top->IsInViewport());
 }
 
@@ -230,18 +236,18 @@ TEST_F(FTalmerMenuStackTest, TheBusiestScreensStayPooledUpToTwelve)
 	Subsystem->PopScreen(Plain);
 	Settle();
 
-	ASSERT_EQ(Subsystem->Pool.Num(), 12);
-	EXPECT_FALSE(Subsystem->Pool.Contains(Plain));
-	EXPECT_FALSE(Subsystem->Pool.Contains(Closed.Last())) << "the first one closed is evicted";
-	EXPECT_EQ(Subsystem->Pool[0], Closed[11]);
-	EXPECT_EQ(Subsystem->Pool.Last(), Closed[0]);
+	ASSERT_EQ(Subsystem->GetPooledScreens().Num(), 12);
+	EXPECT_FALSE(Subsystem->GetPooledScreens().Contains(Plain));
+	EXPECT_FALSE(Subsystem->GetPooledScreens().Contains(Closed.Last())) << "the first one closed is evicted";
+	EXPECT_EQ(Subsystem->GetPooledScreens()[0], Closed[11]);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Last(), Closed[0]);
 
 	UTalmerPoolableTestScreen* Reused = Push<UTalmerPoolableTestScreen>();
 	EXPECT_EQ(Reused, Closed[11]) << "the oldest matching screen comes back";
-	EXPECT_EQ(Subsystem->Pool.Num(), 11);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 11);
 	EXPECT_EQ(Reused->Reuses, 1);
 	EXPECT_FALSE(Reused->bClosing);
-	EXPECT_FALSE(Subsystem->Pool.Contains(Reused)) << "a screen is never both open and pooled";
+	EXPECT_FALSE(Subsystem->GetPooledScreens().Contains(Reused)) << "a screen is never both open and pooled";
 }
 
 TEST_F(FTalmerMenuStackTest, WithoutPoolingEveryPushMakesANewScreen)
@@ -251,7 +257,7 @@ TEST_F(FTalmerMenuStackTest, WithoutPoolingEveryPushMakesANewScreen)
 	UTalmerPoolableTestScreen* First = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(First);
 	Settle();
-	EXPECT_EQ(Subsystem->Pool.Num(), 0);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 0);
 	EXPECT_NE(Push<UTalmerPoolableTestScreen>(), First);
 }
 
@@ -262,7 +268,7 @@ TEST_F(FTalmerMenuStackTest, AScreenBuiltWithAnOlderLookIsNeverReused)
 	UTalmerPoolableTestScreen* Old = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(Old);
 	Settle();
-	ASSERT_TRUE(Subsystem->Pool.Contains(Old));
+	ASSERT_TRUE(Subsystem->GetPooledScreens().Contains(Old));
 
 	const int32 Before = TalmerUI::GetStyleVersion();
 	TalmerUI::SetAccessibilityOptions(true, 1.f, 1.f);
@@ -272,7 +278,7 @@ TEST_F(FTalmerMenuStackTest, AScreenBuiltWithAnOlderLookIsNeverReused)
 	ASSERT_NE(Fresh, nullptr);
 	EXPECT_NE(Fresh, Old);
 	EXPECT_EQ(Fresh->StyleVersion, TalmerUI::GetStyleVersion());
-	EXPECT_TRUE(Subsystem->Pool.Contains(Old)) << "it waits there until evicted or the pool is emptied";
+	EXPECT_TRUE(Subsystem->GetPooledScreens().Contains(Old)) << "it waits there until evicted or the pool is emptied";
 }
 
 TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
@@ -282,7 +288,7 @@ TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
 	UTalmerPoolableTestScreen* Pooled = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(Pooled);
 	Settle();
-	ASSERT_EQ(Subsystem->Pool.Num(), 1);
+	ASSERT_EQ(Subsystem->GetPooledScreens().Num(), 1);
 
 	UTalmerStackTestScreen* Bottom = Push();
 	UTalmerStackTestScreen* Kept = Push();
@@ -297,7 +303,7 @@ TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
 	Subsystem->RebuildScreensForLook();
 
 	EXPECT_EQ(Listener->Opened.Num() + Listener->Closed.Num(), 0);
-	EXPECT_EQ(Subsystem->Pool.Num(), 0) << "pooled screens have the old look";
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 0) << "pooled screens have the old look";
 	const TArray<UTalmerScreen*> Screens = Subsystem->GetScreens();
 	ASSERT_EQ(Screens.Num(), 3);
 	auto* NewBottom = Cast<UTalmerStackTestScreen>(Screens[0]);
@@ -314,7 +320,7 @@ TEST_F(FTalmerMenuStackTest, ARebuildForANewLookKeepsEveryScreenInPlaceSilently)
 	EXPECT_FALSE(NewTop->bObscured);
 	EXPECT_FALSE(Bottom->IsInViewport());
 	EXPECT_FALSE(Top->IsInViewport());
-	EXPECT_EQ(Subsystem->Closing.Num(), 0) << "replaced screens do not pass through closing";
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 0) << "replaced screens do not pass through closing";
 	EXPECT_TRUE(IsDrawnAt(NewTop, 106));
 
 	// Nothing older remains, so a second rebuild replaces nothing.
@@ -379,20 +385,20 @@ TEST_F(FTalmerMenuStackTest, ANewMapStartsWithAnEmptyStackAndAnEmptyPool)
 	UTalmerPoolableTestScreen* Pooled = Push<UTalmerPoolableTestScreen>();
 	Subsystem->PopScreen(Pooled);
 	Settle();
-	ASSERT_EQ(Subsystem->Pool.Num(), 1);
+	ASSERT_EQ(Subsystem->GetPooledScreens().Num(), 1);
 	Push();
 	UTalmerStackTestScreen* StillClosing = Push();
 	Subsystem->PopScreen(StillClosing);
-	ASSERT_EQ(Subsystem->Closing.Num(), 1);
+	ASSERT_EQ(Subsystem->GetClosingScreens().Num(), 1);
 
 	UGameplayStatics::OpenLevel(GetPlayerController(), FName(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 	ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 
 	ASSERT_EQ(Menu(), Subsystem) << "the menu lives with the local player, not the map";
 	EXPECT_FALSE(Subsystem->IsMenuOpen());
-	EXPECT_EQ(Subsystem->Closing.Num(), 0);
+	EXPECT_EQ(Subsystem->GetClosingScreens().Num(), 0);
 	// Pooled screens belong to the old map's player controller.
-	EXPECT_EQ(Subsystem->Pool.Num(), 0);
+	EXPECT_EQ(Subsystem->GetPooledScreens().Num(), 0);
 	UTalmerPoolableTestScreen* Fresh = Push<UTalmerPoolableTestScreen>();
 	ASSERT_NE(Fresh, nullptr);
 	EXPECT_EQ(Fresh->Reuses, 0);
@@ -537,8 +543,9 @@ TEST_F(FTalmerMenuStackTest, ASoftClassSettingIsUsedOnlyWhenItNamesAScreenClass)
 	}
 }
 
-// Every setting that names the wrong kind of thing falls back to the plugin's own, and says so
-// with the name the developer typed; a push of something that is no screen says so too.
+// Every setting that names the wrong kind of thing (or an asset that is not there) falls back to
+// the plugin's own or to none, and says so with the name the developer typed; a push of
+// something that is no screen says so too.
 TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt)
 {
 	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
@@ -546,9 +553,27 @@ TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt
 	const TSoftObjectPtr<UTalmerMenuLayout> SavedMenuLayout = Project->MenuLayout;
 	const TSoftObjectPtr<UTalmerSettingsLayout> SavedSettingsLayout = Project->SettingsLayout;
 	const TSoftClassPtr<UTalmerCreditsScreen> SavedCredits = Project->CreditsScreenClass;
+	const TSoftObjectPtr<USoundClass> SavedMusicClass = Project->MusicSoundClass;
+	const TSoftObjectPtr<USoundMix> SavedMix = Project->SoundMix;
+	const TSoftObjectPtr<UTalmerIntroSequence> SavedIntro = Project->IntroSequence;
+	UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+	ASSERT_NE(Style, nullptr);
+	const ETalmerMenuBackground SavedBackground = Style->MenuBackground;
+	const TSoftObjectPtr<UTexture2D> SavedImage = Style->MenuBackgroundImage;
 	// Loads fine, and is none of the things asked for.
 	const TCHAR* const WrongKind = TEXT("/Script/Talmer.TalmerMenuSubsystem");
 	const FSoftObjectPath WrongPath(WrongKind);
+	const TCHAR* const Missing = TEXT("/Talmer/Missing/Nowhere.Nowhere");
+	USoundWave* Track = TalmerTestSounds::MakeSound(TEXT("WarnedTrack"), 5.f);
+	// Plays with the sound class the project names when it names one that can be used.
+	auto PlaysWithoutClass = [this, Track]
+	{
+		Menu()->StartMusicTrack(Track, 0.f);
+		const UAudioComponent* Playing = Menu()->GetMusicTrack();
+		const bool bPlain = Playing && Playing->IsPlaying() && Playing->SoundClassOverride == nullptr;
+		Menu()->StopMenuMusic(0.f);
+		return bPlain;
+	};
 
 	struct FCase
 	{
@@ -587,6 +612,50 @@ TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt
 			 return Screen != nullptr && Screen->GetClass() == UTalmerCreditsScreen::StaticClass();
 		 },
 		 WrongKind},
+		{"music sound class of another kind",
+		 [&]
+		 {
+			 Project->MusicSoundClass = TSoftObjectPtr<USoundClass>(WrongPath);
+			 return PlaysWithoutClass();
+		 },
+		 WrongKind},
+		{"missing music sound class",
+		 [&]
+		 {
+			 Project->MusicSoundClass = TSoftObjectPtr<USoundClass>(FSoftObjectPath(Missing));
+			 return PlaysWithoutClass();
+		 },
+		 Missing},
+		{"sound mix",
+		 [&]
+		 {
+			 Project->SoundMix = TSoftObjectPtr<USoundMix>(WrongPath);
+			 UTalmerSettingsSubsystem* Settings = UTalmerSettingsSubsystem::Get(GetWorld());
+			 if (!Settings)
+			 {
+				 return false;
+			 }
+			 Settings->ApplyVolumes(GetWorld(), true);
+			 return true;
+		 },
+		 WrongKind},
+		{"menu background image",
+		 [&]
+		 {
+			 Style->MenuBackground = ETalmerMenuBackground::Image;
+			 Style->MenuBackgroundImage = TSoftObjectPtr<UTexture2D>(WrongPath);
+			 const FTalmerMenuBackgroundLook Look = Menu()->GetMenuBackgroundLook();
+			 return Look.Type == ETalmerMenuBackground::Image && Look.Image == nullptr;
+		 },
+		 WrongKind},
+		{"intro sequence",
+		 [&]
+		 {
+			 Project->IntroSequence = TSoftObjectPtr<UTalmerIntroSequence>(FSoftObjectPath(Missing));
+			 const UTalmerScreen* Screen = Menu()->ShowMainMenu();
+			 return Screen != nullptr && !Menu()->IsIntroPlaying();
+		 },
+		 Missing},
 		{"push of a class that is no screen",
 		 [&]
 		 {
@@ -609,6 +678,11 @@ TEST_F(FTalmerMenuStackTest, ASettingOfTheWrongKindFallsBackWithAWarningNamingIt
 		Project->MenuLayout = SavedMenuLayout;
 		Project->SettingsLayout = SavedSettingsLayout;
 		Project->CreditsScreenClass = SavedCredits;
+		Project->MusicSoundClass = SavedMusicClass;
+		Project->SoundMix = SavedMix;
+		Project->IntroSequence = SavedIntro;
+		Style->MenuBackground = SavedBackground;
+		Style->MenuBackgroundImage = SavedImage;
 	}
 	FLogSink::ResetCaptured();
 }
@@ -647,11 +721,10 @@ TEST_F(FTalmerTwoPlayerMenuTest, EachLocalPlayerHasItsOwnStack)
 
 TEST_F(FTalmerMenuStackTest, TheNewsScreenOpensAtTheRequestedItemOnce)
 {
-	Menu()->PendingNewsItem = 3;
-	UTalmerNewsScreen* News = Push<UTalmerNewsScreen>();
+	UTalmerNewsScreen* News = Cast<UTalmerNewsScreen>(Menu()->OpenNews(3));
 	ASSERT_NE(News, nullptr);
 	EXPECT_EQ(News->GetCurrentItem(), 3);
-	EXPECT_EQ(Menu()->PendingNewsItem, 0);
+	EXPECT_EQ(Menu()->GetPendingNewsItem(), 0);
 	Menu()->CloseAllScreens();
 	EXPECT_EQ(Push<UTalmerNewsScreen>()->GetCurrentItem(), 0);
 

@@ -124,13 +124,13 @@ TEST_F(FTalmerMenuUpkeepTest, InputModeAndCursorFollowTheStack)
 		EXPECT_EQ(Closed.Kind, EInputModeKind::GameOnly);
 		EXPECT_TRUE(Closed.bConsumeCaptureMouseDown);
 		EXPECT_EQ(FGameInputTestHelpers::IsMouseCursorShown(PC), Case.bCursorAfterClose);
-		EXPECT_FALSE(Menu()->bMenuInputActive);
+		EXPECT_FALSE(Menu()->IsMenuInputActive());
 	}
 }
 
 TEST_F(FTalmerMenuUpkeepTest, GamepadPlayersGetNoCursor)
 {
-	Menu()->InputDevice = ETalmerInputDevice::Gamepad;
+	Menu()->SetInputDevice(true);
 	ASSERT_NE(Push(false, true), nullptr);
 	EXPECT_FALSE(FGameInputTestHelpers::IsMouseCursorShown(GetPlayerController()));
 	FGameTestEngine::Get().TickSeconds(1.0);
@@ -170,11 +170,11 @@ TEST_F(FTalmerMenuUpkeepTest, PausesOnlyAStandaloneGameAndOnlyLiftsItsOwnPause)
 		UTalmerScreen* Screen = Push(true);
 		ASSERT_NE(Screen, nullptr);
 		EXPECT_EQ(UGameplayStatics::IsGamePaused(PC), Case.bPausedOpen);
-		EXPECT_EQ(Menu()->bPausedByMenu, Case.bPausedOpen && !Case.bPausedBefore);
+		EXPECT_EQ(Menu()->IsPausedByMenu(), Case.bPausedOpen && !Case.bPausedBefore);
 
 		Menu()->PopScreen(Screen);
 		EXPECT_EQ(UGameplayStatics::IsGamePaused(PC), Case.bPausedAfterClose);
-		EXPECT_FALSE(Menu()->bPausedByMenu);
+		EXPECT_FALSE(Menu()->IsPausedByMenu());
 
 		FGameTestEngine::Get().SetNetMode(NM_Standalone);
 		UGameplayStatics::SetGamePaused(PC, false);
@@ -242,10 +242,10 @@ TEST_F(FTalmerMenuUpkeepTest, GameInputComesBackAfterWorldCleanup)
 	ASSERT_NE(World, nullptr);
 	FWorldDelegates::OnWorldCleanup.Broadcast(World, true, true);
 	EXPECT_TRUE(Menu()->GetScreens().Num() == 0);
-	EXPECT_TRUE(Menu()->Closing.Num() == 0);
-	EXPECT_TRUE(Menu()->bRestoreInputPending);
+	EXPECT_TRUE(Menu()->GetClosingScreens().Num() == 0);
+	EXPECT_TRUE(Menu()->IsGameInputRestorePending());
 	FGameTestEngine::Get().TickFrames(1);
-	EXPECT_FALSE(Menu()->bRestoreInputPending);
+	EXPECT_FALSE(Menu()->IsGameInputRestorePending());
 	EXPECT_EQ(FGameInputTestHelpers::GetInputMode(GetPlayerController()).Kind, EInputModeKind::GameOnly);
 }
 
@@ -257,10 +257,10 @@ TEST_F(FTalmerMenuUpkeepTest, GameInputWaitsForTheLevelLoadToEnd)
 	Loading->BeginLoading(TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"), false);
 	FWorldDelegates::OnWorldCleanup.Broadcast(FGameTestEngine::Get().GetWorld(), true, true);
 	FGameTestEngine::Get().TickFrames(3);
-	EXPECT_TRUE(Menu()->bRestoreInputPending);
+	EXPECT_TRUE(Menu()->IsGameInputRestorePending());
 
 	Loading->FinishLoading();
-	EXPECT_FALSE(Menu()->bRestoreInputPending);
+	EXPECT_FALSE(Menu()->IsGameInputRestorePending());
 	EXPECT_EQ(FGameInputTestHelpers::GetInputMode(GetPlayerController()).Kind, EInputModeKind::GameOnly);
 }
 
@@ -272,7 +272,7 @@ TEST_F(FTalmerMenuUpkeepTest, AnOpenMenuKeepsItsInputModeThroughALoad)
 	ASSERT_NE(Push(false), nullptr);
 	GetPlayerController()->SetInputMode(FInputModeGameOnly());
 	Loading->FinishLoading();
-	EXPECT_TRUE(Menu()->bMenuInputActive);
+	EXPECT_TRUE(Menu()->IsMenuInputActive());
 	EXPECT_EQ(FGameInputTestHelpers::GetInputMode(GetPlayerController()).Kind, EInputModeKind::UIOnly);
 }
 
@@ -283,9 +283,7 @@ TEST_F(FTalmerMenuUpkeepTest, AStartScreenShowsTheCursorAfterItsOpeningTransitio
 	ASSERT_TRUE(Style->bAnimations && Style->TransitionTime > 0.1f);
 	APlayerController* PC = GetPlayerController();
 	PC->bShowMouseCursor = false;
-	Menu()->bOpeningStartScreen = true;
-	ASSERT_NE(Push(false), nullptr);
-	Menu()->bOpeningStartScreen = false;
+	ASSERT_NE(Menu()->ShowMainMenu(), nullptr);
 	EXPECT_FALSE(FGameInputTestHelpers::IsMouseCursorShown(PC));
 	FGameTestEngine::Get().TickSeconds(Style->TransitionTime * 0.5);
 	EXPECT_FALSE(FGameInputTestHelpers::IsMouseCursorShown(PC));
@@ -295,20 +293,24 @@ TEST_F(FTalmerMenuUpkeepTest, AStartScreenShowsTheCursorAfterItsOpeningTransitio
 
 TEST_F(FTalmerMenuUpkeepTest, TheScoreboardGoesInTheFirstTickAfterAScreenOpens)
 {
-	APlayerController* PC = GetPlayerController();
-	UTalmerScoreboard* Scoreboard = CreateWidget<UTalmerScoreboard>(PC, UTalmerScoreboard::StaticClass());
+	// Held open by its key, as in a networked game.
+	Game().SetNetMode(NM_ListenServer);
+	Menu()->HandleKey(EKeys::Tab, false);
+	UTalmerScoreboard* Scoreboard = Menu()->GetScoreboard();
 	ASSERT_NE(Scoreboard, nullptr);
-	Scoreboard->AddToViewport(40);
-	Menu()->Scoreboard = Scoreboard;
-	Menu()->ScoreboardKeysHeld.Add(EKeys::Tab);
 	FGameTestEngine::Get().TickFrames(2);
-	EXPECT_EQ(Menu()->Scoreboard, Scoreboard);
+	EXPECT_EQ(Menu()->GetScoreboard(), Scoreboard);
 
 	ASSERT_NE(Push(false), nullptr);
 	FGameTestEngine::Get().TickFrames(1);
-	EXPECT_EQ(Menu()->Scoreboard, nullptr);
+	EXPECT_EQ(Menu()->GetScoreboard(), nullptr);
 	EXPECT_FALSE(Scoreboard->IsInViewport());
-	EXPECT_EQ(Menu()->ScoreboardKeysHeld.Num(), 0);
+
+	// The screen took the key over: once it is gone, its release ends no later showing.
+	Menu()->CloseAllScreens();
+	Menu()->ShowScoreboard(true);
+	Menu()->HandleKeyRelease(EKeys::Tab);
+	EXPECT_TRUE(Menu()->IsScoreboardVisible());
 }
 
 TEST_F(FTalmerMenuUpkeepTest, AStyleChangeRebuildsOpenScreensOnceInTheNextTick)

@@ -489,7 +489,7 @@ TEST_F(FTalmerPauseMenuTest, TheEnableCountFollowsComponentsAndScriptsAndNeverGo
 
 	AActor* Second = SpawnMenuActor(true);
 	AActor* Silent = SpawnMenuActor(false);
-	EXPECT_EQ(Menu()->PauseMenuEnableCount, 2);
+	EXPECT_EQ(Menu()->GetPauseMenuEnableCount(), 2);
 	Menu()->SetPauseMenuEnabled(false);
 	EXPECT_TRUE(Menu()->IsPauseMenuEnabled()) << "one component still wants it";
 
@@ -501,7 +501,7 @@ TEST_F(FTalmerPauseMenuTest, TheEnableCountFollowsComponentsAndScriptsAndNeverGo
 	TickFrames(1);
 	Menu()->SetPauseMenuEnabled(false);
 	Menu()->SetPauseMenuEnabled(false);
-	EXPECT_EQ(Menu()->PauseMenuEnableCount, 0);
+	EXPECT_EQ(Menu()->GetPauseMenuEnableCount(), 0);
 	// A single raise is enough again: the lowering above left no debt behind.
 	Menu()->SetPauseMenuEnabled(true);
 	EXPECT_TRUE(PausePressOpensMenu());

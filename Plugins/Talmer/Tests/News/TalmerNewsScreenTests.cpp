@@ -136,7 +136,7 @@ TEST_F(FTalmerNewsWidgetTest, TheScreenOpensAtTheAskedItemWithItsCardFocused)
 	{
 		UTalmerNewsScreen* Screen = OpenNews(Case.Asked);
 		ASSERT_NE(Screen, nullptr);
-		EXPECT_EQ(Menu()->PendingNewsItem, 0) << Case.Asked;
+		EXPECT_EQ(Menu()->GetPendingNewsItem(), 0) << Case.Asked;
 		EXPECT_EQ(Screen->GetSelectedIndex(), Case.Selected) << Case.Asked;
 		ASSERT_EQ(Screen->ItemButtons.Num(), 5);
 		EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->ItemButtons[Case.Selected]) << Case.Asked;

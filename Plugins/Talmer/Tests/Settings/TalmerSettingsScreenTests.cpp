@@ -386,7 +386,7 @@ TEST_F(FTalmerSettingsScreenTest, ApplyingARestartChangeWithADisplayChangeToasts
 	EXPECT_EQ(CountHeard(ETalmerUISound::Applied), 1);
 	EXPECT_TRUE(Settings->IsRestartRequired());
 	ASSERT_EQ(Menu->GetToastCount(), 1);
-	EXPECT_EQ(Menu->Toasts[0]->TitleText->GetText().ToString(), Text(TEXT("Dialog.RestartTitle")));
+	EXPECT_EQ(Menu->GetToasts()[0]->TitleText->GetText().ToString(), Text(TEXT("Dialog.RestartTitle")));
 	EXPECT_EQ(CountHeard(ETalmerUISound::Notification), 0) << "the toast comes without its sound";
 	UTalmerDialog* Keep = TopDialog();
 	ASSERT_NE(Keep, nullptr);
@@ -795,7 +795,7 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenShownAgainAfterALookChangeStartsA
 	Tap(EKeys::Escape, 20);
 	Answer(TopDialog(), TEXT("Apply"));
 	TickFrames(40);
-	ASSERT_TRUE(Menu->Pool.Contains(Rebuilt));
+	ASSERT_TRUE(Menu->GetPooledScreens().Contains(Rebuilt));
 
 	// Changed elsewhere while the screen was closed: that is no edit of the next showing.
 	Settings->SetValue(AudioMusic, 0.2f);
@@ -840,7 +840,7 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenKeepsItsWidgetsAndShowsTheValuesO
 	TickFrames(2);
 	const TArray<UTalmerSettingRow*> MoreRows = Screen->Rows;
 	Tap(EKeys::Escape, 40);
-	ASSERT_TRUE(Menu->Pool.Contains(Screen));
+	ASSERT_TRUE(Menu->GetPooledScreens().Contains(Screen));
 
 	ASSERT_EQ(Open(), Screen);
 	EXPECT_EQ(Screen->Tabs, TabButtons);
@@ -851,7 +851,7 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenKeepsItsWidgetsAndShowsTheValuesO
 	}
 	const TArray<UTalmerSettingRow*> SoundRows = Screen->Rows;
 	Tap(EKeys::Escape, 40);
-	ASSERT_TRUE(Menu->Pool.Contains(Screen));
+	ASSERT_TRUE(Menu->GetPooledScreens().Contains(Screen));
 
 	// Changed elsewhere while the screen was closed.
 	Settings->SetValue(AudioMusic, 0.2f);

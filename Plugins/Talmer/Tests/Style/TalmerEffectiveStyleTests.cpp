@@ -1,6 +1,7 @@
 #include "GameTestEngine.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestBoot.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerStyleTestUtils.h"
 #include "TestEngine.h"
@@ -352,6 +353,7 @@ TEST_F(FTalmerStyleStateTest, TheStateOutlivesATeardownOfTheObjectSystemSafely)
 	ASSERT_NE(Before, nullptr);
 	EXPECT_EQ(Before->BodySize, 23);
 
+	TalmerTestBoot::KeepProcessStateAtNextShutdown();
 	Reboot(FTestEngineOptions());
 
 	// Every style of the old object system is gone; new ones are made from the options kept.

@@ -1,8 +1,8 @@
 #include "TalmerTestBoot.h"
 
 #include "Modules/ModuleManager.h"
+#include "TalmerProcessState.h"
 #include "TestEngine.h"
-#include "Widgets/TalmerUIState.h"
 
 TALMER_LINK_MODULE(Talmer)
 
@@ -15,6 +15,8 @@ namespace
 		static TArray<TFunction<void()>> Callbacks;
 		return Callbacks;
 	}
+
+	bool bKeepProcessState = false;
 
 	struct FTalmerBootStageRegistrar
 	{
@@ -36,7 +38,12 @@ namespace
 			Stage.Shutdown = []
 			{
 				FModuleManager::Get().UnloadModule(ModuleName);
-				TalmerUI::ResetWidgetState();
+				// The next boot in this process starts as the first did.
+				if (!bKeepProcessState)
+				{
+					TalmerProcessState::Reset();
+				}
+				bKeepProcessState = false;
 			};
 			FTestEngine::RegisterBootStage(Stage);
 		}
@@ -48,4 +55,9 @@ namespace
 void TalmerTestBoot::RunBeforeNextModuleStartup(TFunction<void()> Callback)
 {
 	GetPendingCallbacks().Add(MoveTemp(Callback));
+}
+
+void TalmerTestBoot::KeepProcessStateAtNextShutdown()
+{
+	bKeepProcessState = true;
 }

@@ -13,4 +13,9 @@ namespace TalmerTestBoot
 	// in place before the plugin loads (its own string tables, for instance). Call it from
 	// ConfigureOptions.
 	void RunBeforeNextModuleStartup(TFunction<void()> Callback);
+
+	// Every shutdown resets the plugin's process-wide state, so the next boot starts as the first
+	// did. This leaves it in place at the next shutdown only, as a host that never resets it would:
+	// for tests of that state living on while the object system goes and comes back under it.
+	void KeepProcessStateAtNextShutdown();
 }

@@ -23,9 +23,9 @@ TEST_F(FTalmerOverlayLookTest, AToastAndASubtitleLineLookAsTheirReference)
 	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));
 	FGameTestEngine::Get().TickFrames(2);
 	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
-	ASSERT_TRUE(Menu && Menu->Subtitles);
+	ASSERT_TRUE(Menu && Menu->GetSubtitleWidget());
 	ASSERT_TRUE(Menu->ShowToast(FText::FromString(TEXT("Game saved")), FText::FromString(TEXT("Slot 2, Harbour District")), 10.f, false));
-	Menu->Subtitles->ShowLine(FText::FromString(TEXT("The tide turns at midnight. Be ready.")), 10.f, FText::FromString(TEXT("Captain")));
+	Menu->GetSubtitleWidget()->ShowLine(FText::FromString(TEXT("The tide turns at midnight. Be ready.")), 10.f, FText::FromString(TEXT("Captain")));
 	// Every fade and slide is over by then.
 	TickSeconds(2.0);
 

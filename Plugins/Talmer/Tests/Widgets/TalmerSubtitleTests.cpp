@@ -35,7 +35,7 @@ protected:
 		SavedSpeakerColors = GetDefault<UTalmerProjectSettings>()->SpeakerColors;
 		FGameTestEngine::Get().TickFrames(2);
 		ASSERT_NE(Menu(), nullptr);
-		Line = Menu()->Subtitles;
+		Line = Menu()->GetSubtitleWidget();
 		ASSERT_NE(Line, nullptr);
 		ASSERT_NE(Settings(), nullptr);
 	}
@@ -87,7 +87,7 @@ TEST_F(FTalmerSubtitleTest, TheLineSitsBelowTheScreensAndFadesInAndOutWithItsTim
 	EXPECT_EQ(Line->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_FLOAT_EQ(Line->GetRenderOpacity(), 0.f);
 	Advance(0.1);
-	EXPECT_EQ(Menu()->Subtitles, Line) << "the tick makes one line and keeps it";
+	EXPECT_EQ(Menu()->GetSubtitleWidget(), Line) << "the tick makes one line and keeps it";
 
 	Say(TEXT("Over here!"), 1.f);
 	EXPECT_EQ(Line->SubtitleText->GetText().ToString(), FString(TEXT("Over here!")));

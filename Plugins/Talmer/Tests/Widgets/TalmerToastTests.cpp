@@ -81,7 +81,7 @@ TEST_F(FTalmerToastTest, ToastsStackDownwardAndMoveUpWhenTheOldestGoes)
 	Advance(0.02);
 	EXPECT_FALSE(First->IsInViewport()) << "a finished toast leaves the screen";
 	ASSERT_EQ(Menu()->GetToastCount(), 2);
-	EXPECT_EQ(Menu()->Toasts[0], Second);
+	EXPECT_EQ(Menu()->GetToasts()[0], Second);
 	EXPECT_FLOAT_EQ(CardTop(Second), 40.f);
 	EXPECT_FLOAT_EQ(CardTop(Third), 144.f);
 

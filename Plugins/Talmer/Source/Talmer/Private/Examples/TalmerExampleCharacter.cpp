@@ -11,6 +11,7 @@
 #include "GameFramework/PlayerInput.h"
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerSettingsSubsystem.h"
+#include "TalmerProcessResets.h"
 
 namespace
 {
@@ -56,14 +57,24 @@ ATalmerExampleCharacter::ATalmerExampleCharacter()
 	GetCharacterMovement()->GetNavAgentPropertiesRef().bCanCrouch = true;
 }
 
+namespace
+{
+	// The defaults join the mappings added in code once; the process reset forgets both.
+	bool bDefaultMappingsAdded = false;
+}
+
+void TalmerProcessResets::ForgetExampleInputMappings()
+{
+	bDefaultMappingsAdded = false;
+}
+
 void ATalmerExampleCharacter::EnsureDefaultInputMappings()
 {
-	static bool bAdded = false;
-	if (bAdded)
+	if (bDefaultMappingsAdded)
 	{
 		return;
 	}
-	bAdded = true;
+	bDefaultMappingsAdded = true;
 
 	static const FDefaultAction Actions[] = {
 		{TEXT("Jump"), {&EKeys::SpaceBar, &EKeys::Gamepad_FaceButton_Bottom}},

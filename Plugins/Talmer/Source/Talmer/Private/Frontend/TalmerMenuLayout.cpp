@@ -1,6 +1,7 @@
 #include "Frontend/TalmerMenuLayout.h"
 
 #include "TalmerLog.h"
+#include "TalmerProcessResets.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/GCObject.h"
 #include "UObject/SoftObjectPath.h"
@@ -30,6 +31,23 @@ namespace
 	};
 }
 
+namespace
+{
+	FLayoutHolder& LayoutHolder()
+	{
+		static FLayoutHolder Holder;
+		return Holder;
+	}
+}
+
+void TalmerProcessResets::ForgetMenuLayout()
+{
+	FLayoutHolder& Holder = LayoutHolder();
+	Holder.Path.Reset();
+	Holder.Layout = nullptr;
+	Holder.LayoutWeak.Reset();
+}
+
 UTalmerMenuLayout::UTalmerMenuLayout()
 {
 	using A = ETalmerEntryAction;
@@ -56,7 +74,7 @@ UTalmerMenuLayout::UTalmerMenuLayout()
 
 UTalmerMenuLayout* UTalmerMenuLayout::Get()
 {
-	static FLayoutHolder Holder;
+	FLayoutHolder& Holder = LayoutHolder();
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	const FSoftObjectPath Path = Project ? Project->MenuLayout.ToSoftObjectPath() : FSoftObjectPath();
 

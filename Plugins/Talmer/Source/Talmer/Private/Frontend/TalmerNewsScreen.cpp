@@ -34,8 +34,7 @@ void UTalmerNewsScreen::OnShown()
 	// The request is used up, so the next news screen opens at the first item again.
 	if (UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer()))
 	{
-		InitialItem = Menu->PendingNewsItem;
-		Menu->PendingNewsItem = 0;
+		InitialItem = Menu->TakePendingNewsItem();
 	}
 	RebuildList();
 	SelectItem(InitialItem);

@@ -2,6 +2,7 @@
 
 #include "Blueprint/UserWidget.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Menu/TalmerMenuProcessState.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Widgets/SWidget.h"
 #include "Widgets/TalmerUIState.h"
@@ -108,8 +109,7 @@ bool TalmerInput::IsFocusKey(const FKey& Key)
 
 TFunction<bool(int32, const FKey&, bool)>& TalmerInput::LocalJoinKeyHook()
 {
-	static TFunction<bool(int32, const FKey&, bool)> Hook;
-	return Hook;
+	return FTalmerMenuProcessState::Get().LocalJoinKeyHook;
 }
 
 FKey TalmerInput::ToAxisKey(const FKey& Key)

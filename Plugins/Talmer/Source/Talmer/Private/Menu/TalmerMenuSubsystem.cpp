@@ -1,3 +1,5 @@
+// The subsystem's own life, and the front over its parts: each call goes to the part that owns
+// its concern.
 #include "Menu/TalmerMenuSubsystem.h"
 
 #include "Components/AudioComponent.h"
@@ -7,40 +9,37 @@
 #include "Frontend/TalmerMenuBackground.h"
 #include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerInputProcessor.h"
-#include "Style/TalmerStyle.h"
-#include "Style/TalmerUIStyle.h"
+#include "Loading/TalmerIntroScreen.h"
+#include "Menu/TalmerMenuBackdrop.h"
+#include "Menu/TalmerMenuInput.h"
+#include "Menu/TalmerMenuMusic.h"
+#include "Menu/TalmerMenuProcessState.h"
+#include "Menu/TalmerScreenStack.h"
+#include "Menu/TalmerStartFlow.h"
 #include "TalmerLog.h"
-#include "TalmerProjectSettings.h"
+#include "UObject/GCObject.h"
 #include "UObject/SoftObjectPath.h"
 #include "Widgets/TalmerScreen.h"
 #include "Widgets/TalmerSubtitleWidget.h"
-#include "Widgets/TalmerUIState.h"
 
 namespace
 {
-	// Game thread only: the menus of every local player, in creation order.
-	TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& LiveMenus()
-	{
-		static TArray<TWeakObjectPtr<UTalmerMenuSubsystem>> Menus;
-		return Menus;
-	}
-
-	bool ArePoolsEnabled()
-	{
-		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
-		return Settings && Settings->bPoolScreens;
-	}
+	// Behind a picture, a live scene or a video, where the dim shows over it.
+	const FLinearColor OpaqueBlack(0.f, 0.f, 0.f, 1.f);
 }
 
 UTalmerMenuSubsystem::UTalmerMenuSubsystem()
+	: ScreenStack(MakeUnique<FTalmerScreenStack>(*this)), StartFlow(MakeUnique<FTalmerStartFlow>(*this)), MusicPlayer(MakeUnique<FTalmerMenuMusic>(*this)),
+	  Backdrop(MakeUnique<FTalmerMenuBackdrop>(*this)), Input(MakeUnique<FTalmerMenuInput>(*this))
 {
 }
+
+UTalmerMenuSubsystem::~UTalmerMenuSubsystem() = default;
 
 void UTalmerMenuSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
-	LiveMenus().Add(this);
+	FTalmerMenuProcessState::Get().LiveMenus.Add(this);
 	AcquireInputProcessor();
 	TWeakObjectPtr<UTalmerMenuSubsystem> WeakThis(this);
 	TickerHandle = FTicker::GetCoreTicker().AddTicker(TEXT("TalmerMenu"), 0.f,
@@ -54,7 +53,7 @@ void UTalmerMenuSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 
 void UTalmerMenuSubsystem::Deinitialize()
 {
-	LiveMenus().RemoveAll(
+	FTalmerMenuProcessState::Get().LiveMenus.RemoveAll(
 		[this](const TWeakObjectPtr<UTalmerMenuSubsystem>& Entry)
 		{
 			return !Entry.IsValid() || Entry.Get() == this;
@@ -72,203 +71,60 @@ void UTalmerMenuSubsystem::Deinitialize()
 	Super::Deinitialize();
 }
 
-UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> ScreenClass)
+void UTalmerMenuSubsystem::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
-	APlayerController* PC = GetPlayerController();
-	UClass* Class = ScreenClass.Get();
-	// A class of another kind arrives here as none: the conversion to a screen class drops it.
-	if (!Class || !Class->IsChildOf(UTalmerScreen::StaticClass()))
-	{
-		UE_LOG(LogTalmer, Warning, TEXT("Screen not pushed: %s is not a screen class."), Class ? *Class->GetName() : TEXT("none"));
-		return nullptr;
-	}
-	if (!PC)
-	{
-		UE_LOG(LogTalmer, Warning, TEXT("Screen %s not pushed: no player controller."), *Class->GetName());
-		return nullptr;
-	}
-	const int32 StyleVersion = TalmerUI::GetStyleVersion();
-	UTalmerScreen* Screen = nullptr;
-	if (ArePoolsEnabled())
-	{
-		// Only a screen built with the current look may come back; older ones wait to be evicted.
-		const int32 Found = Pool.IndexOfByPredicate(
-			[Class, StyleVersion](const UTalmerScreen* Pooled)
-			{
-				return IsValid(Pooled) && Pooled->GetClass() == Class && !Pooled->IsInViewport() && Pooled->StyleVersion == StyleVersion;
-			});
-		if (Found != INDEX_NONE)
-		{
-			Screen = Pool[Found];
-			Pool.RemoveAt(Found);
-			Screen->OnReused();
-		}
-	}
-	if (!Screen)
-	{
-		Screen = CreateWidget<UTalmerScreen>(PC, Class);
-		if (!Screen)
-		{
-			UE_LOG(LogTalmer, Warning, TEXT("Screen %s not pushed: it could not be created."), *Class->GetName());
-			return nullptr;
-		}
-	}
-	PlaceOnTop(Screen);
-	return Screen;
+	UTalmerMenuSubsystem* This = static_cast<UTalmerMenuSubsystem*>(InThis);
+	This->ScreenStack->AddReferencedObjects(Collector);
+	This->MusicPlayer->AddReferencedObjects(Collector);
+	This->Backdrop->AddReferencedObjects(Collector);
+	Super::AddReferencedObjects(InThis, Collector);
 }
 
-void UTalmerMenuSubsystem::PlaceOnTop(UTalmerScreen* Screen)
+// --- Screen stack ---
+
+UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> ScreenClass)
 {
-	Screen->StyleVersion = TalmerUI::GetStyleVersion();
-	if (UTalmerScreen* Top = GetTopScreen())
-	{
-		Top->OnObscured(Screen->bModal);
-	}
-	Stack.Add(Screen);
-	Screen->AddToPlayerScreen(ZOrderForStackIndex(Stack.Num() - 1));
-	UpdateMenuBackground();
-	Screen->OnShown();
-	UpdateInputMode(true);
-	UpdatePause();
-	OnScreenOpened.Broadcast(Screen);
+	return ScreenStack->Push(ScreenClass.Get());
 }
 
 void UTalmerMenuSubsystem::PopScreen(UTalmerScreen* Screen)
 {
-	const int32 Index = Screen ? Stack.Find(Screen) : INDEX_NONE;
-	if (Index == INDEX_NONE)
-	{
-		return;
-	}
-	// Detach the whole range before anyone hears of it: handlers of OnScreenClosed may push or
-	// pop, which would shift the indexes under a walk over the live stack.
-	TArray<UTalmerScreen*> Removed;
-	for (int32 i = Stack.Num() - 1; i >= Index; --i)
-	{
-		Removed.Add(Stack[i]);
-	}
-	Stack.SetNum(Index);
-
-	bool bPauseMenuRemoved = false;
-	TWeakObjectPtr<UTalmerMenuSubsystem> WeakThis(this);
-	for (UTalmerScreen* Closed : Removed)
-	{
-		if (!Closed)
-		{
-			continue;
-		}
-		const bool bIsPauseMenu = Closed->IsA(UTalmerPauseMenu::StaticClass());
-		bPauseMenuRemoved |= bIsPauseMenu;
-		Closing.Add(Closed);
-		Closed->OnClosedCallback = [WeakThis](UTalmerScreen* Finished)
-		{
-			if (UTalmerMenuSubsystem* Menu = WeakThis.Get())
-			{
-				Menu->HandleClosingFinished(Finished);
-			}
-		};
-		Closed->BeginClosing();
-		if (bPauseMenuMusic && bIsPauseMenu)
-		{
-			// The pause menu's own track ends with it; the next menu starts its music again.
-			const UTalmerStyle* Style = TalmerUI::GetStyle();
-			FadeOutMusic(Style ? Style->MusicFadeOutSeconds : 0.f);
-			bPauseMenuMusic = false;
-		}
-		OnScreenClosed.Broadcast(Closed);
-	}
-
-	UpdateMenuBackground();
-	if (UTalmerScreen* Top = GetTopScreen())
-	{
-		Top->OnShownAgain();
-	}
-	else if (bPauseMenuRemoved && !bClosingAll)
-	{
-		TalmerUI::PlayUISound(GetPlayerController(), ETalmerUISound::MenuClose);
-	}
-	UpdateInputMode(true);
-	UpdatePause();
-}
-
-void UTalmerMenuSubsystem::HandleClosingFinished(UTalmerScreen* Screen)
-{
-	Closing.Remove(Screen);
-	if (ArePoolsEnabled() && Screen && Screen->bPoolable && !Pool.Contains(Screen))
-	{
-		Pool.Add(Screen);
-		if (Pool.Num() > MaxPooledScreens)
-		{
-			Pool.RemoveAt(0);
-		}
-	}
+	ScreenStack->Pop(Screen);
 }
 
 void UTalmerMenuSubsystem::CloseAllScreens()
 {
-	if (Stack.Num() > 0)
-	{
-		const bool bWasClosingAll = bClosingAll;
-		bClosingAll = true;
-		PopScreen(Stack[0]);
-		bClosingAll = bWasClosingAll;
-	}
-	EndKeyCapture();
+	ScreenStack->CloseAll();
 }
 
 const TArray<UTalmerScreen*>& UTalmerMenuSubsystem::GetScreens() const
 {
-	return Stack;
+	return ScreenStack->GetScreens();
+}
+
+const TArray<UTalmerScreen*>& UTalmerMenuSubsystem::GetClosingScreens() const
+{
+	return ScreenStack->GetClosing();
+}
+
+const TArray<UTalmerScreen*>& UTalmerMenuSubsystem::GetPooledScreens() const
+{
+	return ScreenStack->GetPool();
 }
 
 UTalmerScreen* UTalmerMenuSubsystem::GetTopScreen() const
 {
-	return Stack.Num() > 0 ? Stack.Last() : nullptr;
+	return ScreenStack->GetTop();
 }
 
 bool UTalmerMenuSubsystem::IsMenuOpen() const
 {
-	return Stack.Num() > 0;
+	return ScreenStack->GetScreens().Num() > 0;
 }
 
 void UTalmerMenuSubsystem::RebuildScreensForLook()
 {
-	APlayerController* PC = GetPlayerController();
-	// Pooled screens were built with the old look.
-	Pool.Reset();
-	if (!PC)
-	{
-		return;
-	}
-	const int32 Version = TalmerUI::GetStyleVersion();
-	for (int32 i = 0; i < Stack.Num(); ++i)
-	{
-		UTalmerScreen* Old = Stack[i];
-		if (!Old || Old->bClosing || !Old->ShouldRebuildForLook() || Old->StyleVersion == Version)
-		{
-			continue;
-		}
-		UTalmerScreen* Fresh = CreateWidget<UTalmerScreen>(PC, Old->GetClass());
-		if (!Fresh)
-		{
-			continue;
-		}
-		Old->CopyStateTo(Fresh);
-		Fresh->StyleVersion = Version;
-		Stack[i] = Fresh;
-		Fresh->AddToPlayerScreen(ZOrderForStackIndex(i));
-		Fresh->OnShown();
-		if (i + 1 < Stack.Num())
-		{
-			const UTalmerScreen* Above = Stack[i + 1];
-			Fresh->OnObscured(Above && Above->bModal);
-		}
-		Fresh->SnapTransition();
-		Old->OnClosedCallback = nullptr;
-		Old->RemoveFromParent();
-	}
-	UpdateMenuBackground();
-	UpdateInputMode(true);
+	ScreenStack->RebuildForLook();
 }
 
 UTalmerMenuSubsystem* UTalmerMenuSubsystem::GetForPlayerController(const APlayerController* PlayerController)
@@ -303,17 +159,267 @@ UClass* UTalmerMenuSubsystem::ResolveScreenClass(const FSoftObjectPath& Setting,
 	return Fallback;
 }
 
-const TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& UTalmerMenuSubsystem::GetLiveMenus()
+// --- Key routing ---
+
+ETalmerInputDevice UTalmerMenuSubsystem::GetInputDevice() const
 {
-	return LiveMenus();
+	return Input->GetDevice();
 }
 
-void UTalmerMenuSubsystem::ResetProcessState()
+void UTalmerMenuSubsystem::BeginKeyCapture(TFunction<bool(const FKey&)> Callback, bool bInCaptureAxes)
 {
-	LiveMenus().Reset();
-	ReleaseInputProcessorIfUnused();
-	TalmerInput::LocalJoinKeyHook() = nullptr;
+	Input->BeginKeyCapture(MoveTemp(Callback), bInCaptureAxes);
 }
+
+void UTalmerMenuSubsystem::SetKeyReleaseCallback(TFunction<bool(const FKey&)> Callback)
+{
+	Input->SetKeyReleaseCallback(MoveTemp(Callback));
+}
+
+bool UTalmerMenuSubsystem::IsCapturingKeyReleases() const
+{
+	return Input->IsCapturingKeyReleases();
+}
+
+const TSet<FKey>& UTalmerMenuSubsystem::GetConsumedKeys() const
+{
+	return Input->GetConsumedKeys();
+}
+
+void UTalmerMenuSubsystem::EndKeyCapture()
+{
+	Input->EndKeyCapture();
+}
+
+bool UTalmerMenuSubsystem::IsCapturingKeys() const
+{
+	return Input->IsCapturingKeys();
+}
+
+void UTalmerMenuSubsystem::SetInputDevice(bool bGamepad)
+{
+	Input->SetDevice(bGamepad);
+}
+
+bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
+{
+	return Input->HandleKey(Key, bIsRepeat);
+}
+
+bool UTalmerMenuSubsystem::HandleKeyRelease(const FKey& Key)
+{
+	return Input->HandleKeyRelease(Key);
+}
+
+void UTalmerMenuSubsystem::HandleMouseMoveCapture(const FVector2D& Delta)
+{
+	Input->HandleMouseMoveCapture(Delta);
+}
+
+bool UTalmerMenuSubsystem::HandleMouseButtonDown(const FKey& Button)
+{
+	return Input->HandleMouseButtonDown(Button);
+}
+
+bool UTalmerMenuSubsystem::HandleMouseButtonUp(const FKey& Button)
+{
+	return Input->HandleMouseButtonUp(Button);
+}
+
+bool UTalmerMenuSubsystem::HandleMouseWheel(float WheelDelta)
+{
+	return Input->HandleMouseWheel(WheelDelta);
+}
+
+// --- Menu music ---
+
+void UTalmerMenuSubsystem::PlayMenuMusic()
+{
+	MusicPlayer->Play();
+}
+
+void UTalmerMenuSubsystem::SetMenuMusic(USoundBase* Sound, float CrossfadeSeconds)
+{
+	MusicPlayer->SetOverride(Sound, CrossfadeSeconds);
+}
+
+void UTalmerMenuSubsystem::StopMenuMusic(float FadeOutSeconds)
+{
+	MusicPlayer->Stop(FadeOutSeconds);
+}
+
+USoundBase* UTalmerMenuSubsystem::GetMenuMusic() const
+{
+	return MusicPlayer->GetWanted();
+}
+
+bool UTalmerMenuSubsystem::IsMenuMusicPlaying() const
+{
+	return MusicPlayer->IsPlaying();
+}
+
+void UTalmerMenuSubsystem::StartMusicTrack(USoundBase* Sound, float FadeInSeconds)
+{
+	MusicPlayer->StartTrack(Sound, FadeInSeconds);
+}
+
+void UTalmerMenuSubsystem::StartPauseMenuTrack(USoundBase* Sound, float FadeInSeconds)
+{
+	MusicPlayer->StartPauseMenuTrack(Sound, FadeInSeconds);
+}
+
+void UTalmerMenuSubsystem::FadeOutMusic(float Seconds)
+{
+	MusicPlayer->FadeOut(Seconds);
+}
+
+UAudioComponent* UTalmerMenuSubsystem::GetMusicTrack() const
+{
+	return MusicPlayer->GetTrack();
+}
+
+const TArray<UAudioComponent*>& UTalmerMenuSubsystem::GetFadingMusic() const
+{
+	return MusicPlayer->GetFading();
+}
+
+bool UTalmerMenuSubsystem::IsPauseMenuTrack() const
+{
+	return MusicPlayer->IsPauseMenuTrack();
+}
+
+void UTalmerMenuSubsystem::HandleMusicFinished(UAudioComponent* Component)
+{
+	MusicPlayer->HandleFinished(Component);
+}
+
+void UTalmerMenuSubsystem::AdoptMusicTrack(UAudioComponent* Track)
+{
+	MusicPlayer->Adopt(Track);
+}
+
+// --- Menu background ---
+
+FTalmerMenuBackgroundLook UTalmerMenuSubsystem::GetMenuBackgroundLook() const
+{
+	return Backdrop->GetLook();
+}
+
+void UTalmerMenuSubsystem::SetMenuBackgroundColor(FLinearColor Color)
+{
+	Backdrop->SetOverride(ETalmerMenuBackground::Color, nullptr, FString(), Color, 0.f);
+}
+
+void UTalmerMenuSubsystem::SetMenuBackgroundImage(UTexture2D* Image, float Dim)
+{
+	Backdrop->SetOverride(ETalmerMenuBackground::Image, Image, FString(), OpaqueBlack, Dim);
+}
+
+void UTalmerMenuSubsystem::SetMenuBackgroundLiveScene(float Dim)
+{
+	Backdrop->SetOverride(ETalmerMenuBackground::LiveScene, nullptr, FString(), OpaqueBlack, Dim);
+}
+
+void UTalmerMenuSubsystem::SetMenuBackgroundVideo(FString File, float Dim)
+{
+	Backdrop->SetOverride(ETalmerMenuBackground::Video, nullptr, File, OpaqueBlack, Dim);
+}
+
+void UTalmerMenuSubsystem::ResetMenuBackground()
+{
+	Backdrop->ResetOverride();
+}
+
+void UTalmerMenuSubsystem::UpdateMenuBackground()
+{
+	Backdrop->Update();
+}
+
+UTalmerMenuBackground* UTalmerMenuSubsystem::GetMenuBackgroundWidget() const
+{
+	return Backdrop->GetWidget();
+}
+
+// --- Start screens and the pause menu ---
+
+UTalmerScreen* UTalmerMenuSubsystem::ShowStartScreen(ETalmerStartScreen Screen)
+{
+	return StartFlow->ShowStartScreen(Screen);
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::ShowTitleScreen()
+{
+	return StartFlow->OpenStartScreen(ETalmerStartScreen::TitleScreen);
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::ShowMainMenu()
+{
+	return StartFlow->OpenStartScreen(ETalmerStartScreen::MainMenu);
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::PlayIntro()
+{
+	return StartFlow->PlayIntro();
+}
+
+UTalmerScreen* UTalmerMenuSubsystem::FinishIntro()
+{
+	return StartFlow->FinishIntro();
+}
+
+bool UTalmerMenuSubsystem::IsIntroPlaying() const
+{
+	return ScreenStack->FindOpen(UTalmerIntroScreen::StaticClass(), true) != nullptr;
+}
+
+bool UTalmerMenuSubsystem::IsPauseMenuOpen() const
+{
+	return ScreenStack->FindOpen(UTalmerPauseMenu::StaticClass()) != nullptr;
+}
+
+void UTalmerMenuSubsystem::ClosePauseMenu()
+{
+	if (UTalmerScreen* PauseMenu = ScreenStack->FindOpen(UTalmerPauseMenu::StaticClass()))
+	{
+		PopScreen(PauseMenu);
+	}
+}
+
+void UTalmerMenuSubsystem::TogglePauseMenu()
+{
+	if (IsPauseMenuOpen())
+	{
+		ClosePauseMenu();
+	}
+	else
+	{
+		OpenPauseMenu();
+	}
+}
+
+void UTalmerMenuSubsystem::SetPauseMenuEnabled(bool bEnabled)
+{
+	StartFlow->SetPauseMenuEnabled(bEnabled);
+}
+
+bool UTalmerMenuSubsystem::IsPauseMenuEnabled() const
+{
+	return StartFlow->GetPauseMenuEnableCount() > 0;
+}
+
+int32 UTalmerMenuSubsystem::GetPauseMenuEnableCount() const
+{
+	return StartFlow->GetPauseMenuEnableCount();
+}
+
+int32 UTalmerMenuSubsystem::TakePendingNewsItem()
+{
+	const int32 Item = PendingNewsItem;
+	PendingNewsItem = 0;
+	return Item;
+}
+
+// --- The end of the world ---
 
 void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources)
 {
@@ -322,53 +428,22 @@ void UTalmerMenuSubsystem::HandleWorldCleanup(UWorld* World, bool bSessionEnded,
 	{
 		return;
 	}
-	// The world's widgets go with it, without closing transitions. Pooled screens belong to the
-	// old world's player controller too: reusing one in the next world would show a dead owner.
-	// A closing screen that still finishes must not reach the pool either.
-	for (UTalmerScreen* Screen : Closing)
-	{
-		if (Screen)
-		{
-			Screen->OnClosedCallback = nullptr;
-		}
-	}
-	// Topmost first, as a pop would close them.
-	TArray<UTalmerScreen*> DroppedScreens;
-	for (int32 Index = Stack.Num() - 1; Index >= 0; --Index)
-	{
-		DroppedScreens.Add(Stack[Index]);
-	}
-	Stack.Reset();
-	Closing.Reset();
-	Pool.Reset();
-	KeyCaptureCallback = nullptr;
-	KeyReleaseCallback = nullptr;
-	PauseMenuEnableCount = 0;
+	const TArray<UTalmerScreen*> DroppedScreens = ScreenStack->DropAll();
+	Input->EndKeyCapture();
+	StartFlow->ForgetPauseMenuEnables();
 	bPausedByMenu = false;
 	bMenuInputActive = false;
 	bRestoreInputPending = true;
 	KnownPawn.Reset();
 	// Both belong to the old world's player; the tick makes a new subtitle line in the next one,
 	// and a line left on the screen would go on showing the engine's subtitles twice.
-	for (UUserWidget* Gone : {static_cast<UUserWidget*>(Subtitles), static_cast<UUserWidget*>(MenuBackground)})
+	if (Subtitles)
 	{
-		if (Gone)
-		{
-			Gone->RemoveFromParent();
-		}
+		Subtitles->RemoveFromParent();
 	}
 	Subtitles = nullptr;
-	MenuBackground = nullptr;
-	// Forgotten before it stops, so its finished event cannot loop it into the next world.
-	if (UAudioComponent* Track = Music)
-	{
-		Music = nullptr;
-		Track->Stop();
-	}
-	FadingMusic.Reset();
-	MusicOverride = nullptr;
-	bMusicOverridden = false;
-	bPauseMenuMusic = false;
+	Backdrop->Drop();
+	MusicPlayer->DropAll();
 	// Questions still open on the dropped stack are answered last, once the menu is in its clean
 	// state: a caller that reacts by opening something finds an empty stack, not half a clean-up.
 	for (UTalmerScreen* Dropped : DroppedScreens)

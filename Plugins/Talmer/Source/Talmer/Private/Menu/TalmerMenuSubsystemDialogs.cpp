@@ -134,7 +134,7 @@ void UTalmerMenuSubsystem::SetMenuEntryLocked(FName EntryId, bool bLocked, FText
 	Lock.bLocked = bLocked;
 	Lock.Reason = Reason;
 	// A copy: a menu rebuilding its entries must not be able to shift the walk.
-	const TArray<UTalmerScreen*> Screens = Stack;
+	const TArray<UTalmerScreen*> Screens = GetScreens();
 	for (UTalmerScreen* Screen : Screens)
 	{
 		if (UTalmerEntryMenu* Menu = Cast<UTalmerEntryMenu>(Screen))

@@ -15,6 +15,8 @@
 #include "GameFramework/PlayerController.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Lobby/TalmerLobbyScreen.h"
+#include "Menu/TalmerMenuMusic.h"
+#include "Menu/TalmerScreenStack.h"
 #include "Menu/TalmerWidgetClassSetting.h"
 #include "Online/TalmerHostScreen.h"
 #include "Online/TalmerMultiplayerScreen.h"
@@ -68,12 +70,9 @@ UTalmerQuickMatchScreen* UTalmerMenuSubsystem::OpenQuickMatch()
 
 UTalmerScreen* UTalmerMenuSubsystem::OpenLobby()
 {
-	for (UTalmerScreen* Screen : Stack)
+	if (UTalmerScreen* Open = ScreenStack->FindOpen(UTalmerLobbyScreen::StaticClass()))
 	{
-		if (Screen && Screen->IsA(UTalmerLobbyScreen::StaticClass()))
-		{
-			return Screen;
-		}
+		return Open;
 	}
 	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::LobbyScreenClass));
 }
@@ -124,7 +123,7 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenSaveScreen(bool bSaveMode)
 		return nullptr;
 	}
 	Screen->bSaveMode = bSaveMode;
-	PlaceOnTop(Screen);
+	ScreenStack->PlaceOnTop(Screen);
 	return Screen;
 }
 
@@ -162,10 +161,9 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenPauseMenu()
 	}
 	// A track already playing goes on after the pause menu too; only one started for it ends
 	// with it.
-	if (Track && !(Music && Music->IsPlaying() && Music->Sound == Track))
+	if (Track && !MusicPlayer->IsPlaying(Track))
 	{
-		StartMusicTrack(Track, Style->MusicFadeInSeconds);
-		bPauseMenuMusic = true;
+		StartPauseMenuTrack(Track, Style->MusicFadeInSeconds);
 	}
 	return Screen;
 }

@@ -5,7 +5,6 @@
 #include "Components/AudioComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
-#include "Engine/UserInterfaceSettings.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/Pawn.h"
@@ -13,6 +12,9 @@
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Lobby/TalmerScoreboard.h"
+#include "Menu/TalmerMenuInput.h"
+#include "Menu/TalmerMenuMusic.h"
+#include "Menu/TalmerStartFlow.h"
 #include "Menu/TalmerWidgetClassSetting.h"
 #include "Settings/TalmerCameraShakeScaleEnd.h"
 #include "Settings/TalmerSettingsSubsystem.h"
@@ -26,19 +28,6 @@
 
 namespace
 {
-	// Game thread only: the engine's focus rule in force before the menus hid the rectangle.
-	struct FSavedFocusRule
-	{
-		bool bSaved = false;
-		ERenderFocusRule Rule = ERenderFocusRule::NavigationOnly;
-	};
-
-	FSavedFocusRule& SavedFocusRule()
-	{
-		static FSavedFocusRule Saved;
-		return Saved;
-	}
-
 	// A long frame (a hitch or a load) must not skip the opening transition the delay waits for.
 	constexpr float MaxCursorRevealStep = 0.05f;
 
@@ -46,43 +35,9 @@ namespace
 	constexpr int32 SubtitleZOrder = 10;
 }
 
-void UTalmerMenuSubsystem::UpdateFocusRule(bool bMenuOpen)
-{
-	UUserInterfaceSettings* UISettings = GetMutableDefault<UUserInterfaceSettings>();
-	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
-	if (!UISettings)
-	{
-		return;
-	}
-	FSavedFocusRule& Saved = SavedFocusRule();
-	if (bMenuOpen && Settings && Settings->bHideEngineFocusRectangle)
-	{
-		if (!Saved.bSaved)
-		{
-			Saved.Rule = UISettings->RenderFocusRule;
-			Saved.bSaved = true;
-		}
-		UISettings->RenderFocusRule = ERenderFocusRule::Never;
-	}
-	else
-	{
-		RestoreFocusRule();
-	}
-}
-
-void UTalmerMenuSubsystem::RestoreFocusRule()
-{
-	FSavedFocusRule& Saved = SavedFocusRule();
-	UUserInterfaceSettings* UISettings = GetMutableDefault<UUserInterfaceSettings>();
-	if (Saved.bSaved && UISettings)
-	{
-		UISettings->RenderFocusRule = Saved.Rule;
-	}
-	Saved.bSaved = false;
-}
-
 void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
 {
+	const TArray<UTalmerScreen*>& Stack = GetScreens();
 	UpdateFocusRule(Stack.Num() > 0);
 	APlayerController* PC = GetPlayerController();
 	if (!PC)
@@ -90,6 +45,7 @@ void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
 		return;
 	}
 	// Between closing the old screens and pushing a start screen nothing is given back.
+	const bool bOpeningStartScreen = StartFlow->IsOpeningStartScreen();
 	if (bOpeningStartScreen && Stack.Num() == 0)
 	{
 		return;
@@ -103,7 +59,7 @@ void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
 			bSavedShowMouseCursor = PC->bShowMouseCursor;
 		}
 		UTalmerScreen* Top = GetTopScreen();
-		const bool bCursorWanted = InputDevice == ETalmerInputDevice::KeyboardMouse && (!Top || Top->bShowMouseCursor);
+		const bool bCursorWanted = GetInputDevice() == ETalmerInputDevice::KeyboardMouse && (!Top || Top->bShowMouseCursor);
 		if (Settings && Settings->MenuInputMode == ETalmerMenuInputMode::GameAndUI)
 		{
 			FInputModeGameAndUI Mode;
@@ -193,7 +149,7 @@ void UTalmerMenuSubsystem::UpdatePause()
 	{
 		return;
 	}
-	const bool bPausingScreen = Stack.ContainsByPredicate(
+	const bool bPausingScreen = GetScreens().ContainsByPredicate(
 		[](const UTalmerScreen* Screen)
 		{
 			return Screen && Screen->bPauseGame;
@@ -232,11 +188,7 @@ void UTalmerMenuSubsystem::HandleSettingChanged(FName Id)
 
 bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 {
-	FadingMusic.RemoveAll(
-		[](const UAudioComponent* Track)
-		{
-			return !Track || !Track->IsPlaying();
-		});
+	MusicPlayer->DropFinishedFades();
 
 	const int32 ToastCount = Toasts.Num();
 	Toasts.RemoveAll(
@@ -261,7 +213,7 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 	if (Scoreboard && (GetTopScreen() || !Scoreboard->IsInViewport()))
 	{
 		// The screen now owns the keys that were holding the scoreboard open.
-		ScoreboardKeysHeld.Reset();
+		Input->ForgetScoreboardKeys();
 		Scoreboard->RemoveFromParent();
 		Scoreboard = nullptr;
 	}
@@ -289,7 +241,7 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 	{
 		CursorRevealDelay -= FMath::Min(DeltaTime, MaxCursorRevealStep);
 		const UTalmerScreen* Top = GetTopScreen();
-		if (CursorRevealDelay <= 0.f && Top && Top->bShowMouseCursor && InputDevice == ETalmerInputDevice::KeyboardMouse)
+		if (CursorRevealDelay <= 0.f && Top && Top->bShowMouseCursor && GetInputDevice() == ETalmerInputDevice::KeyboardMouse)
 		{
 			PC->bShowMouseCursor = true;
 			if (FSlateApplication::IsInitialized())
@@ -313,8 +265,8 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 	if (TextRefreshCountdown > 0 && --TextRefreshCountdown == 0)
 	{
 		// A copy: refreshing may not change the stack, but a handler of the prompts event may.
-		const TArray<UTalmerScreen*> Screens = Stack;
-		for (UTalmerScreen* Screen : Screens)
+		const TArray<UTalmerScreen*> Open = GetScreens();
+		for (UTalmerScreen* Screen : Open)
 		{
 			if (Screen)
 			{
@@ -340,7 +292,7 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 	const bool bLoadInProgress = Loading && Loading->IsLoadInProgress();
 	if (bRestoreInputPending && !bLoadInProgress && PC->IsLocalController() && Settings && Settings->bRestoreGameInputAfterLoad)
 	{
-		if (Stack.Num() == 0)
+		if (!IsMenuOpen())
 		{
 			ApplyGameInput();
 		}

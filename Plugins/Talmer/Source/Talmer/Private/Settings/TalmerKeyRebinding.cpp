@@ -170,11 +170,11 @@ void FTalmerKeyRebinding::Begin(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
 			return !Rebinding || Rebinding->HandleKey(Key);
 		},
 		bCaptureAxes);
-	Menu->KeyReleaseCallback = [WeakScreen](const FKey& Key)
+	Menu->SetKeyReleaseCallback([WeakScreen](const FKey& Key)
 	{
 		FTalmerKeyRebinding* Rebinding = WeakScreen.IsValid() ? WeakScreen->GetKeyRebinding() : nullptr;
 		return !Rebinding || Rebinding->HandleKeyUp(Key);
-	};
+	});
 }
 
 void FTalmerKeyRebinding::End()

@@ -27,6 +27,7 @@
 #include "Sound/SoundClass.h"
 #include "Sound/SoundMix.h"
 #include "Style/TalmerUIStyle.h"
+#include "TalmerAssetSetting.h"
 #include "TalmerProjectSettings.h"
 #include "UObject/GCObject.h"
 
@@ -292,7 +293,7 @@ void FTalmerSettingsApplier::ApplyVolumes(UWorld* World, bool bPushMix)
 	}
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 
-	USoundMix* Mix = Project->SoundMix.IsNull() ? nullptr : Project->SoundMix.LoadSynchronous();
+	USoundMix* Mix = TalmerAsset::LoadOrWarn(Project->SoundMix, TEXT("Sound mix"), TEXT("the volumes go to a mix of the plugin's own"), WarnedSoundMix);
 	if (!Mix)
 	{
 		if (!RuntimeMix)

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "UObject/ObjectPtr.h"
+#include "UObject/SoftObjectPath.h"
 #include "UObject/WeakObjectPtr.h"
 
 class APlayerController;
@@ -97,6 +98,8 @@ private:
 
 	// The volume mix made when the project supplies none.
 	TObjectPtr<USoundMix> RuntimeMix;
+	// A project mix that cannot be used is said once, not at every volume change.
+	FSoftObjectPath WarnedSoundMix;
 	TWeakObjectPtr<UWorld> MixWorld;
 	// The player inputs the ticker has configured, in the order met.
 	TArray<TWeakObjectPtr<UPlayerInput>> ConfiguredInputs;

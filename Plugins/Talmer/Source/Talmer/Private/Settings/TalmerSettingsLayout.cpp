@@ -15,6 +15,7 @@
 #include "Settings/TalmerValueSetting.h"
 #include "Settings/TalmerVideoSetting.h"
 #include "TalmerLog.h"
+#include "TalmerProcessResets.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UObject/Package.h"
@@ -61,6 +62,22 @@ namespace
 	}
 }
 
+namespace
+{
+	// Weak, so that a reset of the object system between games in one process makes a new one
+	// instead of handing out a dead object.
+	TWeakObjectPtr<UTalmerSettingsLayout>& BuiltInLayout()
+	{
+		static TWeakObjectPtr<UTalmerSettingsLayout> BuiltIn;
+		return BuiltIn;
+	}
+}
+
+void TalmerProcessResets::ForgetBuiltInSettingsLayout()
+{
+	BuiltInLayout().Reset();
+}
+
 UTalmerSettingsLayout* UTalmerSettingsLayout::Get()
 {
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
@@ -76,9 +93,7 @@ UTalmerSettingsLayout* UTalmerSettingsLayout::Get()
 			UE_LOG(LogTalmer, Warning, TEXT("Settings layout %s is not a settings layout asset; using the built-in layout."), *Project->SettingsLayout.ToString());
 		}
 	}
-	// Weak, so that a reset of the object system between games in one process makes a new one
-	// instead of handing out a dead object.
-	static TWeakObjectPtr<UTalmerSettingsLayout> BuiltIn;
+	TWeakObjectPtr<UTalmerSettingsLayout>& BuiltIn = BuiltInLayout();
 	if (!BuiltIn.IsValid())
 	{
 		UPackage* Transient = GetTransientPackage();

@@ -10,6 +10,7 @@
 #include "Settings/TalmerSettingsFile.h"
 #include "Settings/TalmerUserSettingsSave.h"
 #include "TalmerLog.h"
+#include "TalmerProcessResets.h"
 #include "TalmerProjectSettings.h"
 
 namespace
@@ -106,9 +107,30 @@ namespace
 	}
 }
 
+namespace
+{
+	// The names last warned about, so a bad setting is said once and not at every save.
+	struct FWarnedNames
+	{
+		FString SlotName;
+		FString FileName;
+	};
+
+	FWarnedNames& WarnedNames()
+	{
+		static FWarnedNames Names;
+		return Names;
+	}
+}
+
+void TalmerProcessResets::ForgetSettingsNameWarnings()
+{
+	WarnedNames() = FWarnedNames();
+}
+
 FString FTalmerSettingsPersistence::GetSlotName() const
 {
-	static FString LastWarned;
+	FString& LastWarned = WarnedNames().SlotName;
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	const FString Configured = Project ? Project->SettingsSlotName : FString();
 	return ChooseName(Configured, IsSafeSlotName(Configured), DefaultSlotName, TEXT("SettingsSlotName"), LastWarned);
@@ -116,7 +138,7 @@ FString FTalmerSettingsPersistence::GetSlotName() const
 
 FString FTalmerSettingsPersistence::GetSettingsFilePath() const
 {
-	static FString LastWarned;
+	FString& LastWarned = WarnedNames().FileName;
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	const FString Configured = Project ? Project->SettingsFileName : FString();
 	return FPaths::Combine(FPaths::ProjectSavedDir(), ChooseName(Configured, IsPlainFileName(Configured), DefaultFileName, TEXT("SettingsFileName"), LastWarned));

@@ -12,6 +12,7 @@
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerTexture.h"
 #include "Style/TalmerUIStyle.h"
+#include "TalmerProcessResets.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/SWidget.h"
 #include "Widgets/TalmerUIState.h"
@@ -32,6 +33,11 @@ namespace
 	{
 		return Value.Left(FMath::Max(MaxLength, 0));
 	}
+}
+
+void TalmerProcessResets::ForgetEditingField()
+{
+	ActiveField().Reset();
 }
 
 UTalmerTextField::UTalmerTextField()

@@ -9,6 +9,7 @@
 #include "Menu/TalmerStartScreen.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -18,6 +19,11 @@
 class APawn;
 class APlayerCameraManager;
 class APlayerController;
+class FTalmerMenuBackdrop;
+class FTalmerMenuInput;
+class FTalmerMenuMusic;
+class FTalmerScreenStack;
+class FTalmerStartFlow;
 class UAudioComponent;
 class USoundBase;
 class UTalmerDialog;
@@ -43,10 +49,11 @@ struct FTalmerEntryLock
 	FText Reason;
 };
 
-// The menu state of one local player: its screen stack (bottom first), the screens whose closing
-// transition still runs and a pool of closed screens kept for reuse. A screen is in at most one of
-// the three at any time. The screen at stack index i is drawn at z-order 102 + 2 * i on the
-// player's screen, leaving the odd orders between screens free for what belongs to one of them.
+// The menus of one local player. The screen stack, the start flow, the menu music, the menu
+// background and the key routing are parts of their own that this class owns; what stays here
+// is what several of them settle together: the input mode, the pause and the per-frame upkeep.
+// The screen at stack index i is drawn at z-order 102 + 2 * i on the player's screen, leaving the
+// odd orders between screens free for what belongs to one of them.
 UCLASS()
 class TALMER_API UTalmerMenuSubsystem : public ULocalPlayerSubsystem
 {
@@ -57,6 +64,7 @@ public:
 	static constexpr int32 MaxPooledScreens = 12;
 
 	UTalmerMenuSubsystem();
+	~UTalmerMenuSubsystem() override;
 
 	// USubsystem
 	void Initialize(FSubsystemCollectionBase& Collection) override;
@@ -92,47 +100,6 @@ public:
 	UPROPERTY(BlueprintAssignable)
 	FTalmerMenuNamedEvent OnMenuEvent;
 
-	// Open screens, bottom first; the last is the top.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	TArray<UTalmerScreen*> Stack;
-
-	// Screens taken off the stack whose closing transition still runs.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	TArray<UTalmerScreen*> Closing;
-
-	bool bMusicOverridden = false;
-	bool bPauseMenuMusic = false;
-	bool bClosingAll = false;
-	bool bOpeningStartScreen = false;
-	bool bTitleScreenShown = false;
-	float CursorRevealDelay = 0.f;
-	int32 TextRefreshCountdown = 0;
-	bool bBackgroundOverridden = false;
-	TFunction<bool(const FKey&)> KeyCaptureCallback;
-	TFunction<bool(const FKey&)> KeyReleaseCallback;
-	bool bWarningGateDone = false;
-	bool bSetupGateDone = false;
-	// Style version seen by the last tick; 0 until the first (the version itself starts at 1).
-	int32 LastStyleVersion = 0;
-	int32 PendingNewsItem = 0;
-
-	// Closed screens kept for reuse, oldest first.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	TArray<UTalmerScreen*> Pool;
-
-	bool bCaptureAxes = false;
-	FVector2D MouseCaptureTravel = FVector2D::ZeroVector;
-	TSet<FKey> ConsumedKeys;
-	ETalmerInputDevice InputDevice = ETalmerInputDevice::KeyboardMouse;
-	int32 PauseMenuEnableCount = 0;
-	bool bPausedByMenu = false;
-	bool bMenuInputActive = false;
-	bool bSavedShowMouseCursor = false;
-	bool bIntroGateDone = false;
-	// The start screen the intro leads to; None while no intro was asked for.
-	ETalmerStartScreen IntroTarget = ETalmerStartScreen::None;
-	bool bRestoreInputPending = false;
-
 	// Opens a screen of ScreenClass on top; null without a player controller or a screen class.
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* PushScreen(TSubclassOf<UTalmerScreen> ScreenClass);
@@ -146,6 +113,12 @@ public:
 
 	UFUNCTION(BlueprintPure)
 	const TArray<UTalmerScreen*>& GetScreens() const;
+
+	// Screens taken off the stack whose closing transition still runs.
+	const TArray<UTalmerScreen*>& GetClosingScreens() const;
+
+	// Closed screens kept for reuse, oldest first.
+	const TArray<UTalmerScreen*>& GetPooledScreens() const;
 
 	UFUNCTION(BlueprintPure)
 	UTalmerScreen* GetTopScreen() const;
@@ -178,7 +151,7 @@ public:
 
 	// Every live menu subsystem, in creation order (stale entries possible between clean-ups).
 	static const TArray<TWeakObjectPtr<UTalmerMenuSubsystem>>& GetLiveMenus();
-	// Drops the process-wide state; for the test harness between games.
+	// Drops the menus' process-wide state (TalmerProcessState::Reset does, with the rest).
 	static void ResetProcessState();
 
 	static int32 ZOrderForStackIndex(int32 Index) { return 102 + 2 * Index; }
@@ -186,11 +159,16 @@ public:
 	// --- Input routing (key table, key capture, last input device) ---
 
 	UFUNCTION(BlueprintPure)
-	ETalmerInputDevice GetInputDevice() const { return InputDevice; }
+	ETalmerInputDevice GetInputDevice() const;
 
 	// The next key, mouse button, wheel step or (with axes) mouse movement goes to Callback until it
-	// returns true. A caller that wants releases too sets KeyReleaseCallback after this call.
+	// returns true. A caller that wants releases too sets a release callback after this call.
 	void BeginKeyCapture(TFunction<bool(const FKey&)> Callback, bool bInCaptureAxes);
+	// Releases go to Callback while the capture begun last runs; true ends the capture.
+	void SetKeyReleaseCallback(TFunction<bool(const FKey&)> Callback);
+	bool IsCapturingKeyReleases() const;
+	// Keys whose press a menu used; their repeats and releases are the menu's too.
+	const TSet<FKey>& GetConsumedKeys() const;
 	void SetInputDevice(bool bGamepad);
 	// Whether the key press is consumed.
 	bool HandleKey(const FKey& Key, bool bIsRepeat);
@@ -200,7 +178,7 @@ public:
 	bool HandleMouseButtonDown(const FKey& Button);
 	bool HandleMouseButtonUp(const FKey& Button);
 	bool HandleMouseWheel(float WheelDelta);
-	bool IsCapturingKeys() const { return static_cast<bool>(KeyCaptureCallback); }
+	bool IsCapturingKeys() const;
 
 	// The menu an event of that user goes to; null when no menu has a player controller.
 	static UTalmerMenuSubsystem* FindMenuForUser(int32 UserIndex);
@@ -222,13 +200,12 @@ public:
 	static void UpdateFocusRule(bool bMenuOpen);
 	// Writes back a saved focus rule; nothing when none is saved.
 	static void RestoreFocusRule();
-	// The pawn and camera manager the last tick saw, to notice a new one.
-	TWeakObjectPtr<APawn> KnownPawn;
-	TWeakObjectPtr<APlayerCameraManager> KnownCameraManager;
-	// Shown over the game in play; the first tick after a screen opens hides it.
-	UPROPERTY(Transient)
-	UTalmerScoreboard* Scoreboard = nullptr;
-	TSet<FKey> ScoreboardKeysHeld;
+	// Whether the menus hold the player's input mode (set while a screen is open).
+	bool IsMenuInputActive() const { return bMenuInputActive; }
+	// Whether the pause in force is the stack's own, lifted when no pausing screen is left.
+	bool IsPausedByMenu() const { return bPausedByMenu; }
+	// Whether game-only input goes back to the player once no level is loading.
+	bool IsGameInputRestorePending() const { return bRestoreInputPending; }
 	// --- end of upkeep ---
 
 	// --- Menu music and menu background ---
@@ -272,26 +249,20 @@ public:
 
 	// Fades the current track out over FadeInSeconds while Sound fades in over the same time.
 	void StartMusicTrack(USoundBase* Sound, float FadeInSeconds);
+	// As StartMusicTrack, for a track that ends when the pause menu closes.
+	void StartPauseMenuTrack(USoundBase* Sound, float FadeInSeconds);
 	// Fades the current track out (at once for 0 or less) and forgets it.
 	void FadeOutMusic(float Seconds);
 
 	// The track playing now; at most one.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	UAudioComponent* Music = nullptr;
-
+	UAudioComponent* GetMusicTrack() const;
 	// Tracks fading out, kept until they stop.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	TArray<UAudioComponent*> FadingMusic;
-
-	UPROPERTY(Transient, BlueprintReadOnly)
-	USoundBase* MusicOverride = nullptr;
-
-	UPROPERTY(Transient, BlueprintReadOnly)
-	FTalmerMenuBackgroundLook MenuBackgroundOverride;
+	const TArray<UAudioComponent*>& GetFadingMusic() const;
+	// Whether the track playing was started for the pause menu.
+	bool IsPauseMenuTrack() const;
 
 	// The background widget while shown.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	UTalmerMenuBackground* MenuBackground = nullptr;
+	UTalmerMenuBackground* GetMenuBackgroundWidget() const;
 	// --- end of music and background ---
 
 	// --- Toasts and subtitles ---
@@ -303,12 +274,10 @@ public:
 	int32 GetToastCount() const { return Toasts.Num(); }
 
 	// Shown toasts, oldest first; the tick forgets finished ones.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	TArray<UTalmerToast*> Toasts;
+	const TArray<UTalmerToast*>& GetToasts() const { return Toasts; }
 
 	// The subtitle line, made by the tick when the project uses one.
-	UPROPERTY(Transient, BlueprintReadOnly)
-	UTalmerSubtitleWidget* Subtitles = nullptr;
+	UTalmerSubtitleWidget* GetSubtitleWidget() const { return Subtitles; }
 	// --- end of toasts and subtitles ---
 
 	// --- Option list ---
@@ -352,6 +321,8 @@ public:
 	UFUNCTION(BlueprintPure)
 	bool IsScoreboardVisible() const;
 
+	UTalmerScoreboard* GetScoreboard() const { return Scoreboard; }
+
 	// Locks are overwritten, never removed (unlocking stores an unlock); the entry menus on the
 	// stack show the change at once.
 	UFUNCTION(BlueprintCallable)
@@ -394,6 +365,11 @@ public:
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenNews(int32 Item);
 
+	// The item the next news screen opens at; 0 unless OpenNews asked for one.
+	int32 GetPendingNewsItem() const { return PendingNewsItem; }
+	// The item asked for, used up: the news screen calls it when it is shown.
+	int32 TakePendingNewsItem();
+
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenLocalJoin();
 
@@ -401,8 +377,6 @@ public:
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenSaveScreen(bool bSaveMode);
 
-	// Locks set by scripts, by entry id.
-	TMap<FName, FTalmerEntryLock> EntryLocks;
 	// --- end of dialogs, prompts, scoreboard, entry locks and openers ---
 
 	// --- Start screens, start gates and the pause menu ---
@@ -451,30 +425,76 @@ public:
 	void SetPauseMenuEnabled(bool bEnabled);
 
 	UFUNCTION(BlueprintPure)
-	bool IsPauseMenuEnabled() const { return PauseMenuEnableCount > 0; }
+	bool IsPauseMenuEnabled() const;
+
+	// How many want the pause keys to open the pause menu.
+	int32 GetPauseMenuEnableCount() const;
 
 	UFUNCTION(BlueprintPure)
 	bool IsPauseMenuOpen() const;
 	// --- end of start screens, start gates and the pause menu ---
 
+	// UObject
+	static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
 private:
+	// The parts reach each other through the menu they belong to.
+	friend class FTalmerScreenStack;
+	friend class FTalmerStartFlow;
+	friend class FTalmerMenuMusic;
+	friend class FTalmerMenuBackdrop;
+	friend class FTalmerMenuInput;
+	// A finished load hands the new world's controller to the menus again: it clears the input
+	// state the old controller had before the upkeep sets the mode anew.
+	friend class UTalmerLoadingSubsystem;
+	// Stages a track from an engine whose device reports a stop from inside Stop, which no track
+	// this menu starts does on the platform's device.
+	friend class FTalmerMenuMusicTest;
+
 	UFUNCTION()
 	void HandleSettingChanged(FName Id);
 
 	bool Tick(float DeltaTime);
 	void HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
-	void HandleClosingFinished(UTalmerScreen* Screen);
-	// The steps of a push once the screen exists: shown on top, above the one it covers.
-	void PlaceOnTop(UTalmerScreen* Screen);
 	void HandleMusicFinished(UAudioComponent* Component);
-	// Drops the background widget and lets UpdateMenuBackground build one with the new look.
-	void RebuildMenuBackground();
-	// The title screen (Target TitleScreen) or the main menu after the gates still due.
-	UTalmerScreen* OpenStartScreen(ETalmerStartScreen Target);
-	UTalmerScreen* RunIntroGate(ETalmerStartScreen Target);
-	UTalmerScreen* RunWarningAndSetupGates(ETalmerStartScreen Target);
-	// Closes the whole stack as CloseAllScreens does, ending any key capture.
-	void CloseStackForStartScreen();
+	// For FTalmerMenuMusicTest: makes Track the one playing now, as if this menu had started it.
+	void AdoptMusicTrack(UAudioComponent* Track);
+
+	// Toasts, subtitles and the scoreboard.
+	UPROPERTY(Transient)
+	TArray<UTalmerToast*> Toasts;
+
+	UPROPERTY(Transient)
+	UTalmerSubtitleWidget* Subtitles = nullptr;
+
+	// Shown over the game in play; the first tick after a screen opens hides it.
+	UPROPERTY(Transient)
+	UTalmerScoreboard* Scoreboard = nullptr;
+
+	// Locks set by scripts, by entry id.
+	TMap<FName, FTalmerEntryLock> EntryLocks;
+
+	int32 PendingNewsItem = 0;
+
+	// Input mode, pause and per-frame upkeep.
+	float CursorRevealDelay = 0.f;
+	int32 TextRefreshCountdown = 0;
+	// Style version seen by the last tick; 0 until the first (the version itself starts at 1).
+	int32 LastStyleVersion = 0;
+	bool bPausedByMenu = false;
+	bool bMenuInputActive = false;
+	bool bSavedShowMouseCursor = false;
+	bool bRestoreInputPending = false;
+	// The pawn and camera manager the last tick saw, to notice a new one.
+	TWeakObjectPtr<APawn> KnownPawn;
+	TWeakObjectPtr<APlayerCameraManager> KnownCameraManager;
+
+	// Made with the subsystem, so every call finds them.
+	TUniquePtr<FTalmerScreenStack> ScreenStack;
+	TUniquePtr<FTalmerStartFlow> StartFlow;
+	TUniquePtr<FTalmerMenuMusic> MusicPlayer;
+	TUniquePtr<FTalmerMenuBackdrop> Backdrop;
+	TUniquePtr<FTalmerMenuInput> Input;
 
 	FDelegateHandle TickerHandle;
 	FDelegateHandle WorldCleanupHandle;

@@ -1,19 +1,22 @@
-// Start screens and the start gates before them; the pause menu's enable count and closing.
+#include "Menu/TalmerStartFlow.h"
+
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "Frontend/TalmerMainMenu.h"
-#include "Frontend/TalmerPauseMenu.h"
 #include "Frontend/TalmerTitleScreen.h"
 #include "GameFramework/PlayerController.h"
 #include "Loading/TalmerIntroScreen.h"
 #include "Loading/TalmerIntroSequence.h"
 #include "Loading/TalmerWarningScreen.h"
+#include "Menu/TalmerMenuMusic.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerScreenStack.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Settings/TalmerSetupScreen.h"
+#include "TalmerAssetSetting.h"
 #include "TalmerProjectSettings.h"
 #include "Templates/UnrealTemplate.h"
 #include "Widgets/TalmerScreen.h"
@@ -54,9 +57,23 @@ namespace
 			}
 		};
 	}
+
+	// The project's intro; one it names that cannot play is said, or the game would start at the
+	// menu and nobody would know why the intro was skipped.
+	const UTalmerIntroSequence* FindIntroSequence()
+	{
+		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+		FSoftObjectPath Warned;
+		return Project ? TalmerAsset::LoadOrWarn(Project->IntroSequence, TEXT("Intro sequence"), TEXT("no intro plays"), Warned) : nullptr;
+	}
 }
 
-UTalmerScreen* UTalmerMenuSubsystem::ShowStartScreen(ETalmerStartScreen Screen)
+FTalmerStartFlow::FTalmerStartFlow(UTalmerMenuSubsystem& InMenu)
+	: Menu(InMenu)
+{
+}
+
+UTalmerScreen* FTalmerStartFlow::ShowStartScreen(ETalmerStartScreen Screen)
 {
 	switch (Screen)
 	{
@@ -65,42 +82,22 @@ UTalmerScreen* UTalmerMenuSubsystem::ShowStartScreen(ETalmerStartScreen Screen)
 			const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 			if (bTitleScreenShown && Project && Project->bShowTitleScreenOnce)
 			{
-				return ShowMainMenu();
+				return OpenStartScreen(ETalmerStartScreen::MainMenu);
 			}
-			return ShowTitleScreen();
+			return OpenStartScreen(ETalmerStartScreen::TitleScreen);
 		}
 		case ETalmerStartScreen::MainMenu:
-			return ShowMainMenu();
+			return OpenStartScreen(ETalmerStartScreen::MainMenu);
 		default:
 			return nullptr;
 	}
 }
 
-UTalmerScreen* UTalmerMenuSubsystem::ShowTitleScreen()
-{
-	return OpenStartScreen(ETalmerStartScreen::TitleScreen);
-}
-
-UTalmerScreen* UTalmerMenuSubsystem::ShowMainMenu()
-{
-	return OpenStartScreen(ETalmerStartScreen::MainMenu);
-}
-
-void UTalmerMenuSubsystem::CloseStackForStartScreen()
-{
-	if (Stack.Num() > 0)
-	{
-		TGuardValue<bool> ClosingAll(bClosingAll, true);
-		PopScreen(Stack[0]);
-	}
-	EndKeyCapture();
-}
-
-UTalmerScreen* UTalmerMenuSubsystem::OpenStartScreen(ETalmerStartScreen Target)
+UTalmerScreen* FTalmerStartFlow::OpenStartScreen(ETalmerStartScreen Target)
 {
 	// Nothing is given back to the game between closing the old screens and opening the new one.
 	TGuardValue<bool> Opening(bOpeningStartScreen, true);
-	CloseStackForStartScreen();
+	Menu.ScreenStack->CloseAll();
 	if (UTalmerScreen* Intro = RunIntroGate(Target))
 	{
 		return Intro;
@@ -114,21 +111,21 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenStartScreen(ETalmerStartScreen Target)
 	{
 		bTitleScreenShown = true;
 	}
-	PlayMenuMusic();
+	Menu.PlayMenuMusic();
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	UClass* Class = nullptr;
 	if (bTitle)
 	{
-		Class = ResolveScreenClass(Project ? Project->TitleScreenClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerTitleScreen::StaticClass());
+		Class = UTalmerMenuSubsystem::ResolveScreenClass(Project ? Project->TitleScreenClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerTitleScreen::StaticClass());
 	}
 	else
 	{
-		Class = ResolveScreenClass(Project ? Project->MainMenuClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerMainMenu::StaticClass());
+		Class = UTalmerMenuSubsystem::ResolveScreenClass(Project ? Project->MainMenuClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerMainMenu::StaticClass());
 	}
-	return PushScreen(Class);
+	return Menu.PushScreen(Class);
 }
 
-UTalmerScreen* UTalmerMenuSubsystem::RunIntroGate(ETalmerStartScreen Target)
+UTalmerScreen* FTalmerStartFlow::RunIntroGate(ETalmerStartScreen Target)
 {
 	if (bIntroGateDone)
 	{
@@ -136,12 +133,12 @@ UTalmerScreen* UTalmerMenuSubsystem::RunIntroGate(ETalmerStartScreen Target)
 	}
 	// Spent even when it skips: the intro is a start-of-session thing.
 	bIntroGateDone = true;
-	const UTalmerIntroSequence* Sequence = UTalmerIntroSequence::Get();
+	const UTalmerIntroSequence* Sequence = FindIntroSequence();
 	if (!Sequence || Sequence->Steps.Num() == 0 || HasSwitch(TEXT("TalmerSkipIntro")))
 	{
 		return nullptr;
 	}
-	const UTalmerSettingsSubsystem* Settings = FindSettings(GetPlayerController());
+	const UTalmerSettingsSubsystem* Settings = FindSettings(Menu.GetPlayerController());
 	if (Sequence->bPlayOnlyOnce && Settings && Settings->GetValue(IntroSeen, 0.f) > 0.f)
 	{
 		return nullptr;
@@ -150,9 +147,9 @@ UTalmerScreen* UTalmerMenuSubsystem::RunIntroGate(ETalmerStartScreen Target)
 	return PlayIntro();
 }
 
-UTalmerScreen* UTalmerMenuSubsystem::RunWarningAndSetupGates(ETalmerStartScreen Target)
+UTalmerScreen* FTalmerStartFlow::RunWarningAndSetupGates(ETalmerStartScreen Target)
 {
-	UTalmerSettingsSubsystem* Settings = FindSettings(GetPlayerController());
+	UTalmerSettingsSubsystem* Settings = FindSettings(Menu.GetPlayerController());
 	if (!Settings)
 	{
 		// Without the remembered flags the gates could not tell a first start; they wait.
@@ -166,10 +163,11 @@ UTalmerScreen* UTalmerMenuSubsystem::RunWarningAndSetupGates(ETalmerStartScreen 
 							 (Project->bWarningEveryStart || Settings->GetValue(TalmerSettingIds::WarningSeen, 0.f) < 0.5f) && !HasSwitch(TEXT("TalmerSkipWarning"));
 		if (bWanted)
 		{
-			UTalmerScreen* Screen = PushScreen(ResolveScreenClass(Project->WarningScreenClass.ToSoftObjectPath(), UTalmerWarningScreen::StaticClass()));
+			UTalmerScreen* Screen =
+				Menu.PushScreen(UTalmerMenuSubsystem::ResolveScreenClass(Project->WarningScreenClass.ToSoftObjectPath(), UTalmerWarningScreen::StaticClass()));
 			if (UTalmerWarningScreen* Warning = Cast<UTalmerWarningScreen>(Screen))
 			{
-				Warning->OnComplete = MakeContinuation(this, Target);
+				Warning->OnComplete = MakeContinuation(&Menu, Target);
 				return Warning;
 			}
 			// A screen of the project's own kind takes the player from here; nothing may be
@@ -186,10 +184,10 @@ UTalmerScreen* UTalmerMenuSubsystem::RunWarningAndSetupGates(ETalmerStartScreen 
 		const bool bAsked = Project && (Project->bFirstLaunchSetup || HasSwitch(TEXT("TalmerForceSetup")));
 		if (bAsked && Settings->GetValue(TalmerSettingIds::SetupDone, 0.f) < 0.5f && !HasSwitch(TEXT("TalmerSkipSetup")))
 		{
-			UTalmerScreen* Screen = OpenFirstLaunchSetup();
+			UTalmerScreen* Screen = Menu.OpenFirstLaunchSetup();
 			if (UTalmerSetupScreen* Setup = Cast<UTalmerSetupScreen>(Screen))
 			{
-				Setup->OnComplete = MakeContinuation(this, Target);
+				Setup->OnComplete = MakeContinuation(&Menu, Target);
 			}
 			// As with the warning: whatever opened ends the chain here; nothing opened goes on.
 			return Screen;
@@ -198,7 +196,7 @@ UTalmerScreen* UTalmerMenuSubsystem::RunWarningAndSetupGates(ETalmerStartScreen 
 	return nullptr;
 }
 
-UTalmerScreen* UTalmerMenuSubsystem::PlayIntro()
+UTalmerScreen* FTalmerStartFlow::PlayIntro()
 {
 	bIntroGateDone = true;
 	if (IntroTarget == ETalmerStartScreen::None)
@@ -207,25 +205,16 @@ UTalmerScreen* UTalmerMenuSubsystem::PlayIntro()
 		IntroTarget = ETalmerStartScreen::MainMenu;
 	}
 	TGuardValue<bool> Opening(bOpeningStartScreen, true);
-	CloseStackForStartScreen();
-	FadeOutMusic(0.f);
-	bPauseMenuMusic = false;
+	Menu.ScreenStack->CloseAll();
+	Menu.MusicPlayer->Stop(0.f);
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	return PushScreen(ResolveScreenClass(Project ? Project->IntroScreenClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerIntroScreen::StaticClass()));
+	return Menu.PushScreen(
+		UTalmerMenuSubsystem::ResolveScreenClass(Project ? Project->IntroScreenClass.ToSoftObjectPath() : FSoftObjectPath(), UTalmerIntroScreen::StaticClass()));
 }
 
-bool UTalmerMenuSubsystem::IsIntroPlaying() const
+UTalmerScreen* FTalmerStartFlow::FinishIntro()
 {
-	return Stack.ContainsByPredicate(
-		[](const UTalmerScreen* Screen)
-		{
-			return Screen && !Screen->bClosing && Screen->IsA(UTalmerIntroScreen::StaticClass());
-		});
-}
-
-UTalmerScreen* UTalmerMenuSubsystem::FinishIntro()
-{
-	if (UTalmerSettingsSubsystem* Settings = FindSettings(GetPlayerController()))
+	if (UTalmerSettingsSubsystem* Settings = FindSettings(Menu.GetPlayerController()))
 	{
 		if (Settings->GetValue(IntroSeen, 0.f) <= 0.f)
 		{
@@ -235,50 +224,17 @@ UTalmerScreen* UTalmerMenuSubsystem::FinishIntro()
 	}
 	const ETalmerStartScreen Target = IntroTarget;
 	IntroTarget = ETalmerStartScreen::None;
-	OnIntroFinished.Broadcast();
+	Menu.OnIntroFinished.Broadcast();
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	const bool bTitleAfterIntro = Project && Project->bTitleScreenAfterIntro;
 	if (Target != ETalmerStartScreen::TitleScreen && !bTitleAfterIntro)
 	{
-		return ShowMainMenu();
+		return Menu.ShowMainMenu();
 	}
-	return ShowTitleScreen();
+	return Menu.ShowTitleScreen();
 }
 
-bool UTalmerMenuSubsystem::IsPauseMenuOpen() const
-{
-	return Stack.ContainsByPredicate(
-		[](const UTalmerScreen* Screen)
-		{
-			return Screen && Screen->IsA(UTalmerPauseMenu::StaticClass());
-		});
-}
-
-void UTalmerMenuSubsystem::ClosePauseMenu()
-{
-	for (UTalmerScreen* Screen : Stack)
-	{
-		if (Screen && Screen->IsA(UTalmerPauseMenu::StaticClass()))
-		{
-			PopScreen(Screen);
-			return;
-		}
-	}
-}
-
-void UTalmerMenuSubsystem::TogglePauseMenu()
-{
-	if (IsPauseMenuOpen())
-	{
-		ClosePauseMenu();
-	}
-	else
-	{
-		OpenPauseMenu();
-	}
-}
-
-void UTalmerMenuSubsystem::SetPauseMenuEnabled(bool bEnabled)
+void FTalmerStartFlow::SetPauseMenuEnabled(bool bEnabled)
 {
 	PauseMenuEnableCount = FMath::Max(0, PauseMenuEnableCount + (bEnabled ? 1 : -1));
 }

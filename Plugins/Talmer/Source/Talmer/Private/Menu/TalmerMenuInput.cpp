@@ -1,22 +1,15 @@
-#include "Engine/LocalPlayer.h"
+#include "Menu/TalmerMenuInput.h"
+
 #include "Engine/World.h"
-#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "Menu/TalmerInputProcessor.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "TalmerProjectSettings.h"
-#include "UMGModule.h"
 #include "Widgets/TalmerScreen.h"
 #include "Widgets/TalmerTextField.h"
 
 namespace
 {
-	TSharedPtr<FTalmerInputProcessor>& InputProcessorRef()
-	{
-		static TSharedPtr<FTalmerInputProcessor> Processor;
-		return Processor;
-	}
-
 	bool IsPauseKey(const FKey& Key)
 	{
 		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
@@ -36,73 +29,12 @@ namespace
 	}
 }
 
-TSharedPtr<FTalmerInputProcessor> UTalmerMenuSubsystem::GetInputProcessor()
+FTalmerMenuInput::FTalmerMenuInput(UTalmerMenuSubsystem& InMenu)
+	: Menu(InMenu)
 {
-	return InputProcessorRef();
 }
 
-void UTalmerMenuSubsystem::AcquireInputProcessor()
-{
-	TSharedPtr<FTalmerInputProcessor>& Processor = InputProcessorRef();
-	if (!Processor.IsValid())
-	{
-		Processor = MakeShared<FTalmerInputProcessor>();
-	}
-	// Menus need the UI running before their first key, as widgets do when they are created; it may
-	// also have been brought up again since the processor was made. A second registration with the
-	// same application is refused, so this is safe to repeat.
-	FUMGModule::EnsureEngineHooks();
-	if (FSlateApplication::IsInitialized())
-	{
-		FSlateApplication::Get().RegisterInputPreProcessor(Processor);
-	}
-}
-
-void UTalmerMenuSubsystem::ReleaseInputProcessorIfUnused()
-{
-	for (const TWeakObjectPtr<UTalmerMenuSubsystem>& Entry : GetLiveMenus())
-	{
-		if (Entry.IsValid())
-		{
-			return;
-		}
-	}
-	ReleaseInputProcessor();
-}
-
-void UTalmerMenuSubsystem::ReleaseInputProcessor()
-{
-	TSharedPtr<FTalmerInputProcessor>& Processor = InputProcessorRef();
-	if (Processor.IsValid() && FSlateApplication::IsInitialized())
-	{
-		FSlateApplication::Get().UnregisterInputPreProcessor(Processor);
-	}
-	Processor.Reset();
-}
-
-UTalmerMenuSubsystem* UTalmerMenuSubsystem::FindMenuForUser(int32 UserIndex)
-{
-	UTalmerMenuSubsystem* FirstWithController = nullptr;
-	for (const TWeakObjectPtr<UTalmerMenuSubsystem>& Entry : GetLiveMenus())
-	{
-		UTalmerMenuSubsystem* Menu = Entry.Get();
-		if (!Menu || !Menu->GetPlayerController())
-		{
-			continue;
-		}
-		if (Menu->GetLocalPlayer()->GetControllerId() == UserIndex)
-		{
-			return Menu;
-		}
-		if (!FirstWithController)
-		{
-			FirstWithController = Menu;
-		}
-	}
-	return FirstWithController;
-}
-
-void UTalmerMenuSubsystem::BeginKeyCapture(TFunction<bool(const FKey&)> Callback, bool bInCaptureAxes)
+void FTalmerMenuInput::BeginKeyCapture(TFunction<bool(const FKey&)> Callback, bool bInCaptureAxes)
 {
 	// A release callback belongs to the capture that set it; left over, it would hear the releases
 	// of the new capture (and hold its keys) although nobody asked for them.
@@ -112,33 +44,43 @@ void UTalmerMenuSubsystem::BeginKeyCapture(TFunction<bool(const FKey&)> Callback
 	MouseCaptureTravel = FVector2D::ZeroVector;
 }
 
-void UTalmerMenuSubsystem::EndKeyCapture()
+void FTalmerMenuInput::EndKeyCapture()
 {
 	KeyCaptureCallback = nullptr;
 	KeyReleaseCallback = nullptr;
 	bCaptureAxes = false;
 }
 
-void UTalmerMenuSubsystem::SetInputDevice(bool bGamepad)
+void FTalmerMenuInput::Capture(const FKey& Key)
 {
-	const ETalmerInputDevice Device = bGamepad ? ETalmerInputDevice::Gamepad : ETalmerInputDevice::KeyboardMouse;
-	if (Device == InputDevice)
+	// Called through a copy: the callback may begin another capture, which replaces it.
+	TFunction<bool(const FKey&)> Callback = KeyCaptureCallback;
+	if (Callback(Key))
+	{
+		EndKeyCapture();
+	}
+}
+
+void FTalmerMenuInput::SetDevice(bool bGamepad)
+{
+	const ETalmerInputDevice NewDevice = bGamepad ? ETalmerInputDevice::Gamepad : ETalmerInputDevice::KeyboardMouse;
+	if (NewDevice == Device)
 	{
 		return;
 	}
-	InputDevice = Device;
-	APlayerController* PC = GetPlayerController();
-	if (PC && Stack.Num() > 0)
+	Device = NewDevice;
+	APlayerController* PC = Menu.GetPlayerController();
+	if (PC && Menu.IsMenuOpen())
 	{
-		CursorRevealDelay = 0.f;
-		const UTalmerScreen* Top = GetTopScreen();
+		Menu.CursorRevealDelay = 0.f;
+		const UTalmerScreen* Top = Menu.GetTopScreen();
 		PC->bShowMouseCursor = !bGamepad && (!Top || Top->bShowMouseCursor);
 	}
-	OnInputDeviceChanged.Broadcast(Device);
-	OnPromptsChanged.Broadcast();
+	Menu.OnInputDeviceChanged.Broadcast(NewDevice);
+	Menu.OnPromptsChanged.Broadcast();
 }
 
-bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
+bool FTalmerMenuInput::HandleKey(const FKey& Key, bool bIsRepeat)
 {
 	if (KeyCaptureCallback)
 	{
@@ -147,12 +89,7 @@ bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
 			return true;
 		}
 		ConsumedKeys.Add(Key);
-		// Called through a copy: the callback may begin another capture, which replaces it.
-		TFunction<bool(const FKey&)> Callback = KeyCaptureCallback;
-		if (Callback(bCaptureAxes ? TalmerInput::ToAxisKey(Key) : Key))
-		{
-			EndKeyCapture();
-		}
+		Capture(bCaptureAxes ? TalmerInput::ToAxisKey(Key) : Key);
 		return true;
 	}
 
@@ -174,15 +111,15 @@ bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
 		}
 	}
 
-	if (IsScoreboardKey(Key) && !GetTopScreen())
+	if (IsScoreboardKey(Key) && !Menu.GetTopScreen())
 	{
-		const APlayerController* PC = GetPlayerController();
+		const APlayerController* PC = Menu.GetPlayerController();
 		const UWorld* World = PC ? PC->GetWorld() : nullptr;
 		if (World && World->GetNetMode() != NM_Standalone)
 		{
 			// The game hears the key as well: holding it may mean something in play too.
 			ScoreboardKeysHeld.Add(Key);
-			ShowScoreboard(true);
+			Menu.ShowScoreboard(true);
 			return false;
 		}
 	}
@@ -192,7 +129,7 @@ bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
 		return true;
 	}
 	const bool bPauseKey = IsPauseKey(Key);
-	UTalmerScreen* Top = GetTopScreen();
+	UTalmerScreen* Top = Menu.GetTopScreen();
 	if (Top)
 	{
 		if (Top->bClosing)
@@ -233,16 +170,16 @@ bool UTalmerMenuSubsystem::HandleKey(const FKey& Key, bool bIsRepeat)
 		return false;
 	}
 	// Without a screen a pause key belongs to the game unless something in play wants the menu.
-	if (bPauseKey && !bIsRepeat && PauseMenuEnableCount > 0)
+	if (bPauseKey && !bIsRepeat && Menu.IsPauseMenuEnabled())
 	{
 		ConsumedKeys.Add(Key);
-		OpenPauseMenu();
+		Menu.OpenPauseMenu();
 		return true;
 	}
 	return false;
 }
 
-bool UTalmerMenuSubsystem::HandleKeyRelease(const FKey& Key)
+bool FTalmerMenuInput::HandleKeyRelease(const FKey& Key)
 {
 	if (KeyCaptureCallback && KeyReleaseCallback)
 	{
@@ -256,12 +193,12 @@ bool UTalmerMenuSubsystem::HandleKeyRelease(const FKey& Key)
 	}
 	if (ScoreboardKeysHeld.Remove(Key) > 0 && ScoreboardKeysHeld.Num() == 0)
 	{
-		ShowScoreboard(false);
+		Menu.ShowScoreboard(false);
 	}
 	const bool bWasConsumed = ConsumedKeys.Remove(Key) > 0;
 	if (bWasConsumed)
 	{
-		UTalmerScreen* Top = GetTopScreen();
+		UTalmerScreen* Top = Menu.GetTopScreen();
 		if (Top && Top->bAnyKeyContinues && !Top->bClosing)
 		{
 			Top->OnKeyReleased(Key);
@@ -270,7 +207,7 @@ bool UTalmerMenuSubsystem::HandleKeyRelease(const FKey& Key)
 	return bWasConsumed;
 }
 
-void UTalmerMenuSubsystem::HandleMouseMoveCapture(const FVector2D& Delta)
+void FTalmerMenuInput::HandleMouseMoveCapture(const FVector2D& Delta)
 {
 	if (!KeyCaptureCallback || !bCaptureAxes)
 	{
@@ -283,28 +220,19 @@ void UTalmerMenuSubsystem::HandleMouseMoveCapture(const FVector2D& Delta)
 	{
 		return;
 	}
-	const FKey Axis = AbsX >= AbsY ? EKeys::MouseX : EKeys::MouseY;
 	MouseCaptureTravel = FVector2D::ZeroVector;
-	TFunction<bool(const FKey&)> Callback = KeyCaptureCallback;
-	if (Callback(Axis))
-	{
-		EndKeyCapture();
-	}
+	Capture(AbsX >= AbsY ? EKeys::MouseX : EKeys::MouseY);
 }
 
-bool UTalmerMenuSubsystem::HandleMouseButtonDown(const FKey& Button)
+bool FTalmerMenuInput::HandleMouseButtonDown(const FKey& Button)
 {
-	SetInputDevice(false);
+	SetDevice(false);
 	if (KeyCaptureCallback)
 	{
-		TFunction<bool(const FKey&)> Callback = KeyCaptureCallback;
-		if (Callback(Button))
-		{
-			EndKeyCapture();
-		}
+		Capture(Button);
 		return true;
 	}
-	UTalmerScreen* Top = GetTopScreen();
+	UTalmerScreen* Top = Menu.GetTopScreen();
 	if (Top && Top->bAnyKeyContinues && !Top->bClosing)
 	{
 		Top->OnKeyPressed(Button);
@@ -313,13 +241,13 @@ bool UTalmerMenuSubsystem::HandleMouseButtonDown(const FKey& Button)
 	return false;
 }
 
-bool UTalmerMenuSubsystem::HandleMouseButtonUp(const FKey& Button)
+bool FTalmerMenuInput::HandleMouseButtonUp(const FKey& Button)
 {
 	if (KeyCaptureCallback)
 	{
 		return false;
 	}
-	UTalmerScreen* Top = GetTopScreen();
+	UTalmerScreen* Top = Menu.GetTopScreen();
 	if (Top && Top->bAnyKeyContinues && !Top->bClosing)
 	{
 		Top->OnKeyReleased(Button);
@@ -328,16 +256,12 @@ bool UTalmerMenuSubsystem::HandleMouseButtonUp(const FKey& Button)
 	return false;
 }
 
-bool UTalmerMenuSubsystem::HandleMouseWheel(float WheelDelta)
+bool FTalmerMenuInput::HandleMouseWheel(float WheelDelta)
 {
 	if (WheelDelta == 0.f || !KeyCaptureCallback)
 	{
 		return false;
 	}
-	TFunction<bool(const FKey&)> Callback = KeyCaptureCallback;
-	if (Callback(WheelDelta > 0.f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown))
-	{
-		EndKeyCapture();
-	}
+	Capture(WheelDelta > 0.f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown);
 	return true;
 }
