@@ -761,3 +761,22 @@ TEST_F(FTalmerSessionHarness, TheHostAdvertisesItsPlayerCountOncePerChange)
 	TickSeconds(3.0);
 	EXPECT_EQ(Service().GetCallLog(), (TArray<FString>{TEXT("UpdateSession(GameSession)")})) << "nothing changed, nothing sent again";
 }
+
+TEST_F(FTalmerSessionHarness, HostingTravelsToTheLobbyAsAListenServer)
+{
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	FTalmerModeOption Mode;
+	Mode.Id = TEXT("ctf");
+	Mode.Options = TEXT("?Flags=2");
+	Project->Modes = {Mode};
+	EXPECT_EQ(Sessions()->GetSessionLevelOptions(), TEXT("listen?Mode=ctf?Flags=2")) << "no lobby: the match map opens with its mode";
+
+	Project->LobbyMap = TSoftObjectPtr<UWorld>(FSoftObjectPath(TEXT("/Talmer/Examples/Maps/Talmer_Lobby.Talmer_Lobby")));
+	EXPECT_EQ(Sessions()->GetSessionLevelOptions(), TEXT("listen")) << "the lobby picks the mode later";
+	ASSERT_TRUE(Sessions()->HostGame());
+	ASSERT_TRUE(Game().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_Lobby"), 1200));
+	EXPECT_TRUE(GetWorld()->GetURL().HasOption(TEXT("listen")));
+	ASSERT_NE(Live(), nullptr);
+	EXPECT_EQ(Advertised(*Live(), TEXT("TLR_STATE")), TEXT("lobby"));
+	EXPECT_EQ(Live()->NumPublicConnections, Project->MaxPlayers);
+}
