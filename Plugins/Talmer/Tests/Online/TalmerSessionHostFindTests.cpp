@@ -426,7 +426,7 @@ TEST_F(FTalmerSessionHarness, AdvertisedValuesAreReadWithinBounds)
 		FOnlineSessionSearchResult Game;
 		TFunction<void(const FTalmerSessionResult&)> Check;
 	};
-	const TArray<FCase> Cases = {
+	TArray<FCase> Cases = {
 		{"saturated count", Craft({{TEXT("TLR_BUILD"), Build}, {TEXT("TLR_PLAYERS"), TEXT("99999999999999")}, {TEXT("TLR_MAP"), TEXT("-99999999999")}}),
 		 [](const FTalmerSessionResult& R)
 		 {
@@ -472,6 +472,13 @@ TEST_F(FTalmerSessionHarness, AdvertisedValuesAreReadWithinBounds)
 			 EXPECT_TRUE(R.OnlineResult.IsValid());
 		 }},
 	};
+	Cases.Add({"a compatible game names its map and mode in our words",
+			   Craft({{TEXT("TLR_BUILD"), Build}, {TEXT("TLR_MAP"), TEXT("0")}, {TEXT("TLR_MODE"), TEXT("0")}, {TEXT("MAPNAME"), TEXT("Remote")}, {TEXT("GAMEMODE"), TEXT("Far")}}),
+			   [](const FTalmerSessionResult& R)
+			   {
+				   EXPECT_EQ(R.MapName.ToString(), UTalmerProjectSettings::Get()->GetMapDisplayName(0).ToString());
+				   EXPECT_EQ(R.ModeName.ToString(), UTalmerProjectSettings::Get()->GetModeDisplayName(0).ToString());
+			   }});
 	TArray<FOnlineSessionSearchResult> Games;
 	for (const FCase& Case : Cases)
 	{
@@ -760,6 +767,15 @@ TEST_F(FTalmerSessionHarness, TheHostAdvertisesItsPlayerCountOncePerChange)
 	EXPECT_EQ(Advertised(*Live(), TEXT("TLR_STATE")), TEXT("match"));
 	TickSeconds(3.0);
 	EXPECT_EQ(Service().GetCallLog(), (TArray<FString>{TEXT("UpdateSession(GameSession)")})) << "nothing changed, nothing sent again";
+
+	// A host's own update in flight is not overwritten by the refresh.
+	ASSERT_EQ(Create(FTalmerSessionSettings()), ETalmerSessionFailure::None);
+	Answer(TEXT("UpdateSession"), EOnlineTestTiming::Never);
+	Sessions()->UpdateSession(FTalmerSessionSettings(), nullptr);
+	Service().ClearCallLog();
+	TickSeconds(2.0);
+	EXPECT_TRUE(Service().GetCallLog().IsEmpty());
+	EXPECT_EQ(Advertised(*Live(), TEXT("TLR_PLAYERS")), FString());
 }
 
 TEST_F(FTalmerSessionHarness, HostingTravelsToTheLobbyAsAListenServer)

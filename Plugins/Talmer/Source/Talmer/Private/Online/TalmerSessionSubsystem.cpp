@@ -131,7 +131,7 @@ void UTalmerSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 	Super::Initialize(Collection);
 	TWeakObjectPtr<UTalmerSessionSubsystem> Weak(this);
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("TalmerSessions"), TickSeconds, [Weak](float DeltaSeconds)
-														{ return !Weak.IsValid() || Weak->Tick(DeltaSeconds); });
+														{ return Weak.IsValid() && Weak->Tick(DeltaSeconds); });
 }
 
 void UTalmerSessionSubsystem::Deinitialize()
