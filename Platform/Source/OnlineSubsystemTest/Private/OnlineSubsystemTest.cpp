@@ -217,6 +217,7 @@ bool FOnlineSessionTest::DestroySession(FName SessionName, const FOnDestroySessi
 bool FOnlineSessionTest::FindSessions(int32 SearchingPlayerNum, const TSharedRef<FOnlineSessionSearch>& SearchSettings)
 {
 	CurrentSearch = SearchSettings;
+	LastSearch = SearchSettings;
 	SearchSettings->SearchState = EOnlineAsyncTaskState::InProgress;
 	TWeakPtr<FOnlineSessionSearch> Weak = SearchSettings.ToSharedPtr();
 	return Respond(TEXT("FindSessions"), NAME_None, [this, Weak](bool bSuccess)

@@ -39,6 +39,9 @@ public:
 	void ClearCallLog() { CallLog.Empty(); }
 	// What the next successful search finds.
 	TArray<FOnlineSessionSearchResult> ScriptedResults;
+	// The search object of the last FindSessions, kept after it finished, so a test can read what
+	// was asked (result limit, LAN flag, query settings).
+	TSharedPtr<FOnlineSessionSearch> GetLastSearch() const { return LastSearch; }
 	// What connect strings resolve to; empty resolves nothing.
 	FString ScriptedConnectString = TEXT("127.0.0.1:7777");
 
@@ -86,6 +89,7 @@ private:
 	TArray<FPending> Pending;
 	TArray<TSharedRef<FNamedOnlineSession>> Sessions;
 	TSharedPtr<FOnlineSessionSearch> CurrentSearch;
+	TSharedPtr<FOnlineSessionSearch> LastSearch;
 };
 
 class FOnlineSubsystemTest : public IOnlineSubsystem

@@ -3,18 +3,50 @@
 #include "CoreMinimal.h"
 #include "Online/TalmerSessionTypes.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Templates/Function.h"
+#include "Templates/SharedPointer.h"
 
 #include "TalmerSessionSubsystem.generated.h"
 
-// Hosting, finding and joining games for the game instance.
+class APlayerController;
+class AGameModeBase;
+class FOnlineSessionSearch;
+class FOnlineSessionSearchResult;
+class FOnlineSessionSettings;
+class IOnlineSession;
+class IOnlineSubsystem;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FTalmerSessionEvent, bool, bSuccess, ETalmerSessionFailure, Reason);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerSessionFailureEvent, ETalmerSessionFailure, Reason);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerSessionsFound, bool, bSuccess);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerSessionDone, bool, bSuccess);
+
+// Hosting, finding and joining games for the game instance. The one object that talks to the
+// online service; every request ends in exactly one failure code (None on success), sent to the
+// event of its kind and to the caller's completion.
 UCLASS()
 class TALMER_API UTalmerSessionSubsystem : public UGameInstanceSubsystem
 {
 	GENERATED_BODY()
 
 public:
+	typedef TFunction<void(ETalmerSessionFailure)> FDone;
+	typedef TFunction<void(ETalmerSessionFailure, const TArray<FTalmerSessionResult>&)> FSearchDone;
+
+	// How long a service may take over any request before it is given up as Timeout.
+	static constexpr double RequestTimeoutSeconds = 30.0;
+	static constexpr float TickSeconds = 0.25f;
+	static constexpr int32 MaxServerNameLength = 40;
+	static constexpr int32 MaxPlayerNameLength = 24;
+	static constexpr int32 MaxPasswordLength = 64;
+	static constexpr int32 MaxConnections = 64;
+
 	// The session subsystem of the context's world's game instance; null outside a game.
 	static UTalmerSessionSubsystem* Get(const UObject* WorldContext);
+
+	// USubsystem
+	void Initialize(FSubsystemCollectionBase& Collection) override;
+	void Deinitialize() override;
 
 	// The message a player is shown for an outcome: empty for success, the generic connection
 	// failure for a value this build does not know (a newer peer or a corrupt script value).
@@ -25,4 +57,175 @@ public:
 	// else the first local player's nickname, else the computer's name.
 	UFUNCTION(BlueprintPure)
 	FString GetPlayerName() const;
+
+	// Stores the trimmed, cut name as the profile name and saves the settings; an empty name lets
+	// the nickname or computer name show again.
+	UFUNCTION(BlueprintCallable)
+	void SetPlayerName(const FString& Name);
+
+	UFUNCTION(BlueprintPure)
+	bool IsAvailable() const;
+	UFUNCTION(BlueprintPure)
+	bool IsInSession() const;
+	UFUNCTION(BlueprintPure)
+	bool IsHosting() const;
+	UFUNCTION(BlueprintPure)
+	bool IsJoining() const { return bJoining; }
+	UFUNCTION(BlueprintPure)
+	bool IsSearching() const { return bSearching; }
+	// The service only knows the local network.
+	UFUNCTION(BlueprintPure)
+	bool IsLANOnly() const;
+	UFUNCTION(BlueprintPure)
+	FName GetOnlineServiceName() const;
+	UFUNCTION(BlueprintPure)
+	ETalmerSessionFailure GetLastFailure() const { return LastFailure; }
+	UFUNCTION(BlueprintPure)
+	FTalmerSessionSettings GetSessionSettings() const { return SessionSettings; }
+
+	// Why the session was last lost, handed out once: the main menu explains it when it shows.
+	bool ConsumeLostReason(ETalmerSessionFailure& OutReason);
+
+	// Hosting
+
+	// Hosts with the project's default settings and travels; false without a service or while a
+	// create runs.
+	UFUNCTION(BlueprintCallable)
+	bool HostGame();
+	// Leaves any current game first, then creates and advertises the game; with bTravel the host
+	// goes on to the session level.
+	void CreateGameSession(const FTalmerSessionSettings& Settings, bool bTravel, FDone Done);
+
+	// Kept as other builds read it: the salt and hash are advertised in the clear, so anyone who
+	// sees the game can test guesses offline. The password keeps casual players out, no more.
+	static FString HashPassword(const FString& Salt, const FString& Password);
+	// What the joining side puts into its URL and what the host compares against.
+	static FString SanitizePassword(const FString& Password);
+	UFUNCTION(BlueprintPure)
+	static FString GetBuildKey();
+
+	// The host's check of a player logging in with the URL's options ("?Password=..."): empty to
+	// let the player in, else the message the player is refused with. The game mode's pre-login
+	// calls it; a refused player is never let in, so there is no session object left to fail open.
+	FString CheckLogin(const FString& Options, bool bLocalPlayer) const;
+
+	// Advertises the live player count and lobby state when they changed; the clock calls it.
+	void RefreshAdvertisedState();
+
+	// Finding
+
+	// Searches with the project's default network; false without a service or while a search runs,
+	// else whether the search still runs on return.
+	UFUNCTION(BlueprintCallable)
+	bool FindGames();
+	void SearchGames(const FTalmerSessionFilter& Filter, FSearchDone Done);
+	// Ends a running search with Cancelled; the service's late answer is ignored.
+	void CancelSearch();
+
+	UFUNCTION(BlueprintPure)
+	TArray<FTalmerSessionResult> GetSearchResults() const { return FoundGames; }
+	UFUNCTION(BlueprintPure)
+	TArray<FTalmerSessionResult> GetFilteredResults(const FTalmerSessionFilter& Filter) const;
+	UFUNCTION(BlueprintPure)
+	TArray<FTalmerSessionInfo> GetFoundGames() const { return FoundGameInfos; }
+
+	// Reads what another machine advertised; every value is bounded on the way in.
+	static FTalmerSessionResult ReadSearchResult(const FOnlineSessionSearchResult& Result);
+	// Where a found game may be reached: only "a.b.c.d:port" with a port above 0.
+	static bool IsConnectString(const FString& Address);
+
+	// Leaving and updating
+
+	UFUNCTION(BlueprintCallable)
+	void LeaveSession();
+	// One destroy for any number of callers; each continuation hears the same code.
+	void DestroyGameSession(FDone Done = FDone());
+	// Changes the hosted game's advertised settings; host only.
+	void UpdateSession(const FTalmerSessionSettings& Settings, FDone Done);
+	// Opens the lobby map (or the game's map) as a listen server.
+	UFUNCTION(BlueprintCallable)
+	void TravelToSessionLevel();
+	// The options TravelToSessionLevel opens the level with.
+	FString GetSessionLevelOptions() const;
+
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionEvent OnSessionCreated;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionEvent OnSessionsSearched;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionEvent OnSessionJoined;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionEvent OnSessionDestroyed;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionEvent OnSessionUpdated;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionFailureEvent OnSessionLost;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionsFound OnGamesFound;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionDone OnHostResult;
+	UPROPERTY(BlueprintAssignable)
+	FTalmerSessionDone OnJoinResult;
+
+	// Lost connections and kicks end here: the reason waits for the main menu and the game
+	// session is left.
+	void LoseSession(ETalmerSessionFailure Reason);
+
+private:
+	IOnlineSubsystem* GetService() const;
+	TSharedPtr<IOnlineSession> GetSessionInterface() const;
+	bool Tick(float DeltaSeconds);
+	void CreateOnlineSession(const FTalmerSessionSettings& Settings, bool bTravel, FDone Done);
+	void FinishCreate(bool bSuccess, const FTalmerSessionSettings& Cleaned, bool bTravel, const FDone& Done);
+	void FinishSearch(bool bSuccess);
+	void FinishDestroy(bool bSuccess);
+	void FinishUpdate(bool bSuccess, const FTalmerSessionSettings& Copy, const FDone& Done);
+	// The engine settings of a game from its host settings, with every advertised key but the
+	// salt, owner, state and player count.
+	FOnlineSessionSettings BuildOnlineSettings(const FTalmerSessionSettings& Settings, bool bDedicated) const;
+	void ExpireRequests(double Now);
+
+	TSharedPtr<FOnlineSessionSearch> SearchObject;
+	FTalmerSessionFilter LastFilter;
+	FSearchDone PendingSearchDone;
+	double SearchStartTime = 0.0;
+	// Requests the service has not answered yet, with when they began, so a silent service ends
+	// in Timeout instead of leaving its flag set for ever.
+	double CreateStartTime = 0.0;
+	double DestroyStartTime = 0.0;
+	double UpdateStartTime = 0.0;
+	FDone PendingCreateDone;
+	FDone PendingUpdateDone;
+
+	UPROPERTY()
+	TArray<FTalmerSessionResult> FoundGames;
+	UPROPERTY()
+	TArray<FTalmerSessionInfo> FoundGameInfos;
+	UPROPERTY()
+	FTalmerSessionSettings SessionSettings;
+	FString PasswordSalt;
+
+	bool bHosting = false;
+	bool bCreating = false;
+	bool bSearching = false;
+	bool bJoining = false;
+	bool bDestroying = false;
+	bool bUpdating = false;
+	bool bKicked = false;
+	ETalmerSessionFailure LastFailure = ETalmerSessionFailure::None;
+	ETalmerSessionFailure PendingLostReason = ETalmerSessionFailure::None;
+	TArray<FDone> PendingLeaveCallbacks;
+
+	FDelegateHandle CreateCompleteHandle;
+	FDelegateHandle FindCompleteHandle;
+	FDelegateHandle JoinCompleteHandle;
+	FDelegateHandle DestroyCompleteHandle;
+	FDelegateHandle UpdateCompleteHandle;
+	FDelegateHandle TickerHandle;
+	// The service the bindings were made on, so they can be cleared even after the setting changed.
+	TWeakPtr<IOnlineSession> BoundInterface;
+
+	float RefreshTimer = 0.0f;
+	int32 LastAdvertisedPlayers = -1;
+	FString LastAdvertisedState;
 };

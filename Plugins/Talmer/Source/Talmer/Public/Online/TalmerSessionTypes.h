@@ -186,7 +186,22 @@ struct FTalmerSessionResult
 	// The password check the joining side makes before it connects.
 	FString PasswordSalt;
 	FString PasswordHash;
+
+	bool PassesFilter(const FTalmerSessionFilter& Filter) const;
+	// True for an open game; for a locked one, whether the password hashes to the advertised hash.
+	bool CheckPassword(const FString& Password) const;
 };
+
+namespace TalmerSessions
+{
+	// Whether A goes before B: by the key, reversed when descending, then by server name
+	// ascending whatever the direction, so ties never depend on the service's order.
+	TALMER_API bool IsBefore(const FTalmerSessionResult& A, const FTalmerSessionResult& B, ETalmerSessionSort By, bool bDescending);
+	// Stable: results equal under the order keep their places.
+	TALMER_API void Sort(TArray<FTalmerSessionResult>& Sessions, ETalmerSessionSort By, bool bDescending);
+	// The results that pass the filter, sorted by it.
+	TALMER_API TArray<FTalmerSessionResult> FilterAndSort(const TArray<FTalmerSessionResult>& Sessions, const FTalmerSessionFilter& Filter);
+}
 
 // The short form of a found game.
 USTRUCT(BlueprintType)
