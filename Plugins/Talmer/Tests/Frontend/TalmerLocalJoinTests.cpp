@@ -266,7 +266,7 @@ TEST_F(FTalmerLocalJoinTest, StartingWithAPlayerNotReadyRefusesWithAToast)
 	EXPECT_TRUE(Screen->TriggerAction(ETalmerMenuAction::Primary));
 	EXPECT_EQ(Heard, TArray<ETalmerUISound>({ETalmerUISound::Error})) << "the toast makes no sound of its own";
 	ASSERT_EQ(Menu()->GetToastCount(), 1);
-	const UTalmerToast* Toast = Menu()->Toasts[0];
+	const UTalmerToast* Toast = Menu()->GetToasts()[0];
 	EXPECT_EQ(Toast->TitleText->GetText().ToString(), TEXT("Local Play"));
 	EXPECT_EQ(Toast->MessageText->GetText().ToString(), TEXT("Every player must be ready."));
 	EXPECT_FLOAT_EQ(Toast->Duration, 3.f);

@@ -125,7 +125,7 @@ TEST_F(FTalmerMenuBackgroundPictureTest, AVideoPlaysItsClipOnTheScreenAndStartsO
 	Menu()->SetMenuBackgroundVideo(Clip, 0.f);
 	UTalmerScreen* Screen = Menu()->PushScreen(UTalmerBackdropTestScreen::StaticClass());
 	ASSERT_NE(Screen, nullptr);
-	UTalmerMenuBackground* Background = Menu()->MenuBackground;
+	UTalmerMenuBackground* Background = Menu()->GetMenuBackgroundWidget();
 	ASSERT_NE(Background, nullptr);
 	UMediaPlayer* Player = Background->GetMediaPlayer();
 	ASSERT_NE(Player, nullptr);
