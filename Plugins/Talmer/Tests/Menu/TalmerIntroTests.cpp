@@ -331,6 +331,21 @@ TEST_F(FTalmerIntroTest, AVideoStepLastsAsLongAsItsClipOrItsDurationAndMovesOnWh
 		Run(1.0);
 	}
 
+	// A clip that stops playing without ending (a stalled stream) does not hold the intro.
+	UTalmerIntroScreen* Stalled = Play({Video(TEXT("{Talmer}/Movies/Intro.mp4"), 0.f), Card(5.f)});
+	ASSERT_NE(Stalled, nullptr);
+	Run(0.5);
+	ASSERT_NE(Stalled->MediaPlayer, nullptr);
+	Stalled->MediaPlayer->Pause();
+	Run(1.4);
+	EXPECT_FALSE(Stalled->IsEndRequested());
+	Run(0.2);
+	EXPECT_TRUE(Stalled->IsEndRequested()) << "two seconds after opening it is given up";
+	Run(0.7);
+	EXPECT_EQ(Stalled->GetStepIndex(), 1);
+	Stalled->SkipAll();
+	Run(1.0);
+
 	// Skipping the whole intro mid-video stops the player with its sound.
 	UTalmerIntroScreen* Intro = Play({Video(TEXT("{Talmer}/Movies/Intro.mp4"), 0.f)});
 	ASSERT_NE(Intro, nullptr);
