@@ -14,9 +14,12 @@
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
+#include "Sound/SoundBase.h"
+#include "Support/TalmerTestSounds.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "UObject/Package.h"
+#include "Widgets/TalmerUIState.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +111,19 @@ protected:
 
 TEST_F(FTalmerIntroTest, CardsFadeInStayAndFadeOutOnTheirOwnTime)
 {
-	UTalmerIntroScreen* Intro = Play({Card(3.f), Card(2.f)});
+	TArray<USoundBase*> Played;
+	const FDelegateHandle Handle = TalmerUI::OnUISoundPlayed().AddLambda([&Played](ETalmerUISound, USoundBase* Sound)
+																		 { Played.Add(Sound); });
+	FTalmerIntroStep Stung = Card(3.f);
+	USoundBase* Sting = TalmerTestSounds::MakeSound(TEXT("Sting"));
+	Stung.Sting = TSoftObjectPtr<USoundBase>(Sting);
+	Stung.StingDelay = 0.2f;
+	UTalmerIntroScreen* Intro = Play({Stung, Card(2.f)});
 	ASSERT_NE(Intro, nullptr);
+	Run(0.15);
+	EXPECT_TRUE(Played.IsEmpty()) << "the sting waits its delay";
+	Run(0.1);
+	EXPECT_EQ(Played, TArray<USoundBase*>({Sting}));
 	struct FCheck
 	{
 		double At;
@@ -125,7 +139,7 @@ TEST_F(FTalmerIntroTest, CardsFadeInStayAndFadeOutOnTheirOwnTime)
 		{4.0, 1, 1.f},
 		{4.7, 1, 0.5f},
 	};
-	double Now = 0.0;
+	double Now = 0.25;
 	for (const FCheck& Check : Checks)
 	{
 		SCOPED_TRACE(Check.At);
@@ -138,6 +152,8 @@ TEST_F(FTalmerIntroTest, CardsFadeInStayAndFadeOutOnTheirOwnTime)
 	Run(0.4);
 	EXPECT_TRUE(Intro->HasFinished());
 	EXPECT_FALSE(Menu()->IsIntroPlaying());
+	EXPECT_EQ(Played.Num(), 1) << "one sting, for the card that has one";
+	TalmerUI::OnUISoundPlayed().Remove(Handle);
 }
 
 TEST_F(FTalmerIntroTest, KeysSkipAStepOnlyAfterItsMinimumAndHoldingFillsTheBarFromThere)
