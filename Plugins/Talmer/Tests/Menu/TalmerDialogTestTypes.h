@@ -92,3 +92,47 @@ public:
 		Results.Add(ButtonId);
 	}
 };
+
+// Hears what a script's text prompt reports.
+UCLASS()
+class UTalmerTextPinListener : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	TArray<FString> Heard;
+
+	UFUNCTION()
+	void HandleConfirmed(const FString& Text)
+	{
+		Heard.Add(TEXT("yes:") + Text);
+	}
+
+	UFUNCTION()
+	void HandleCancelled(const FString& Text)
+	{
+		Heard.Add(TEXT("no:") + Text);
+	}
+};
+
+// Hears what a script's confirmation reports.
+UCLASS()
+class UTalmerConfirmPinListener : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	TArray<FString> Heard;
+
+	UFUNCTION()
+	void HandleConfirmed(FName ButtonId)
+	{
+		Heard.Add(TEXT("yes:") + ButtonId.ToString());
+	}
+
+	UFUNCTION()
+	void HandleCancelled(FName ButtonId)
+	{
+		Heard.Add(TEXT("no:") + ButtonId.ToString());
+	}
+};

@@ -23,7 +23,9 @@
 #include "Settings/TalmerBrightnessScreen.h"
 #include "Settings/TalmerInputGuideScreen.h"
 #include "Settings/TalmerProfileScreen.h"
+#include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsScreen.h"
+#include "Settings/TalmerSettingsSubsystem.h"
 #include "Settings/TalmerSetupScreen.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -217,33 +219,49 @@ TEST_F(FTalmerDialogTest, ButtonsKeysAndBackEachAnswerOnce)
 	EXPECT_EQ(Listener->Results, TArray<FName>({Keep}));
 }
 
-TEST_F(FTalmerDialogTest, BackAnswersTheFirstPlainButtonElseTheTimeoutElseTheFirst)
+// Back and the first focus are what a player hits without reading: neither lands on a
+// dangerous answer while a harmless one is there.
+TEST_F(FTalmerDialogTest, BackAndTheFirstFocusPreferAHarmlessButton)
 {
 	const FName Ok(TEXT("OK"));
+	const FName Delete(TEXT("Delete"));
 	struct FCase
 	{
 		const TCHAR* What;
 		TArray<FTalmerDialogButton> Buttons;
 		FName Timeout;
 		FName Expected;
+		int32 FocusedFirst;
 	};
 	const FCase Cases[] = {
-		{TEXT("a plain button after a primary one"), {Button(Keep, true), Button(Cancel)}, Revert, Cancel},
-		{TEXT("only primary buttons and a timeout"), {Button(Ok, true), Button(Keep, true)}, Revert, Revert},
-		{TEXT("only primary buttons"), {Button(Ok, true), Button(Keep, true)}, NAME_None, Ok},
-		{TEXT("no buttons"), {}, NAME_None, NAME_None},
+		{TEXT("a plain button after a primary one"), {Button(Keep, true), Button(Cancel)}, Revert, Cancel, 0},
+		{TEXT("only primary buttons and a timeout"), {Button(Ok, true), Button(Keep, true)}, Revert, Revert, 0},
+		{TEXT("only primary buttons"), {Button(Ok, true), Button(Keep, true)}, NAME_None, Ok, 0},
+		{TEXT("no buttons: the player still gets OK"), {}, NAME_None, Ok, 0},
+		{TEXT("a dangerous plain button first"), {Button(Delete, false, true), Button(Keep)}, NAME_None, Keep, 1},
+		{TEXT("a dangerous primary button first"), {Button(Delete, true, true), Button(Keep, true)}, NAME_None, Keep, 1},
+		{TEXT("only a dangerous button"), {Button(Delete, false, true)}, NAME_None, Delete, 0},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
 		Answers.Reset();
-		ASSERT_NE(Ask(Case.Buttons, 0.f, Case.Timeout), nullptr);
+		UTalmerDialog* Dialog = Ask(Case.Buttons, 0.f, Case.Timeout);
+		ASSERT_NE(Dialog, nullptr);
 		Settle();
+		ASSERT_GT(Dialog->ButtonWidgets.Num(), Case.FocusedFirst);
+		EXPECT_EQ(Dialog->GetDesiredFocusTarget(), Dialog->ButtonWidgets[Case.FocusedFirst]);
 		FUITestHelpers::TapKey(EKeys::Escape);
 		EXPECT_EQ(Answers, TArray<FName>({Case.Expected}));
 		EXPECT_FALSE(Menu()->IsMenuOpen());
 		Settle();
 	}
+
+	UTalmerDialog* Empty = Ask({});
+	ASSERT_NE(Empty, nullptr);
+	ASSERT_EQ(Empty->ButtonWidgets.Num(), 1);
+	EXPECT_EQ(Empty->ButtonWidgets[0]->Label.ToString(), TEXT("OK"));
+	EXPECT_EQ(Empty->ButtonWidgets[0]->ButtonStyle, ETalmerButtonStyle::Primary);
 }
 
 TEST_F(FTalmerDialogTest, ACountdownTicksShowsTheSecondsLeftAndAnswersWithTheTimeout)
@@ -273,6 +291,17 @@ TEST_F(FTalmerDialogTest, ACountdownTicksShowsTheSecondsLeftAndAnswersWithTheTim
 	EXPECT_EQ(Ticks, 2) << "the last tick is the one for 1; the end is the answer";
 	TickSeconds(2.0);
 	EXPECT_EQ(Answers.Num(), 1);
+
+	// Back before the end answers with the plain button, not the timeout, and the count stops.
+	Answers.Reset();
+	Ticks = 0;
+	ASSERT_NE(Ask({Button(Keep, true), Button(Cancel)}, 15.f, Revert), nullptr);
+	TickSeconds(1.5);
+	EXPECT_EQ(Ticks, 1);
+	FUITestHelpers::TapKey(EKeys::Escape);
+	TickSeconds(16.0);
+	EXPECT_EQ(Answers, TArray<FName>({Cancel}));
+	EXPECT_EQ(Ticks, 1);
 	TalmerUI::OnUISoundPlayed().Remove(Handle);
 
 	UTalmerDialog* Waiting = Ask({Button(Keep, true)});
@@ -342,7 +371,6 @@ TEST_F(FTalmerDialogTest, APromptAnswersWithWhatWasTypedConfirmedOrNot)
 		{TEXT("typed and entered"), TEXT(""),
 		 [](UTalmerTextInputDialog*)
 		 {
-			 FUITestHelpers::TapKey(EKeys::Enter);
 			 FUITestHelpers::TypeText(TEXT("Ann"));
 			 FUITestHelpers::TapKey(EKeys::Enter);
 		 },
@@ -353,18 +381,20 @@ TEST_F(FTalmerDialogTest, APromptAnswersWithWhatWasTypedConfirmedOrNot)
 		{TEXT("cancel clicked after typing"), TEXT("Bo"),
 		 [](UTalmerTextInputDialog* Dialog)
 		 {
-			 FUITestHelpers::TapKey(EKeys::Enter);
 			 FUITestHelpers::TypeText(TEXT("b"));
 			 FUITestHelpers::ClickWidget(Dialog->CancelButton);
 		 },
 		 TEXT("no:Bob")},
-		{TEXT("back"), TEXT("Bo"), [](UTalmerTextInputDialog*)
-		 { FUITestHelpers::TapKey(EKeys::Escape); },
+		{TEXT("back leaves typing first, then cancels"), TEXT("Bo"),
+		 [](UTalmerTextInputDialog*)
+		 {
+			 FUITestHelpers::TapKey(EKeys::Escape);
+			 FUITestHelpers::TapKey(EKeys::Escape);
+		 },
 		 TEXT("no:Bo")},
 		{TEXT("back while typing restores, back again cancels"), TEXT("Bo"),
 		 [](UTalmerTextInputDialog*)
 		 {
-			 FUITestHelpers::TapKey(EKeys::Enter);
 			 FUITestHelpers::TypeText(TEXT("b"));
 			 FUITestHelpers::TapKey(EKeys::Escape);
 			 FUITestHelpers::TapKey(EKeys::Escape);
@@ -378,9 +408,10 @@ TEST_F(FTalmerDialogTest, APromptAnswersWithWhatWasTypedConfirmedOrNot)
 		UTalmerTextInputDialog* Dialog = Prompt(Case.DefaultText);
 		ASSERT_NE(Dialog, nullptr);
 		ASSERT_NE(Dialog->InputField, nullptr);
+		MouseAway();
 		Settle();
 		EXPECT_EQ(Dialog->GetDesiredFocusTarget(), Dialog->InputField);
-		MouseAway();
+		EXPECT_TRUE(Dialog->InputField->IsEditing()) << "with keyboard and mouse typing starts at once";
 		Case.Act(Dialog);
 		Settle();
 		EXPECT_EQ(PromptAnswers, TArray<FString>({Case.Expected}));
@@ -393,6 +424,126 @@ TEST_F(FTalmerDialogTest, APromptAnswersWithWhatWasTypedConfirmedOrNot)
 	EXPECT_EQ(Short->InputField->MaxLength, 1) << "a length below 1 counts as 1";
 	EXPECT_TRUE(Short->InputField->bPassword);
 	EXPECT_EQ(Short->InputField->GetText(), TEXT("S"));
+}
+
+TEST_F(FTalmerDialogTest, AGamepadPlayerOpensThePromptsFieldBySelectingIt)
+{
+	FUITestHelpers::TapKey(EKeys::Gamepad_DPad_Down);
+	UTalmerTextInputDialog* Dialog = Prompt(TEXT("Bo"));
+	ASSERT_NE(Dialog, nullptr);
+	Settle();
+	EXPECT_FALSE(Dialog->InputField->IsEditing());
+	FUITestHelpers::TapKey(EKeys::Gamepad_FaceButton_Bottom);
+	Settle();
+	EXPECT_TRUE(Dialog->InputField->IsEditing());
+	FUITestHelpers::TypeText(TEXT("b"));
+	FUITestHelpers::TapKey(EKeys::Enter);
+	Settle();
+	EXPECT_EQ(PromptAnswers, TArray<FString>({TEXT("yes:Bob")}));
+}
+
+// A typed password leaves the prompt only to the caller that asked for it, and only when the
+// player confirmed it; a pooled prompt must not show it to the next question either.
+TEST_F(FTalmerDialogTest, APasswordIsHandedOnOnlyWhenConfirmedAndLeavesTheField)
+{
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = true;
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bPassword;
+		TFunction<void(UTalmerTextInputDialog*)> Answer;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("a password confirmed"), true, [](UTalmerTextInputDialog*)
+		 { FUITestHelpers::TapKey(EKeys::Enter); },
+		 TEXT("yes:hunter2")},
+		{TEXT("a password cancelled"), true, [](UTalmerTextInputDialog* Dialog)
+		 { FUITestHelpers::ClickWidget(Dialog->CancelButton); },
+		 TEXT("no:")},
+		{TEXT("a password closed by someone else"), true, [this](UTalmerTextInputDialog*)
+		 { Menu()->CloseAllScreens(); },
+		 TEXT("no:")},
+		{TEXT("a plain text cancelled"), false, [](UTalmerTextInputDialog* Dialog)
+		 { FUITestHelpers::ClickWidget(Dialog->CancelButton); },
+		 TEXT("no:hunter2")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		PromptAnswers.Reset();
+		UTalmerTextInputDialog* Dialog = Cast<UTalmerTextInputDialog>(
+			Menu()->ShowTextInput(Text(TEXT("Password")), FText::GetEmpty(), TEXT(""), Case.bPassword, 32,
+								  [this](bool bConfirmed, const FString& Typed)
+								  { PromptAnswers.Add(FString(bConfirmed ? TEXT("yes:") : TEXT("no:")) + Typed); }));
+		ASSERT_NE(Dialog, nullptr);
+		MouseAway();
+		Settle();
+		FUITestHelpers::TypeText(TEXT("hunter2"));
+		Case.Answer(Dialog);
+		Settle();
+		EXPECT_EQ(PromptAnswers, TArray<FString>({Case.Expected}));
+		if (Case.bPassword)
+		{
+			EXPECT_EQ(Dialog->InputField->GetText(), TEXT("")) << "the closed prompt keeps no password";
+		}
+	}
+}
+
+TEST_F(FTalmerDialogTest, TheScriptPromptHoldsItsLengthAndEndsInOneOutputWithTheText)
+{
+	struct FCase
+	{
+		const TCHAR* What;
+		int32 MaxLength;
+		int32 Expected;
+	};
+	const FCase Limits[] = {{TEXT("none"), 0, 1}, {TEXT("negative"), -5, 1}, {TEXT("usual"), 16, 16}, {TEXT("huge"), 5000, 1000}};
+	for (const FCase& Case : Limits)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		UTalmerAskTextAction* Action = UTalmerAskTextAction::AskForText(GetPlayerController(), Text(TEXT("Name")), FText::GetEmpty(), TEXT("Bo"), false, Case.MaxLength);
+		ASSERT_NE(Action, nullptr);
+		Action->Activate();
+		UTalmerTextInputDialog* Dialog = Cast<UTalmerTextInputDialog>(Menu()->GetTopScreen());
+		ASSERT_NE(Dialog, nullptr);
+		EXPECT_EQ(Dialog->InputField->MaxLength, Case.Expected);
+		Dialog->Finish(false);
+		Settle();
+	}
+
+	struct FAnswer
+	{
+		const TCHAR* What;
+		TFunction<void(UTalmerTextInputDialog*)> Act;
+		const TCHAR* Expected;
+	};
+	const FAnswer Outcomes[] = {
+		{TEXT("confirmed"), [](UTalmerTextInputDialog*)
+		 { FUITestHelpers::TapKey(EKeys::Enter); },
+		 TEXT("yes:Bob")},
+		{TEXT("cancelled still reports what was typed"), [](UTalmerTextInputDialog* Dialog)
+		 { FUITestHelpers::ClickWidget(Dialog->CancelButton); },
+		 TEXT("no:Bob")},
+	};
+	for (const FAnswer& Case : Outcomes)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		UTalmerTextPinListener* Listener = Root(NewObject<UTalmerTextPinListener>());
+		UTalmerAskTextAction* Action = UTalmerAskTextAction::AskForText(GetPlayerController(), Text(TEXT("Name")), FText::GetEmpty(), TEXT("Bo"), false, 8);
+		Action->OnConfirmed.AddDynamic(Listener, &UTalmerTextPinListener::HandleConfirmed);
+		Action->OnCancelled.AddDynamic(Listener, &UTalmerTextPinListener::HandleCancelled);
+		Action->Activate();
+		UTalmerTextInputDialog* Dialog = Cast<UTalmerTextInputDialog>(Menu()->GetTopScreen());
+		ASSERT_NE(Dialog, nullptr);
+		MouseAway();
+		Settle();
+		FUITestHelpers::TypeText(TEXT("b"));
+		Case.Act(Dialog);
+		Settle();
+		EXPECT_EQ(Listener->Heard, TArray<FString>({Case.Expected}));
+		EXPECT_TRUE(Action->IsFinished());
+	}
 }
 
 // Whoever closes a question, its caller hears an answer, once: a dialog what Back would have
@@ -482,6 +633,8 @@ TEST_F(FTalmerDialogTest, AClassSettingOfAnotherKindFallsBackToThePluginsQuestio
 		EXPECT_TRUE(PromptAnswers.IsEmpty()) << "the prompt is open, not cancelled";
 
 		Settle();
+		// The prompt is typing: Back first leaves the field, then cancels the prompt, then the dialog.
+		FUITestHelpers::TapKey(EKeys::Escape);
 		FUITestHelpers::TapKey(EKeys::Escape);
 		FUITestHelpers::TapKey(EKeys::Escape);
 		EXPECT_EQ(PromptAnswers, TArray<FString>({TEXT("no:Bo")}));
@@ -825,10 +978,154 @@ TEST_F(FTalmerNoWorldDialogTest, WithoutAPlayerControllerOnlyThePromptAnswers)
 	Subsystem->ShowConfirm(FText::GetEmpty(), FText::GetEmpty(), FText::GetEmpty(), false, [&Calls]()
 						   { ++Calls; });
 	EXPECT_EQ(Calls, 0);
+
+	// Script nodes never wait for a question nobody can see.
+	UTalmerConfirmPinListener* Confirm = NewObject<UTalmerConfirmPinListener>();
+	Confirm->AddToRoot();
+	UTalmerConfirmAction* Asked = UTalmerConfirmAction::Confirm(Player, FText::GetEmpty(), FText::GetEmpty(), FText::GetEmpty(), true);
+	Asked->OnConfirmed.AddDynamic(Confirm, &UTalmerConfirmPinListener::HandleConfirmed);
+	Asked->OnCancelled.AddDynamic(Confirm, &UTalmerConfirmPinListener::HandleCancelled);
+	Asked->Activate();
+	EXPECT_EQ(Confirm->Heard, TArray<FString>({TEXT("no:None")}));
+	Confirm->RemoveFromRoot();
+	UTalmerTextPinListener* Typed = NewObject<UTalmerTextPinListener>();
+	Typed->AddToRoot();
+	UTalmerAskTextAction* Prompted = UTalmerAskTextAction::AskForText(Player, FText::GetEmpty(), FText::GetEmpty(), TEXT("Bo"), false, 8);
+	Prompted->OnConfirmed.AddDynamic(Typed, &UTalmerTextPinListener::HandleConfirmed);
+	Prompted->OnCancelled.AddDynamic(Typed, &UTalmerTextPinListener::HandleCancelled);
+	Prompted->Activate();
+	EXPECT_EQ(Typed->Heard, TArray<FString>({TEXT("no:Bo")}));
+	Typed->RemoveFromRoot();
+
 	EXPECT_EQ(Subsystem->OpenCredits(), nullptr);
 	EXPECT_EQ(Subsystem->OpenSaveScreen(true), nullptr);
 	Subsystem->ShowScoreboard(true);
 	EXPECT_FALSE(Subsystem->IsScoreboardVisible());
+}
+
+TEST_F(FTalmerDialogTest, HoldToConfirmAppliesToTheAnswersOfAChoiceWhileTheSettingIsOn)
+{
+	UTalmerSettingsSubsystem* Settings = UTalmerSettingsSubsystem::Get(GetPlayerController());
+	ASSERT_NE(Settings, nullptr);
+	Restores.Add([Settings]()
+				 { Settings->SetValue(TalmerSettingIds::AccessibilityHoldToConfirm, 0.f); });
+	const FName Delete(TEXT("Delete"));
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bSetting;
+		TArray<FTalmerDialogButton> Buttons;
+		// One letter a button: H held, - not.
+		FString Held;
+	};
+	const FCase Cases[] = {
+		{TEXT("a confirmation"), true, {Button(Cancel), Button(Keep, true)}, TEXT("-H")},
+		{TEXT("a dangerous choice"), true, {Button(Delete, false, true), Button(Keep)}, TEXT("H-")},
+		{TEXT("a lone button"), true, {Button(Keep, true)}, TEXT("-")},
+		{TEXT("the setting off"), false, {Button(Cancel), Button(Keep, true)}, TEXT("--")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		Settings->SetValue(TalmerSettingIds::AccessibilityHoldToConfirm, Case.bSetting ? 1.f : 0.f);
+		UTalmerDialog* Dialog = Ask(Case.Buttons);
+		ASSERT_NE(Dialog, nullptr);
+		ASSERT_EQ(Dialog->ButtonWidgets.Num(), Case.Held.Len());
+		for (int32 Index = 0; Index < Case.Held.Len(); ++Index)
+		{
+			const bool bHeld = Case.Held[Index] == TEXT('H');
+			EXPECT_EQ(Dialog->ButtonWidgets[Index]->bHoldToConfirm, bHeld) << Index;
+			EXPECT_EQ(Dialog->ButtonWidgets[Index]->Detail.ToString(), bHeld ? TEXT("Hold") : TEXT("")) << Index;
+		}
+		Dialog->Finish(Cancel);
+		Settle();
+	}
+
+	// A tap on the held answer does nothing; holding it for its time answers.
+	Settings->SetValue(TalmerSettingIds::AccessibilityHoldToConfirm, 1.f);
+	Answers.Reset();
+	ASSERT_NE(Ask({Button(Cancel), Button(Keep, true)}), nullptr);
+	Settle();
+	MouseAway();
+	FUITestHelpers::TapKey(EKeys::Enter);
+	Settle();
+	EXPECT_TRUE(Answers.IsEmpty());
+	FUITestHelpers::PressKey(EKeys::Enter);
+	TickSeconds(1.2);
+	FUITestHelpers::ReleaseKey(EKeys::Enter);
+	EXPECT_EQ(Answers, TArray<FName>({Keep}));
+}
+
+// With pooling one dialog object asks many questions: nothing of the last one may reach the next.
+TEST_F(FTalmerDialogTest, APooledDialogForgetsTheLastQuestionsListenersAndFocus)
+{
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = true;
+	UTalmerDialogResultListener* Listener = Root(NewObject<UTalmerDialogResultListener>());
+	UTalmerDialog* First = Menu()->K2_ShowDialog(Text(TEXT("Quit?")), FText::GetEmpty(), {Button(Cancel), Button(Keep, true)});
+	ASSERT_NE(First, nullptr);
+	First->OnResult.AddDynamic(Listener, &UTalmerDialogResultListener::HandleResult);
+	Settle();
+	// The player moves to Cancel and takes it.
+	MouseAway();
+	FUITestHelpers::TapKey(EKeys::Left);
+	Settle();
+	FUITestHelpers::TapKey(EKeys::Enter);
+	Settle();
+	ASSERT_EQ(Listener->Results, TArray<FName>({Cancel}));
+
+	UTalmerDialog* Second = Ask({Button(Revert), Button(Keep, true)});
+	ASSERT_EQ(Second, First) << "the pool hands out the same dialog";
+	Settle();
+	EXPECT_EQ(Second->GetDesiredFocusTarget(), Second->ButtonWidgets[1]) << "focus starts afresh";
+	FUITestHelpers::TapKey(EKeys::Enter);
+	Settle();
+	EXPECT_EQ(Answers, TArray<FName>({Keep}));
+	EXPECT_EQ(Listener->Results, TArray<FName>({Cancel})) << "the first question's listener hears nothing of the second";
+}
+
+TEST_F(FTalmerDialogTest, TheScriptConfirmationEndsInOneOutputWithTheAnswer)
+{
+	struct FCase
+	{
+		const TCHAR* What;
+		const TCHAR* Label;
+		bool bDanger;
+		TFunction<void(UTalmerDialog*)> Act;
+		const TCHAR* Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("confirmed"), TEXT("Delete"), true, [](UTalmerDialog* Dialog)
+		 { FUITestHelpers::ClickWidget(Dialog->ButtonWidgets[1]); },
+		 TEXT("yes:Confirm")},
+		{TEXT("cancelled by a click"), TEXT(""), false, [](UTalmerDialog* Dialog)
+		 { FUITestHelpers::ClickWidget(Dialog->ButtonWidgets[0]); },
+		 TEXT("no:Cancel")},
+		{TEXT("cancelled by Back"), TEXT(""), false, [](UTalmerDialog*)
+		 { FUITestHelpers::TapKey(EKeys::Escape); },
+		 TEXT("no:Cancel")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		UTalmerConfirmPinListener* Listener = Root(NewObject<UTalmerConfirmPinListener>());
+		UTalmerConfirmAction* Action = UTalmerConfirmAction::Confirm(GetPlayerController(), Text(TEXT("Delete save?")), FText::GetEmpty(), Text(Case.Label), Case.bDanger);
+		ASSERT_NE(Action, nullptr);
+		Action->OnConfirmed.AddDynamic(Listener, &UTalmerConfirmPinListener::HandleConfirmed);
+		Action->OnCancelled.AddDynamic(Listener, &UTalmerConfirmPinListener::HandleCancelled);
+		Action->Activate();
+		UTalmerDialog* Dialog = Cast<UTalmerDialog>(Menu()->GetTopScreen());
+		ASSERT_NE(Dialog, nullptr);
+		ASSERT_EQ(Dialog->ButtonWidgets.Num(), 2);
+		EXPECT_EQ(Dialog->ButtonWidgets[0]->Label.ToString(), TEXT("Cancel"));
+		EXPECT_EQ(Dialog->ButtonWidgets[1]->Label.ToString(), *Case.Label ? Case.Label : TEXT("Confirm"));
+		EXPECT_EQ(Dialog->ButtonWidgets[1]->ButtonStyle, Case.bDanger ? ETalmerButtonStyle::Danger : ETalmerButtonStyle::Primary);
+		Settle();
+		MouseAway();
+		Case.Act(Dialog);
+		Settle();
+		EXPECT_EQ(Listener->Heard, TArray<FString>({Case.Expected}));
+		EXPECT_TRUE(Action->IsFinished());
+	}
 }
 
 // What the player sees of a counting dialog, against a picture checked in with the tests.
@@ -849,5 +1146,20 @@ TEST_F(FTalmerDialogTest, ACountingDialogLooksAsItsReference)
 	EXPECT_EQ(Frame.GetHeight(), 540);
 	FString Message;
 	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/DialogCountdown.png"), 8, 0.005, Message))
+		<< TCHAR_TO_UTF8(*Message);
+}
+
+TEST_F(FTalmerDialogTest, ADangerousConfirmationLooksAsItsReference)
+{
+	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));
+	Menu()->ShowConfirm(Text(TEXT("Delete save?")), Text(TEXT("Slot 3 and its progress will be gone for good.")), Text(TEXT("Delete")), true, []() {});
+	ASSERT_NE(Cast<UTalmerDialog>(Menu()->GetTopScreen()), nullptr);
+	MouseAway();
+	Settle();
+
+	FSlateFrameBuffer Frame;
+	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+	FString Message;
+	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/DialogDangerConfirm.png"), 8, 0.005, Message))
 		<< TCHAR_TO_UTF8(*Message);
 }

@@ -342,7 +342,7 @@ TEST_F(FTalmerStartGateTest, TheNextStartRemembersWhatThePlayerWentThrough)
 TEST_F(FTalmerStartGateTest, TheTitleScreenShowsOnceASession)
 {
 	ASSERT_EQ(DescribeStack(), "[title]");
-	TickFrames(3);
+	TickSeconds(GetDefault<UTalmerTitleScreen>()->MinVisibleSeconds);
 	Tap(EKeys::SpaceBar);
 	TickFrames(3);
 	EXPECT_EQ(DescribeStack(), "[main menu]") << "any key leads on from the title screen";

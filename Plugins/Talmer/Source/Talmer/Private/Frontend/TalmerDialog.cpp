@@ -6,10 +6,17 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
 #include "Math/UnrealMathUtility.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
+#include "UObject/Package.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -43,7 +50,18 @@ UTalmerDialog::UTalmerDialog()
 void UTalmerDialog::Setup(FText InTitle, FText InMessage, const TArray<FTalmerDialogButton>& InButtons, float CountdownSeconds, FName TimeoutResult)
 {
 	BeginQuestion(InTitle, InMessage);
+	// A pooled dialog still holds the script bindings of its last question: a handler bound for
+	// that one must not hear this answer.
+	OnResult.Clear();
 	Buttons = InButtons;
+	// The player always has a way to answer.
+	if (Buttons.IsEmpty())
+	{
+		FTalmerDialogButton& Ok = Buttons.AddDefaulted_GetRef();
+		Ok.Id = TEXT("OK");
+		Ok.Label = FText::FromString(TEXT("OK"));
+		Ok.bPrimary = true;
+	}
 	// A countdown that is no positive number waits for the player.
 	CountdownTotal = (FMath::IsFinite(CountdownSeconds) && CountdownSeconds > 0.f) ? CountdownSeconds : 0.f;
 	CountdownLeft = CountdownTotal;
@@ -75,6 +93,9 @@ void UTalmerDialog::RebuildButtons()
 		return;
 	}
 	ButtonRow->ClearChildren();
+	const UTalmerSettingsSubsystem* Settings = GetSettings();
+	// A lone button is the only way out: holding it would only slow the player down.
+	const bool bHold = Settings && Settings->IsHoldToConfirm() && Buttons.Num() > 1;
 	TWeakObjectPtr<UTalmerDialog> WeakThis(this);
 	for (int32 Index = 0; Index < Buttons.Num(); ++Index)
 	{
@@ -83,6 +104,11 @@ void UTalmerDialog::RebuildButtons()
 		if (!Button)
 		{
 			continue;
+		}
+		if (bHold && (Entry.bPrimary || Entry.bDanger))
+		{
+			Button->bHoldToConfirm = true;
+			Button->SetDetail(TalmerText::Get(TEXT("Hint.Hold")));
 		}
 		const FName Id = Entry.Id;
 		Button->OnClickedNative.AddLambda(
@@ -129,9 +155,11 @@ void UTalmerDialog::Finish(FName ButtonId)
 
 FName UTalmerDialog::GetBackAnswer() const
 {
+	// Back is the reflex of a player who wants out: it never destroys anything while a harmless
+	// answer exists.
 	for (const FTalmerDialogButton& Button : Buttons)
 	{
-		if (!Button.bPrimary)
+		if (!Button.bPrimary && !Button.bDanger)
 		{
 			return Button.Id;
 		}
@@ -139,6 +167,13 @@ FName UTalmerDialog::GetBackAnswer() const
 	if (!TimeoutAnswer.IsNone())
 	{
 		return TimeoutAnswer;
+	}
+	for (const FTalmerDialogButton& Button : Buttons)
+	{
+		if (!Button.bDanger)
+		{
+			return Button.Id;
+		}
 	}
 	return Buttons.Num() > 0 ? Buttons[0].Id : NAME_None;
 }
@@ -182,15 +217,24 @@ UWidget* UTalmerDialog::GetDesiredFocusTarget() const
 	{
 		return Target;
 	}
-	// A plain confirmation starts on its answer; a dangerous one on the way out.
-	for (int32 Index = 0; Index < ButtonWidgets.Num() && Index < Buttons.Num(); ++Index)
+	// A plain confirmation starts on its answer; a dangerous one on a harmless button, so a
+	// confirm pressed out of habit destroys nothing.
+	const int32 Count = FMath::Min(ButtonWidgets.Num(), Buttons.Num());
+	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		if (Buttons[Index].bPrimary && !Buttons[Index].bDanger && IsUsable(ButtonWidgets[Index]))
 		{
 			return ButtonWidgets[Index];
 		}
 	}
-	return ButtonWidgets.Num() > 0 && IsUsable(ButtonWidgets[0]) ? ButtonWidgets[0] : nullptr;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		if (!Buttons[Index].bDanger && IsUsable(ButtonWidgets[Index]))
+		{
+			return ButtonWidgets[Index];
+		}
+	}
+	return Count > 0 && IsUsable(ButtonWidgets[0]) ? ButtonWidgets[0] : nullptr;
 }
 
 void UTalmerDialog::GetHints(TArray<FTalmerHint>& OutHints) const
@@ -252,4 +296,76 @@ void UTalmerDialog::UpdateShownMessage()
 	{
 		MessageText->SetText(ShownMessage);
 	}
+}
+
+UTalmerConfirmAction* UTalmerConfirmAction::Confirm(UObject* WorldContext, FText Title, FText Message, FText ConfirmLabel, bool bDanger)
+{
+	UTalmerConfirmAction* Action = NewObject<UTalmerConfirmAction>(GetTransientPackage());
+	Action->Context = WorldContext;
+	Action->Title = Title;
+	Action->Message = Message;
+	Action->ConfirmLabel = ConfirmLabel.IsEmpty() ? TalmerText::Get(TEXT("Action.Confirm")) : ConfirmLabel;
+	Action->bDanger = bDanger;
+	// Nothing else holds the action while the question is open.
+	Action->RegisterWithGameInstance(WorldContext);
+	return Action;
+}
+
+void UTalmerConfirmAction::Activate()
+{
+	if (bFinished)
+	{
+		return;
+	}
+	UWorld* World = (Context && GEngine) ? GEngine->GetWorldFromContextObject(Context, EGetWorldErrorMode::ReturnNull) : nullptr;
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+	UTalmerMenuSubsystem* Menu = Player ? Player->GetSubsystem<UTalmerMenuSubsystem>() : nullptr;
+	if (!Menu)
+	{
+		Answer(NAME_None);
+		return;
+	}
+	FTalmerDialogButton CancelButton;
+	CancelButton.Id = TEXT("Cancel");
+	CancelButton.Label = TalmerText::Get(TEXT("Action.Cancel"));
+	FTalmerDialogButton ConfirmButton;
+	ConfirmButton.Id = TEXT("Confirm");
+	ConfirmButton.Label = ConfirmLabel;
+	ConfirmButton.bPrimary = true;
+	ConfirmButton.bDanger = bDanger;
+	TWeakObjectPtr<UTalmerConfirmAction> WeakThis(this);
+	UTalmerScreen* Shown = Menu->ShowDialog(
+		Title, Message, {CancelButton, ConfirmButton},
+		[WeakThis](FName ButtonId)
+		{
+			if (UTalmerConfirmAction* Action = WeakThis.Get())
+			{
+				Action->Answer(ButtonId);
+			}
+		},
+		0.f, NAME_None);
+	// A dialog class that is no question never answers; the script hears a cancel now.
+	if (!Cast<UTalmerDialog>(Shown))
+	{
+		Answer(NAME_None);
+	}
+}
+
+void UTalmerConfirmAction::Answer(FName ButtonId)
+{
+	if (bFinished)
+	{
+		return;
+	}
+	bFinished = true;
+	if (ButtonId == FName(TEXT("Confirm")))
+	{
+		OnConfirmed.Broadcast(ButtonId);
+	}
+	else
+	{
+		OnCancelled.Broadcast(ButtonId);
+	}
+	SetReadyToDestroy();
 }

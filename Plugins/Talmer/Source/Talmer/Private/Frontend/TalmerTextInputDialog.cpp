@@ -4,10 +4,16 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
 #include "Math/UnrealMathUtility.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
+#include "UObject/Package.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerTextField.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -51,7 +57,9 @@ void UTalmerTextInputDialog::Finish(bool bConfirmed)
 	}
 	TUniqueFunction<void(bool, const FString&)> Answer = MoveTemp(Callback);
 	Callback = nullptr;
-	const FString Text = GetEnteredText();
+	// A cancelled password goes nowhere: the caller gave up on it, and a handler that logs or
+	// keeps what it receives must not see it.
+	const FString Text = (bConfirmed || !bPassword) ? GetEnteredText() : FString();
 	if (!bClosing)
 	{
 		CloseScreen();
@@ -59,6 +67,34 @@ void UTalmerTextInputDialog::Finish(bool bConfirmed)
 	if (Answer)
 	{
 		Answer(bConfirmed, Text);
+	}
+}
+
+void UTalmerTextInputDialog::OnShown()
+{
+	Super::OnShown();
+	bStartEditingWhenFocused = InputField && GetInputDevice() == ETalmerInputDevice::KeyboardMouse;
+}
+
+void UTalmerTextInputDialog::OnClosing()
+{
+	// The answer goes out first (a close by anyone else answers here), then the typed password
+	// leaves the field, so a pooled prompt does not carry it to the next question.
+	Super::OnClosing();
+	bStartEditingWhenFocused = false;
+	if (bPassword && InputField)
+	{
+		InputField->SetText(FString());
+	}
+}
+
+void UTalmerTextInputDialog::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	if (bStartEditingWhenFocused && InputField && !bClosing && (HasAnyUserFocus() || HasFocusedDescendants()))
+	{
+		bStartEditingWhenFocused = false;
+		InputField->BeginEditing();
 	}
 }
 
@@ -138,4 +174,64 @@ void UTalmerTextInputDialog::BindWidgets()
 		InputField->OnCommittedNative.AddLambda([FinishWith](const FString&)
 												{ FinishWith(true); });
 	}
+}
+
+UTalmerAskTextAction* UTalmerAskTextAction::AskForText(UObject* WorldContext, FText Title, FText Message, const FString& DefaultText, bool bPassword,
+													   int32 MaxLength)
+{
+	UTalmerAskTextAction* Action = NewObject<UTalmerAskTextAction>(GetTransientPackage());
+	Action->Context = WorldContext;
+	Action->Title = Title;
+	Action->Message = Message;
+	Action->DefaultText = DefaultText;
+	Action->bPassword = bPassword;
+	Action->MaxLength = FMath::Clamp(MaxLength, 1, 1000);
+	// Nothing else holds the action while the prompt is open.
+	Action->RegisterWithGameInstance(WorldContext);
+	return Action;
+}
+
+void UTalmerAskTextAction::Activate()
+{
+	if (bFinished)
+	{
+		return;
+	}
+	UWorld* World = (Context && GEngine) ? GEngine->GetWorldFromContextObject(Context, EGetWorldErrorMode::ReturnNull) : nullptr;
+	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+	ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
+	UTalmerMenuSubsystem* Menu = Player ? Player->GetSubsystem<UTalmerMenuSubsystem>() : nullptr;
+	if (!Menu)
+	{
+		Answer(false, DefaultText);
+		return;
+	}
+	TWeakObjectPtr<UTalmerAskTextAction> WeakThis(this);
+	// The menu answers even when it cannot open a prompt, with the default text, cancelled.
+	Menu->ShowTextInput(Title, Message, DefaultText, bPassword, MaxLength,
+						[WeakThis](bool bConfirmed, const FString& Text)
+						{
+							if (UTalmerAskTextAction* Action = WeakThis.Get())
+							{
+								Action->Answer(bConfirmed, Text);
+							}
+						});
+}
+
+void UTalmerAskTextAction::Answer(bool bConfirmed, const FString& Text)
+{
+	if (bFinished)
+	{
+		return;
+	}
+	bFinished = true;
+	if (bConfirmed)
+	{
+		OnConfirmed.Broadcast(Text);
+	}
+	else
+	{
+		OnCancelled.Broadcast(Text);
+	}
+	SetReadyToDestroy();
 }

@@ -2,8 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "Frontend/TalmerCardScreen.h"
-#include "Types/TalmerDialogButton.h"
+#include "Kismet/BlueprintAsyncActionBase.h"
 #include "Templates/Function.h"
+#include "Types/TalmerDialogButton.h"
 
 #include "TalmerDialog.generated.h"
 
@@ -12,6 +13,7 @@ class UProgressBar;
 class UTalmerButton;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerDialogResult, FName, ButtonId);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerDialogPin, FName, ButtonId);
 
 // The modal message screen: a card with a title, a message, a row of buttons and an optional
 // countdown. With a countdown its message shows the whole seconds left as {0} and the time
@@ -90,4 +92,41 @@ private:
 	float CountdownLeft = 0.f;
 	int32 ShownSeconds = 0;
 	FName TimeoutAnswer;
+};
+
+// The confirmation for visual scripts: Cancel and a confirm button on the world's first player's
+// menu, ending in exactly one of OnConfirmed or OnCancelled with the answer. Without a menu to
+// ask on it cancels at once with no answer, so a script never waits for a question nobody saw.
+UCLASS()
+class TALMER_API UTalmerConfirmAction : public UBlueprintAsyncActionBase
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(BlueprintAssignable)
+	FTalmerDialogPin OnConfirmed;
+
+	UPROPERTY(BlueprintAssignable)
+	FTalmerDialogPin OnCancelled;
+
+	// An empty label shows "Confirm".
+	UFUNCTION(BlueprintCallable, meta = (BlueprintInternalUseOnly = "true", WorldContext = "WorldContext"))
+	static UTalmerConfirmAction* Confirm(UObject* WorldContext, FText Title, FText Message, FText ConfirmLabel, bool bDanger);
+
+	// UBlueprintAsyncActionBase
+	void Activate() override;
+
+	bool IsFinished() const { return bFinished; }
+
+private:
+	void Answer(FName ButtonId);
+
+	UPROPERTY()
+	TObjectPtr<UObject> Context;
+
+	FText Title;
+	FText Message;
+	FText ConfirmLabel;
+	bool bDanger = false;
+	bool bFinished = false;
 };
