@@ -320,35 +320,11 @@ void UTalmerSaveScreen::BuildDefaultTree(UWidgetTree* Tree)
 	{
 		return;
 	}
-	UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
-	if (!Root)
+	UVerticalBox* Column = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.LoadGame")), TalmerUI::ListScreenLook);
+	if (!Column)
 	{
 		return;
 	}
-	Tree->RootWidget = Root;
-	if (Style->BackgroundBlur > 0.f)
-	{
-		if (UBackgroundBlur* Blur = TalmerUI::Construct<UBackgroundBlur>(Tree, TEXT("Blur")))
-		{
-			Blur->SetBlurStrength(Style->BackgroundBlur * 1.5f);
-			TalmerUI::AddChild(Root, Blur);
-		}
-	}
-	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Backdrop"), TalmerUI::MakeColorBrush(Style->Background.CopyWithNewOpacity(0.93f))));
-	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Glow"), TalmerUI::MakeIconBrush(ETalmerTexture::Backdrop, FVector2D(1500.f, 1100.f), Style->Accent.CopyWithNewOpacity(0.08f))),
-					   HAlign_Left, VAlign_Bottom);
-
-	const FMargin& Padding = Style->ScreenPadding;
-	USizeBox* MaxWidth = TalmerUI::MakeSizeBox(Tree, TEXT("MaxWidth"), 0.f, 0.f);
-	MaxWidth->SetMaxDesiredWidth(Padding.Left + Style->MaxContentWidth + Padding.Right);
-	TalmerUI::AddChild(Root, MaxWidth, HAlign_Center, VAlign_Fill);
-
-	UVerticalBox* Column = TalmerUI::Construct<UVerticalBox>(Tree, TEXT("Content"));
-	TalmerUI::AddChild(MaxWidth, Column, HAlign_Fill, VAlign_Fill, FMargin(Padding.Left, Padding.Top - 10.f, Padding.Right, 40.f));
-	UTextBlock* Title = TalmerUI::MakeText(Tree, TEXT("TitleText"), TalmerText::Get(TEXT("Menu.LoadGame")), ETalmerFont::Title, Style->Text);
-	SetFontSize(Title, Style->TitleSize * 0.58f);
-	TalmerUI::AddChild(Column, Title, HAlign_Left, VAlign_Fill);
-	TalmerUI::AddChild(Column, TalmerUI::MakeSpacer(Tree, TEXT("WidthKeeper"), Style->MaxContentWidth, 0.f), HAlign_Left, VAlign_Fill);
 	FSlateBrush DividerBrush = TalmerUI::MakeColorBrush(Style->Border);
 	DividerBrush.ImageSize = FVector2D(8.f, 1.f);
 	TalmerUI::AddChild(Column, TalmerUI::MakeImage(Tree, TEXT("Divider"), DividerBrush), HAlign_Fill, VAlign_Fill, FMargin(0.f, 28.f, 0.f, 0.f));

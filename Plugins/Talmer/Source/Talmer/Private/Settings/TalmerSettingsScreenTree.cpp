@@ -70,37 +70,12 @@ void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 	{
 		return;
 	}
-	UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
-	if (!Root)
+	UVerticalBox* Column = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.Settings")), TalmerUI::ListScreenLook);
+	UOverlay* Root = Cast<UOverlay>(Tree->RootWidget);
+	if (!Column || !Root)
 	{
 		return;
 	}
-	Tree->RootWidget = Root;
-
-	if (Style->BackgroundBlur > 0.f)
-	{
-		if (UBackgroundBlur* BlurWidget = TalmerUI::Construct<UBackgroundBlur>(Tree, TEXT("Blur")))
-		{
-			BlurWidget->SetBlurStrength(Style->BackgroundBlur * 1.5f);
-			TalmerUI::AddChild(Root, BlurWidget);
-		}
-	}
-	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Backdrop"), TalmerUI::MakeColorBrush(Style->Background.CopyWithNewOpacity(0.93f))));
-	TalmerUI::AddChild(Root, TalmerUI::MakeImage(Tree, TEXT("Glow"), TalmerUI::MakeIconBrush(ETalmerTexture::Backdrop, FVector2D(1500.f, 1100.f), Style->Accent.CopyWithNewOpacity(0.08f))),
-					   HAlign_Left, VAlign_Bottom);
-
-	const FMargin& Padding = Style->ScreenPadding;
-	USizeBox* MaxWidth = TalmerUI::MakeSizeBox(Tree, TEXT("MaxWidth"), 0.f, 0.f);
-	MaxWidth->SetMaxDesiredWidth(Padding.Left + Style->MaxContentWidth + Padding.Right);
-	TalmerUI::AddChild(Root, MaxWidth, HAlign_Center, VAlign_Fill);
-
-	UVerticalBox* Column = TalmerUI::Construct<UVerticalBox>(Tree, TEXT("Content"));
-	TalmerUI::AddChild(MaxWidth, Column, HAlign_Fill, VAlign_Fill, FMargin(Padding.Left, Padding.Top - 10.f, Padding.Right, 40.f));
-
-	UTextBlock* Title = TalmerUI::MakeText(Tree, TEXT("TitleText"), TalmerText::Get(TEXT("Menu.Settings")), ETalmerFont::Title, Style->Text);
-	SetFontSize(Title, Style->TitleSize * 0.58f);
-	TalmerUI::AddChild(Column, Title, HAlign_Left, VAlign_Fill);
-	TalmerUI::AddChild(Column, TalmerUI::MakeSpacer(Tree, TEXT("WidthKeeper"), Style->MaxContentWidth, 0.f), HAlign_Left, VAlign_Fill);
 
 	UHorizontalBox* TabRow = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("TabRow"));
 	TalmerUI::AddChild(Column, TabRow, HAlign_Fill, VAlign_Fill, FMargin(-6.f, 26.f, 0.f, 0.f));

@@ -238,7 +238,7 @@ namespace TalmerUI
 		return Brush;
 	}
 
-	UVerticalBox* MakeScreenFrame(UWidgetTree* Tree, const FText& Title)
+	UVerticalBox* MakeScreenFrame(UWidgetTree* Tree, const FText& Title, const FScreenFrameLook& Look)
 	{
 		const UTalmerStyle* Style = GetStyle();
 		UOverlay* Root = Construct<UOverlay>(Tree, TEXT("RootOverlay"));
@@ -252,12 +252,12 @@ namespace TalmerUI
 		{
 			if (UBackgroundBlur* Blur = Construct<UBackgroundBlur>(Tree, TEXT("Blur")))
 			{
-				Blur->SetBlurStrength(Style->BackgroundBlur);
+				Blur->SetBlurStrength(Style->BackgroundBlur * Look.BlurScale);
 				AddChild(Root, Blur);
 			}
 		}
-		AddChild(Root, MakeImage(Tree, TEXT("Backdrop"), MakeColorBrush(Style->Background.CopyWithNewOpacity(0.9f))));
-		AddChild(Root, MakeImage(Tree, TEXT("Glow"), MakeIconBrush(ETalmerTexture::Backdrop, FVector2D(1400.f, 1000.f), Style->Accent.CopyWithNewOpacity(0.08f))), HAlign_Left,
+		AddChild(Root, MakeImage(Tree, TEXT("Backdrop"), MakeColorBrush(Style->Background.CopyWithNewOpacity(Look.BackdropOpacity))));
+		AddChild(Root, MakeImage(Tree, TEXT("Glow"), MakeIconBrush(ETalmerTexture::Backdrop, Look.GlowSize, Style->Accent.CopyWithNewOpacity(0.08f))), HAlign_Left,
 				 VAlign_Bottom);
 
 		const FMargin& Padding = Style->ScreenPadding;
@@ -280,7 +280,10 @@ namespace TalmerUI
 		}
 		AddChild(Content, TitleText, HAlign_Left, VAlign_Fill);
 		AddChild(Content, MakeSpacer(Tree, TEXT("WidthKeeper"), Style->MaxContentWidth, 0.f), HAlign_Left, VAlign_Fill);
-		AddChild(Content, MakeAccentLine(Tree, TEXT("AccentLine"), 64.f), HAlign_Left, VAlign_Fill, FMargin(2.f, 14.f, 0.f, 20.f));
+		if (Look.bAccentLine)
+		{
+			AddChild(Content, MakeAccentLine(Tree, TEXT("AccentLine"), 64.f), HAlign_Left, VAlign_Fill, FMargin(2.f, 14.f, 0.f, 20.f));
+		}
 		return Content;
 	}
 

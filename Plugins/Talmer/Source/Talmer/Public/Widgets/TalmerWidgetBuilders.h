@@ -81,7 +81,17 @@ namespace TalmerUI
 	// The full-screen frame as the tree's root (backdrop, glow, title and accent line in a
 	// centred column of the style's content width); returns its "Content" box for the screen's
 	// own rows.
-	TALMER_API UVerticalBox* MakeScreenFrame(UWidgetTree* Tree, const FText& Title);
+	struct FScreenFrameLook
+	{
+		float BlurScale = 1.f;
+		float BackdropOpacity = 0.9f;
+		FVector2D GlowSize = FVector2D(1400.f, 1000.f);
+		bool bAccentLine = true;
+	};
+	// The list screens (settings, saves) sit over a game the player should stop reading, so they
+	// blur harder and darken more, and their divider takes the accent line's place.
+	inline constexpr FScreenFrameLook ListScreenLook{1.5f, 0.93f, FVector2D(1500.f, 1100.f), false};
+	TALMER_API UVerticalBox* MakeScreenFrame(UWidgetTree* Tree, const FText& Title, const FScreenFrameLook& Look = FScreenFrameLook());
 	// The dimmed card dialog as the tree's root, CardWidth wide and centred; returns its "Column".
 	TALMER_API UVerticalBox* MakeDialogFrame(UWidgetTree* Tree, float CardWidth);
 	// An overlay called Name with a panel background (Name + "Background") and outline
