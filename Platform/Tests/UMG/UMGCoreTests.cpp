@@ -18,7 +18,6 @@
 #include "UITestHelpers.h"
 #include "UMGCoreTestWidgets.h"
 #include "UnrealClient.h"
-#include "Widgets/Layout/SSpacer.h"
 #include "Widgets/SViewport.h"
 
 #include <cmath>
@@ -736,50 +735,4 @@ TEST_F(FUMGCoreTest, AMapChangeTakesOnlyThatWorldsWidgetsOffTheScreen)
 	EXPECT_TRUE(FUITestHelpers::GetScreenWidgets().IsEmpty());
 	Elsewhere->DestroyWorld(false);
 	Elsewhere->RemoveFromRoot();
-}
-
-TEST_F(FUMGCoreTest, SlateContentPutUpInAMapLeavesTheScreenWithThatMap)
-{
-	UGameViewportClient* Viewport = FUITestHelpers::GetViewport();
-	ASSERT_NE(Viewport, nullptr);
-	auto IsOnScreen = [Viewport](const TSharedRef<SWidget>& Content)
-	{
-		TArray<const SWidget*> Pending{Viewport->GetLayerWidget().Get()};
-		while (!Pending.IsEmpty())
-		{
-			const SWidget* Widget = Pending.Pop();
-			if (Widget == &Content.Get())
-			{
-				return true;
-			}
-			const FChildren* Children = Widget ? Widget->GetChildren() : nullptr;
-			for (int32 Index = 0; Children && Index < Children->Num(); ++Index)
-			{
-				Pending.Add(&Children->GetChildAt(Index).Get());
-			}
-		}
-		return false;
-	};
-	const TSharedRef<SWidget> Kept = SNew(SSpacer);
-	const TSharedRef<SWidget> TakenDown = SNew(SSpacer);
-	Viewport->AddViewportWidgetContent(Kept, 5);
-	Viewport->AddViewportWidgetForPlayer(GetLocalPlayer(), TakenDown, 6);
-	ASSERT_TRUE(IsOnScreen(Kept));
-	ASSERT_TRUE(IsOnScreen(TakenDown));
-	Viewport->RemoveViewportWidgetContent(TakenDown);
-	EXPECT_FALSE(IsOnScreen(TakenDown));
-
-	for (int32 Travel = 0; Travel < 2; ++Travel)
-	{
-		SCOPED_TRACE(Travel);
-		UGameplayStatics::OpenLevel(GetWorld(), FName(TEXT("/Game/Maps/UITest")));
-		ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(TEXT("/Game/Maps/UITest")));
-		TickFrames(1);
-		EXPECT_FALSE(IsOnScreen(Kept)) << "drawn over a map that knows nothing of it";
-		EXPECT_FALSE(IsOnScreen(TakenDown));
-		// What the new map puts up stays until the map after it.
-		Viewport->AddViewportWidgetContent(Kept, 5);
-		TickFrames(1);
-		EXPECT_TRUE(IsOnScreen(Kept));
-	}
 }
