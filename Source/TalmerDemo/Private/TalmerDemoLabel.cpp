@@ -74,13 +74,20 @@ void UTalmerDemoLabel::HandlePostLoadMap(UWorld* World)
 	UGameInstance* GameInstance = GetGameInstance();
 	// The engine has one game viewport; with several game instances in a process it serves one.
 	UGameViewportClient* Viewport = GEngine ? GEngine->GameViewport : nullptr;
-	if (!World || !GameInstance || !Viewport || Viewport->GetGameInstance() != GameInstance)
+	if (!World || !GameInstance || World->GetGameInstance() != GameInstance || !Viewport || Viewport->GetGameInstance() != GameInstance)
 	{
 		return;
 	}
+	if (const TSharedPtr<SWidget> Previous = Caption.Pin())
+	{
+		Viewport->RemoveViewportWidgetContent(Previous.ToSharedRef());
+	}
+	Caption.Reset();
 	if (!World->GetMapName().Contains(GameplayMapMarker, ESearchCase::IgnoreCase))
 	{
 		return;
 	}
-	Viewport->AddViewportWidgetContent(BuildCaption(GameInstance), CaptionZOrder);
+	const TSharedRef<SWidget> NewCaption = BuildCaption(GameInstance);
+	Viewport->AddViewportWidgetContent(NewCaption, CaptionZOrder);
+	Caption = NewCaption;
 }

@@ -3,9 +3,11 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Templates/SharedPointer.h"
 
 #include "TalmerDemoLabel.generated.h"
 
+class SWidget;
 class UWorld;
 
 // A caption with the demo's title and its controls in the lower left corner of every gameplay
@@ -29,4 +31,7 @@ private:
 	void HandlePostLoadMap(UWorld* World);
 
 	FDelegateHandle PostLoadMapHandle;
+	// The caption of the last gameplay level, while the viewport still holds it: content put
+	// straight on the viewport outlives the map it was meant for.
+	TWeakPtr<SWidget> Caption;
 };

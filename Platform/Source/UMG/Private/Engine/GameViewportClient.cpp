@@ -194,7 +194,6 @@ void UGameViewportClient::AddViewportWidgetContent(TSharedRef<SWidget> ViewportC
 	if (Layers.IsValid())
 	{
 		Layers->AddLayer(ViewportContent, ZOrder, nullptr, false, nullptr);
-		RememberWorldContent(ViewportContent);
 	}
 }
 
@@ -204,8 +203,6 @@ void UGameViewportClient::RemoveViewportWidgetContent(TSharedRef<SWidget> Viewpo
 	{
 		Layers->RemoveLayer(ViewportContent);
 	}
-	WorldContent.RemoveAll([&ViewportContent](const FWorldContent& Entry)
-						   { return Entry.Widget.Pin().Get() == &ViewportContent.Get(); });
 }
 
 void UGameViewportClient::AddViewportWidgetForPlayer(ULocalPlayer* Player, TSharedRef<SWidget> ViewportContent, const int32 ZOrder)
@@ -213,15 +210,6 @@ void UGameViewportClient::AddViewportWidgetForPlayer(ULocalPlayer* Player, TShar
 	if (Layers.IsValid() && Player)
 	{
 		Layers->AddLayer(ViewportContent, ZOrder, Player, true, nullptr);
-		RememberWorldContent(ViewportContent);
-	}
-}
-
-void UGameViewportClient::RememberWorldContent(const TSharedRef<SWidget>& ViewportContent)
-{
-	if (UWorld* World = GetWorld())
-	{
-		WorldContent.Add(FWorldContent{ViewportContent, World});
 	}
 }
 
@@ -317,18 +305,6 @@ void UGameViewportClient::HandleWorldCleanup(UWorld* World, bool bSessionEnded, 
 		if (Widget && Widget->GetWorld() == World)
 		{
 			RemoveUserWidget(Widget);
-		}
-	}
-	// Slate content goes with the map it was put up in, as user widgets do.
-	const TArray<FWorldContent> Content = WorldContent;
-	WorldContent.RemoveAll([World](const FWorldContent& Entry)
-						   { return !Entry.Widget.IsValid() || !Entry.World.IsValid() || Entry.World.Get() == World; });
-	for (const FWorldContent& Entry : Content)
-	{
-		const TSharedPtr<SWidget> Widget = Entry.Widget.Pin();
-		if (Widget && Entry.World.Get() == World && Layers.IsValid())
-		{
-			Layers->RemoveLayer(Widget.ToSharedRef());
 		}
 	}
 }

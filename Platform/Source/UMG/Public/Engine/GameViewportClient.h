@@ -94,16 +94,6 @@ public:
 private:
 	APlayerController* FindPlayerControllerForUser(int32 UserIndex) const;
 	void HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
-	void RememberWorldContent(const TSharedRef<SWidget>& ViewportContent);
-
-	// Slate content and the world that was current when it went up; content put up without a
-	// world stays until it is removed.
-	struct FWorldContent
-	{
-		TWeakPtr<SWidget> Widget;
-		TWeakObjectPtr<UWorld> World;
-	};
-	TArray<FWorldContent> WorldContent;
 
 	UPROPERTY(Transient)
 	TArray<TObjectPtr<UUserWidget>> UserWidgets;
