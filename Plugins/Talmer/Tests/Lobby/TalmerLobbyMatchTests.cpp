@@ -118,6 +118,13 @@ TEST_F(FTalmerLobbyTest, TheCountdownEndCarriesThePlayersAndStartsTheMatch)
 	ASSERT_TRUE(Lobby->TryStartCountdown(Host()));
 	TickSeconds(1.1);
 	EXPECT_EQ(Services->Starts.Num(), 2);
+
+	// A travel that never comes: the host cancels, and a new countdown starts the match again.
+	Lobby->CancelCountdown(Host());
+	EXPECT_FALSE(Lobby->IsStarting());
+	ASSERT_TRUE(Lobby->TryStartCountdown(Host()));
+	TickSeconds(1.1);
+	EXPECT_EQ(Services->Starts.Num(), 3);
 }
 
 TEST_F(FTalmerLobbyTest, AMatchThatCannotStartReturnsToTheLobbyAndMayStartAgain)
@@ -165,9 +172,10 @@ TEST_F(FTalmerLobbyTest, ArrivalsInTheMatchTakeTheirCarriedRecordOnce)
 	// A record made without a net id: a name anybody may connect with.
 	AddRecord(TEXT("Cid"), TEXT("Cid"), 1, 5, true);
 
+	// Cid comes first, so a lead wrongly carried under a name would win the election.
+	APlayerState* Cid = AddRemote(TEXT("Cid"));
 	APlayerState* Ann = AddRemote(TEXT("Guest"), TEXT("net-ann"));
 	APlayerState* Ben = AddRemote(TEXT("Ben"), TEXT("net-ben"));
-	APlayerState* Cid = AddRemote(TEXT("Cid"));
 	APlayerState* CidTwin = AddRemote(TEXT("Cid"));
 	ASSERT_NE(SpawnLobby(), nullptr);
 	FTalmerMatchSettings Match;

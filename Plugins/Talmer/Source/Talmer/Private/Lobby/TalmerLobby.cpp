@@ -511,7 +511,6 @@ void ATalmerLobby::SyncPlayers()
 			UsedCarriedKeys.Add(Entry.Key);
 			Entry.Team = Record->Team;
 			Entry.Icon = Record->Icon;
-			Entry.Stats.Reset();
 			Entry.bHost = bHasNetId && Record->bHost;
 			if (!Record->PlayerName.IsEmpty())
 			{
@@ -650,7 +649,6 @@ void ATalmerLobby::PlayerSay(APlayerState* PlayerState, const FString& Text)
 		return;
 	}
 	AddChatMessage(ETalmerChatKind::Player, Entry->PlayerName, Clean, Entry->Team);
-	Publish();
 }
 
 void ATalmerLobby::SetPlayerReady(APlayerState* PlayerState, bool bReady)
