@@ -606,6 +606,13 @@ void UStruct::ConditionalLink() const
 		return;
 	}
 	TalmerObjects::EnsureInitialized();
+	// While compiled-in types are still being registered, a type a property names may come later
+	// in the list (a remote function's parameter of another module's class): linking now would
+	// miss it for good. The first accessor after registration links.
+	if (GProcessingPending)
+	{
+		return;
+	}
 	bLinked = true;
 	if (SuperStruct)
 	{
