@@ -27,19 +27,19 @@ public:
 
 	InValueType& Add(const InKeyType& Key, const InValueType& Value) { return Emplace(Key, Value); }
 	InValueType& Add(const InKeyType& Key, InValueType&& Value) { return Emplace(Key, std::move(Value)); }
+	InValueType& Add(InKeyType&& Key, const InValueType& Value) { return Emplace(std::move(Key), Value); }
+	InValueType& Add(InKeyType&& Key, InValueType&& Value) { return Emplace(std::move(Key), std::move(Value)); }
 	InValueType& Add(const InKeyType& Key) { return Emplace(Key, InValueType()); }
 	template <typename V>
 	InValueType& Emplace(const InKeyType& Key, V&& Value)
 	{
-		const uint32 Hash = GetTypeHash(Key);
-		const int32 Found = FindIndex(Hash, Key);
-		if (Found != INDEX_NONE)
-		{
-			Pairs[Found].Value = std::forward<V>(Value);
-			return Pairs[Found].Value;
-		}
-		Index.Add(Hash, Pairs.Emplace(Key, std::forward<V>(Value)));
-		return Pairs.Last().Value;
+		return EmplaceKeyed(Key, std::forward<V>(Value));
+	}
+	// A key given as a temporary is moved in, not copied, when it is new.
+	template <typename V>
+	InValueType& Emplace(InKeyType&& Key, V&& Value)
+	{
+		return EmplaceKeyed(std::move(Key), std::forward<V>(Value));
 	}
 	InValueType& Emplace(const InKeyType& Key) { return FindOrAdd(Key); }
 	InValueType& FindOrAdd(const InKeyType& Key)
@@ -211,6 +211,19 @@ public:
 	typename TArray<ElementType>::const_iterator end() const { return Pairs.end(); }
 
 private:
+	template <typename K, typename V>
+	InValueType& EmplaceKeyed(K&& Key, V&& Value)
+	{
+		const uint32 Hash = GetTypeHash(Key);
+		const int32 Found = FindIndex(Hash, Key);
+		if (Found != INDEX_NONE)
+		{
+			Pairs[Found].Value = std::forward<V>(Value);
+			return Pairs[Found].Value;
+		}
+		Index.Add(Hash, Pairs.Emplace(std::forward<K>(Key), std::forward<V>(Value)));
+		return Pairs.Last().Value;
+	}
 	int32 FindIndex(uint32 Hash, const InKeyType& Key) const
 	{
 		return Index.Find(Hash, Key, [this](int32 I) -> const InKeyType&
