@@ -1578,10 +1578,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
 	SortKeys.Reset();
 	bool bSorted = true;
-	bool bAnyBlur = false;
+	int32 NumBlurs = 0;
 	for (int32 I = 0; I < Elements.Num(); ++I)
 	{
-		bAnyBlur = bAnyBlur || Elements[I].Type == ESlateDrawElementType::Blur;
+		NumBlurs += Elements[I].Type == ESlateDrawElementType::Blur ? 1 : 0;
 		const uint64 Key = FSlateDamageTracker::GetSortKey(Elements[I].GetLayer(), I);
 		bSorted = bSorted && (SortKeys.Num() == 0 || SortKeys.Last() < Key);
 		SortKeys.Add(Key);
@@ -1590,6 +1590,8 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	{
 		std::sort(SortKeys.begin(), SortKeys.end());
 	}
+	const bool bAnyBlur = NumBlurs > 0;
+	++DrawSerial;
 
 	FClip FullFrame;
 	FullFrame.X0 = Region.X0;
@@ -1703,6 +1705,20 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 							{ return !Entry.bUsed; });
 		MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
 								 { return !Entry.bUsed; });
+	}
+	// A frame drawn in parts (a window repainting around a dialog's backdrop never draws whole)
+	// can still tell how many blurs are on screen: backdrops beyond that count, the least recently
+	// drawn first, are of places no longer drawn. Without this, every place a blur passed through
+	// while its screen moved in would keep a backdrop of the whole area for as long as any blur
+	// stayed on screen.
+	while (BlurCache.Num() > NumBlurs)
+	{
+		int32 Oldest = 0;
+		for (int32 I = 1; I < BlurCache.Num(); ++I)
+		{
+			Oldest = BlurCache[I].LastUsed < BlurCache[Oldest].LastUsed ? I : Oldest;
+		}
+		BlurCache.RemoveAt(Oldest);
 	}
 	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
 	{
@@ -2350,6 +2366,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		MakeBlur(X0, Y0, RW, RH, Sigma, Entry->Pixels);
 	}
 	Entry->bUsed = true;
+	Entry->LastUsed = DrawSerial;
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FColor* Blurred = Entry->Pixels.GetData();
@@ -2394,6 +2411,15 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
 	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
 	const int32 Count = BW * BH * 4;
+	// Kept between frames, but not at the size of a bigger blur made earlier (a backdrop whose
+	// strength rises as its screen fades in is made at full resolution first).
+	if (BlurA.Max() > Count * 2)
+	{
+		BlurA.Empty();
+		BlurA.Shrink();
+		BlurB.Empty();
+		BlurB.Shrink();
+	}
 	if (BlurA.Num() != Count)
 	{
 		BlurA.SetNumUninitialized(Count);

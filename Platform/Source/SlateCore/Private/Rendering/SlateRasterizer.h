@@ -204,9 +204,12 @@ private:
 		int32 Width = 0;
 		int32 Height = 0;
 		bool bUsed = false;
+		// The DrawSerial of the last draw that showed it.
+		uint64 LastUsed = 0;
 		TArray<FColor> Pixels;
 	};
 	TArray<FBlurEntry> BlurCache;
+	uint64 DrawSerial = 0;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{
