@@ -287,3 +287,32 @@ TEST(Containers, CopiedAndMovedFromContainersKeepWorkingIndexes)
 	Set.Add(3);
 	EXPECT_TRUE(Set.Contains(3));
 }
+
+// A few keys are kept without a table; reserving room or growing past them builds one, and every
+// key added before must be found through it.
+TEST(Containers, KeysAddedBeforeTheIndexGrowsAreStillFound)
+{
+	for (const int32 Reserved : {0, 100})
+	{
+		SCOPED_TRACE(testing::Message() << "reserved " << Reserved);
+		TMap<FString, int32> Map;
+		TSet<FString> Set;
+		for (int32 I = 0; I < 30; ++I)
+		{
+			if (I == 3 && Reserved > 0)
+			{
+				Map.Reserve(Reserved);
+				Set.Reserve(Reserved);
+			}
+			Map.Add(FString::Printf(TEXT("Key%d"), I), I);
+			Set.Add(FString::Printf(TEXT("KEY%d"), I));
+			for (int32 J = 0; J <= I; ++J)
+			{
+				const int32* Found = Map.Find(FString::Printf(TEXT("key%d"), J));
+				ASSERT_TRUE(Found != nullptr && *Found == J) << "key " << J << " after " << I;
+				ASSERT_TRUE(Set.Contains(FString::Printf(TEXT("key%d"), J))) << "after " << I;
+			}
+			ASSERT_FALSE(Map.Contains(FString::Printf(TEXT("key%d"), I + 1)));
+		}
+	}
+}
