@@ -476,6 +476,24 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 			EXPECT_TRUE(Draw(Kept, Still) == Draw(Again, Still)) << Case.What << ": back as it was";
 		}
 	}
+
+	// Under a frame that changes, holds still a while and changes again (all of it, or the rows of
+	// one box), every frame is still the fresh one: what a row made over the pixels of one frame is
+	// never taken for another's.
+	FScene Cleared = Still;
+	Cleared.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
+	FScene Moved = Still;
+	Moved.UnderX = 140.f;
+	const FScene* Sequence[] = {&Still, &Cleared, &Cleared, &Cleared, &Still, &Still, &Still, &Moved, &Moved, &Still, &Cleared, &Moved, &Moved, &Moved};
+	FSlateSoftwareRenderer Kept;
+	int32 Index = 0;
+	for (const FScene* Scene : Sequence)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Draw(Fresh, *Scene);
+		EXPECT_TRUE(Draw(Kept, *Scene) == Expected) << "frame " << Index;
+		++Index;
+	}
 }
 
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after

@@ -555,6 +555,12 @@ namespace
 		const __m256i Round = _mm256_set1_epi32(32767);
 		const __m256i One = _mm256_set1_epi32(1);
 		const __m256i AlphaBits = _mm256_set1_epi32((int)0xffff0000u);
+		// Under a picture the frame is mostly flat (a panel, a cleared backdrop): eight pixels like
+		// the eight before decode to the same linear values, and three of the six gathers go.
+		__m256i LastD = _mm256_setzero_si256();
+		__m256i D0 = _mm256_set1_epi32((int)T.ToLinear32[0]);
+		__m256i D1 = D0;
+		__m256i D2 = D0;
 		int32 I = 0;
 		for (; I + 8 <= Count; I += 8)
 		{
@@ -584,9 +590,13 @@ namespace
 				continue;
 			}
 			const __m256i D = _mm256_loadu_si256(Out);
-			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
-			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
-			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(D, LastD)) != -1)
+			{
+				D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+				D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+				D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+				LastD = D;
+			}
 			const __m256i DA = _mm256_srli_epi32(D, 24);
 			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
 			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
@@ -1100,11 +1110,13 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	{
 		Entry->Texels.Empty();
 		Entry->Before.Empty();
+		Entry->RowKept.Empty();
 	}
 	else
 	{
 		Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
 		Entry->Before.SetNumUninitialized(Width * Height);
+		Entry->RowKept.Init(0, Height);
 	}
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
@@ -1253,16 +1265,33 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				uint32* KeptAfter = nullptr;
 				if (Kept)
 				{
-					uint32* KeptBefore = Kept->bOpaque ? nullptr : Kept->Before.GetData() + (int64)(Y - Y0) * Count;
-					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
-					if (bKeptValid && Kept->bResults && (!KeptBefore || SamePixels(Out, KeptBefore, Count)))
+					const int32 KeptRow = Y - Y0;
+					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
+					if (Kept->bOpaque)
 					{
-						std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-						continue;
+						if (bKeptValid && Kept->bResults)
+						{
+							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+							continue;
+						}
 					}
-					if (KeptBefore)
+					else
 					{
-						std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
+						const bool bUnderStill = bKeptValid && Kept->bResults && SamePixels(Out, KeptBefore, Count);
+						if (bUnderStill && Kept->RowKept[KeptRow])
+						{
+							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+							continue;
+						}
+						// What a row makes is kept only once the pixels under it held still from one
+						// frame to the next: under a moving scene, a copy of every row is never used.
+						Kept->RowKept[KeptRow] = bUnderStill ? 1 : 0;
+						if (!bUnderStill)
+						{
+							std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+							KeptAfter = nullptr;
+						}
 					}
 				}
 				if (bSameAlongRows[PX])
@@ -2211,7 +2240,7 @@ SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
 	SIZE_T Bytes = 0;
 	for (const FMagnifiedEntry& Entry : MagnifiedCache)
 	{
-		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32);
+		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32) + (SIZE_T)Entry.RowKept.Max();
 	}
 	return Bytes;
 }

@@ -114,6 +114,8 @@ private:
 		TArray<uint16> Texels;
 		TArray<uint32> Before;
 		TArray<uint32> After;
+		// Per row of a translucent one: whether After holds what the row made over Before.
+		TArray<uint8> RowKept;
 	};
 	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
