@@ -545,6 +545,7 @@ namespace
 
 	// BlendSpan eight pixels at a time, lookups gathered: the same arithmetic to the bit. Returns how
 	// many pixels it blended (a multiple of eight); the rest is the caller's.
+	template <bool bFlatUnder>
 	SLATE_WIDE_KERNEL int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
 	{
 		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
@@ -555,8 +556,9 @@ namespace
 		const __m256i Round = _mm256_set1_epi32(32767);
 		const __m256i One = _mm256_set1_epi32(1);
 		const __m256i AlphaBits = _mm256_set1_epi32((int)0xffff0000u);
-		// Under a picture the frame is mostly flat (a panel, a cleared backdrop): eight pixels like
-		// the eight before decode to the same linear values, and three of the six gathers go.
+		// Under a picture blown up over a screen the frame is mostly flat (a cleared backdrop): eight
+		// pixels like the eight before decode to the same linear values, and three of the six
+		// gathers go. Under small pictures over busy content the guess rarely holds and only costs.
 		__m256i LastD = _mm256_setzero_si256();
 		__m256i D0 = _mm256_set1_epi32((int)T.ToLinear32[0]);
 		__m256i D1 = D0;
@@ -590,7 +592,7 @@ namespace
 				continue;
 			}
 			const __m256i D = _mm256_loadu_si256(Out);
-			if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(D, LastD)) != -1)
+			if (!bFlatUnder || _mm256_movemask_epi8(_mm256_cmpeq_epi32(D, LastD)) != -1)
 			{
 				D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
 				D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
@@ -734,23 +736,6 @@ namespace
 		return true;
 	}
 
-	// Of 32 pixels spread along a run (all of a shorter one): a change elsewhere in the run goes
-	// unseen, so this may only decide what is worth keeping, never which pixels are drawn.
-	FORCEINLINE uint64 SamplePixelsHash(const FColor* Pixels, int64 Count)
-	{
-		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
-		constexpr int64 Samples = 32;
-		const int64 Step = Count > Samples ? Count / Samples : 1;
-		uint64 Hash = 0x9e3779b97f4a7c15ull ^ (uint64)Count;
-		for (int64 I = 0; I < Count; I += Step)
-		{
-			uint32 Word;
-			__builtin_memcpy(&Word, Bytes + I * 4, sizeof(Word));
-			Hash = MixHash(Hash, Word);
-		}
-		return Hash;
-	}
-
 	// Rows of the frame lie far apart, so walking down a box waits on memory at the start of every
 	// row unless the row after next is asked for while this one is drawn.
 	FORCEINLINE void PrefetchRow(const FColor* Begin, int32 Count)
@@ -764,13 +749,14 @@ namespace
 
 	// Count premultiplied texels over the frame, whatever the count: long runs a chunk at a time,
 	// short ones (rounded corners, mostly opaque or empty) a pixel at a time.
-	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	// bFlatUnder: the pixels under are mostly one colour (a picture blown up over a backdrop).
+	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count, bool bFlatUnder = false)
 	{
 		int32 Done = 0;
 #if SLATE_WIDE_KERNELS
 		if (HasWideKernels())
 		{
-			Done = BlendSpanWide(T, Dst, Src, Count);
+			Done = bFlatUnder ? BlendSpanWide<true>(T, Dst, Src, Count) : BlendSpanWide<false>(T, Dst, Src, Count);
 		}
 #endif
 		if (Count - Done >= 32)
@@ -1127,15 +1113,11 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	{
 		Entry->Texels.Empty();
 		Entry->Before.Empty();
-		Entry->RowKept.Empty();
-		Entry->RowHashes.Empty();
 	}
 	else
 	{
 		Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
 		Entry->Before.SetNumUninitialized(Width * Height);
-		Entry->RowKept.Init(KeptRowMoving, Height);
-		Entry->RowHashes.Init(0, Height);
 	}
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
@@ -1284,48 +1266,16 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				uint32* KeptAfter = nullptr;
 				if (Kept)
 				{
-					const int32 KeptRow = Y - Y0;
-					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
-					if (Kept->bOpaque)
+					uint32* KeptBefore = Kept->bOpaque ? nullptr : Kept->Before.GetData() + (int64)(Y - Y0) * Count;
+					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
+					if (bKeptValid && Kept->bResults && (!KeptBefore || SamePixels(Out, KeptBefore, Count)))
 					{
-						if (bKeptValid && Kept->bResults)
-						{
-							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-							continue;
-						}
+						std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+						continue;
 					}
-					else
+					if (KeptBefore)
 					{
-						// Under a moving scene a copy of every row, in or out, is never used: a row
-						// keeps only a hash of some pixels under it until those hold still from one
-						// frame to the next, then a copy of them all, then what it made over them.
-						// Only a row found over the very pixels of its copy is copied out; the hash
-						// only says when a copy is worth taking.
-						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
-						uint8& State = Kept->RowKept[KeptRow];
-						const bool bSameSamples = bKeptValid && Kept->bResults;
-						State = bSameSamples ? State : KeptRowMoving;
-						if (State != KeptRowMoving && SamePixels(Out, KeptBefore, Count))
-						{
-							if (State == KeptRowMade)
-							{
-								std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-								continue;
-							}
-							State = KeptRowMade;
-						}
-						else
-						{
-							const uint64 Under = SamplePixelsHash(Out, Count);
-							const bool bHeldStill = bSameSamples && State == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
-							if (bHeldStill)
-							{
-								std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
-							}
-							State = bHeldStill ? KeptRowStill : KeptRowMoving;
-							Kept->RowHashes[KeptRow] = Under;
-							KeptAfter = nullptr;
-						}
+						std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
 					}
 				}
 				if (bSameAlongRows[PX])
@@ -1359,7 +1309,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 				if (!bSameDownColumns[PX])
 				{
-					BlendTexels(Tables, Out, Span, Count);
+					BlendTexels(Tables, Out, Span, Count, Kept != nullptr);
 					if (KeptAfter)
 					{
 						std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
@@ -2274,7 +2224,7 @@ SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
 	SIZE_T Bytes = 0;
 	for (const FMagnifiedEntry& Entry : MagnifiedCache)
 	{
-		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32) + (SIZE_T)Entry.RowKept.Max() + (SIZE_T)Entry.RowHashes.Max() * sizeof(uint64);
+		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32);
 	}
 	return Bytes;
 }
