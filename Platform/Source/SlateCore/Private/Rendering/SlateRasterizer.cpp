@@ -736,6 +736,23 @@ namespace
 		return true;
 	}
 
+	// Of 32 pixels spread along a run (all of a shorter one): a change elsewhere in the run goes
+	// unseen, so this may only decide what is worth keeping, never which pixels are drawn.
+	FORCEINLINE uint64 SamplePixelsHash(const FColor* Pixels, int64 Count)
+	{
+		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
+		constexpr int64 Samples = 32;
+		const int64 Step = Count > Samples ? Count / Samples : 1;
+		uint64 Hash = 0x9e3779b97f4a7c15ull ^ (uint64)Count;
+		for (int64 I = 0; I < Count; I += Step)
+		{
+			uint32 Word;
+			__builtin_memcpy(&Word, Bytes + I * 4, sizeof(Word));
+			Hash = MixHash(Hash, Word);
+		}
+		return Hash;
+	}
+
 	// Rows of the frame lie far apart, so walking down a box waits on memory at the start of every
 	// row unless the row after next is asked for while this one is drawn.
 	FORCEINLINE void PrefetchRow(const FColor* Begin, int32 Count)
@@ -1113,11 +1130,15 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	{
 		Entry->Texels.Empty();
 		Entry->Before.Empty();
+		Entry->RowKept.Empty();
+		Entry->RowHashes.Empty();
 	}
 	else
 	{
 		Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
 		Entry->Before.SetNumUninitialized(Width * Height);
+		Entry->RowKept.Init(KeptRowMoving, Height);
+		Entry->RowHashes.Init(0, Height);
 	}
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
@@ -1266,16 +1287,48 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				uint32* KeptAfter = nullptr;
 				if (Kept)
 				{
-					uint32* KeptBefore = Kept->bOpaque ? nullptr : Kept->Before.GetData() + (int64)(Y - Y0) * Count;
-					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
-					if (bKeptValid && Kept->bResults && (!KeptBefore || SamePixels(Out, KeptBefore, Count)))
+					const int32 KeptRow = Y - Y0;
+					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
+					if (Kept->bOpaque)
 					{
-						std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-						continue;
+						if (bKeptValid && Kept->bResults)
+						{
+							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+							continue;
+						}
 					}
-					if (KeptBefore)
+					else
 					{
-						std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+						// Under a moving scene a copy of every row, in or out, is never used: a row
+						// keeps only a hash of some pixels under it until those hold still from one
+						// frame to the next, then a copy of them all, then what it made over them.
+						// Only a row found over the very pixels of its copy is copied out; the hash
+						// only says when a copy is worth taking.
+						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
+						uint8& State = Kept->RowKept[KeptRow];
+						const bool bSameSamples = bKeptValid && Kept->bResults;
+						State = bSameSamples ? State : KeptRowMoving;
+						if (State != KeptRowMoving && SamePixels(Out, KeptBefore, Count))
+						{
+							if (State == KeptRowMade)
+							{
+								std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+								continue;
+							}
+							State = KeptRowMade;
+						}
+						else
+						{
+							const uint64 Under = SamplePixelsHash(Out, Count);
+							const bool bHeldStill = bSameSamples && State == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
+							if (bHeldStill)
+							{
+								std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+							}
+							State = bHeldStill ? KeptRowStill : KeptRowMoving;
+							Kept->RowHashes[KeptRow] = Under;
+							KeptAfter = nullptr;
+						}
 					}
 				}
 				if (bSameAlongRows[PX])
@@ -2224,7 +2277,7 @@ SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
 	SIZE_T Bytes = 0;
 	for (const FMagnifiedEntry& Entry : MagnifiedCache)
 	{
-		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32);
+		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32) + (SIZE_T)Entry.RowKept.Max() + (SIZE_T)Entry.RowHashes.Max() * sizeof(uint64);
 	}
 	return Bytes;
 }
