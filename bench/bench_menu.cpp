@@ -17,6 +17,8 @@
 #include "GameTestEngine.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Modules/ModuleManager.h"
+#include "Null/NullApplication.h"
+#include "Rendering/SlateSoftwareRenderer.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerBenchGame.h"
@@ -24,6 +26,7 @@
 #include "TestEngine.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/SWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +138,74 @@ static void BM_MenuUpkeepThreeScreens(benchmark::State& State)
 	State.counters["screens"] = Bench.Menu->GetScreens().Num();
 }
 BENCHMARK(BM_MenuUpkeepThreeScreens)->Unit(benchmark::kMicrosecond);
+
+// The settings screen (its backdrop blurred) with a confirmation dialog held open over it for ten
+// seconds of frames, every frame rendered into a window as the windowed game does: resident memory
+// with the settings screen alone, with the dialog open, and once the dialog closed again, beside
+// what the renderer holds for the blur and for kept pictures. The blur's share should stay its
+// kept backdrop and scratch, the same whether the dialog is open or not.
+static void BM_MenuMemoryBlurredDialogHeldOpen(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	const FSlateSoftwareRenderer* Renderer = App.GetSoftwareRenderer();
+	if (!Renderer)
+	{
+		State.SkipWithError("No software renderer");
+		return;
+	}
+	const double ResidentBooted = ResidentMegabytes();
+	Bench.Menu->OpenSettings();
+	const TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
+	App.GetRootWindow()->SetNativeWindow(Window);
+	App.SetRenderEveryFrame(true);
+	FGameTestEngine::Get().TickFrames(120);
+	const double ResidentSettings = ResidentMegabytes();
+	const double BlurSettings = (double)Renderer->GetBlurMemoryBytes();
+
+	const int32 Frames = 600;
+	double PeakResident = 0.0;
+	double PeakBlur = 0.0;
+	const uint64 RepaintsBefore = App.GetNumRepaints();
+	for (auto _ : State)
+	{
+		Bench.Menu->ShowConfirm(FText::FromString(TEXT("Discard changes?")), FText::FromString(TEXT("Your changes to the settings will be lost.")),
+								FText::FromString(TEXT("Discard")), true, [] {});
+		for (int32 Frame = 0; Frame < Frames; ++Frame)
+		{
+			FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+			if (Frame % 60 == 59)
+			{
+				PeakResident = FMath::Max(PeakResident, ResidentMegabytes());
+				PeakBlur = FMath::Max(PeakBlur, (double)Renderer->GetBlurMemoryBytes());
+			}
+		}
+	}
+	const double Repaints = (double)(App.GetNumRepaints() - RepaintsBefore);
+	const double BlurDialog = (double)Renderer->GetBlurMemoryBytes();
+	const double KeptPictures = (double)Renderer->GetKeptPictureMemoryBytes();
+	Bench.Menu->PopScreen(Bench.Menu->GetScreens().Last());
+	FGameTestEngine::Get().TickFrames(60);
+
+	constexpr double Megabyte = 1024.0 * 1024.0;
+	State.counters["resident_mb_booted"] = ResidentBooted;
+	State.counters["resident_mb_settings"] = ResidentSettings;
+	State.counters["resident_mb_dialog_peak"] = PeakResident;
+	State.counters["resident_mb_dialog_closed"] = ResidentMegabytes();
+	State.counters["blur_mb_settings"] = BlurSettings / Megabyte;
+	State.counters["blur_mb_dialog_peak"] = PeakBlur / Megabyte;
+	State.counters["blur_mb_dialog_end"] = BlurDialog / Megabyte;
+	State.counters["kept_pictures_mb"] = KeptPictures / Megabyte;
+	State.counters["paints_per_frame"] = Repaints / ((double)State.iterations() * Frames);
+	State.counters["screens"] = Bench.Menu->GetScreens().Num();
+	App.SetRenderEveryFrame(false);
+	App.GetRootWindow()->SetNativeWindow(nullptr);
+}
+BENCHMARK(BM_MenuMemoryBlurredDialogHeldOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A thousand opens and closes of two screen classes after a warm-up: live objects and resident
 // memory before and after (a leak shows as growth; the pool holds at most its bound).

@@ -159,3 +159,160 @@ TEST(Containers, PopOnEmptyIsReportedNotACrash)
 	EXPECT_TRUE(Empty.Pop().IsEmpty());
 	EXPECT_EQ(TalmerAssert::GetFailureCount(), FailuresBefore + 1);
 }
+
+namespace
+{
+	// A third of the keys share one hash, so lookups must walk long runs of equal hashes and
+	// removals must close gaps inside those runs; which hash that is changes where in the table the
+	// run lies (at its end, it wraps round to the front).
+	struct FCrowdedKey
+	{
+		int32 Id = 0;
+		bool operator==(const FCrowdedKey& Other) const { return Id == Other.Id; }
+		static inline uint32 SharedHash = 0;
+	};
+	uint32 GetTypeHash(const FCrowdedKey& Key)
+	{
+		return Key.Id % 3 == 0 ? FCrowdedKey::SharedHash : (uint32)Key.Id % 11u;
+	}
+
+	// Random adds, replacements and removals checked after every step against a plain list in
+	// insertion order.
+	void CheckMapAgainstOrderedList()
+	{
+		TMap<FCrowdedKey, int32> Map;
+		TArray<TPair<int32, int32>> Expected;
+		uint32 Seed = 12345u;
+		auto Next = [&Seed](uint32 Range)
+		{
+			Seed = Seed * 1664525u + 1013904223u;
+			return (Seed >> 8) % Range;
+		};
+		auto Position = [&Expected](int32 Id)
+		{
+			return Expected.IndexOfByPredicate([Id](const TPair<int32, int32>& Pair)
+											   { return Pair.Key == Id; });
+		};
+		for (int32 Step = 0; Step < 2000; ++Step)
+		{
+			const int32 Id = (int32)Next(200);
+			if (Next(3) == 0)
+			{
+				const int32 At = Position(Id);
+				EXPECT_EQ(Map.Remove(FCrowdedKey{Id}), At == INDEX_NONE ? 0 : 1);
+				if (At != INDEX_NONE)
+				{
+					Expected.RemoveAt(At);
+				}
+			}
+			else
+			{
+				Map.Add(FCrowdedKey{Id}, Step);
+				const int32 At = Position(Id);
+				if (At == INDEX_NONE)
+				{
+					Expected.Add(TPair<int32, int32>(Id, Step));
+				}
+				else
+				{
+					Expected[At].Value = Step;
+				}
+			}
+			ASSERT_EQ(Map.Num(), Expected.Num()) << "step " << Step;
+			for (int32 Probe = 0; Probe < 200; Probe += 7)
+			{
+				const int32 At = Position(Probe);
+				const int32* Found = Map.Find(FCrowdedKey{Probe});
+				ASSERT_EQ(Found != nullptr, At != INDEX_NONE) << "key " << Probe << " step " << Step;
+				if (Found)
+				{
+					ASSERT_EQ(*Found, Expected[At].Value);
+				}
+			}
+		}
+		int32 Index = 0;
+		for (const auto& Pair : Map)
+		{
+			ASSERT_EQ(Pair.Key.Id, Expected[Index].Key);
+			EXPECT_EQ(*Map.Find(Pair.Key), Expected[Index].Value);
+			++Index;
+		}
+	}
+}
+
+// The index must find every live key at its current position and nothing else, through growth,
+// crowded hashes and removals in the middle of probe runs.
+TEST(Containers, MapAgreesWithAnOrderedListThroughAddsAndRemoves)
+{
+	for (uint32 SharedHash = 0; SharedHash < 16; ++SharedHash)
+	{
+		SCOPED_TRACE(testing::Message() << "shared hash " << SharedHash);
+		FCrowdedKey::SharedHash = SharedHash;
+		CheckMapAgainstOrderedList();
+	}
+}
+
+// A copy keeps its own index, and a container moved from is empty and usable again.
+TEST(Containers, CopiedAndMovedFromContainersKeepWorkingIndexes)
+{
+	TMap<FString, int32> Map;
+	for (int32 I = 0; I < 40; ++I)
+	{
+		Map.Add(FString::FromInt(I), I);
+	}
+	const TMap<FString, int32> Copy = Map;
+	Map.Remove(TEXT("5"));
+	Map.Add(TEXT("5"), 500);
+	EXPECT_EQ(Copy.FindRef(TEXT("5")), 5);
+	EXPECT_EQ(Map.FindRef(TEXT("5")), 500);
+
+	TMap<FString, int32> Moved = std::move(Map);
+	EXPECT_EQ(Moved.Num(), 40);
+	EXPECT_EQ(Moved.FindRef(TEXT("39")), 39);
+	EXPECT_TRUE(Map.IsEmpty()); // NOLINT(bugprone-use-after-move): the moved-from state is what is checked
+	EXPECT_EQ(Map.Find(TEXT("1")), nullptr);
+	Map.Add(TEXT("again"), 1);
+	EXPECT_EQ(Map.FindRef(TEXT("again")), 1);
+
+	TSet<int32> Set;
+	for (int32 I = 0; I < 100; ++I)
+	{
+		Set.Add(I * 64); // equal low bits: the table must still spread them
+	}
+	TSet<int32> Taken;
+	Taken = std::move(Set);
+	EXPECT_TRUE(Taken.Contains(6336));
+	EXPECT_FALSE(Taken.Contains(6337));
+	EXPECT_FALSE(Set.Contains(0)); // NOLINT(bugprone-use-after-move)
+	Set.Add(3);
+	EXPECT_TRUE(Set.Contains(3));
+}
+
+// A few keys are kept without a table; reserving room or growing past them builds one, and every
+// key added before must be found through it.
+TEST(Containers, KeysAddedBeforeTheIndexGrowsAreStillFound)
+{
+	for (const int32 Reserved : {0, 100})
+	{
+		SCOPED_TRACE(testing::Message() << "reserved " << Reserved);
+		TMap<FString, int32> Map;
+		TSet<FString> Set;
+		for (int32 I = 0; I < 30; ++I)
+		{
+			if (I == 3 && Reserved > 0)
+			{
+				Map.Reserve(Reserved);
+				Set.Reserve(Reserved);
+			}
+			Map.Add(FString::Printf(TEXT("Key%d"), I), I);
+			Set.Add(FString::Printf(TEXT("KEY%d"), I));
+			for (int32 J = 0; J <= I; ++J)
+			{
+				const int32* Found = Map.Find(FString::Printf(TEXT("key%d"), J));
+				ASSERT_TRUE(Found != nullptr && *Found == J) << "key " << J << " after " << I;
+				ASSERT_TRUE(Set.Contains(FString::Printf(TEXT("key%d"), J))) << "after " << I;
+			}
+			ASSERT_FALSE(Map.Contains(FString::Printf(TEXT("key%d"), I + 1)));
+		}
+	}
+}

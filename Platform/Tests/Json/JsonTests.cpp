@@ -98,6 +98,35 @@ TEST(JsonReader, ReadsEveryTypeAndItsText)
 	}
 }
 
+// Long ASCII stretches are converted in blocks; a character outside ASCII at any offset across
+// a block's edge, or a lone surrogate there, must come through as it would on its own, in a short
+// string and in one too long for the reader's scratch on the stack.
+TEST(JsonReader, TextOutsideAsciiSurvivesAtEveryOffsetOfALongString)
+{
+	const std::u16string_view Characters[] = {u"\u00e9"sv, u"\u20ac"sv, u"\U0001F600"sv, u"\xD800"sv};
+	for (const size_t Length : {(size_t)40, (size_t)1500})
+	{
+		for (const std::u16string_view Character : Characters)
+		{
+			for (size_t Offset = 0; Offset <= Length; Offset += (Offset >= 40 && Offset + 40 < Length) ? Length / 2 - 40 : 1)
+			{
+				std::u16string Expected(Length, u'a');
+				Expected.insert(Offset, Character);
+				if (Character == u"\xD800"sv)
+				{
+					Expected.replace(Offset, 1, u"\uFFFD");
+				}
+				std::u16string Document = u"\"" + std::u16string(Length, u'a') + u"\"";
+				Document.insert(1 + Offset, Character);
+				SCOPED_TRACE(testing::Message() << "length " << Length << " offset " << Offset << " unit " << (int)Character[0]);
+				const TSharedPtr<FJsonValue> Value = ReadValue(FString(std::move(Document)));
+				ASSERT_TRUE(Value.IsValid());
+				EXPECT_TRUE(Same(Value->AsString(), Expected));
+			}
+		}
+	}
+}
+
 TEST(JsonReader, RefusesMalformedDocumentsAndSaysWhy)
 {
 	const char* Cases[] = {

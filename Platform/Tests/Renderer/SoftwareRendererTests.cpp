@@ -476,6 +476,24 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 			EXPECT_TRUE(Draw(Kept, Still) == Draw(Again, Still)) << Case.What << ": back as it was";
 		}
 	}
+
+	// Under a frame that changes, holds still a while and changes again (all of it, or the rows of
+	// one box), every frame is still the fresh one: what a row made over the pixels of one frame is
+	// never taken for another's.
+	FScene Cleared = Still;
+	Cleared.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
+	FScene Moved = Still;
+	Moved.UnderX = 140.f;
+	const FScene* Sequence[] = {&Still, &Cleared, &Cleared, &Cleared, &Still, &Still, &Still, &Moved, &Moved, &Still, &Cleared, &Moved, &Moved, &Moved};
+	FSlateSoftwareRenderer Kept;
+	int32 Index = 0;
+	for (const FScene* Scene : Sequence)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Draw(Fresh, *Scene);
+		EXPECT_TRUE(Draw(Kept, *Scene) == Expected) << "frame " << Index;
+		++Index;
+	}
 }
 
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
@@ -493,6 +511,51 @@ TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
 	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
 	Render(800, 600);
 	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
+}
+
+// A window draws around its front-most blur in two parts (up to the blur, then what lies over
+// it) and so never draws a whole frame. A blur that moves in with its screen, or whose strength
+// rises as it fades in, must end up holding what a blur drawn only where and as it ends holds, not
+// a backdrop for every place it passed through or scratch for the full-resolution blur it began as.
+TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
+{
+	struct FCase
+	{
+		const char* What;
+		float MoveX;
+		float FirstStrength;
+		float StrengthStep;
+	};
+	const FCase Cases[] = {
+		{"moving", 10.f, 8.f, 0.f},
+		{"fading in", 0.f, 1.f, 1.f},
+	};
+	const FSlatePixelRect Whole(0, 0, 800, 600);
+	auto DrawInParts = [&](FSlateSoftwareRenderer& With, float X, float Strength)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
+		FSlateDrawElement::MakeBlur(List, 1, Box(X, 0.f, 600.f, 500.f), Strength);
+		FSlateDrawElement::MakeBox(List, 2, Box(100.f, 100.f, 50.f, 50.f), &White);
+		const uint64 BlurKey = FSlateDamageTracker::GetSortKey(1, 1);
+		Frame.Resize(800, 600);
+		Frame.Clear(Backdrop);
+		With.DrawElements(List, Frame, Whole, 0, BlurKey);
+		With.DrawElements(List, Frame, Whole, BlurKey + 1, ~0ull);
+	};
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer Moved;
+		const int32 Steps = 12;
+		for (int32 Step = 0; Step < Steps; ++Step)
+		{
+			DrawInParts(Moved, Case.MoveX * (float)Step, Case.FirstStrength + Case.StrengthStep * (float)Step);
+		}
+		FSlateSoftwareRenderer Fresh;
+		DrawInParts(Fresh, Case.MoveX * (float)(Steps - 1), Case.FirstStrength + Case.StrengthStep * (float)(Steps - 1));
+		EXPECT_GT(Fresh.GetBlurMemoryBytes(), (SIZE_T)600 * 500 * 4) << Case.What;
+		EXPECT_EQ(Moved.GetBlurMemoryBytes(), Fresh.GetBlurMemoryBytes()) << Case.What;
+	}
 }
 
 TEST_F(FRenderFixture, ThickLinesAreDrawnAlongTheirPath)

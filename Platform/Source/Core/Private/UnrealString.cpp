@@ -1317,7 +1317,8 @@ uint32 GetTypeHash(const FString& S)
 	uint32 Hash = 2166136261u;
 	for (const char16_t C : S.GetStd())
 	{
-		const uint16 Folded = (uint16)FChar::ToLower(C);
+		// Keys are nearly always ASCII; folding those here keeps map lookups free of a call per unit.
+		const uint16 Folded = C < 0x80 ? (uint16)((C >= u'A' && C <= u'Z') ? C + 32 : C) : (uint16)FChar::ToLower(C);
 		Hash = (Hash ^ (Folded & 0xFF)) * 16777619u;
 		Hash = (Hash ^ (Folded >> 8)) * 16777619u;
 	}

@@ -6,6 +6,12 @@ namespace
 	const TSharedPtr<FJsonObject> NullObject;
 }
 
+const FJsonValue* FJsonObject::FindField(const FString& FieldName) const
+{
+	const TSharedPtr<FJsonValue>* Found = Values.Find(FieldName);
+	return Found ? Found->Get() : nullptr;
+}
+
 TSharedPtr<FJsonValue> FJsonObject::TryGetField(const FString& FieldName) const
 {
 	const TSharedPtr<FJsonValue>* Found = Values.Find(FieldName);
@@ -14,7 +20,7 @@ TSharedPtr<FJsonValue> FJsonObject::TryGetField(const FString& FieldName) const
 
 bool FJsonObject::HasField(const FString& FieldName) const
 {
-	return TryGetField(FieldName).IsValid();
+	return FindField(FieldName) != nullptr;
 }
 
 void FJsonObject::SetField(const FString& FieldName, const TSharedPtr<FJsonValue>& Value)
@@ -29,8 +35,8 @@ void FJsonObject::RemoveField(const FString& FieldName)
 
 double FJsonObject::GetNumberField(const FString& FieldName) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() ? Field->AsNumber() : 0.0;
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr ? Field->AsNumber() : 0.0;
 }
 
 int32 FJsonObject::GetIntegerField(const FString& FieldName) const
@@ -41,26 +47,26 @@ int32 FJsonObject::GetIntegerField(const FString& FieldName) const
 
 bool FJsonObject::TryGetNumberField(const FString& FieldName, double& OutNumber) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetNumber(OutNumber);
 }
 
 bool FJsonObject::TryGetNumberField(const FString& FieldName, int32& OutNumber) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetNumber(OutNumber);
 }
 
 bool FJsonObject::TryGetNumberField(const FString& FieldName, uint32& OutNumber) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetNumber(OutNumber);
 }
 
 bool FJsonObject::TryGetNumberField(const FString& FieldName, int64& OutNumber) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetNumber(OutNumber);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetNumber(OutNumber);
 }
 
 void FJsonObject::SetNumberField(const FString& FieldName, double Number)
@@ -70,14 +76,14 @@ void FJsonObject::SetNumberField(const FString& FieldName, double Number)
 
 FString FJsonObject::GetStringField(const FString& FieldName) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() ? Field->AsString() : FString();
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr ? Field->AsString() : FString();
 }
 
 bool FJsonObject::TryGetStringField(const FString& FieldName, FString& OutString) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetString(OutString);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetString(OutString);
 }
 
 bool FJsonObject::TryGetStringArrayField(const FString& FieldName, TArray<FString>& OutArray) const
@@ -108,14 +114,14 @@ void FJsonObject::SetStringField(const FString& FieldName, const FString& String
 
 bool FJsonObject::GetBoolField(const FString& FieldName) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->AsBool();
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->AsBool();
 }
 
 bool FJsonObject::TryGetBoolField(const FString& FieldName, bool& OutBool) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetBool(OutBool);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetBool(OutBool);
 }
 
 void FJsonObject::SetBoolField(const FString& FieldName, bool bValue)
@@ -131,8 +137,8 @@ const TArray<TSharedPtr<FJsonValue>>& FJsonObject::GetArrayField(const FString& 
 
 bool FJsonObject::TryGetArrayField(const FString& FieldName, const TArray<TSharedPtr<FJsonValue>>*& OutArray) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetArray(OutArray);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetArray(OutArray);
 }
 
 void FJsonObject::SetArrayField(const FString& FieldName, const TArray<TSharedPtr<FJsonValue>>& Array)
@@ -148,8 +154,8 @@ const TSharedPtr<FJsonObject>& FJsonObject::GetObjectField(const FString& FieldN
 
 bool FJsonObject::TryGetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>*& OutObject) const
 {
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field.IsValid() && Field->TryGetObject(OutObject);
+	const FJsonValue* Field = FindField(FieldName);
+	return Field != nullptr && Field->TryGetObject(OutObject);
 }
 
 void FJsonObject::SetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>& JsonObject)

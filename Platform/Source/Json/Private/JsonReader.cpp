@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <simdjson.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -33,6 +36,31 @@ namespace
 		std::memcpy(&Word, Units, 8);
 		return (Word & 0xFF80FF80FF80FF80ull) == 0;
 	}
+
+	// How many leading units are ASCII, taken sixteen at a time (documents are mostly ASCII, and
+	// this is most of the reader's cost); with Out, those units are narrowed into it as well.
+	size_t AsciiBlocks(const char16_t* In, size_t Count, unsigned char* Out)
+	{
+		size_t Done = 0;
+#if defined(__SSE2__)
+		const __m128i High = _mm_set1_epi16((short)0xFF80);
+		for (; Done + 16 <= Count; Done += 16)
+		{
+			const __m128i A = _mm_loadu_si128((const __m128i*)(In + Done));
+			const __m128i B = _mm_loadu_si128((const __m128i*)(In + Done + 8));
+			const __m128i Wide = _mm_and_si128(_mm_or_si128(A, B), High);
+			if (_mm_movemask_epi8(_mm_cmpeq_epi16(Wide, _mm_setzero_si128())) != 0xFFFF)
+			{
+				break;
+			}
+			if (Out)
+			{
+				_mm_storeu_si128((__m128i*)(Out + Done), _mm_packus_epi16(A, B));
+			}
+		}
+#endif
+		return Done;
+	}
 }
 
 FJsonReaderBase::FJsonReaderBase(const FString& Text)
@@ -44,6 +72,9 @@ FJsonReaderBase::FJsonReaderBase(const FString& Text)
 	size_t Length = 0;
 	for (size_t Index = 0; Index < Count; ++Index)
 	{
+		const size_t Run = AsciiBlocks(In.data() + Index, Count - Index, nullptr);
+		Length += Run;
+		Index += Run;
 		while (Index + 4 <= Count && IsAsciiRun(In.data() + Index))
 		{
 			Length += 4;
@@ -59,6 +90,9 @@ FJsonReaderBase::FJsonReaderBase(const FString& Text)
 	unsigned char* Write = (unsigned char*)Utf8.data();
 	for (size_t Index = 0; Index < Count; ++Index)
 	{
+		const size_t Run = AsciiBlocks(In.data() + Index, Count - Index, Write);
+		Write += Run;
+		Index += Run;
 		while (Index + 4 <= Count && IsAsciiRun(In.data() + Index))
 		{
 			Write[0] = (unsigned char)In[Index];

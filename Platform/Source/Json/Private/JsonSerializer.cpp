@@ -4,49 +4,44 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <simdjson.h>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
-	// The parser has validated the UTF-8 it hands out, so decoding needs no error paths.
-	bool IsAscii(std::string_view Utf8)
+	// The parser has validated the UTF-8 it hands out, so decoding needs no error paths. Text is
+	// mostly ASCII, which is widened sixteen bytes at a time. Out has room for Utf8.size() units
+	// (no text has more UTF-16 units than UTF-8 bytes); gives the number written.
+	size_t DecodeUtf8(std::string_view Utf8, char16_t* Out)
 	{
-		const char* Read = Utf8.data();
-		const char* End = Read + Utf8.size();
-		for (; Read + 8 <= End; Read += 8)
-		{
-			uint64 Word;
-			std::memcpy(&Word, Read, 8);
-			if (Word & 0x8080808080808080ull)
-			{
-				return false;
-			}
-		}
-		for (; Read < End; ++Read)
-		{
-			if ((unsigned char)*Read >= 0x80)
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
-	FString ToFString(std::string_view Utf8)
-	{
-		if (IsAscii(Utf8))
-		{
-			return FString(std::u16string(Utf8.begin(), Utf8.end()));
-		}
-		std::u16string Out;
-		Out.resize(Utf8.size());
-		char16_t* Write = Out.data();
+		char16_t* Write = Out;
 		const unsigned char* Read = (const unsigned char*)Utf8.data();
 		const unsigned char* End = Read + Utf8.size();
 		while (Read < End)
 		{
+#if defined(__SSE2__)
+			while (End - Read >= 16)
+			{
+				const __m128i Bytes = _mm_loadu_si128((const __m128i*)Read);
+				if (_mm_movemask_epi8(Bytes) != 0)
+				{
+					break;
+				}
+				_mm_storeu_si128((__m128i*)Write, _mm_unpacklo_epi8(Bytes, _mm_setzero_si128()));
+				_mm_storeu_si128((__m128i*)(Write + 8), _mm_unpackhi_epi8(Bytes, _mm_setzero_si128()));
+				Read += 16;
+				Write += 16;
+			}
+			if (Read >= End)
+			{
+				break;
+			}
+#endif
 			const unsigned char Lead = *Read;
 			if (Lead < 0x80)
 			{
@@ -71,8 +66,21 @@ namespace
 				Read += 4;
 			}
 		}
-		Out.resize((size_t)(Write - Out.data()));
-		return FString(std::move(Out));
+		return (size_t)(Write - Out);
+	}
+
+	// Decoded into scratch and copied once into a string made at its size: a string sized first
+	// and written after is filled unit by unit in between.
+	FString ToFString(std::string_view Utf8)
+	{
+		constexpr size_t StackUnits = 512;
+		if (Utf8.size() <= StackUnits)
+		{
+			char16_t Units[StackUnits];
+			return FString(std::u16string(Units, DecodeUtf8(Utf8, Units)));
+		}
+		const std::unique_ptr<char16_t[]> Units(new char16_t[Utf8.size()]);
+		return FString(std::u16string(Units.get(), DecodeUtf8(Utf8, Units.get())));
 	}
 
 	FString DescribeError(simdjson::error_code Code)

@@ -27,51 +27,51 @@ public:
 
 	InValueType& Add(const InKeyType& Key, const InValueType& Value) { return Emplace(Key, Value); }
 	InValueType& Add(const InKeyType& Key, InValueType&& Value) { return Emplace(Key, std::move(Value)); }
+	InValueType& Add(InKeyType&& Key, const InValueType& Value) { return Emplace(std::move(Key), Value); }
+	InValueType& Add(InKeyType&& Key, InValueType&& Value) { return Emplace(std::move(Key), std::move(Value)); }
 	InValueType& Add(const InKeyType& Key) { return Emplace(Key, InValueType()); }
 	template <typename V>
 	InValueType& Emplace(const InKeyType& Key, V&& Value)
 	{
-		const uint32 Hash = GetTypeHash(Key);
-		const int32 Found = FindIndex(Hash, Key);
-		if (Found != INDEX_NONE)
-		{
-			Pairs[Found].Value = std::forward<V>(Value);
-			return Pairs[Found].Value;
-		}
-		Index.Add(Hash, Pairs.Emplace(Key, std::forward<V>(Value)));
-		return Pairs.Last().Value;
+		return EmplaceKeyed(Key, std::forward<V>(Value));
+	}
+	// A key given as a temporary is moved in, not copied, when it is new.
+	template <typename V>
+	InValueType& Emplace(InKeyType&& Key, V&& Value)
+	{
+		return EmplaceKeyed(std::move(Key), std::forward<V>(Value));
 	}
 	InValueType& Emplace(const InKeyType& Key) { return FindOrAdd(Key); }
 	InValueType& FindOrAdd(const InKeyType& Key)
 	{
-		const uint32 Hash = GetTypeHash(Key);
-		const int32 Found = FindIndex(Hash, Key);
+		uint32 Hash = 0;
+		const int32 Found = FindIndex(Key, Hash);
 		if (Found != INDEX_NONE)
 		{
 			return Pairs[Found].Value;
 		}
-		Index.Add(Hash, Pairs.Emplace(Key, InValueType()));
+		Index.Added(Pairs.Emplace(Key, InValueType()), Hash, KeyAt());
 		return Pairs.Last().Value;
 	}
 	InValueType& FindOrAdd(const InKeyType& Key, const InValueType& Default)
 	{
-		const uint32 Hash = GetTypeHash(Key);
-		const int32 Found = FindIndex(Hash, Key);
+		uint32 Hash = 0;
+		const int32 Found = FindIndex(Key, Hash);
 		if (Found != INDEX_NONE)
 		{
 			return Pairs[Found].Value;
 		}
-		Index.Add(Hash, Pairs.Emplace(Key, Default));
+		Index.Added(Pairs.Emplace(Key, Default), Hash, KeyAt());
 		return Pairs.Last().Value;
 	}
 	InValueType* Find(const InKeyType& Key)
 	{
-		const int32 Found = FindIndex(GetTypeHash(Key), Key);
+		const int32 Found = Index.Find(Pairs.Num(), Key, KeyAt());
 		return Found == INDEX_NONE ? nullptr : &Pairs[Found].Value;
 	}
 	const InValueType* Find(const InKeyType& Key) const
 	{
-		const int32 Found = FindIndex(GetTypeHash(Key), Key);
+		const int32 Found = Index.Find(Pairs.Num(), Key, KeyAt());
 		return Found == INDEX_NONE ? nullptr : &Pairs[Found].Value;
 	}
 	InValueType FindRef(const InKeyType& Key) const
@@ -102,16 +102,16 @@ public:
 		}
 		return nullptr;
 	}
-	bool Contains(const InKeyType& Key) const { return FindIndex(GetTypeHash(Key), Key) != INDEX_NONE; }
+	bool Contains(const InKeyType& Key) const { return Index.Find(Pairs.Num(), Key, KeyAt()) != INDEX_NONE; }
 	int32 Remove(const InKeyType& Key)
 	{
-		const uint32 Hash = GetTypeHash(Key);
-		const int32 Found = FindIndex(Hash, Key);
+		uint32 Hash = 0;
+		const int32 Found = FindIndex(Key, Hash);
 		if (Found == INDEX_NONE)
 		{
 			return 0;
 		}
-		Index.RemoveAndShift(Hash, Found);
+		Index.Removing(Found, KeyAt());
 		Pairs.RemoveAt(Found);
 		return 1;
 	}
@@ -145,7 +145,7 @@ public:
 	void Reserve(int32 Count)
 	{
 		Pairs.Reserve(Count);
-		Index.Reserve(Count);
+		Index.Reserve(Count, Pairs.Num(), KeyAt());
 	}
 	void Append(const TMap& Other)
 	{
@@ -211,19 +211,26 @@ public:
 	typename TArray<ElementType>::const_iterator end() const { return Pairs.end(); }
 
 private:
-	int32 FindIndex(uint32 Hash, const InKeyType& Key) const
+	template <typename K, typename V>
+	InValueType& EmplaceKeyed(K&& Key, V&& Value)
 	{
-		return Index.Find(Hash, Key, [this](int32 I) -> const InKeyType&
-						  { return Pairs[I].Key; });
-	}
-	void Reindex()
-	{
-		Index.Reset();
-		for (int32 I = 0; I < Pairs.Num(); ++I)
+		uint32 Hash = 0;
+		const int32 Found = FindIndex(Key, Hash);
+		if (Found != INDEX_NONE)
 		{
-			Index.Add(GetTypeHash(Pairs[I].Key), I);
+			Pairs[Found].Value = std::forward<V>(Value);
+			return Pairs[Found].Value;
 		}
+		Index.Added(Pairs.Emplace(std::forward<K>(Key), std::forward<V>(Value)), Hash, KeyAt());
+		return Pairs.Last().Value;
 	}
+	auto KeyAt() const
+	{
+		return [this](int32 I) -> const InKeyType&
+		{ return Pairs[I].Key; };
+	}
+	int32 FindIndex(const InKeyType& Key, uint32& OutHash) const { return Index.Find(Pairs.Num(), Key, KeyAt(), OutHash); }
+	void Reindex() { Index.Rebuild(Pairs.Num(), KeyAt()); }
 
 	TArray<ElementType> Pairs;
 	FOrderedHashIndex Index;

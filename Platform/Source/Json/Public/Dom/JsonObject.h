@@ -49,4 +49,8 @@ public:
 
 	// In the order the fields were first set.
 	TMap<FString, TSharedPtr<FJsonValue>> Values;
+
+private:
+	// The getters read through this, sparing a reference-count round trip per lookup.
+	const FJsonValue* FindField(const FString& FieldName) const;
 };

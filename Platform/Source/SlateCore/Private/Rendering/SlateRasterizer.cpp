@@ -545,6 +545,7 @@ namespace
 
 	// BlendSpan eight pixels at a time, lookups gathered: the same arithmetic to the bit. Returns how
 	// many pixels it blended (a multiple of eight); the rest is the caller's.
+	template <bool bFlatUnder>
 	SLATE_WIDE_KERNEL int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
 	{
 		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
@@ -555,6 +556,13 @@ namespace
 		const __m256i Round = _mm256_set1_epi32(32767);
 		const __m256i One = _mm256_set1_epi32(1);
 		const __m256i AlphaBits = _mm256_set1_epi32((int)0xffff0000u);
+		// Under a picture blown up over a screen the frame is mostly flat (a cleared backdrop): eight
+		// pixels like the eight before decode to the same linear values, and three of the six
+		// gathers go. Under small pictures over busy content the guess rarely holds and only costs.
+		__m256i LastD = _mm256_setzero_si256();
+		__m256i D0 = _mm256_set1_epi32((int)T.ToLinear32[0]);
+		__m256i D1 = D0;
+		__m256i D2 = D0;
 		int32 I = 0;
 		for (; I + 8 <= Count; I += 8)
 		{
@@ -584,9 +592,13 @@ namespace
 				continue;
 			}
 			const __m256i D = _mm256_loadu_si256(Out);
-			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
-			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
-			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+			if (!bFlatUnder || _mm256_movemask_epi8(_mm256_cmpeq_epi32(D, LastD)) != -1)
+			{
+				D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+				D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+				D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+				LastD = D;
+			}
 			const __m256i DA = _mm256_srli_epi32(D, 24);
 			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
 			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
@@ -724,6 +736,23 @@ namespace
 		return true;
 	}
 
+	// Of 32 pixels spread along a run (all of a shorter one): a change elsewhere in the run goes
+	// unseen, so this may only decide what is worth keeping, never which pixels are drawn.
+	FORCEINLINE uint64 SamplePixelsHash(const FColor* Pixels, int64 Count)
+	{
+		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
+		constexpr int64 Samples = 32;
+		const int64 Step = Count > Samples ? Count / Samples : 1;
+		uint64 Hash = 0x9e3779b97f4a7c15ull ^ (uint64)Count;
+		for (int64 I = 0; I < Count; I += Step)
+		{
+			uint32 Word;
+			__builtin_memcpy(&Word, Bytes + I * 4, sizeof(Word));
+			Hash = MixHash(Hash, Word);
+		}
+		return Hash;
+	}
+
 	// Rows of the frame lie far apart, so walking down a box waits on memory at the start of every
 	// row unless the row after next is asked for while this one is drawn.
 	FORCEINLINE void PrefetchRow(const FColor* Begin, int32 Count)
@@ -737,13 +766,14 @@ namespace
 
 	// Count premultiplied texels over the frame, whatever the count: long runs a chunk at a time,
 	// short ones (rounded corners, mostly opaque or empty) a pixel at a time.
-	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	// bFlatUnder: the pixels under are mostly one colour (a picture blown up over a backdrop).
+	void BlendTexels(const FTables& T, FColor* Dst, const uint16* Src, int32 Count, bool bFlatUnder = false)
 	{
 		int32 Done = 0;
 #if SLATE_WIDE_KERNELS
 		if (HasWideKernels())
 		{
-			Done = BlendSpanWide(T, Dst, Src, Count);
+			Done = bFlatUnder ? BlendSpanWide<true>(T, Dst, Src, Count) : BlendSpanWide<false>(T, Dst, Src, Count);
 		}
 #endif
 		if (Count - Done >= 32)
@@ -1100,11 +1130,15 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	{
 		Entry->Texels.Empty();
 		Entry->Before.Empty();
+		Entry->RowKept.Empty();
+		Entry->RowHashes.Empty();
 	}
 	else
 	{
 		Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
 		Entry->Before.SetNumUninitialized(Width * Height);
+		Entry->RowKept.Init(KeptRowMoving, Height);
+		Entry->RowHashes.Init(0, Height);
 	}
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
@@ -1253,16 +1287,48 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				uint32* KeptAfter = nullptr;
 				if (Kept)
 				{
-					uint32* KeptBefore = Kept->bOpaque ? nullptr : Kept->Before.GetData() + (int64)(Y - Y0) * Count;
-					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
-					if (bKeptValid && Kept->bResults && (!KeptBefore || SamePixels(Out, KeptBefore, Count)))
+					const int32 KeptRow = Y - Y0;
+					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
+					if (Kept->bOpaque)
 					{
-						std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-						continue;
+						if (bKeptValid && Kept->bResults)
+						{
+							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+							continue;
+						}
 					}
-					if (KeptBefore)
+					else
 					{
-						std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+						// Under a moving scene a copy of every row, in or out, is never used: a row
+						// keeps only a hash of some pixels under it until those hold still from one
+						// frame to the next, then a copy of them all, then what it made over them.
+						// Only a row found over the very pixels of its copy is copied out; the hash
+						// only says when a copy is worth taking.
+						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
+						uint8& State = Kept->RowKept[KeptRow];
+						const bool bSameSamples = bKeptValid && Kept->bResults;
+						State = bSameSamples ? State : KeptRowMoving;
+						if (State != KeptRowMoving && SamePixels(Out, KeptBefore, Count))
+						{
+							if (State == KeptRowMade)
+							{
+								std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+								continue;
+							}
+							State = KeptRowMade;
+						}
+						else
+						{
+							const uint64 Under = SamplePixelsHash(Out, Count);
+							const bool bHeldStill = bSameSamples && State == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
+							if (bHeldStill)
+							{
+								std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+							}
+							State = bHeldStill ? KeptRowStill : KeptRowMoving;
+							Kept->RowHashes[KeptRow] = Under;
+							KeptAfter = nullptr;
+						}
 					}
 				}
 				if (bSameAlongRows[PX])
@@ -1296,7 +1362,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 				if (!bSameDownColumns[PX])
 				{
-					BlendTexels(Tables, Out, Span, Count);
+					BlendTexels(Tables, Out, Span, Count, Kept != nullptr);
 					if (KeptAfter)
 					{
 						std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
@@ -1578,10 +1644,10 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
 	SortKeys.Reset();
 	bool bSorted = true;
-	bool bAnyBlur = false;
+	int32 NumBlurs = 0;
 	for (int32 I = 0; I < Elements.Num(); ++I)
 	{
-		bAnyBlur = bAnyBlur || Elements[I].Type == ESlateDrawElementType::Blur;
+		NumBlurs += Elements[I].Type == ESlateDrawElementType::Blur ? 1 : 0;
 		const uint64 Key = FSlateDamageTracker::GetSortKey(Elements[I].GetLayer(), I);
 		bSorted = bSorted && (SortKeys.Num() == 0 || SortKeys.Last() < Key);
 		SortKeys.Add(Key);
@@ -1590,6 +1656,8 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	{
 		std::sort(SortKeys.begin(), SortKeys.end());
 	}
+	const bool bAnyBlur = NumBlurs > 0;
+	++DrawSerial;
 
 	FClip FullFrame;
 	FullFrame.X0 = Region.X0;
@@ -1703,6 +1771,20 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 							{ return !Entry.bUsed; });
 		MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
 								 { return !Entry.bUsed; });
+	}
+	// A frame drawn in parts (a window repainting around a dialog's backdrop never draws whole)
+	// can still tell how many blurs are on screen: backdrops beyond that count, the least recently
+	// drawn first, are of places no longer drawn. Without this, every place a blur passed through
+	// while its screen moved in would keep a backdrop of the whole area for as long as any blur
+	// stayed on screen.
+	while (BlurCache.Num() > NumBlurs)
+	{
+		int32 Oldest = 0;
+		for (int32 I = 1; I < BlurCache.Num(); ++I)
+		{
+			Oldest = BlurCache[I].LastUsed < BlurCache[Oldest].LastUsed ? I : Oldest;
+		}
+		BlurCache.RemoveAt(Oldest);
 	}
 	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
 	{
@@ -2195,7 +2277,7 @@ SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
 	SIZE_T Bytes = 0;
 	for (const FMagnifiedEntry& Entry : MagnifiedCache)
 	{
-		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32);
+		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32) + (SIZE_T)Entry.RowKept.Max() + (SIZE_T)Entry.RowHashes.Max() * sizeof(uint64);
 	}
 	return Bytes;
 }
@@ -2350,6 +2432,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		MakeBlur(X0, Y0, RW, RH, Sigma, Entry->Pixels);
 	}
 	Entry->bUsed = true;
+	Entry->LastUsed = DrawSerial;
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FColor* Blurred = Entry->Pixels.GetData();
@@ -2394,6 +2477,15 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
 	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
 	const int32 Count = BW * BH * 4;
+	// Kept between frames, but not at the size of a bigger blur made earlier (a backdrop whose
+	// strength rises as its screen fades in is made at full resolution first).
+	if (BlurA.Max() > Count * 2)
+	{
+		BlurA.Empty();
+		BlurA.Shrink();
+		BlurB.Empty();
+		BlurB.Shrink();
+	}
 	if (BlurA.Num() != Count)
 	{
 		BlurA.SetNumUninitialized(Count);

@@ -114,7 +114,14 @@ private:
 		TArray<uint16> Texels;
 		TArray<uint32> Before;
 		TArray<uint32> After;
+		// Per row of a translucent one: KeptRowMoving (only RowHashes, of some pixels under it last
+		// drawn, holds), KeptRowStill (Before holds them all) or KeptRowMade (and After what it made).
+		TArray<uint8> RowKept;
+		TArray<uint64> RowHashes;
 	};
+	static constexpr uint8 KeptRowMoving = 0;
+	static constexpr uint8 KeptRowStill = 1;
+	static constexpr uint8 KeptRowMade = 2;
 	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
 	// there or are to be made now. Null when nothing more is kept.
@@ -204,9 +211,12 @@ private:
 		int32 Width = 0;
 		int32 Height = 0;
 		bool bUsed = false;
+		// The DrawSerial of the last draw that showed it.
+		uint64 LastUsed = 0;
 		TArray<FColor> Pixels;
 	};
 	TArray<FBlurEntry> BlurCache;
+	uint64 DrawSerial = 0;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{

@@ -32,7 +32,8 @@ class FSlateRasterizer;
 //
 // A picture magnified over a large part of the frame keeps its samples while its texture, tint and
 // place stay the same, and the rows under and over it as last drawn (16 bytes a pixel it covers in
-// all): later frames blend the kept samples, or copy a row whose pixels under it are unchanged.
+// all): later frames blend the kept samples, or copy a row once the pixels under it have held still
+// from one frame to the next (under a moving scene no row is copied out to be kept).
 // They depend on what is drawn alone, so FlushCaches leaves them; a frame without it lets them go.
 class FSlateSoftwareRenderer : public FSlateRenderer
 {
