@@ -327,11 +327,14 @@ TEST_F(FTalmerEntryMenuScreenTest, ATravelTheLoadingWouldDropLeavesTheMenusStand
 	EXPECT_EQ(Loading->GetLoadingLevel(), TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"));
 
 	Pause->RunAction(ETalmerEntryAction::MainMenu);
-	ASSERT_NE(Dialog(), nullptr);
-	// Past the throttle of the first error sound.
-	TickSeconds(0.2);
+	TWeakObjectPtr<UTalmerDialog> Question = Dialog();
+	ASSERT_TRUE(Question.IsValid());
+	// Past the throttle of the first error sound, well before the loading ends.
+	TickSeconds(0.05);
+	ASSERT_TRUE(Question.IsValid());
+	ASSERT_TRUE(Loading->IsLoading());
 	Heard.Reset();
-	Dialog()->Finish(TEXT("Confirm"));
+	Question->Finish(TEXT("Confirm"));
 	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Error));
 	EXPECT_TRUE(Menu()->IsPauseMenuOpen()) << "the confirmed main menu could not travel either";
 }
