@@ -1,14 +1,15 @@
 #include "Components/TextBlock.h"
 #include "Engine/World.h"
-#include "GameFramework/PlayerController.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Frontend/TalmerDialog.h"
 #include "Frontend/TalmerEntryMenuTestTypes.h"
 #include "Frontend/TalmerMainMenu.h"
 #include "Frontend/TalmerMenuLayout.h"
 #include "Frontend/TalmerPauseMenu.h"
+#include "GameFramework/PlayerController.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Online/TalmerSessionSubsystem.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Save/TalmerSaveTestTypes.h"
@@ -354,6 +355,99 @@ TEST_F(FTalmerEntryMenuScreenTest, ConfirmedEventsWaitForTheAnswerWhileTheAfterH
 	EXPECT_TRUE(Events.IsEmpty());
 	Dialog()->Finish(TEXT("Confirm"));
 	EXPECT_EQ(Events, TArray<FName>({FName(TEXT("PhotoButton"))}));
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ALostGameIsExplainedOnceByTheFirstMainMenuThatStays)
+{
+	UTalmerSessionSubsystem* Sessions = UTalmerSessionSubsystem::Get(GetPlayerController());
+	ASSERT_NE(Sessions, nullptr);
+
+	// A menu gone within the delay says nothing, and the reason is spent all the same.
+	Sessions->LoseSession(ETalmerSessionFailure::Kicked);
+	UTalmerMainMenu* Early = Cast<UTalmerMainMenu>(Menu()->PushScreen(UTalmerMainMenu::StaticClass()));
+	ASSERT_NE(Early, nullptr);
+	TickSeconds(0.1);
+	Menu()->CloseAllScreens();
+	TickSeconds(0.6);
+	EXPECT_FALSE(Menu()->IsMenuOpen());
+
+	Sessions->LoseSession(ETalmerSessionFailure::Kicked);
+	UTalmerMainMenu* Screen = Cast<UTalmerMainMenu>(Menu()->PushScreen(UTalmerMainMenu::StaticClass()));
+	ASSERT_NE(Screen, nullptr);
+	Heard.Reset();
+	TickSeconds(0.2);
+	EXPECT_EQ(Menu()->GetTopScreen(), Screen) << "the menu arrives first";
+	TickSeconds(0.2);
+	UTalmerDialog* Report = Dialog();
+	ASSERT_NE(Report, nullptr);
+	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Error));
+	EXPECT_EQ(Str(Report->GetTitle()), TEXT("Disconnected"));
+	EXPECT_EQ(Str(Report->GetShownMessage()), Str(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::Kicked)));
+	ASSERT_EQ(Report->GetButtons().Num(), 1);
+	EXPECT_EQ(Report->GetButtons()[0].Id, FName(TEXT("OK")));
+	EXPECT_EQ(Str(Report->GetButtons()[0].Label), TEXT("Confirm"));
+	Report->Finish(TEXT("OK"));
+	Menu()->CloseAllScreens();
+	Settle();
+
+	ASSERT_NE(Open<UTalmerMainMenu>(), nullptr);
+	TickSeconds(0.6);
+	EXPECT_EQ(Dialog(), nullptr) << "told once";
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ABottomBarPutsTheEntriesSideBySide)
+{
+	UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+	const ETalmerMainMenuLayout Saved = Style->MainMenuLayout;
+	struct FCase
+	{
+		ETalmerMainMenuLayout Layout;
+		bool bHorizontal;
+		ETalmerButtonStyle Look;
+		float MinWidth;
+	};
+	const FCase Cases[] = {
+		{ETalmerMainMenuLayout::LeftColumn, false, ETalmerButtonStyle::Menu, 0.f},
+		{ETalmerMainMenuLayout::Centered, false, ETalmerButtonStyle::Menu, 0.f},
+		{ETalmerMainMenuLayout::BottomBar, true, ETalmerButtonStyle::Standard, 150.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(static_cast<int32>(Case.Layout));
+		Style->MainMenuLayout = Case.Layout;
+		UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+		ASSERT_NE(Screen, nullptr);
+		TArray<FTalmerHint> Hints;
+		Screen->GetHints(Hints);
+		ASSERT_EQ(Hints.Num(), 2);
+		EXPECT_EQ(Hints[0].Action, ETalmerMenuAction::Navigate);
+		EXPECT_EQ(Hints[0].bHorizontal, Case.bHorizontal);
+		const UTalmerButton* Button = Screen->GetEntryButton(TEXT("SettingsButton"));
+		ASSERT_NE(Button, nullptr);
+		EXPECT_EQ(Button->ButtonStyle, Case.Look);
+		EXPECT_EQ(Button->MinWidth, Case.MinWidth);
+		Menu()->CloseAllScreens();
+		Settle();
+	}
+	Style->MainMenuLayout = Saved;
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, BackOnTheMainMenuAsksToQuitOnlyWhenQuitIsOffered)
+{
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	const bool bSavedShowQuit = Project->bShowQuit;
+	for (const bool bShowQuit : {true, false})
+	{
+		SCOPED_TRACE(bShowQuit);
+		Project->bShowQuit = bShowQuit;
+		UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+		ASSERT_NE(Screen, nullptr);
+		EXPECT_EQ(Screen->TriggerAction(ETalmerMenuAction::Back), bShowQuit);
+		EXPECT_EQ(Dialog() != nullptr, bShowQuit);
+		Menu()->CloseAllScreens();
+		Settle();
+	}
+	Project->bShowQuit = bSavedShowQuit;
 }
 
 // The same player in a listen-server game: the world keeps running behind the pause menu.
