@@ -450,6 +450,40 @@ TEST_F(FTalmerEntryMenuScreenTest, BackOnTheMainMenuAsksToQuitOnlyWhenQuitIsOffe
 	Project->bShowQuit = bSavedShowQuit;
 }
 
+TEST_F(FTalmerEntryMenuScreenTest, AVetoStopsAnEntryAndTheAfterHookHearsOfQuestionsAtOnce)
+{
+	UTalmerHookedMainMenu* Screen = Open<UTalmerHookedMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	Screen->bVeto = true;
+	Screen->RunAction(ETalmerEntryAction::Quit);
+	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_TRUE(Screen->After.IsEmpty());
+
+	Screen->bVeto = false;
+	Screen->RunAction(ETalmerEntryAction::Quit);
+	ASSERT_NE(Dialog(), nullptr);
+	EXPECT_EQ(Screen->After, TArray<ETalmerEntryAction>({ETalmerEntryAction::Quit})) << "before the player answers";
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ContinueLoadsTheNewestSave)
+{
+	// Two numbered saves, two seconds apart.
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		ASSERT_TRUE(Saves()->SaveToSlot(GetPlayerController(), TEXT("")));
+		TickSeconds(2.0);
+	}
+	UTalmerEntryEventListener* Listener = Listen();
+	Menu()->OnContinue.AddDynamic(Listener, &UTalmerEntryEventListener::HandleContinue);
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	const TArray<FTalmerSaveSlot> Slots = Saves()->ListSaves(GetPlayerController());
+	ASSERT_EQ(Slots.Num(), 2);
+	ASSERT_GT(Slots[0].Timestamp, Slots[1].Timestamp);
+	Screen->Continue();
+	EXPECT_EQ(Listener->Continued, TArray<FString>({Slots[0].SlotId}));
+}
+
 // The same player in a listen-server game: the world keeps running behind the pause menu.
 class FTalmerNetworkedPauseMenuTest : public FTalmerEntryMenuScreenTest
 {
