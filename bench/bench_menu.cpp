@@ -14,6 +14,7 @@
 #include "Containers/Ticker.h"
 #include "Engine/GameInstance.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Frontend/TalmerMainMenu.h"
 #include "GameTestEngine.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Modules/ModuleManager.h"
@@ -27,6 +28,7 @@
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 #include "Widgets/SWindow.h"
+#include "Widgets/TalmerButton.h"
 
 #include <benchmark/benchmark.h>
 
@@ -206,6 +208,65 @@ static void BM_MenuMemoryBlurredDialogHeldOpen(benchmark::State& State)
 	App.GetRootWindow()->SetNativeWindow(nullptr);
 }
 BENCHMARK(BM_MenuMemoryBlurredDialogHeldOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One whole engine frame with the main menu of a fresh project open. Argument 0: nothing moves
+// but the news banner's clock; 1: the pointer moves between two entry buttons every 12 frames, so
+// one highlight is always easing in and one out. Then the heap allocations of 120 such warm frames.
+static void BM_MainMenuFrame(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu)
+	{
+		return;
+	}
+	UTalmerMainMenu* MainMenu = Cast<UTalmerMainMenu>(Bench.Menu->PushScreen(UTalmerMainMenu::StaticClass()));
+	if (!MainMenu)
+	{
+		State.SkipWithError("No main menu");
+		return;
+	}
+	Bench.Settle();
+	const bool bAnimate = State.range(0) != 0;
+	UTalmerButton* Buttons[2] = {MainMenu->GetEntryButton(TEXT("NewGameButton")), MainMenu->GetEntryButton(TEXT("SettingsButton"))};
+	int64 Frame = 0;
+	auto Step = [&]()
+	{
+		if (bAnimate && Frame % 12 == 0)
+		{
+			FUITestHelpers::HoverWidget(Buttons[(Frame / 12) % 2]);
+		}
+		++Frame;
+		FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+	};
+	for (int32 Warm = 0; Warm < 120; ++Warm)
+	{
+		Step();
+	}
+	for (auto _ : State)
+	{
+		Step();
+	}
+	// The pointer moves themselves (the input's event path and the hover sound) are counted apart
+	// from the frames, which must draw the easing without touching the heap.
+	int64 FrameAllocations = 0;
+	int64 MoveAllocations = 0;
+	for (int32 Warm = 0; Warm < 120; ++Warm)
+	{
+		if (bAnimate && Frame % 12 == 0)
+		{
+			const FAllocationCounter::FScope MoveScope;
+			FUITestHelpers::HoverWidget(Buttons[(Frame / 12) % 2]);
+			MoveAllocations += MoveScope.GetAllocations();
+		}
+		++Frame;
+		const FAllocationCounter::FScope FrameScope;
+		FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+		FrameAllocations += FrameScope.GetAllocations();
+	}
+	State.counters["warm_frame_allocs"] = (double)FrameAllocations / 120.0;
+	State.counters["allocs_per_move"] = bAnimate ? (double)MoveAllocations / 10.0 : 0.0;
+}
+BENCHMARK(BM_MainMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A thousand opens and closes of two screen classes after a warm-up: live objects and resident
 // memory before and after (a leak shows as growth; the pool holds at most its bound).

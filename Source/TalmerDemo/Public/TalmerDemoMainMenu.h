@@ -22,6 +22,9 @@ public:
 	UWidget* GetDesiredFocusTarget() const override;
 
 protected:
+	// Its buttons run through its own bindings; entry buttons bound as well would run twice.
+	TArray<FTalmerMenuEntry> GetLayoutEntries() const override { return {}; }
+
 	// UTalmerUserWidget
 	void BuildDefaultTree(UWidgetTree* Tree) override;
 	void BindWidgets() override;

@@ -784,12 +784,14 @@ TEST_F(FTalmerDialogTest, ScriptLocksWinOverTheEntriesOwnAndShowAtOnce)
 		Entry(TEXT("Plain"), true, TEXT("")),
 		Entry(TEXT("Free"), false, TEXT("")),
 	};
+	// Showing the menu refreshed it already; each lock refreshes it once more.
+	const int32 ShownRefreshes = MainMenu->Refreshes;
 	Subsystem->SetMenuEntryLocked(TEXT("Open"), true, FText::GetEmpty());
-	EXPECT_EQ(MainMenu->Refreshes, 1) << "the open menu shows a lock at once";
+	EXPECT_EQ(MainMenu->Refreshes, ShownRefreshes + 1) << "the open menu shows a lock at once";
 	Subsystem->SetMenuEntryLocked(TEXT("Unlocked"), false, Text(TEXT("Later")));
 	Subsystem->SetMenuEntryLocked(TEXT("Reasoned"), true, Text(TEXT("Script")));
 	Subsystem->SetMenuEntryLocked(TEXT("Silent"), true, FText::GetEmpty());
-	EXPECT_EQ(MainMenu->Refreshes, 4);
+	EXPECT_EQ(MainMenu->Refreshes, ShownRefreshes + 4);
 
 	struct FExpected
 	{

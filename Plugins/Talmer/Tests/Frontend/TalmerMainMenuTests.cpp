@@ -1,0 +1,555 @@
+#include "Components/TextBlock.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Frontend/TalmerDialog.h"
+#include "Frontend/TalmerEntryMenuTestTypes.h"
+#include "Frontend/TalmerMainMenu.h"
+#include "Frontend/TalmerMenuLayout.h"
+#include "Frontend/TalmerPauseMenu.h"
+#include "GameFramework/PlayerController.h"
+#include "Loading/TalmerLoadingSubsystem.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Online/TalmerSessionSubsystem.h"
+#include "Rendering/SlateFrameBuffer.h"
+#include "Save/TalmerSaveSubsystem.h"
+#include "Save/TalmerSaveTestTypes.h"
+#include "Style/TalmerStyle.h"
+#include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestSounds.h"
+#include "TalmerProjectSettings.h"
+#include "UITestHelpers.h"
+#include "Widgets/TalmerButton.h"
+#include "Widgets/TalmerToast.h"
+#include "Widgets/TalmerUIState.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	FString Str(const FText& Text)
+	{
+		return Text.ToString();
+	}
+
+	FTalmerMenuEntry MakeEntry(const TCHAR* Id, ETalmerEntryAction Action)
+	{
+		FTalmerMenuEntry Entry;
+		Entry.Id = FName(Id);
+		Entry.Action = Action;
+		return Entry;
+	}
+}
+
+// A player in the gameplay level with no save, the built-in layout and sounds that can be heard.
+class FTalmerEntryMenuScreenTest : public FTalmerUITestBase
+{
+protected:
+	void ConfigureGame(FGameTestOptions& Options) override
+	{
+		Options.Map = TEXT("/Talmer/Examples/Maps/Talmer_Gameplay");
+	}
+
+	void SetUp() override
+	{
+		FTalmerUITestBase::SetUp();
+		if (HasFatalFailure())
+		{
+			return;
+		}
+		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
+		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
+		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
+		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
+											  { Heard.Add(Sound); });
+		Menu()->SetPauseMenuEnabled(false);
+		SavedMainLayout = GetMutableDefault<UTalmerMenuLayout>()->MainMenu;
+		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+		bSavedNewsBanner = Project->bNewsBanner;
+		// The built-in lists, which a test may rewrite.
+		SavedLayoutAsset = Project->MenuLayout;
+		Project->MenuLayout = nullptr;
+		SavedVersion = Project->VersionText;
+		TickFrames(2);
+	}
+
+	void TearDown() override
+	{
+		GetMutableDefault<UTalmerMenuLayout>()->MainMenu = SavedMainLayout;
+		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+		Project->bNewsBanner = bSavedNewsBanner;
+		Project->MenuLayout = SavedLayoutAsset;
+		Project->VersionText = SavedVersion;
+		for (UObject* Listener : Listeners)
+		{
+			Listener->RemoveFromRoot();
+		}
+		FTalmerUITestBase::TearDown();
+	}
+
+	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerSaveSubsystem* Saves() const { return UTalmerSaveSubsystem::Get(GetPlayerController()); }
+	UTalmerDialog* Dialog() const { return Cast<UTalmerDialog>(Menu()->GetTopScreen()); }
+
+	void Settle()
+	{
+		TickSeconds(0.6);
+	}
+
+	UTalmerEntryEventListener* Listen()
+	{
+		UTalmerEntryEventListener* Listener = NewObject<UTalmerEntryEventListener>();
+		Listener->AddToRoot();
+		Listeners.Add(Listener);
+		Menu()->OnMenuEvent.AddDynamic(Listener, &UTalmerEntryEventListener::HandleEvent);
+		Menu()->OnNewGame.AddDynamic(Listener, &UTalmerEntryEventListener::HandleNewGame);
+		return Listener;
+	}
+
+	template <typename T>
+	T* Open()
+	{
+		T* Screen = Cast<T>(Menu()->PushScreen(T::StaticClass()));
+		Settle();
+		Heard.Reset();
+		return Screen;
+	}
+
+	// What each entry's button shows: "Id:Label" when visible, "-" for no button, "Id:collapsed"
+	// when collapsed, with " (disabled)" for a visible disabled one.
+	static TArray<FString> Describe(const UTalmerEntryMenu* Screen)
+	{
+		TArray<FString> Result;
+		for (const FTalmerMenuEntry& Entry : Screen->GetEntries())
+		{
+			const UTalmerButton* Button = Screen->GetEntryButton(Entry.Id);
+			if (!Button)
+			{
+				Result.Add(TEXT("-"));
+				continue;
+			}
+			FString Line = Entry.Id.ToString() + TEXT(":");
+			Line += Button->GetVisibility() == ESlateVisibility::Collapsed ? FString(TEXT("collapsed")) : Button->Label.ToString();
+			if (Button->GetVisibility() != ESlateVisibility::Collapsed && !Button->GetIsEnabled())
+			{
+				Line += TEXT(" (disabled)");
+			}
+			Result.Add(Line);
+		}
+		return Result;
+	}
+
+	FTalmerSaveSettingsGuard SettingsGuard;
+	TArray<ETalmerUISound> Heard;
+	TArray<UObject*> Listeners;
+	TArray<FTalmerMenuEntry> SavedMainLayout;
+	FString SavedVersion;
+	TSoftObjectPtr<UTalmerMenuLayout> SavedLayoutAsset;
+	bool bSavedNewsBanner = false;
+};
+
+TEST_F(FTalmerEntryMenuScreenTest, AFreshProjectsMainMenuOffersWhatItCanAndFocusesTheFirst)
+{
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	// No save yet, multiplayer off and no news: those entries fold away.
+	EXPECT_EQ(Describe(Screen), TArray<FString>({TEXT("ContinueButton:collapsed"), TEXT("NewGameButton:New Game"), TEXT("LoadButton:collapsed"),
+												 TEXT("MultiplayerButton:collapsed"), TEXT("NewsButton:collapsed"), TEXT("SettingsButton:Settings"),
+												 TEXT("CreditsButton:Credits"), TEXT("QuitButton:Quit Game")}));
+	EXPECT_EQ(Screen->GetDesiredFocusTarget(), Screen->GetEntryButton(TEXT("NewGameButton")));
+	EXPECT_NE(FUITestHelpers::FindWidgetByName(TEXT("NewsBanner")), nullptr) << "the project shows the banner";
+
+	// A save appears: Continue comes back and takes the focus when the menu shows again.
+	ASSERT_TRUE(Saves()->SaveToSlot(GetPlayerController(), TEXT("")));
+	Menu()->CloseAllScreens();
+	Settle();
+	Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_EQ(Describe(Screen)[0], TEXT("ContinueButton:Continue"));
+	EXPECT_EQ(Describe(Screen)[2], TEXT("LoadButton:Load Game"));
+	EXPECT_EQ(Screen->GetDesiredFocusTarget(), Screen->GetEntryButton(TEXT("ContinueButton")));
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, TheVersionLineAndTheBannerFollowTheProject)
+{
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	Project->bNewsBanner = false;
+	Project->VersionText = TEXT("");
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_EQ(FUITestHelpers::FindWidgetByName(TEXT("NewsBanner")), nullptr);
+	UTextBlock* Version = Cast<UTextBlock>(FUITestHelpers::FindWidgetByName(TEXT("VersionText")));
+	ASSERT_NE(Version, nullptr);
+	EXPECT_TRUE(Version->GetText().IsEmpty());
+	Project->VersionText = TEXT("1.4.2");
+	Screen->RefreshEntries();
+	EXPECT_EQ(Str(Version->GetText()), TEXT("Version 1.4.2"));
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, EntriesNamingAnotherWidgetOrARepeatedIdGetNoButton)
+{
+	GetMutableDefault<UTalmerMenuLayout>()->MainMenu = {
+		MakeEntry(TEXT("Content"), ETalmerEntryAction::Settings),
+		MakeEntry(TEXT("TitleText"), ETalmerEntryAction::Credits),
+		MakeEntry(TEXT("Ring"), ETalmerEntryAction::RunEvent),
+		MakeEntry(TEXT("Ring"), ETalmerEntryAction::RunEvent),
+		MakeEntry(TEXT("Ring"), ETalmerEntryAction::Quit),
+	};
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_EQ(Describe(Screen), TArray<FString>({TEXT("-"), TEXT("-"), TEXT("Ring:Ring"), TEXT("Ring:Ring"), TEXT("Ring:Ring")}))
+		<< "GetEntryButton answers for the first Ring everywhere";
+	EXPECT_EQ(Cast<UTextBlock>(FUITestHelpers::FindWidgetByName(TEXT("TitleText"))) != nullptr, true) << "the title keeps its name";
+
+	UTalmerEntryEventListener* Listener = Listen();
+	FUITestHelpers::ClickWidget(Screen->GetEntryButton(TEXT("Ring")));
+	Settle();
+	EXPECT_EQ(Listener->Events.Num(), 1) << "one click runs one entry";
+	EXPECT_EQ(Menu()->GetTopScreen(), Screen) << "the repeated quit entry did not ask";
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ALockedEntryShowsItsReasonAndAnswersAClickWithAToast)
+{
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	UTalmerButton* Credits = Screen->GetEntryButton(TEXT("CreditsButton"));
+	ASSERT_NE(Credits, nullptr);
+
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bLocked;
+		const TCHAR* Reason;
+		const TCHAR* Shown;
+	};
+	const FCase Cases[] = {
+		{TEXT("a script's reason"), true, TEXT("Finish the story first"), TEXT("Finish the story first")},
+		{TEXT("no reason anywhere"), true, TEXT(""), TEXT("Coming soon")},
+		{TEXT("unlocked again"), false, TEXT(""), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		Menu()->SetMenuEntryLocked(TEXT("CreditsButton"), Case.bLocked, FText::FromString(Case.Reason));
+		EXPECT_EQ(Credits->IsLocked(), Case.bLocked);
+		EXPECT_EQ(Str(Credits->Detail), Case.Shown ? Case.Shown : TEXT(""));
+		if (!Case.bLocked)
+		{
+			continue;
+		}
+		const int32 ToastsBefore = Menu()->GetToastCount();
+		Heard.Reset();
+		FUITestHelpers::ClickWidget(Credits);
+		EXPECT_EQ(Menu()->GetTopScreen(), Screen) << "a locked entry does not run";
+		EXPECT_EQ(Heard, TArray<ETalmerUISound>({ETalmerUISound::Error}));
+		ASSERT_EQ(Menu()->GetToastCount(), ToastsBefore + 1);
+		const UTalmerToast* Toast = Menu()->GetToasts().Last();
+		EXPECT_EQ(Str(Toast->TitleText->GetText()), TEXT("Credits"));
+		EXPECT_EQ(Str(Toast->MessageText->GetText()), Case.Shown);
+		Settle();
+	}
+	FUITestHelpers::ClickWidget(Credits);
+	Settle();
+	EXPECT_NE(Menu()->GetTopScreen(), Screen) << "unlocked, the credits open";
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, QuitNewGameAndMainMenuAskWithTheirOwnWords)
+{
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bPause;
+		ETalmerEntryAction Action;
+		const TCHAR* Title;
+		const TCHAR* Message;
+		const TCHAR* Confirm;
+		bool bDanger;
+	};
+	const FCase Cases[] = {
+		{TEXT("quit from the main menu"), false, ETalmerEntryAction::Quit, TEXT("Quit the game?"), TEXT(""), TEXT("Quit Game"), true},
+		{TEXT("quit from the pause menu"), true, ETalmerEntryAction::Quit, TEXT("Quit the game?"), TEXT("Any unsaved progress will be lost."), TEXT("Quit Game"), true},
+		{TEXT("new game over a save"), false, ETalmerEntryAction::NewGame, TEXT("Start a new game?"), TEXT("Any unsaved progress will be lost."), TEXT("New Game"), false},
+		{TEXT("back to the main menu"), true, ETalmerEntryAction::MainMenu, TEXT("Return to the main menu?"), TEXT("Any unsaved progress will be lost."), TEXT("Main Menu"),
+		 false},
+	};
+	ASSERT_TRUE(Saves()->SaveToSlot(GetPlayerController(), TEXT("")));
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
+		UTalmerEntryMenu* Screen = Case.bPause ? static_cast<UTalmerEntryMenu*>(Open<UTalmerPauseMenu>()) : Open<UTalmerMainMenu>();
+		ASSERT_NE(Screen, nullptr);
+		Screen->RunAction(Case.Action);
+		UTalmerDialog* Question = Dialog();
+		ASSERT_NE(Question, nullptr);
+		EXPECT_EQ(Str(Question->GetTitle()), Case.Title);
+		EXPECT_EQ(Str(Question->GetShownMessage()), Case.Message);
+		ASSERT_EQ(Question->GetButtons().Num(), 2);
+		EXPECT_EQ(Str(Question->GetButtons()[1].Label), Case.Confirm);
+		EXPECT_EQ(Question->GetButtons()[1].bDanger, Case.bDanger);
+		Question->Finish(TEXT("Cancel"));
+		Settle();
+		EXPECT_EQ(Menu()->GetTopScreen(), Screen) << "cancel leaves the menu as it was";
+		Menu()->CloseAllScreens();
+		Settle();
+	}
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ANewGameWithoutASaveStartsAtOnceAndAQuitWithoutAnEntryStillAsks)
+{
+	GetMutableDefault<UTalmerMenuLayout>()->MainMenu = {MakeEntry(TEXT("NewGameButton"), ETalmerEntryAction::NewGame)};
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	UTalmerEntryEventListener* Listener = Listen();
+	Screen->RunAction(ETalmerEntryAction::NewGame);
+	EXPECT_EQ(Listener->NewGames, 1);
+	EXPECT_TRUE(UTalmerLoadingSubsystem::Get(GetPlayerController())->IsLoading());
+	Screen->Quit();
+	ASSERT_NE(Dialog(), nullptr);
+	EXPECT_EQ(Str(Dialog()->GetTitle()), TEXT("Quit the game?"));
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ATravelTheLoadingWouldDropLeavesTheMenusStanding)
+{
+	FTalmerMenuEntry Arena = MakeEntry(TEXT("ArenaButton"), ETalmerEntryAction::OpenLevel);
+	Arena.Level = FSoftObjectPath(TEXT("/Talmer/Examples/Maps/Talmer_Gameplay.Talmer_Gameplay"));
+	GetMutableDefault<UTalmerMenuLayout>()->MainMenu = {Arena};
+	UTalmerPauseMenu* Pause = Open<UTalmerPauseMenu>();
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Pause, nullptr);
+	ASSERT_NE(Screen, nullptr);
+	UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(GetPlayerController());
+	Loading->OpenLevel(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), TEXT(""));
+	ASSERT_TRUE(Loading->IsLoading());
+	Heard.Reset();
+
+	Screen->RunEntry(Arena);
+	EXPECT_EQ(Heard, TArray<ETalmerUISound>({ETalmerUISound::Error}));
+	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_EQ(Loading->GetLoadingLevel(), TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"));
+
+	Pause->RunAction(ETalmerEntryAction::MainMenu);
+	TWeakObjectPtr<UTalmerDialog> Question = Dialog();
+	ASSERT_TRUE(Question.IsValid());
+	// Past the throttle of the first error sound, well before the loading ends.
+	TickSeconds(0.05);
+	ASSERT_TRUE(Question.IsValid());
+	ASSERT_TRUE(Loading->IsLoading());
+	Heard.Reset();
+	Question->Finish(TEXT("Confirm"));
+	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Error));
+	EXPECT_TRUE(Menu()->IsPauseMenuOpen()) << "the confirmed main menu could not travel either";
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ConfirmedEventsWaitForTheAnswerWhileTheAfterHookDoesNot)
+{
+	FTalmerMenuEntry Event = MakeEntry(TEXT("PhotoButton"), ETalmerEntryAction::RunEvent);
+	Event.bConfirm = true;
+	GetMutableDefault<UTalmerMenuLayout>()->MainMenu = {Event};
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	UTalmerEntryEventListener* Listener = Listen();
+	const TArray<FName>& Events = Listener->Events;
+	FUITestHelpers::ClickWidget(Screen->GetEntryButton(TEXT("PhotoButton")));
+	ASSERT_NE(Dialog(), nullptr);
+	EXPECT_EQ(Str(Dialog()->GetTitle()), TEXT("PhotoButton"));
+	EXPECT_TRUE(Events.IsEmpty());
+	Dialog()->Finish(TEXT("Confirm"));
+	EXPECT_EQ(Events, TArray<FName>({FName(TEXT("PhotoButton"))}));
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ALostGameIsExplainedOnceByTheFirstMainMenuThatStays)
+{
+	UTalmerSessionSubsystem* Sessions = UTalmerSessionSubsystem::Get(GetPlayerController());
+	ASSERT_NE(Sessions, nullptr);
+
+	// A menu gone within the delay says nothing, and the reason is spent all the same.
+	Sessions->LoseSession(ETalmerSessionFailure::Kicked);
+	UTalmerMainMenu* Early = Cast<UTalmerMainMenu>(Menu()->PushScreen(UTalmerMainMenu::StaticClass()));
+	ASSERT_NE(Early, nullptr);
+	TickSeconds(0.1);
+	Menu()->CloseAllScreens();
+	TickSeconds(0.6);
+	EXPECT_FALSE(Menu()->IsMenuOpen());
+
+	Sessions->LoseSession(ETalmerSessionFailure::Kicked);
+	UTalmerMainMenu* Screen = Cast<UTalmerMainMenu>(Menu()->PushScreen(UTalmerMainMenu::StaticClass()));
+	ASSERT_NE(Screen, nullptr);
+	Heard.Reset();
+	TickSeconds(0.2);
+	EXPECT_EQ(Menu()->GetTopScreen(), Screen) << "the menu arrives first";
+	TickSeconds(0.2);
+	UTalmerDialog* Report = Dialog();
+	ASSERT_NE(Report, nullptr);
+	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Error));
+	EXPECT_EQ(Str(Report->GetTitle()), TEXT("Disconnected"));
+	EXPECT_EQ(Str(Report->GetShownMessage()), Str(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::Kicked)));
+	ASSERT_EQ(Report->GetButtons().Num(), 1);
+	EXPECT_EQ(Report->GetButtons()[0].Id, FName(TEXT("OK")));
+	EXPECT_EQ(Str(Report->GetButtons()[0].Label), TEXT("Confirm"));
+	Report->Finish(TEXT("OK"));
+	Menu()->CloseAllScreens();
+	Settle();
+
+	ASSERT_NE(Open<UTalmerMainMenu>(), nullptr);
+	TickSeconds(0.6);
+	EXPECT_EQ(Dialog(), nullptr) << "told once";
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ABottomBarPutsTheEntriesSideBySide)
+{
+	UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+	const ETalmerMainMenuLayout Saved = Style->MainMenuLayout;
+	struct FCase
+	{
+		ETalmerMainMenuLayout Layout;
+		bool bHorizontal;
+		ETalmerButtonStyle Look;
+		float MinWidth;
+	};
+	const FCase Cases[] = {
+		{ETalmerMainMenuLayout::LeftColumn, false, ETalmerButtonStyle::Menu, 0.f},
+		{ETalmerMainMenuLayout::Centered, false, ETalmerButtonStyle::Menu, 0.f},
+		{ETalmerMainMenuLayout::BottomBar, true, ETalmerButtonStyle::Standard, 150.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(static_cast<int32>(Case.Layout));
+		Style->MainMenuLayout = Case.Layout;
+		UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+		ASSERT_NE(Screen, nullptr);
+		TArray<FTalmerHint> Hints;
+		Screen->GetHints(Hints);
+		ASSERT_EQ(Hints.Num(), 2);
+		EXPECT_EQ(Hints[0].Action, ETalmerMenuAction::Navigate);
+		EXPECT_EQ(Hints[0].bHorizontal, Case.bHorizontal);
+		const UTalmerButton* Button = Screen->GetEntryButton(TEXT("SettingsButton"));
+		ASSERT_NE(Button, nullptr);
+		EXPECT_EQ(Button->ButtonStyle, Case.Look);
+		EXPECT_EQ(Button->MinWidth, Case.MinWidth);
+		Menu()->CloseAllScreens();
+		Settle();
+	}
+	Style->MainMenuLayout = Saved;
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, BackOnTheMainMenuAsksToQuitOnlyWhenQuitIsOffered)
+{
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	const bool bSavedShowQuit = Project->bShowQuit;
+	for (const bool bShowQuit : {true, false})
+	{
+		SCOPED_TRACE(bShowQuit);
+		Project->bShowQuit = bShowQuit;
+		UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+		ASSERT_NE(Screen, nullptr);
+		EXPECT_EQ(Screen->TriggerAction(ETalmerMenuAction::Back), bShowQuit);
+		EXPECT_EQ(Dialog() != nullptr, bShowQuit);
+		Menu()->CloseAllScreens();
+		Settle();
+	}
+	Project->bShowQuit = bSavedShowQuit;
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, AVetoStopsAnEntryAndTheAfterHookHearsOfQuestionsAtOnce)
+{
+	UTalmerHookedMainMenu* Screen = Open<UTalmerHookedMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	Screen->bVeto = true;
+	Screen->RunAction(ETalmerEntryAction::Quit);
+	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_TRUE(Screen->After.IsEmpty());
+
+	Screen->bVeto = false;
+	Screen->RunAction(ETalmerEntryAction::Quit);
+	ASSERT_NE(Dialog(), nullptr);
+	EXPECT_EQ(Screen->After, TArray<ETalmerEntryAction>({ETalmerEntryAction::Quit})) << "before the player answers";
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ContinueLoadsTheNewestSave)
+{
+	// Two numbered saves, two seconds apart.
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		ASSERT_TRUE(Saves()->SaveToSlot(GetPlayerController(), TEXT("")));
+		TickSeconds(2.0);
+	}
+	UTalmerEntryEventListener* Listener = Listen();
+	Menu()->OnContinue.AddDynamic(Listener, &UTalmerEntryEventListener::HandleContinue);
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	const TArray<FTalmerSaveSlot> Slots = Saves()->ListSaves(GetPlayerController());
+	ASSERT_EQ(Slots.Num(), 2);
+	ASSERT_GT(Slots[0].Timestamp, Slots[1].Timestamp);
+	Screen->Continue();
+	EXPECT_EQ(Listener->Continued, TArray<FString>({Slots[0].SlotId}));
+}
+
+// The same player in a listen-server game: the world keeps running behind the pause menu.
+class FTalmerNetworkedPauseMenuTest : public FTalmerEntryMenuScreenTest
+{
+};
+
+TEST_F(FTalmerNetworkedPauseMenuTest, APauseMenuOnAListenServerOffersNoSavesAndSaysTheGameGoesOn)
+{
+	ASSERT_TRUE(Saves()->SaveToSlot(GetPlayerController(), TEXT("")));
+	struct FCase
+	{
+		ENetMode Mode;
+		TArray<FString> Shown;
+		ESlateVisibility Note;
+	};
+	const FCase Cases[] = {
+		{NM_Standalone,
+		 {TEXT("ResumeButton:Resume"), TEXT("SettingsButton:Settings"), TEXT("ControlsButton:Controls"), TEXT("SaveButton:Save Game"), TEXT("LoadButton:Load Game"),
+		  TEXT("MainMenuButton:Main Menu"), TEXT("QuitButton:Quit Game")},
+		 ESlateVisibility::Collapsed},
+		{NM_ListenServer,
+		 {TEXT("ResumeButton:Resume"), TEXT("SettingsButton:Settings"), TEXT("ControlsButton:Controls"), TEXT("SaveButton:collapsed"), TEXT("LoadButton:collapsed"),
+		  TEXT("MainMenuButton:Main Menu"), TEXT("QuitButton:Quit Game")},
+		 ESlateVisibility::HitTestInvisible},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(static_cast<int32>(Case.Mode));
+		Game().SetNetMode(Case.Mode);
+		UTalmerPauseMenu* Screen = Open<UTalmerPauseMenu>();
+		ASSERT_NE(Screen, nullptr);
+		EXPECT_EQ(Describe(Screen), Case.Shown);
+		UWidget* Note = FUITestHelpers::FindWidgetByName(TEXT("NoteText"));
+		ASSERT_NE(Note, nullptr);
+		EXPECT_EQ(Note->GetVisibility(), Case.Note);
+		TArray<FTalmerHint> Hints;
+		Screen->GetHints(Hints);
+		ASSERT_EQ(Hints.Num(), 3);
+		EXPECT_EQ(Hints[2].Action, ETalmerMenuAction::Back);
+		EXPECT_EQ(Str(Hints[2].Label), TEXT("Resume"));
+		EXPECT_EQ(Screen->GetDesiredFocusTarget(), Screen->GetEntryButton(TEXT("ResumeButton")));
+		Screen->TriggerAction(ETalmerMenuAction::Back);
+		Settle();
+		EXPECT_FALSE(Menu()->IsPauseMenuOpen()) << "back resumes";
+	}
+	Game().SetNetMode(NM_Standalone);
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, TheMainMenuLooksAsItsReference)
+{
+	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));
+	GetMutableDefault<UTalmerProjectSettings>()->bNewsBanner = false;
+	ASSERT_NE(Open<UTalmerMainMenu>(), nullptr);
+	TickSeconds(1.0);
+	FSlateFrameBuffer Frame;
+	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+	FString Message;
+	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/MainMenu.png"), 8, 0.005, Message)) << TCHAR_TO_UTF8(*Message);
+}
+
+TEST_F(FTalmerEntryMenuScreenTest, ThePauseMenuOverTheGameplayLevelLooksAsItsReference)
+{
+	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));
+	ASSERT_NE(Open<UTalmerPauseMenu>(), nullptr);
+	TickSeconds(1.0);
+	FSlateFrameBuffer Frame;
+	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+	FString Message;
+	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/PauseMenu.png"), 8, 0.005, Message)) << TCHAR_TO_UTF8(*Message);
+}
