@@ -373,6 +373,7 @@ public:
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenLocalJoin();
 
+	// Null for any local player but the game instance's first.
 	// Always a new screen, never one from the pool, in the mode asked for from its first frame.
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenSaveScreen(bool bSaveMode);
