@@ -398,7 +398,7 @@ TEST_F(FTalmerLocalJoinFourPlayersTest, OnlyTheFirstPlayerOpensItAndItRemovesThe
 	LocalPlayers()->Slots = Parse(TEXT("0/5r 1/1r 2/2r 3/3r"));
 	UTalmerMenuSubsystem* Second = Menu(1);
 	ASSERT_NE(Second, nullptr);
-	Second->OpenLocalJoin();
+	EXPECT_EQ(Second->OpenLocalJoin(), nullptr);
 	Settle();
 	EXPECT_EQ(GetGameInstance()->GetNumLocalPlayers(), 4) << "another player's stack removes nobody";
 	EXPECT_EQ(SlotsNow(), TEXT("0/5r 1/1r 2/2r 3/3r"));

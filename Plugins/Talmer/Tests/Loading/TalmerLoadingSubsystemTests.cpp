@@ -433,6 +433,63 @@ TEST_F(FTalmerLoadingSubsystemTest, ThePauseKeyOpensNoPauseMenuUnderALoadingScre
 	EXPECT_TRUE(Menu()->IsPauseMenuOpen()) << "after the loading the key works again";
 }
 
+TEST_F(FTalmerLoadingSubsystemTest, KeysAndClicksGoToTheLoadingScreenNotToAMenuScreenUnderIt)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bAnyKeyScreen;
+		FKey Key;
+		bool bClick;
+	};
+	// A title screen (any key) and a main menu (actions) as the new world's start flow opens them.
+	const FCase Cases[] = {
+		{TEXT("any-key screen, key"), true, EKeys::Enter, false},
+		{TEXT("any-key screen, click"), true, EKeys::LeftMouseButton, true},
+		{TEXT("menu screen, back key"), false, EKeys::Escape, false},
+		{TEXT("menu screen, primary key"), false, EKeys::F, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString(Case.Name));
+		Tune().bPressAnyKeyToContinue = true;
+		const FString Target = GetWorld()->GetMapName() == NextMap ? StartMap : NextMap;
+		Loading()->OpenLevel(Target, FString());
+		ASSERT_TRUE(Game().TickUntilMapIs(Target));
+		ASSERT_NE(Menu(), nullptr);
+		UTalmerLoadingKeyTestScreen* Screen = Cast<UTalmerLoadingKeyTestScreen>(Menu()->PushScreen(UTalmerLoadingKeyTestScreen::StaticClass()));
+		ASSERT_NE(Screen, nullptr);
+		Screen->bAnyKeyContinues = Case.bAnyKeyScreen;
+		FUITestHelpers::TapKey(EKeys::SpaceBar);
+		TickFrames(2);
+		ASSERT_EQ(Loading()->GetPhase(), ETalmerLoadingPhase::WaitingForInput);
+
+		const auto Send = [&Case]
+		{
+			if (Case.bClick)
+			{
+				FUITestHelpers::ClickAt(FVector2D(300.f, 300.f));
+			}
+			else
+			{
+				FUITestHelpers::TapKey(Case.Key);
+			}
+		};
+		Send();
+		EXPECT_EQ(Loading()->GetPhase(), ETalmerLoadingPhase::Finishing) << "the loading's prompt got it";
+		EXPECT_TRUE(Screen->Pressed.IsEmpty());
+		EXPECT_TRUE(Screen->Actions.IsEmpty());
+		EXPECT_TRUE(Menu()->GetConsumedKeys().IsEmpty());
+		ASSERT_TRUE(TickUntilLoaded());
+
+		// With the loading over the same screen takes its keys again.
+		Send();
+		EXPECT_EQ(Screen->Pressed.Num() + Screen->Actions.Num(), 1);
+		Menu()->CloseAllScreens();
+		Tune().bPressAnyKeyToContinue = false;
+	}
+}
+
 TEST_F(FTalmerLoadingSubsystemTest, TheLoadingWidgetTakesInputAndGameInputComesBackAfterwards)
 {
 	Tune();

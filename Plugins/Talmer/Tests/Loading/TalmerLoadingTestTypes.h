@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "InputCoreTypes.h"
+#include "Types/TalmerMenuAction.h"
 #include "UObject/Object.h"
+#include "Widgets/TalmerScreen.h"
 
 #include "TalmerLoadingTestTypes.generated.h"
 
@@ -32,5 +35,27 @@ public:
 	void HandleProgress(float Value)
 	{
 		Progress.Add(Value);
+	}
+};
+
+// A menu screen that writes down the keys and actions the menu's input routing hands it.
+UCLASS()
+class UTalmerLoadingKeyTestScreen : public UTalmerScreen
+{
+	GENERATED_BODY()
+
+public:
+	TArray<FKey> Pressed;
+	TArray<ETalmerMenuAction> Actions;
+
+	bool HandleMenuAction(ETalmerMenuAction Action) override
+	{
+		Actions.Add(Action);
+		return true;
+	}
+
+	void OnKeyPressed(const FKey& Key) override
+	{
+		Pressed.Add(Key);
 	}
 };

@@ -495,10 +495,7 @@ void UTalmerLoadingSubsystem::FinishLoading()
 			}
 			if (Menu->IsMenuOpen())
 			{
-				// The new world's controller has none of the menu's input mode yet.
-				Menu->bRestoreInputPending = false;
-				Menu->bMenuInputActive = false;
-				Menu->UpdateInputMode(true);
+				Menu->ReapplyMenuInputMode();
 			}
 			else if (Project && Project->bRestoreGameInputAfterLoad)
 			{

@@ -2,6 +2,7 @@
 
 #include "Blueprint/UserWidget.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Menu/TalmerMenuInput.h"
 #include "Menu/TalmerMenuProcessState.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Widgets/SWidget.h"
@@ -144,6 +145,12 @@ FKey TalmerInput::ToAxisKey(const FKey& Key)
 bool FTalmerInputProcessor::HandleKeyDownEvent(FSlateApplication& SlateApp, const FKeyEvent& InKeyEvent)
 {
 	LeavePointerMode(SlateApp, InKeyEvent);
+	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::FindMenuForUser(static_cast<int32>(InKeyEvent.GetUserIndex()));
+	// The join screen is a menu screen too: under a loading it hears no key either.
+	if (Menu && TalmerMenuInput::IsUnderLoadingScreen(*Menu))
+	{
+		return false;
+	}
 	if (TFunction<bool(int32, const FKey&, bool)>& Hook = TalmerInput::LocalJoinKeyHook())
 	{
 		if (Hook(static_cast<int32>(InKeyEvent.GetUserIndex()), InKeyEvent.GetKey(), InKeyEvent.IsRepeat()))
@@ -151,7 +158,6 @@ bool FTalmerInputProcessor::HandleKeyDownEvent(FSlateApplication& SlateApp, cons
 			return true;
 		}
 	}
-	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::FindMenuForUser(static_cast<int32>(InKeyEvent.GetUserIndex()));
 	if (!Menu)
 	{
 		return false;

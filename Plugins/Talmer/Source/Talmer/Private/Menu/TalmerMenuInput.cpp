@@ -1,7 +1,10 @@
 #include "Menu/TalmerMenuInput.h"
 
+#include "Engine/GameInstance.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerInputProcessor.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "TalmerProjectSettings.h"
@@ -27,6 +30,14 @@ namespace
 	{
 		return Screen->HasAnyUserFocus() || Screen->HasFocusedDescendants();
 	}
+}
+
+bool TalmerMenuInput::IsUnderLoadingScreen(const UTalmerMenuSubsystem& Menu)
+{
+	const ULocalPlayer* Player = Menu.GetLocalPlayer();
+	const UGameInstance* GameInstance = Player ? Player->GetGameInstance() : nullptr;
+	const UTalmerLoadingSubsystem* Loading = GameInstance ? GameInstance->GetSubsystem<UTalmerLoadingSubsystem>() : nullptr;
+	return Loading && Loading->IsLoading();
 }
 
 FTalmerMenuInput::FTalmerMenuInput(UTalmerMenuSubsystem& InMenu)
@@ -82,6 +93,10 @@ void FTalmerMenuInput::SetDevice(bool bGamepad)
 
 bool FTalmerMenuInput::HandleKey(const FKey& Key, bool bIsRepeat)
 {
+	if (TalmerMenuInput::IsUnderLoadingScreen(Menu))
+	{
+		return false;
+	}
 	if (KeyCaptureCallback)
 	{
 		if (bIsRepeat)
@@ -181,6 +196,12 @@ bool FTalmerMenuInput::HandleKey(const FKey& Key, bool bIsRepeat)
 
 bool FTalmerMenuInput::HandleKeyRelease(const FKey& Key)
 {
+	if (TalmerMenuInput::IsUnderLoadingScreen(Menu))
+	{
+		// A press the menu took before the loading keeps its release away from the game, but the
+		// screen under the loading does not act on it.
+		return ConsumedKeys.Remove(Key) > 0;
+	}
 	if (KeyCaptureCallback && KeyReleaseCallback)
 	{
 		ConsumedKeys.Remove(Key);
@@ -209,7 +230,7 @@ bool FTalmerMenuInput::HandleKeyRelease(const FKey& Key)
 
 void FTalmerMenuInput::HandleMouseMoveCapture(const FVector2D& Delta)
 {
-	if (!KeyCaptureCallback || !bCaptureAxes)
+	if (!KeyCaptureCallback || !bCaptureAxes || TalmerMenuInput::IsUnderLoadingScreen(Menu))
 	{
 		return;
 	}
@@ -227,6 +248,10 @@ void FTalmerMenuInput::HandleMouseMoveCapture(const FVector2D& Delta)
 bool FTalmerMenuInput::HandleMouseButtonDown(const FKey& Button)
 {
 	SetDevice(false);
+	if (TalmerMenuInput::IsUnderLoadingScreen(Menu))
+	{
+		return false;
+	}
 	if (KeyCaptureCallback)
 	{
 		Capture(Button);
@@ -243,7 +268,7 @@ bool FTalmerMenuInput::HandleMouseButtonDown(const FKey& Button)
 
 bool FTalmerMenuInput::HandleMouseButtonUp(const FKey& Button)
 {
-	if (KeyCaptureCallback)
+	if (KeyCaptureCallback || TalmerMenuInput::IsUnderLoadingScreen(Menu))
 	{
 		return false;
 	}
@@ -258,7 +283,7 @@ bool FTalmerMenuInput::HandleMouseButtonUp(const FKey& Button)
 
 bool FTalmerMenuInput::HandleMouseWheel(float WheelDelta)
 {
-	if (WheelDelta == 0.f || !KeyCaptureCallback)
+	if (WheelDelta == 0.f || !KeyCaptureCallback || TalmerMenuInput::IsUnderLoadingScreen(Menu))
 	{
 		return false;
 	}

@@ -2,10 +2,17 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
-#include "Types/TalmerInputDevice.h"
 #include "Templates/Function.h"
+#include "Types/TalmerInputDevice.h"
 
 class UTalmerMenuSubsystem;
+
+namespace TalmerMenuInput
+{
+	// Whether a loading of the menu's game instance runs: its screen lies over every menu screen and
+	// its key prompt owns the keys, although the pre-processor hears them before any widget does.
+	bool IsUnderLoadingScreen(const UTalmerMenuSubsystem& Menu);
+}
 
 // The keys of one local player on their way into the menus: the key table that turns them into
 // actions for the top screen, the capture that hands the next key to a rebinding, the keys whose

@@ -106,6 +106,13 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenNews(int32 Item)
 
 UTalmerScreen* UTalmerMenuSubsystem::OpenLocalJoin()
 {
+	// The join screen keeps only the first local player, so another player's stack cannot own it.
+	const ULocalPlayer* Player = GetLocalPlayer();
+	const UGameInstance* GameInstance = Player ? Player->GetGameInstance() : nullptr;
+	if (!GameInstance || GameInstance->GetFirstGamePlayer() != Player)
+	{
+		return nullptr;
+	}
 	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::LocalJoinScreenClass));
 }
 

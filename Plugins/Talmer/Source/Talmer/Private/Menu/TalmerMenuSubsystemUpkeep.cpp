@@ -118,6 +118,18 @@ void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
 	PC->bShowMouseCursor = bSavedShowMouseCursor;
 }
 
+void UTalmerMenuSubsystem::ReapplyMenuInputMode()
+{
+	if (!IsMenuOpen())
+	{
+		return;
+	}
+	// The cursor saved with the old controller's mode says nothing about the new one.
+	bRestoreInputPending = false;
+	bMenuInputActive = false;
+	UpdateInputMode(true);
+}
+
 void UTalmerMenuSubsystem::ApplyGameInput()
 {
 	APlayerController* PC = GetPlayerController();

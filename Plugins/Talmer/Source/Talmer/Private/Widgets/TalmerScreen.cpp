@@ -6,6 +6,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
+#include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
@@ -159,6 +160,13 @@ void UTalmerScreen::RestoreFocus()
 {
 	APlayerController* PC = GetOwningPlayer();
 	if (!PC)
+	{
+		return;
+	}
+	// The loading screen over every menu needs the focus for its key prompt; a screen opened under
+	// it keeps asking and takes the focus once the loading is over.
+	const UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(this);
+	if (Loading && Loading->IsLoading())
 	{
 		return;
 	}

@@ -3,14 +3,14 @@
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
 #include "InputCoreTypes.h"
-#include "Types/TalmerDialogButton.h"
-#include "Types/TalmerInputDevice.h"
 #include "Menu/TalmerMenuBackgroundLook.h"
 #include "Menu/TalmerStartScreen.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 #include "Templates/SubclassOf.h"
+#include "Types/TalmerDialogButton.h"
+#include "Types/TalmerInputDevice.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -145,6 +145,9 @@ public:
 
 	// Decisions after a stack change; input mode, pause and background are settled by the upkeep.
 	void UpdateInputMode(bool bFocusTop);
+	// A level arrived with screens open: its new controller has none of the menu's input mode yet, so
+	// the mode is set on it from scratch and focus goes to the top screen. Nothing without a screen.
+	void ReapplyMenuInputMode();
 	void UpdatePause();
 	void UpdateMenuBackground();
 	void EndKeyCapture();
@@ -370,6 +373,7 @@ public:
 	// The item asked for, used up: the news screen calls it when it is shown.
 	int32 TakePendingNewsItem();
 
+	// Null for any local player but the game instance's first.
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenLocalJoin();
 
@@ -444,9 +448,6 @@ private:
 	friend class FTalmerMenuMusic;
 	friend class FTalmerMenuBackdrop;
 	friend class FTalmerMenuInput;
-	// A finished load hands the new world's controller to the menus again: it clears the input
-	// state the old controller had before the upkeep sets the mode anew.
-	friend class UTalmerLoadingSubsystem;
 	// Stages a track from an engine whose device reports a stop from inside Stop, which no track
 	// this menu starts does on the platform's device.
 	friend class FTalmerMenuMusicTest;
