@@ -628,6 +628,11 @@ void UNetDriver::HandleClientMessage(UNetConnection* Connection, const FNetContr
 			{
 				Controller->ClientWasKicked(FText::FromString(Message.Text));
 			}
+			else if (PendingNetGame)
+			{
+				// Removed while logging in: the reason is why the join failed, not the close after it.
+				PendingNetGame->HandleFailure(Message.Text);
+			}
 			return;
 		case ENetControlMessageType::Travel:
 			// The server changes map: this client closes and logs in again with the same URL, which
