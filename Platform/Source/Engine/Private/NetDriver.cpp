@@ -628,10 +628,15 @@ void UNetDriver::HandleClientMessage(UNetConnection* Connection, const FNetContr
 			{
 				Controller->ClientWasKicked(FText::FromString(Message.Text));
 			}
-			else if (PendingNetGame)
+			// The close that follows is reported with the kick's reason, not as a bare close.
+			if (PendingNetGame)
 			{
-				// Removed while logging in: the reason is why the join failed, not the close after it.
 				PendingNetGame->HandleFailure(Message.Text);
+			}
+			else if (IsValid(this) && Connection->State == USOCK_Open)
+			{
+				Connection->bClosing = true;
+				HandleServerConnectionLost(ENetworkFailure::ConnectionLost, Message.Text);
 			}
 			return;
 		case ENetControlMessageType::Travel:

@@ -1354,12 +1354,12 @@ void UTalmerSessionSubsystem::HandleNetworkFailure(UWorld* World, UNetDriver* Ne
 	{
 		Reason = ETalmerSessionFailure::Kicked;
 	}
-	else if (bJoining && Message == GetFailureText(ETalmerSessionFailure::WrongPassword).ToString())
+	else if (Message == GetFailureText(ETalmerSessionFailure::WrongPassword).ToString())
 	{
 		// The host's refusal at login arrives as the reason it removed this player for.
 		Reason = ETalmerSessionFailure::WrongPassword;
 	}
-	else if (bJoining && Message == GetFailureText(ETalmerSessionFailure::SessionFull).ToString())
+	else if (Message == GetFailureText(ETalmerSessionFailure::SessionFull).ToString())
 	{
 		Reason = ETalmerSessionFailure::SessionFull;
 	}
