@@ -259,3 +259,24 @@ TEST_F(FTalmerSessionJoinTest, AMatchTravelsEveryPlayerWithItsSettings)
 	EXPECT_EQ(Host()->GetMatchURL(Match), FString());
 	EXPECT_FALSE(Host()->StartMatch(Match));
 }
+
+TEST_F(FTalmerSessionJoinTest, WithoutASessionObjectARefusedPlayerIsDisconnectedAllTheSame)
+{
+	HostGame(TEXT("first"));
+	FTalmerSessionResult Found;
+	UGameInstance* Ann = FindingClient(Found);
+	ASSERT_NE(Ann, nullptr);
+	FTalmerSessionSettings Changed = Host()->GetSessionSettings();
+	Changed.Password = TEXT("second");
+	Host()->UpdateSession(Changed, nullptr);
+	TickFrames(2);
+	AGameModeBase* Mode = ServerWorld()->GetAuthGameMode();
+	AGameSession* Kept = Mode->GameSession;
+	Mode->GameSession = nullptr;
+
+	EXPECT_NE(Join(Ann, Found, TEXT("first")), ETalmerSessionFailure::None);
+	EXPECT_TRUE(TickUntil([Ann]
+						  { return WorldOf(Ann)->GetMapName() == FNetPlayTestHelpers::MenuMap; }));
+	EXPECT_TRUE(RemoteControllers().IsEmpty());
+	Mode->GameSession = Kept;
+}
