@@ -213,6 +213,17 @@ TEST_F(FTalmerSessionJoinTest, AHostThatCannotBeReachedIsAFailedConnectionAndALo
 	EXPECT_TRUE(Host()->IsHosting()) << "a client's loss is not the host's";
 	EXPECT_FALSE(Host()->ConsumeLostReason(Reason));
 
+	// Told of the kick first, a player loses the game as kicked.
+	UGameInstance* Cat = FindingClient(Found);
+	ASSERT_NE(Cat, nullptr);
+	ASSERT_EQ(Join(Cat, Found, FString()), ETalmerSessionFailure::None);
+	SessionsOf(Cat)->NotifyKicked();
+	ASSERT_TRUE(ServerWorld()->GetAuthGameMode()->GetGameSession()->KickPlayer(RemoteControllers()[0], FText::FromString(TEXT("Bye."))));
+	ASSERT_TRUE(TickUntil([Cat]
+						  { return !SessionsOf(Cat)->IsInSession(); }));
+	EXPECT_TRUE(SessionsOf(Cat)->ConsumeLostReason(Reason));
+	EXPECT_EQ(Reason, ETalmerSessionFailure::Kicked);
+
 	// The game is still advertised where Bob found it, but nobody listens there any more.
 	GEngine->SetClientTravel(ServerWorld(), FNetPlayTestHelpers::MenuMap, TRAVEL_Absolute);
 	ASSERT_TRUE(TickUntil([this]

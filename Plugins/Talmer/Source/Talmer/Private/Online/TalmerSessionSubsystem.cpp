@@ -228,6 +228,12 @@ void UTalmerSessionSubsystem::LoseSession(ETalmerSessionFailure Reason)
 	DestroyGameSession();
 }
 
+void UTalmerSessionSubsystem::NotifyKicked()
+{
+	bKicked = true;
+	PendingLostReason = ETalmerSessionFailure::Kicked;
+}
+
 void UTalmerSessionSubsystem::SetPlayerName(const FString& Name)
 {
 	UGameInstance* GameInstance = GetGameInstance();

@@ -195,6 +195,8 @@ public:
 	// Lost connections and kicks end here: the reason waits for the main menu and the game
 	// session is left.
 	void LoseSession(ETalmerSessionFailure Reason);
+	// The host said it is removing this player: the connection loss that follows is a kick.
+	void NotifyKicked();
 	void HandleNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& Message);
 	void HandleTravelFailure(UWorld* World, ETravelFailure::Type FailureType, const FString& Message);
 
