@@ -628,6 +628,16 @@ void UNetDriver::HandleClientMessage(UNetConnection* Connection, const FNetContr
 			{
 				Controller->ClientWasKicked(FText::FromString(Message.Text));
 			}
+			// The close that follows is reported with the kick's reason, not as a bare close.
+			if (PendingNetGame)
+			{
+				PendingNetGame->HandleFailure(Message.Text);
+			}
+			else if (IsValid(this) && Connection->State == USOCK_Open)
+			{
+				Connection->bClosing = true;
+				HandleServerConnectionLost(ENetworkFailure::ConnectionLost, Message.Text);
+			}
 			return;
 		case ENetControlMessageType::Travel:
 			// The server changes map: this client closes and logs in again with the same URL, which

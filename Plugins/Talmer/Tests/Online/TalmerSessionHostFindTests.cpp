@@ -796,3 +796,87 @@ TEST_F(FTalmerSessionHarness, HostingTravelsToTheLobbyAsAListenServer)
 	EXPECT_EQ(Advertised(*Live(), TEXT("TLR_STATE")), TEXT("lobby"));
 	EXPECT_EQ(Live()->NumPublicConnections, Project->MaxPlayers);
 }
+
+TEST_F(FTalmerSessionHarness, AJoinIsCheckedHereFirstAndEveryServiceAnswerEndsItOnce)
+{
+	const FString Salt = TEXT("0123456789AB");
+	auto Game = [&Salt](const TCHAR* Build, const TCHAR* Password, int32 Public, int32 OpenPublic)
+	{
+		TMap<FString, FString> Keys = {{TEXT("TLR_BUILD"), Build}, {TEXT("TLR_PWSALT"), Salt}};
+		Keys.Add(TEXT("TLR_PWHASH"), UTalmerSessionSubsystem::HashPassword(Salt, Password));
+		return UTalmerSessionSubsystem::ReadSearchResult(Craft(Keys, Public, OpenPublic));
+	};
+	auto Join = [this](const FTalmerSessionResult& Result, const FString& Password)
+	{
+		TArray<ETalmerSessionFailure> Codes;
+		Sessions()->JoinFoundGame(Result, Password, [&Codes](ETalmerSessionFailure Code)
+								  { Codes.Add(Code); });
+		TickFrames(2);
+		EXPECT_EQ(Codes.Num(), 1);
+		EXPECT_FALSE(Sessions()->IsJoining());
+		return Codes.IsEmpty() ? ETalmerSessionFailure::None : Codes[0];
+	};
+
+	// Nothing reaches the service for what can be told from the found game.
+	Service().ClearCallLog();
+	EXPECT_EQ(Join(FTalmerSessionResult(), FString()), ETalmerSessionFailure::NotFound);
+	EXPECT_EQ(Join(Game(TEXT("Build-6"), TEXT("pw"), 8, 8), TEXT("pw")), ETalmerSessionFailure::IncompatibleVersion);
+	EXPECT_EQ(Join(Game(TEXT("Build-7"), TEXT(""), 4, 0), FString()), ETalmerSessionFailure::SessionFull);
+	EXPECT_EQ(Join(Game(TEXT("Build-7"), TEXT("pw"), 8, 8), FString()), ETalmerSessionFailure::WrongPassword);
+	EXPECT_EQ(Join(Game(TEXT("Build-7"), TEXT("pw"), 8, 8), TEXT("PW")), ETalmerSessionFailure::WrongPassword);
+	Service().ScriptedResults = {Craft({{TEXT("TLR_BUILD"), TEXT("Build-7")}, {TEXT("TLR_PWSALT"), Salt}, {TEXT("TLR_PWHASH"), UTalmerSessionSubsystem::HashPassword(Salt, TEXT("pw"))}})};
+	Sessions()->SearchGames(FTalmerSessionFilter(), nullptr);
+	TickFrames(2);
+	Service().ClearCallLog();
+	ASSERT_TRUE(Sessions()->JoinGame(0));
+	EXPECT_EQ(Sessions()->GetLastFailure(), ETalmerSessionFailure::WrongPassword) << "a join by index never sends a password";
+	EXPECT_TRUE(Service().GetCallLog().IsEmpty());
+
+	const struct
+	{
+		EOnlineTestTiming Timing;
+		bool bSuccess;
+		EOnJoinSessionCompleteResult::Type Result;
+		const TCHAR* Address;
+		ETalmerSessionFailure Expected;
+	} Cases[] = {
+		{EOnlineTestTiming::Now, true, EOnJoinSessionCompleteResult::Success, TEXT(""), ETalmerSessionFailure::ConnectionFailed},
+		// Where to connect comes from another machine: only an address and a port are followed.
+		{EOnlineTestTiming::Now, true, EOnJoinSessionCompleteResult::Success, TEXT("host.example:7777"), ETalmerSessionFailure::ConnectionFailed},
+		{EOnlineTestTiming::Now, false, EOnJoinSessionCompleteResult::SessionIsFull, TEXT("127.0.0.1:7777"), ETalmerSessionFailure::SessionFull},
+		{EOnlineTestTiming::Later, false, EOnJoinSessionCompleteResult::SessionDoesNotExist, TEXT("127.0.0.1:7777"), ETalmerSessionFailure::NotFound},
+		{EOnlineTestTiming::Now, false, EOnJoinSessionCompleteResult::CouldNotRetrieveAddress, TEXT("127.0.0.1:7777"), ETalmerSessionFailure::ConnectionFailed},
+		{EOnlineTestTiming::Now, false, EOnJoinSessionCompleteResult::AlreadyInSession, TEXT("127.0.0.1:7777"), ETalmerSessionFailure::JoinFailed},
+		{EOnlineTestTiming::Refuse, false, EOnJoinSessionCompleteResult::UnknownError, TEXT("127.0.0.1:7777"), ETalmerSessionFailure::JoinFailed},
+	};
+	const FTalmerSessionResult Open = Game(TEXT("Build-7"), TEXT(""), 8, 8);
+	for (const auto& Case : Cases)
+	{
+		Service().SetAnswer(FName(TEXT("JoinSession")), {Case.Timing, Case.bSuccess, Case.Result, 0.01});
+		Service().ScriptedConnectString = Case.Address;
+		TArray<ETalmerSessionFailure> Codes;
+		Sessions()->JoinFoundGame(Open, FString(), [&Codes](ETalmerSessionFailure Code)
+								  { Codes.Add(Code); });
+		TickSeconds(0.5);
+		EXPECT_EQ(Codes, (TArray<ETalmerSessionFailure>{Case.Expected})) << FString(Case.Address) << " " << int32(Case.Result);
+		EXPECT_FALSE(Sessions()->IsJoining());
+		EXPECT_FALSE(Sessions()->IsInSession()) << "a half-joined game is left";
+	}
+
+	// A service that never answers: Busy meanwhile, then Timeout, then free again.
+	Service().SetAnswer(FName(TEXT("JoinSession")), {EOnlineTestTiming::Never, true, EOnJoinSessionCompleteResult::Success, 0.0});
+	TArray<ETalmerSessionFailure> Codes;
+	Sessions()->JoinFoundGame(Open, FString(), [&Codes](ETalmerSessionFailure Code)
+							  { Codes.Add(Code); });
+	TickFrames(2);
+	EXPECT_TRUE(Sessions()->IsJoining());
+	ETalmerSessionFailure Second = ETalmerSessionFailure::None;
+	Sessions()->JoinFoundGame(Open, FString(), [&Second](ETalmerSessionFailure Code)
+							  { Second = Code; });
+	EXPECT_EQ(Second, ETalmerSessionFailure::Busy);
+	EXPECT_TRUE(Sessions()->IsJoining()) << "the refusal leaves the running join alone";
+	EXPECT_EQ(Create(FTalmerSessionSettings()), ETalmerSessionFailure::Busy);
+	TickSeconds(31.0);
+	EXPECT_EQ(Codes, (TArray<ETalmerSessionFailure>{ETalmerSessionFailure::Timeout}));
+	EXPECT_FALSE(Sessions()->IsJoining());
+}

@@ -4,7 +4,11 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
@@ -13,6 +17,7 @@
 #include "Interfaces/OnlineSessionInterface.h"
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingSubsystem.h"
+#include "Lobby/TalmerLobbyTypes.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
@@ -25,6 +30,7 @@
 #include "OnlineSubsystem.h"
 #include "OnlineSubsystemUtils.h"
 #include "Settings/TalmerSettingsSubsystem.h"
+#include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 
@@ -130,6 +136,12 @@ void UTalmerSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
 	Super::Initialize(Collection);
 	TWeakObjectPtr<UTalmerSessionSubsystem> Weak(this);
+	if (GEngine)
+	{
+		NetworkFailureHandle = GEngine->OnNetworkFailure().AddUObject(this, &UTalmerSessionSubsystem::HandleNetworkFailure);
+		TravelFailureHandle = GEngine->OnTravelFailure().AddUObject(this, &UTalmerSessionSubsystem::HandleTravelFailure);
+	}
+	PostLoginHandle = FGameModeEvents::GameModePostLoginEvent.AddUObject(this, &UTalmerSessionSubsystem::HandlePostLogin);
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("TalmerSessions"), TickSeconds, [Weak](float DeltaSeconds)
 														{ return Weak.IsValid() && Weak->Tick(DeltaSeconds); });
 }
@@ -144,6 +156,12 @@ void UTalmerSessionSubsystem::Deinitialize()
 		Interface->ClearOnDestroySessionCompleteDelegate_Handle(DestroyCompleteHandle);
 		Interface->ClearOnUpdateSessionCompleteDelegate_Handle(UpdateCompleteHandle);
 	}
+	if (GEngine)
+	{
+		GEngine->OnNetworkFailure().Remove(NetworkFailureHandle);
+		GEngine->OnTravelFailure().Remove(TravelFailureHandle);
+	}
+	FGameModeEvents::GameModePostLoginEvent.Remove(PostLoginHandle);
 	if (TickerHandle.IsValid())
 	{
 		FTSTicker::GetCoreTicker().RemoveTicker(TickerHandle);
@@ -204,8 +222,16 @@ void UTalmerSessionSubsystem::LoseSession(ETalmerSessionFailure Reason)
 	PendingLostReason = Reason;
 	LastFailure = Reason;
 	bJoining = false;
+	bConnecting = false;
+	JoinStartTime = 0.0;
 	OnSessionLost.Broadcast(Reason);
 	DestroyGameSession();
+}
+
+void UTalmerSessionSubsystem::NotifyKicked()
+{
+	bKicked = true;
+	PendingLostReason = ETalmerSessionFailure::Kicked;
 }
 
 void UTalmerSessionSubsystem::SetPlayerName(const FString& Name)
@@ -223,6 +249,7 @@ void UTalmerSessionSubsystem::SetPlayerName(const FString& Name)
 bool UTalmerSessionSubsystem::Tick(float DeltaSeconds)
 {
 	ExpireRequests(FPlatformTime::Seconds());
+	WatchConnection();
 	RefreshTimer += DeltaSeconds;
 	if (RefreshTimer >= 1.0f)
 	{
@@ -261,6 +288,24 @@ void UTalmerSessionSubsystem::ExpireRequests(double Now)
 		if (Done)
 		{
 			Done(ETalmerSessionFailure::Timeout);
+		}
+	}
+	if (bJoining && JoinStartTime > 0.0 && Now - JoinStartTime > RequestTimeoutSeconds)
+	{
+		if (bConnecting)
+		{
+			// The host never let this player in; the engine's own time-out may be longer.
+			LoseSession(ETalmerSessionFailure::ConnectionFailed);
+		}
+		else
+		{
+			if (Interface)
+			{
+				Interface->ClearOnJoinSessionCompleteDelegate_Handle(JoinCompleteHandle);
+			}
+			FDone Done = MoveTemp(PendingJoinDone);
+			PendingJoinDone = nullptr;
+			FailJoin(ETalmerSessionFailure::Timeout, Done);
 		}
 	}
 	if (bDestroying && Now - DestroyStartTime > RequestTimeoutSeconds)
@@ -509,7 +554,7 @@ FString UTalmerSessionSubsystem::GetBuildKey()
 	return FString(FApp::GetProjectName()) + TEXT(":") + (Version.IsEmpty() ? FString(TEXT("1")) : Version);
 }
 
-FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalPlayer) const
+FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining) const
 {
 	if (!bHosting || bLocalPlayer)
 	{
@@ -521,9 +566,11 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 	if (GameState)
 	{
 		int32 Players = 0;
+		const APlayerState* JoiningState = Joining ? Joining->PlayerState.Get() : nullptr;
 		for (const APlayerState* Each : GameState->PlayerArray)
 		{
-			Players += Each ? 1 : 0;
+			// Players who left stay listed as inactive; they hold no place.
+			Players += Each && Each != JoiningState && !Each->IsInactive() ? 1 : 0;
 		}
 		if (Players >= FMath::Clamp(SessionSettings.MaxPlayers, 1, MaxConnections))
 		{
@@ -1053,6 +1100,345 @@ void UTalmerSessionSubsystem::TravelToSessionLevel()
 	{
 		Loading->OpenLevel(PackageOf(Level), GetSessionLevelOptions());
 	}
+}
+
+void UTalmerSessionSubsystem::HandlePostLogin(AGameModeBase* GameMode, APlayerController* NewPlayer)
+{
+	if (!GameMode || !NewPlayer || !bHosting || NewPlayer->IsLocalController())
+	{
+		return;
+	}
+	const UWorld* World = GameMode->GetWorld();
+	if (!World || World->GetGameInstance() != GetGameInstance())
+	{
+		return;
+	}
+	UNetConnection* Connection = NewPlayer->GetNetConnection();
+	const FString URL = Connection ? Connection->RequestURL : FString();
+	int32 Query = INDEX_NONE;
+	const FString Refusal = CheckLogin(URL.FindChar(TEXT('?'), Query) ? URL.Mid(Query) : FString(), false, NewPlayer);
+	if (Refusal.IsEmpty())
+	{
+		return;
+	}
+	UE_LOG(LogTalmer, Log, TEXT("Refused a player at login: %s"), *Refusal);
+	if (AGameSession* GameSession = GameMode->GetGameSession())
+	{
+		GameSession->KickPlayer(NewPlayer, FText::FromString(Refusal));
+	}
+	else if (Connection)
+	{
+		// Without a session object there is no one to kick with; letting the player stay would
+		// open a locked game to anyone.
+		Connection->Close();
+	}
+}
+
+// Joining
+
+bool UTalmerSessionSubsystem::JoinGame(int32 Index)
+{
+	if (!FoundGames.IsValidIndex(Index) || bJoining)
+	{
+		return false;
+	}
+	JoinFoundGame(FoundGames[Index], FString(), FDone());
+	return true;
+}
+
+void UTalmerSessionSubsystem::FailJoin(ETalmerSessionFailure Code, const FDone& Done)
+{
+	bJoining = false;
+	bConnecting = false;
+	JoinStartTime = 0.0;
+	LastFailure = Code;
+	OnSessionJoined.Broadcast(false, Code);
+	OnJoinResult.Broadcast(false);
+	if (Done)
+	{
+		Done(Code);
+	}
+}
+
+void UTalmerSessionSubsystem::JoinFoundGame(const FTalmerSessionResult& Result, const FString& Password, FDone Done)
+{
+	if (!IsAvailable())
+	{
+		FailJoin(ETalmerSessionFailure::NoOnlineService, Done);
+		return;
+	}
+	if (bJoining || bCreating)
+	{
+		// A running join keeps its own state; only the refusal is reported.
+		LastFailure = ETalmerSessionFailure::Busy;
+		OnSessionJoined.Broadcast(false, ETalmerSessionFailure::Busy);
+		OnJoinResult.Broadcast(false);
+		if (Done)
+		{
+			Done(ETalmerSessionFailure::Busy);
+		}
+		return;
+	}
+	ETalmerSessionFailure Refusal = ETalmerSessionFailure::None;
+	if (!Result.OnlineResult.IsValid() || !Result.OnlineResult->IsValid())
+	{
+		Refusal = ETalmerSessionFailure::NotFound;
+	}
+	else if (!Result.bCompatible)
+	{
+		Refusal = ETalmerSessionFailure::IncompatibleVersion;
+	}
+	else if (Result.MaxPlayers >= 1 && Result.Players >= Result.MaxPlayers)
+	{
+		Refusal = ETalmerSessionFailure::SessionFull;
+	}
+	else if (Result.bPasswordProtected && !Result.CheckPassword(Password))
+	{
+		Refusal = ETalmerSessionFailure::WrongPassword;
+	}
+	if (Refusal != ETalmerSessionFailure::None)
+	{
+		FailJoin(Refusal, Done);
+		return;
+	}
+	bJoining = true;
+	bConnecting = false;
+	// The leave has its own time-out; the join's starts when the service is asked.
+	JoinStartTime = 0.0;
+	TWeakObjectPtr<UTalmerSessionSubsystem> Weak(this);
+	TSharedPtr<FOnlineSessionSearchResult> Engine = Result.OnlineResult;
+	DestroyGameSession([Weak, Engine, Password, Done](ETalmerSessionFailure)
+					   {
+			UTalmerSessionSubsystem* Self = Weak.Get();
+			TSharedPtr<IOnlineSession> Interface = Self ? Self->GetSessionInterface() : nullptr;
+			if (!Self || !Self->bJoining)
+			{
+				return;
+			}
+			if (!Interface)
+			{
+				Self->FailJoin(ETalmerSessionFailure::NoOnlineService, Done);
+				return;
+			}
+			if (TSharedPtr<IOnlineSession> Old = Self->BoundInterface.Pin())
+			{
+				Old->ClearOnJoinSessionCompleteDelegate_Handle(Self->JoinCompleteHandle);
+			}
+			Self->BoundInterface = Interface;
+			Self->JoinCompleteHandle = Interface->AddOnJoinSessionCompleteDelegate_Handle(IOnlineSession::FOnJoinSessionCompleteDelegate::CreateLambda(
+				[Weak, Password](FName SessionName, EOnJoinSessionCompleteResult::Type JoinResult)
+				{
+					if (Weak.IsValid() && SessionName == NAME_GameSession && Weak->bJoining && !Weak->bConnecting)
+					{
+						FDone Pending = MoveTemp(Weak->PendingJoinDone);
+						Weak->PendingJoinDone = nullptr;
+						Weak->FinishJoin(JoinResult, Password, Pending);
+					}
+				}));
+			Self->PendingJoinDone = Done;
+			Self->JoinStartTime = FPlatformTime::Seconds();
+			if (!Interface->JoinSession(0, NAME_GameSession, *Engine) && Self->bJoining && !Self->bConnecting)
+			{
+				Interface->ClearOnJoinSessionCompleteDelegate_Handle(Self->JoinCompleteHandle);
+				FDone Pending = MoveTemp(Self->PendingJoinDone);
+				Self->PendingJoinDone = nullptr;
+				Self->FailJoin(ETalmerSessionFailure::JoinFailed, Pending);
+			} });
+}
+
+void UTalmerSessionSubsystem::FinishJoin(int32 JoinResult, const FString& Password, const FDone& Done)
+{
+	TSharedPtr<IOnlineSession> Interface = GetSessionInterface();
+	FString Address;
+	ETalmerSessionFailure Code = ETalmerSessionFailure::JoinFailed;
+	switch (JoinResult)
+	{
+		case EOnJoinSessionCompleteResult::Success:
+			// Where to connect came from the found game, that is from another machine.
+			Code = Interface && Interface->GetResolvedConnectString(NAME_GameSession, Address, NAME_GamePort) && IsConnectString(Address) ? ETalmerSessionFailure::None : ETalmerSessionFailure::ConnectionFailed;
+			break;
+		case EOnJoinSessionCompleteResult::SessionIsFull:
+			Code = ETalmerSessionFailure::SessionFull;
+			break;
+		case EOnJoinSessionCompleteResult::SessionDoesNotExist:
+			Code = ETalmerSessionFailure::NotFound;
+			break;
+		case EOnJoinSessionCompleteResult::CouldNotRetrieveAddress:
+			Code = ETalmerSessionFailure::ConnectionFailed;
+			break;
+		default:
+			break;
+	}
+	UGameInstance* GameInstance = GetGameInstance();
+	APlayerController* Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
+	if (Code == ETalmerSessionFailure::None && !Controller)
+	{
+		Code = ETalmerSessionFailure::JoinFailed;
+	}
+	bHosting = false;
+	bKicked = false;
+	TWeakObjectPtr<UTalmerSessionSubsystem> Weak(this);
+	if (Code != ETalmerSessionFailure::None)
+	{
+		FailJoin(Code, Done);
+		if (Weak.IsValid() && Interface && Interface->GetNamedSession(NAME_GameSession))
+		{
+			Interface->DestroySession(NAME_GameSession);
+		}
+		return;
+	}
+	// Still joining: only a world that is the host's client ends it, so a host that cannot be
+	// reached reports ConnectionFailed, not a lost connection.
+	bConnecting = true;
+	JoinStartTime = FPlatformTime::Seconds();
+	LastFailure = Code;
+	OnSessionJoined.Broadcast(true, Code);
+	OnJoinResult.Broadcast(true);
+	if (Done)
+	{
+		Done(Code);
+	}
+	if (!Weak.IsValid() || !bConnecting)
+	{
+		return;
+	}
+	FString URL = Address;
+	if (!Password.IsEmpty())
+	{
+		URL += TEXT("?Password=") + SanitizePassword(Password);
+	}
+	Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
+	if (Controller)
+	{
+		Controller->ClientTravel(URL, TRAVEL_Absolute, false);
+	}
+}
+
+void UTalmerSessionSubsystem::WatchConnection()
+{
+	if (!bConnecting)
+	{
+		return;
+	}
+	const UGameInstance* GameInstance = GetGameInstance();
+	const UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+	if (World && World->IsNetMode(NM_Client) && GameInstance->GetFirstLocalPlayerController())
+	{
+		bConnecting = false;
+		bJoining = false;
+		JoinStartTime = 0.0;
+	}
+}
+
+bool UTalmerSessionSubsystem::IsOwnWorld(const UWorld* World) const
+{
+	return !World || World->GetGameInstance() == GetGameInstance();
+}
+
+void UTalmerSessionSubsystem::HandleNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& Message)
+{
+	if (!IsOwnWorld(World))
+	{
+		return;
+	}
+	// A failure without a world is a connection still being made, so it concerns only a game
+	// that joins; a host playing in the same process keeps its session.
+	if (!World && !bJoining)
+	{
+		return;
+	}
+	if (!IsInSession() && !bJoining)
+	{
+		return;
+	}
+	if (World && !World->IsNetMode(NM_Client) && !bJoining)
+	{
+		return;
+	}
+	ETalmerSessionFailure Reason = ETalmerSessionFailure::ConnectionLost;
+	if (bKicked)
+	{
+		Reason = ETalmerSessionFailure::Kicked;
+	}
+	else if (Message == GetFailureText(ETalmerSessionFailure::WrongPassword).ToString())
+	{
+		// The host's refusal at login arrives as the reason it removed this player for.
+		Reason = ETalmerSessionFailure::WrongPassword;
+	}
+	else if (Message == GetFailureText(ETalmerSessionFailure::SessionFull).ToString())
+	{
+		Reason = ETalmerSessionFailure::SessionFull;
+	}
+	else if (FailureType == ENetworkFailure::PendingConnectionFailure || (bJoining && FailureType == ENetworkFailure::ConnectionTimeout))
+	{
+		Reason = ETalmerSessionFailure::ConnectionFailed;
+	}
+	UE_LOG(LogTalmer, Log, TEXT("Session lost (%s): %s"), ENetworkFailure::ToString(FailureType), *FURL::HidePassword(Message));
+	LoseSession(Reason);
+}
+
+void UTalmerSessionSubsystem::HandleTravelFailure(UWorld* World, ETravelFailure::Type FailureType, const FString& Message)
+{
+	if (!IsOwnWorld(World) || (!IsInSession() && !bJoining))
+	{
+		return;
+	}
+	UE_LOG(LogTalmer, Log, TEXT("Session travel failed (%s): %s"), ETravelFailure::ToString(FailureType), *FURL::HidePassword(Message));
+	LoseSession(bKicked ? ETalmerSessionFailure::Kicked : ETalmerSessionFailure::ConnectionFailed);
+}
+
+FString UTalmerSessionSubsystem::GetMatchURL(const FTalmerMatchSettings& Match) const
+{
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	const TSoftObjectPtr<UWorld> Map = Project ? Project->GetSessionMap(Match.MapIndex) : TSoftObjectPtr<UWorld>();
+	if (Map.IsNull())
+	{
+		return FString();
+	}
+	const UGameInstance* GameInstance = GetGameInstance();
+	const UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+	FString URL = PackageOf(Map);
+	if (World && World->IsNetMode(NM_ListenServer))
+	{
+		URL += TEXT("?listen");
+	}
+	URL += GetModeOptions(Match.ModeIndex);
+	return URL + FString::Printf(TEXT("?TimeLimit=%d?ScoreLimit=%d?Teams=%d"), Match.TimeLimitMinutes, Match.ScoreLimit, Match.Teams);
+}
+
+bool UTalmerSessionSubsystem::StartMatch(const FTalmerMatchSettings& Match)
+{
+	UGameInstance* GameInstance = GetGameInstance();
+	UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+	if (!World || World->IsNetMode(NM_Client))
+	{
+		return false;
+	}
+	const FString URL = GetMatchURL(Match);
+	if (URL.IsEmpty())
+	{
+		return false;
+	}
+	SessionSettings.MapIndex = Match.MapIndex;
+	SessionSettings.ModeIndex = Match.ModeIndex;
+	TSharedPtr<IOnlineSession> Interface = GetSessionInterface();
+	if (Interface && Interface->GetNamedSession(NAME_GameSession))
+	{
+		if (FOnlineSessionSettings* Live = Interface->GetSessionSettings(NAME_GameSession))
+		{
+			const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+			FOnlineSessionSettings Copy = *Live;
+			Advertise(Copy, KeyState, StateMatch);
+			Advertise(Copy, KeyMap, FString::FromInt(Match.MapIndex));
+			Advertise(Copy, KeyMode, FString::FromInt(Match.ModeIndex));
+			Advertise(Copy, KeyMapName, TalmerMaps::GetAssetName(Project->GetSessionMap(Match.MapIndex).ToSoftObjectPath()));
+			Interface->UpdateSession(NAME_GameSession, Copy, true);
+			LastAdvertisedState = StateMatch;
+		}
+		Interface->StartSession(NAME_GameSession);
+	}
+	World->ServerTravel(URL, false, false);
+	return true;
 }
 
 UTalmerSessionSubsystem* UTalmerSessionSubsystem::Get(const UObject* WorldContext)

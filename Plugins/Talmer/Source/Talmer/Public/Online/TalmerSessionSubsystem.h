@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/EngineBaseTypes.h"
 #include "Online/TalmerSessionTypes.h"
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Templates/Function.h"
@@ -10,6 +11,9 @@
 
 class APlayerController;
 class AGameModeBase;
+class UNetDriver;
+class UWorld;
+struct FTalmerMatchSettings;
 class FOnlineSessionSearch;
 class FOnlineSessionSearchResult;
 class FOnlineSessionSettings;
@@ -107,7 +111,11 @@ public:
 	// The host's check of a player logging in with the URL's options ("?Password=..."): empty to
 	// let the player in, else the message the player is refused with. The game mode's pre-login
 	// calls it; a refused player is never let in, so there is no session object left to fail open.
-	FString CheckLogin(const FString& Options, bool bLocalPlayer) const;
+	// Joining is the player already counted in the game state, left out of the count of players.
+	FString CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining = nullptr) const;
+	// Runs the login check on every player the game mode has let in; a refused player hears why
+	// and is removed, or its connection is closed when the game mode has no game session.
+	void HandlePostLogin(AGameModeBase* GameMode, APlayerController* NewPlayer);
 
 	// Advertises the live player count and lobby state when they changed; the clock calls it.
 	void RefreshAdvertisedState();
@@ -134,6 +142,17 @@ public:
 	// Where a found game may be reached: only "a.b.c.d:port" with a port above 0.
 	static bool IsConnectString(const FString& Address);
 
+	// Joining
+
+	// Joins the found game at Index without a password; false when there is no such game or a
+	// join runs.
+	UFUNCTION(BlueprintCallable)
+	bool JoinGame(int32 Index);
+	// Checks what can be checked here first (version, room, password), leaves any game, joins at
+	// the service and travels to the host. The join counts as running until this game's world is
+	// a client of the host, so a host that never answers ends in ConnectionFailed.
+	void JoinFoundGame(const FTalmerSessionResult& Result, const FString& Password, FDone Done);
+
 	// Leaving and updating
 
 	UFUNCTION(BlueprintCallable)
@@ -147,6 +166,12 @@ public:
 	void TravelToSessionLevel();
 	// The options TravelToSessionLevel opens the level with.
 	FString GetSessionLevelOptions() const;
+
+	// Server-travels every player to the match's map; false on a client or for a map the project
+	// does not have.
+	bool StartMatch(const FTalmerMatchSettings& Match);
+	// The URL StartMatch travels to; empty when the match's map is not one of the project's.
+	FString GetMatchURL(const FTalmerMatchSettings& Match) const;
 
 	UPROPERTY(BlueprintAssignable)
 	FTalmerSessionEvent OnSessionCreated;
@@ -170,6 +195,10 @@ public:
 	// Lost connections and kicks end here: the reason waits for the main menu and the game
 	// session is left.
 	void LoseSession(ETalmerSessionFailure Reason);
+	// The host said it is removing this player: the connection loss that follows is a kick.
+	void NotifyKicked();
+	void HandleNetworkFailure(UWorld* World, UNetDriver* NetDriver, ENetworkFailure::Type FailureType, const FString& Message);
+	void HandleTravelFailure(UWorld* World, ETravelFailure::Type FailureType, const FString& Message);
 
 private:
 	IOnlineSubsystem* GetService() const;
@@ -179,6 +208,12 @@ private:
 	void FinishCreate(bool bSuccess, const FTalmerSessionSettings& Cleaned, bool bTravel, const FDone& Done);
 	void FinishSearch(bool bSuccess);
 	void FinishDestroy(bool bSuccess);
+	// Result is the service's EOnJoinSessionCompleteResult.
+	void FinishJoin(int32 Result, const FString& Password, const FDone& Done);
+	void FailJoin(ETalmerSessionFailure Code, const FDone& Done);
+	bool IsOwnWorld(const UWorld* World) const;
+	// Ends the join once the world is a client of the host.
+	void WatchConnection();
 	void FinishUpdate(bool bSuccess, const FTalmerSessionSettings& Copy, const FDone& Done);
 	// The engine settings of a game from its host settings, with every advertised key but the
 	// salt, owner, state and player count.
@@ -196,6 +231,10 @@ private:
 	double UpdateStartTime = 0.0;
 	FDone PendingCreateDone;
 	FDone PendingUpdateDone;
+	double JoinStartTime = 0.0;
+	FDone PendingJoinDone;
+	// The service has joined and the player travels; bJoining stays set until the world is a client.
+	bool bConnecting = false;
 
 	UPROPERTY()
 	TArray<FTalmerSessionResult> FoundGames;
@@ -222,6 +261,9 @@ private:
 	FDelegateHandle DestroyCompleteHandle;
 	FDelegateHandle UpdateCompleteHandle;
 	FDelegateHandle TickerHandle;
+	FDelegateHandle NetworkFailureHandle;
+	FDelegateHandle TravelFailureHandle;
+	FDelegateHandle PostLoginHandle;
 	// The service the bindings were made on, so they can be cleared even after the setting changed.
 	TWeakPtr<IOnlineSession> BoundInterface;
 
