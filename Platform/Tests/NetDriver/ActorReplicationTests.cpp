@@ -314,3 +314,50 @@ TEST_F(FActorReplicationTest, MalformedActorBunchesCloseOnlyTheirConnection)
 									   5);
 	}
 }
+
+TEST_F(FActorReplicationTest, AClientLeavesAServerThatSendsMalformedActorMessages)
+{
+	auto Open = [](uint32 GUID, uint32 Outer, const char* ClassPath, const char* Name)
+	{
+		TArray<uint8> Bytes = {1, (uint8)GUID, (uint8)Outer, 0, (uint8)std::strlen(ClassPath)};
+		Bytes.Append(reinterpret_cast<const uint8*>(ClassPath), (int32)std::strlen(ClassPath));
+		Bytes.Add((uint8)std::strlen(Name));
+		Bytes.Append(reinterpret_cast<const uint8*>(Name), (int32)std::strlen(Name));
+		return Bytes;
+	};
+	struct FCase
+	{
+		const char* What;
+		TArray<uint8> Bytes;
+	};
+	const FCase Cases[] = {
+		{"an update of nothing opened", {2, 0x70, 1, 0}},
+		{"an open of a class nobody has", Open(0x70, 0, "/Script/Engine.NoSuchActor", "X")},
+		{"an open of a component without its actor", Open(0x70, 0x71, "/Script/Engine.ActorComponent", "X")},
+		{"an open of something that is no actor", Open(0x70, 0, "/Script/Engine.GameInstance", "X")},
+		{"an open with bytes left over", [&]
+		 {
+			 TArray<uint8> Bytes = Open(0x70, 0, "/Script/Engine.Actor", "X");
+			 Bytes.Add(0);
+			 return Bytes;
+		 }()},
+		{"a call the client may not take", {4, 1, 4, 'L', 'o', 'g', 'X'}},
+	};
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		Failures.Empty();
+		UGameInstance* Bob = AddClient(TEXT("?Name=Bob"));
+		ASSERT_NE(Bob, nullptr);
+		UNetConnection* ToBob = ServerControllerNamed(TEXT("Bob"))->GetNetConnection();
+		ASSERT_TRUE(ToBob->SendBunch(FActorReplication::ChannelIndex, Case.Bytes.GetData(), Case.Bytes.Num(), true));
+		ASSERT_TRUE(TickUntil([&]
+							  { return Failures.ContainsByPredicate([&](const FFailure& Failure)
+																	{ return Failure.World == WorldOf(Bob); }); }));
+		EXPECT_TRUE(TickUntil([&]
+							  { return ServerControllerNamed(TEXT("Bob")) == nullptr; }));
+		EXPECT_NE(ServerControllerNamed(TEXT("Ann")), nullptr);
+	}
+}

@@ -512,7 +512,7 @@ bool FActorReplication::ReceiveOpen(UNetConnection* Connection, const uint8* Dat
 	}
 	UWorld* World = Driver ? Driver->GetWorld() : nullptr;
 	UClass* Class = FindClassByPath(ClassPath);
-	if (World == nullptr || Class == nullptr)
+	if (World == nullptr || Class == nullptr || Class->HasAnyClassFlags(CLASS_Abstract))
 	{
 		UE_LOG(LogRep, Warning, TEXT("The server opened %s of a class this side does not have (%s)"), *Name, *ClassPath);
 		return false;
