@@ -361,3 +361,17 @@ TEST_F(FActorReplicationTest, AClientLeavesAServerThatSendsMalformedActorMessage
 		EXPECT_NE(ServerControllerNamed(TEXT("Ann")), nullptr);
 	}
 }
+
+TEST_F(FActorReplicationTest, AClientCallMadeInPostLoginReachesTheNewPlayer)
+{
+	FGameModeEvents::GameModePostLoginEvent.AddLambda([](AGameModeBase* GameMode, APlayerController* Controller)
+													  {
+			if (GameMode->GetNetMode() != NM_Standalone && !Controller->IsLocalController())
+			{
+				Cast<ANetTestPlayerController>(Controller)->ClientNotice(TEXT("welcome ") + Controller->PlayerState->GetPlayerName());
+			} });
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+	EXPECT_TRUE(TickUntil([]
+						  { return FNetJournal::IndexOf(TEXT("Notice welcome Ann")) != INDEX_NONE; }));
+}

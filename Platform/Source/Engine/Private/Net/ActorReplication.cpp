@@ -259,6 +259,56 @@ void FActorReplication::GatherReplicated(TArray<UObject*>& OutObjects) const
 	}
 }
 
+bool FActorReplication::OpenOn(FConnectionState& State, UObject* Object)
+{
+	UNetConnection* Connection = State.Connection;
+	AActor* Actor = ActorOf(Object);
+	if (Actor == nullptr || IsGoing(Object) || !Actor->GetIsReplicated() || !Actor->IsNetRelevantFor(Connection))
+	{
+		return false;
+	}
+	if (const UActorComponent* Component = Cast<UActorComponent>(Object); Component && !Component->GetIsReplicated())
+	{
+		return false;
+	}
+	const uint32 GUID = AssignGUID(Object);
+	if (State.Open.Contains(GUID))
+	{
+		return true;
+	}
+	const bool bComponent = Actor != Object;
+	if (bComponent && !OpenOn(State, Actor))
+	{
+		return false;
+	}
+	uint8 Flags = 0;
+	if (Actor->GetNetConnection() == Connection)
+	{
+		Flags |= OpenOwned;
+	}
+	if (Object == Connection->PlayerController)
+	{
+		Flags |= OpenOwnController;
+	}
+	if (!bComponent && Actor->bNetStartup)
+	{
+		Flags |= OpenStartup;
+	}
+	Scratch.Reset();
+	Scratch.Add((uint8)EActorMessage::Open);
+	WriteVarUInt(Scratch, GUID);
+	WriteVarUInt(Scratch, bComponent ? GUIDs.FindChecked(Actor) : 0);
+	Scratch.Add(Flags);
+	WriteString(Scratch, Object->GetClass()->GetPathName());
+	WriteString(Scratch, Object->GetName());
+	SendBytes(Connection, Scratch);
+	// Its state follows with the next frame's updates, after every object opened until then.
+	FObjectShadow Shadow;
+	Shadow.Shadow = FRepLayout::Get(Object->GetClass())->CreateShadowState();
+	State.Open.Add(GUID, MoveTemp(Shadow));
+	return true;
+}
+
 void FActorReplication::ServerTick(float DeltaSeconds)
 {
 	UWorld* World = Driver ? Driver->GetWorld() : nullptr;
@@ -323,52 +373,16 @@ void FActorReplication::ServerTick(float DeltaSeconds)
 
 		// Opens next, all before any state: an update may name an object opened in the same
 		// frame, and the receiver resolves it to its copy only once that exists.
-		TArray<uint32> Opened;
 		for (UObject* Object : Replicated)
 		{
-			const uint32 GUID = GUIDs.FindChecked(Object);
-			AActor* Actor = ActorOf(Object);
-			if (State.Open.Contains(GUID) || !Actor->IsNetRelevantFor(Connection))
-			{
-				continue;
-			}
-			const bool bComponent = Actor != Object;
-			if (bComponent && !State.Open.Contains(GUIDs.FindChecked(Actor)))
-			{
-				continue;
-			}
-			uint8 Flags = 0;
-			if (Actor->GetNetConnection() == Connection || (Cast<APlayerController>(Actor) && static_cast<APlayerController*>(Actor)->GetNetConnection() == Connection))
-			{
-				Flags |= OpenOwned;
-			}
-			if (Object == Connection->PlayerController)
-			{
-				Flags |= OpenOwnController;
-			}
-			if (!bComponent && Actor->GetLevel() && Actor->bNetStartup)
-			{
-				Flags |= OpenStartup;
-			}
-			Scratch.Reset();
-			Scratch.Add((uint8)EActorMessage::Open);
-			WriteVarUInt(Scratch, GUID);
-			WriteVarUInt(Scratch, bComponent ? GUIDs.FindChecked(Actor) : 0);
-			Scratch.Add(Flags);
-			WriteString(Scratch, Object->GetClass()->GetPathName());
-			WriteString(Scratch, Object->GetName());
-			SendBytes(Connection, Scratch);
-			FObjectShadow Shadow;
-			Shadow.Shadow = FRepLayout::Get(Object->GetClass())->CreateShadowState();
-			State.Open.Add(GUID, MoveTemp(Shadow));
-			Opened.Add(GUID);
+			OpenOn(State, Object);
 		}
 
 		for (UObject* Object : Replicated)
 		{
 			const uint32 GUID = GUIDs.FindChecked(Object);
 			FObjectShadow* Shadow = State.Open.Find(GUID);
-			if (Shadow == nullptr || (!Due.Contains(GUID) && !Opened.Contains(GUID)))
+			if (Shadow == nullptr || (!Due.Contains(GUID) && Shadow->Shadow->HasSentInitialState()))
 			{
 				continue;
 			}
@@ -425,6 +439,10 @@ void FActorReplication::ServerTick(float DeltaSeconds)
 
 bool FActorReplication::SendRemoteCall(UObject* Object, UFunction* Function, void* const* Args)
 {
+	if (bIsServer && Object && !IsGoing(Object))
+	{
+		AssignGUID(Object);
+	}
 	const FNetworkGUID GUID = GetNetGUID(Object);
 	if (!GUID.IsValid() || Function == nullptr)
 	{
@@ -446,7 +464,9 @@ bool FActorReplication::SendRemoteCall(UObject* Object, UFunction* Function, voi
 	{
 		const bool bOwner = Actor && Actor->GetNetConnection() == State.Connection;
 		const bool bWanted = Function->HasAnyFunctionFlags(FUNC_NetMulticast) || bOwner || (Actor && Actor == State.Connection->PlayerController);
-		if (bWanted && State.Open.Contains(GUID.Value))
+		// A call made before the object's first frame on that connection (one from PostLogin)
+		// opens it there first, so the call is not lost.
+		if (bWanted && IsValid(State.Connection) && State.Connection->GetConnectionState() == USOCK_Open && !State.Connection->IsClosingOrClosed() && OpenOn(State, Object))
 		{
 			bSent |= SendBytes(State.Connection, Bytes);
 		}

@@ -61,6 +61,8 @@ private:
 
 	FConnectionState* FindState(const UNetConnection* Connection);
 	uint32 AssignGUID(UObject* Object);
+	// Opens Object (after its actor) on the connection where it is relevant; whether it is open.
+	bool OpenOn(FConnectionState& State, UObject* Object);
 	void ServerTick(float DeltaSeconds);
 	void GatherReplicated(TArray<UObject*>& OutObjects) const;
 	bool SendBytes(UNetConnection* Connection, const TArray<uint8>& Bytes);
