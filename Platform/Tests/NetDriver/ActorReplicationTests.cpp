@@ -375,3 +375,35 @@ TEST_F(FActorReplicationTest, AClientCallMadeInPostLoginReachesTheNewPlayer)
 	EXPECT_TRUE(TickUntil([]
 						  { return FNetJournal::IndexOf(TEXT("Notice welcome Ann")) != INDEX_NONE; }));
 }
+
+TEST_F(FActorReplicationTest, ChangesGoAtTheActorsUpdateRateUnlessForced)
+{
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+	ANetTestBoard* Board = SpawnBoard();
+	// Twice a second: 30 frames of the test engine apart.
+	Board->NetUpdateFrequency = 2.f;
+	Board->Round = 1;
+	ASSERT_TRUE(TickUntil([&]
+						  { return BoardOf(Ann) && BoardOf(Ann)->Round == 1; }));
+
+	Board->Round = 2;
+	FNetPlayTestHelpers::TickUntil([]
+								   { return false; },
+								   10);
+	EXPECT_EQ(BoardOf(Ann)->Round, 1);
+	Board->ForceNetUpdate();
+	EXPECT_TRUE(TickUntil([&]
+						  { return BoardOf(Ann)->Round == 2; },
+						  3));
+
+	// The next change waits for the next due update again.
+	Board->Round = 3;
+	FNetPlayTestHelpers::TickUntil([]
+								   { return false; },
+								   10);
+	EXPECT_EQ(BoardOf(Ann)->Round, 2);
+	EXPECT_TRUE(TickUntil([&]
+						  { return BoardOf(Ann)->Round == 3; },
+						  40));
+}
