@@ -104,9 +104,27 @@ TEST_F(FActorReplicationTest, PropertiesReachEveryClientWithOneNotificationPerUp
 		EXPECT_EQ(BoardOf(Game)->Notified.Num(), 1);
 	}
 
+	// Spawned or the map's, a client's copy goes with the server's actor.
+	auto Named = [](UWorld* World, const TCHAR* Name) -> AActor*
+	{
+		TArray<AActor*> Actors;
+		World->GetActors(Actors);
+		for (AActor* Actor : Actors)
+		{
+			if (Actor->GetName() == Name && !Actor->IsActorBeingDestroyed())
+			{
+				return Actor;
+			}
+		}
+		return nullptr;
+	};
+	ASSERT_NE(Named(WorldOf(Ann), TEXT("Scoreboard")), nullptr);
 	Board->Destroy();
+	Named(ServerWorld(), TEXT("Scoreboard"))->Destroy();
 	EXPECT_TRUE(TickUntil([&]
-						  { return BoardOf(Ann) == nullptr && BoardOf(Bob) == nullptr; }));
+						  { return BoardOf(Ann) == nullptr && BoardOf(Bob) == nullptr && Named(WorldOf(Ann), TEXT("Scoreboard")) == nullptr; }));
+	// What only the client has stays.
+	EXPECT_NE(Named(WorldOf(Ann), TEXT("Decoration")), nullptr);
 }
 
 TEST_F(FActorReplicationTest, ALateJoinerGetsTheCurrentState)

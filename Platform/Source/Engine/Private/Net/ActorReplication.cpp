@@ -589,6 +589,8 @@ bool FActorReplication::ReceiveOpen(UNetConnection* Connection, const uint8* Dat
 					Actor = Candidate;
 				}
 			}
+			// The map's copy goes when the server's does, as one this side spawned would.
+			bSpawned = Actor != nullptr;
 		}
 		if (Actor == nullptr)
 		{
