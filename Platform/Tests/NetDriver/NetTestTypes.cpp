@@ -3,6 +3,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "Kismet/GameplayStatics.h"
+#include "Net/UnrealNetwork.h"
 
 TArray<FString>& FNetJournal::Get()
 {
@@ -13,6 +14,57 @@ TArray<FString>& FNetJournal::Get()
 void ANetTestPlayerController::ClientWasKicked(const FText& KickReason)
 {
 	FNetJournal::Add(TEXT("Kicked: ") + KickReason.ToString());
+}
+
+bool ANetTestPlayerController::ServerShout_Validate(const FString& Text, int32 Volume)
+{
+	return Volume <= 10;
+}
+
+void ANetTestPlayerController::ServerShout_Implementation(const FString& Text, int32 Volume)
+{
+	FNetJournal::Add(FString::Printf(TEXT("%s: Shout %s %d"), PlayerState ? *PlayerState->GetPlayerName() : TEXT("?"), *Text, Volume));
+}
+
+void ANetTestPlayerController::ClientNotice_Implementation(const FString& Text)
+{
+	FNetJournal::Add(TEXT("Notice ") + Text);
+}
+
+ANetTestBoard::ANetTestBoard()
+{
+	bReplicates = true;
+	bAlwaysRelevant = true;
+}
+
+void ANetTestBoard::OnRep_Round()
+{
+	Notified.Add(FString::Printf(TEXT("Round %d %s"), Round, *Title));
+}
+
+void ANetTestBoard::ServerClaim_Implementation(int32 Number)
+{
+	FNetJournal::Add(FString::Printf(TEXT("Claim %d"), Number));
+}
+
+void ANetTestBoard::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(ANetTestBoard, Round);
+	DOREPLIFETIME(ANetTestBoard, Title);
+	DOREPLIFETIME(ANetTestBoard, Records);
+	DOREPLIFETIME(ANetTestBoard, Leader);
+}
+
+void UNetTestPurse::ClientCount_Implementation(int32 InCoins)
+{
+	FNetJournal::Add(FString::Printf(TEXT("Purse %d"), InCoins));
+}
+
+void UNetTestPurse::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(UNetTestPurse, Coins);
 }
 
 void ANetTestGameMode::JournalOnServer(const FString& Entry) const

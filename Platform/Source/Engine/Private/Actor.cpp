@@ -8,9 +8,12 @@
 #include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "UObject/Class.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogActor, Log, All);
 
@@ -77,6 +80,80 @@ UNetConnection* AActor::GetNetConnection() const
 		}
 	}
 	return nullptr;
+}
+
+bool AActor::IsNetRelevantFor(const UNetConnection* Connection) const
+{
+	if (bAlwaysRelevant)
+	{
+		return true;
+	}
+	if (bOnlyRelevantToOwner)
+	{
+		return Connection && GetNetConnection() == Connection;
+	}
+	return true;
+}
+
+namespace
+{
+	// The listen server's own player owns the actor (itself or through its owners).
+	bool IsOwnedByLocalController(const AActor* Actor)
+	{
+		int32 Hops = 0;
+		for (const AActor* Each = Actor; Each && Hops < 16; Each = Each->GetOwner(), ++Hops)
+		{
+			if (const APlayerController* Controller = Cast<APlayerController>(Each))
+			{
+				return Controller->IsLocalController();
+			}
+		}
+		return false;
+	}
+}
+
+int32 AActor::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
+{
+	const ENetMode Mode = GetNetMode();
+	if (Function == nullptr || Mode == NM_Standalone)
+	{
+		return FunctionCallspace::Local;
+	}
+	const bool bServer = Mode != NM_Client;
+	if (Function->HasAnyFunctionFlags(FUNC_NetMulticast))
+	{
+		return bServer ? (FunctionCallspace::Local | FunctionCallspace::Remote) : FunctionCallspace::Local;
+	}
+	if (Function->HasAnyFunctionFlags(FUNC_NetServer))
+	{
+		if (bServer)
+		{
+			return HasAuthority() ? FunctionCallspace::Local : FunctionCallspace::Absorbed;
+		}
+		// Only what this client's player owns has a way to the server.
+		return GetNetConnection() ? FunctionCallspace::Remote : FunctionCallspace::Absorbed;
+	}
+	if (Function->HasAnyFunctionFlags(FUNC_NetClient))
+	{
+		if (!bServer)
+		{
+			return FunctionCallspace::Local;
+		}
+		if (GetNetConnection())
+		{
+			return FunctionCallspace::Remote;
+		}
+		return IsOwnedByLocalController(this) ? FunctionCallspace::Local : FunctionCallspace::Absorbed;
+	}
+	return FunctionCallspace::Local;
+}
+
+bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
+{
+	UWorld* World = GetWorld();
+	UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	INetBunchHandler* Handler = Driver ? Driver->GetBunchHandler() : nullptr;
+	return Handler && Handler->SendRemoteCall(this, Function, static_cast<void* const*>(Parms));
 }
 
 ENetMode AActor::GetNetMode() const

@@ -1,5 +1,6 @@
 #include "Components/ActorComponent.h"
 
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 
@@ -169,4 +170,18 @@ void UActorComponent::EndPlayInternal(EEndPlayReason::Type Reason)
 		bHasBegunPlay = false;
 	}
 	PrimaryComponentTick.UnRegisterTickFunction();
+}
+
+int32 UActorComponent::GetFunctionCallspace(UFunction* Function, FFrame* Stack)
+{
+	AActor* Owner = GetOwner();
+	return Owner ? Owner->GetFunctionCallspace(Function, Stack) : FunctionCallspace::Local;
+}
+
+bool UActorComponent::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack)
+{
+	UWorld* World = GetOwner() ? GetOwner()->GetWorld() : nullptr;
+	UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	INetBunchHandler* Handler = Driver ? Driver->GetBunchHandler() : nullptr;
+	return Handler && Handler->SendRemoteCall(this, Function, static_cast<void* const*>(Parms));
 }

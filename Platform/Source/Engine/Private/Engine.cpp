@@ -536,9 +536,8 @@ bool UEngine::LoadMapInternal(FWorldContext& WorldContext, FURL URL, FString& Er
 				Actor->SetRemoteRole(ROLE_Authority);
 			}
 		}
-		// Until actors replicate, a client makes its own game state of the server's class, so
-		// that the server's clock has somewhere to live; the replication layer will hand it the
-		// server's instead.
+		// The game state is in place before the first actor arrives (player states join its
+		// list as they come); the server's replicated game state then updates this one.
 		UClass* StateClass = Joining->GameStateClass.IsEmpty() ? nullptr : FindClassByPath(Joining->GameStateClass);
 		if (StateClass == nullptr || !StateClass->IsChildOf(AGameStateBase::StaticClass()))
 		{

@@ -12,6 +12,7 @@
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/WorldSettings.h"
 #include "Kismet/GameplayStatics.h"
+#include "Net/UnrealNetwork.h"
 #include "NetControlMessage.h"
 
 AInfo::AInfo()
@@ -38,6 +39,22 @@ APlayerStart::APlayerStart()
 
 APlayerState::APlayerState()
 {
+	bReplicates = true;
+	bAlwaysRelevant = true;
+	NetUpdateFrequency = 1.f;
+}
+
+void APlayerState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+	Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+	DOREPLIFETIME(APlayerState, Score);
+	DOREPLIFETIME(APlayerState, bIsABot);
+	DOREPLIFETIME(APlayerState, bIsSpectator);
+	DOREPLIFETIME(APlayerState, bOnlyASpectator);
+	DOREPLIFETIME(APlayerState, bIsInactive);
+	DOREPLIFETIME(APlayerState, PlayerNamePrivate);
+	DOREPLIFETIME(APlayerState, CompressedPing);
+	DOREPLIFETIME(APlayerState, PlayerId);
 }
 
 void APlayerState::SetPlayerName(const FString& S)
@@ -95,6 +112,8 @@ APlayerController* APlayerState::GetPlayerController() const
 
 AGameStateBase::AGameStateBase()
 {
+	bReplicates = true;
+	bAlwaysRelevant = true;
 }
 
 void AGameStateBase::PostInitializeComponents()

@@ -290,6 +290,7 @@ void FMapLoader::PopulateWorld(UWorld* World, const FMapContent& Map)
 				UE_LOG(LogMapLoader, Warning, TEXT("%s: could not spawn the actor"), *Context);
 				continue;
 			}
+			Actor->bNetStartup = true;
 			if (bPlaced && Actor->GetRootComponent() == nullptr)
 			{
 				// A placed actor without a root gets a plain one, so its place is kept.

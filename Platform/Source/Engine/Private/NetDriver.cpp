@@ -11,6 +11,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Net/ActorReplication.h"
 #include "NetControlMessage.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -116,10 +117,7 @@ bool UNetDriver::InitListen(UWorld* InWorld, FURL& InOutURL, FString& Error)
 		return false;
 	}
 	InOutURL.Port = Transport.GetBoundPort();
-	if (BunchHandlerFactory())
-	{
-		BunchHandler = BunchHandlerFactory()(this);
-	}
+	BunchHandler = BunchHandlerFactory() ? BunchHandlerFactory()(this) : MakeActorReplication(this);
 	UE_LOG(LogNet, Log, TEXT("Listening on 127.0.0.1:%d"), InOutURL.Port);
 	return true;
 }
@@ -139,10 +137,7 @@ bool UNetDriver::InitConnect(UPendingNetGame* InPendingNetGame, const FURL& Conn
 	ServerConnection->PeerId = PeerId;
 	ServerConnection->State = USOCK_Pending;
 	ServerConnection->RequestURL = ConnectURL.ToString();
-	if (BunchHandlerFactory())
-	{
-		BunchHandler = BunchHandlerFactory()(this);
-	}
+	BunchHandler = BunchHandlerFactory() ? BunchHandlerFactory()(this) : MakeActorReplication(this);
 	return true;
 }
 
@@ -669,8 +664,9 @@ void UNetDriver::HandleJoinAccepted(UNetConnection* Connection, const FNetContro
 	Connection->State = USOCK_Open;
 	UGameInstance* GameInstance = World->GetGameInstance();
 	ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
-	// Until actors replicate, the client makes its own player controller of the server's class
-	// for its player; the replication layer will hand it the server's instead.
+	// The player's controller is in place at once, of the server's class, so that calls made
+	// before the first update have somewhere to go; the server's controller for this connection
+	// then replicates into it.
 	UClass* ControllerClass = FindClassOrDefault(Connection->ControllerClassPath, APlayerController::StaticClass());
 	APlayerController* Controller = Cast<APlayerController>(World->SpawnActor(ControllerClass, (const FTransform*)nullptr));
 	if (Controller)

@@ -42,6 +42,8 @@ void FInputModeGameOnly::ApplyInputMode(FAppliedInputMode& InOutMode) const
 APlayerController::APlayerController()
 {
 	bIsPlayerController = true;
+	bReplicates = true;
+	bOnlyRelevantToOwner = true;
 	bWantsPlayerState = true;
 	PrimaryActorTick.bCanEverTick = true;
 	// Input is read while paused too (bindings decide whether they run then).

@@ -6,24 +6,27 @@ DEFINE_LOG_CATEGORY_STATIC(LogRep, Log, All);
 
 const TArray<FProperty*>& GetReplicatedProperties(const UClass* Class)
 {
-	// Kept per class for the life of the process: classes are never unloaded.
-	static TMap<const UClass*, TArray<FProperty*>> Cache;
-	if (const TArray<FProperty*>* Found = Cache.Find(Class))
+	// Kept per class for the life of the process: classes are never unloaded. Each list lives
+	// apart from the map, so a reference handed out stays good while other classes are added
+	// (a layout reads its class's list while the class registers its base's).
+	static TMap<const UClass*, TSharedPtr<TArray<FProperty*>>> Cache;
+	if (const TSharedPtr<TArray<FProperty*>>* Found = Cache.Find(Class))
 	{
-		return *Found;
+		return **Found;
 	}
-	TArray<FProperty*> Properties;
+	TSharedPtr<TArray<FProperty*>> Properties = MakeShared<TArray<FProperty*>>();
 	if (Class)
 	{
 		for (FProperty* Property : Class->GetAllProperties())
 		{
 			if (Property->HasAnyPropertyFlags(CPF_Net))
 			{
-				Properties.Add(Property);
+				Properties->Add(Property);
 			}
 		}
 	}
-	return Cache.Add(Class, MoveTemp(Properties));
+	Cache.Add(Class, Properties);
+	return *Properties;
 }
 
 bool RegisterReplicatedLifetimeProperty(const UClass* Class, FName PropertyName, TArray<FLifetimeProperty>& OutLifetimeProps, const FDoRepLifetimeParams& Params)

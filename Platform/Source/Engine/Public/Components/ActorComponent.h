@@ -46,6 +46,14 @@ public:
 	bool HasBegunPlay() const { return bHasBegunPlay; }
 	bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
 
+	// A replicated component of a replicated actor reaches every client that gets the actor,
+	// including components made at run time on the server.
+	void SetIsReplicated(bool bShouldReplicate) { bReplicates = bShouldReplicate; }
+	bool GetIsReplicated() const { return bReplicates; }
+	// UObject: remote calls go where the owner's would.
+	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
+	bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
+
 	AActor* GetOwner() const { return OwnerPrivate; }
 	template <class T>
 	T* GetOwner() const
@@ -80,6 +88,8 @@ public:
 	UPROPERTY(EditAnywhere)
 	bool bAutoActivate = true;
 	bool bAutoRegister = true;
+	UPROPERTY(EditAnywhere)
+	bool bReplicates = false;
 
 protected:
 	bool bIsActive = false;

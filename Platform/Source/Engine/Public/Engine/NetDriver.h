@@ -30,6 +30,9 @@ public:
 	virtual void NotifyConnectionOpen(UNetConnection* Connection) {}
 	// Before the connection's controller goes (server) or the link to the server goes (client).
 	virtual void NotifyConnectionClosed(UNetConnection* Connection) {}
+	// A remote call of Object leaving this machine (Args as the thunk hands them); false when it
+	// cannot go (nobody to send it to).
+	virtual bool SendRemoteCall(UObject* Object, UFunction* Function, void* const* Args) { return false; }
 };
 
 // A world's networking: as a server it listens on the loopback address and logs clients in; as a

@@ -76,6 +76,20 @@ public:
 	void SetRemoteRole(ENetRole InRole) { RemoteRole = InRole; }
 	// The connection of the player controller that owns this actor (through its owners), if any.
 	virtual class UNetConnection* GetNetConnection() const;
+	// Sends the actor's changes with the next server frame instead of at its next update time.
+	void ForceNetUpdate() { bNetUpdatePending = true; }
+	bool TakeNetUpdatePending()
+	{
+		const bool bWas = bNetUpdatePending;
+		bNetUpdatePending = false;
+		return bWas;
+	}
+	// Whether Connection gets this actor: always, only its owner, or everybody.
+	virtual bool IsNetRelevantFor(const class UNetConnection* Connection) const;
+	// UObject: Server calls go from the owning client to the server, Client calls from the server
+	// to the owning client, multicasts from the server to everybody that has the actor.
+	int32 GetFunctionCallspace(UFunction* Function, FFrame* Stack) override;
+	bool CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* OutParms, FFrame* Stack) override;
 	// Seconds of game time since the actor was spawned.
 	float GetGameTimeSinceCreation() const;
 
@@ -175,6 +189,16 @@ public:
 	bool bHidden = false;
 	UPROPERTY(EditAnywhere)
 	bool bReplicates = false;
+	UPROPERTY(EditAnywhere)
+	bool bAlwaysRelevant = false;
+	// Only the connection owning the actor gets it (a player controller and what it keeps to itself).
+	UPROPERTY(EditAnywhere)
+	bool bOnlyRelevantToOwner = false;
+	// Most updates a second the server sends of the actor's changes.
+	UPROPERTY(EditAnywhere)
+	float NetUpdateFrequency = 100.f;
+	// One of the map's actors: every machine that loads the map has its own, under the same name.
+	bool bNetStartup = false;
 	// Whether BeginPlay has to wait for the game mode (the engine lets BeginPlay run on every actor
 	// at once; kept for callers that read it).
 	bool bAllowTickBeforeBeginPlay = false;
@@ -205,4 +229,5 @@ private:
 	bool bActorInitialized = false;
 	bool bDeferredSpawn = false;
 	bool bHasEndedPlay = false;
+	bool bNetUpdatePending = false;
 };

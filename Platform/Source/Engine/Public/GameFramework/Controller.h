@@ -64,8 +64,10 @@ public:
 	void PostInitializeComponents() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	void Destroyed() override;
+	// UObject
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	TObjectPtr<APlayerState> PlayerState;
 
 	// The player start this controller was placed at.

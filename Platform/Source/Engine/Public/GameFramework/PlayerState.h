@@ -38,6 +38,7 @@ public:
 	virtual FString GetPlayerName() const { return PlayerNamePrivate; }
 	virtual void SetPlayerName(const FString& S);
 	virtual FString GetOldPlayerName() const { return OldNamePrivate; }
+	UFUNCTION()
 	virtual void OnRep_PlayerName() {}
 
 	float GetScore() const { return Score; }
@@ -70,33 +71,35 @@ public:
 	// AActor
 	void PostInitializeComponents() override;
 	void Destroyed() override;
+	// UObject
+	void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	float Score = 0.f;
 
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	bool bIsABot = false;
 
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	bool bIsSpectator = false;
 
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	bool bOnlyASpectator = false;
 
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	bool bIsInactive = false;
 
 	UPROPERTY(Transient)
 	float ExactPing = 0.f;
 
 private:
-	UPROPERTY(Transient)
+	UPROPERTY(ReplicatedUsing = OnRep_PlayerName, Transient)
 	FString PlayerNamePrivate;
 	UPROPERTY(Transient)
 	FString OldNamePrivate;
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	uint8 CompressedPing = 0;
-	UPROPERTY(Transient)
+	UPROPERTY(Replicated, Transient)
 	int32 PlayerId = 0;
 	FUniqueNetIdRepl UniqueId;
 	APawn* PawnPrivate = nullptr;
