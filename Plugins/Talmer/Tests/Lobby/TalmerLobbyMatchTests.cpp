@@ -332,7 +332,8 @@ TEST_F(FTalmerLobbyTest, AKickedPlayerIsToldRemovedAndNotTakenIntoTheMatch)
 	GetMutableDefault<UTalmerProjectSettings>()->StartCountdownSeconds = 0.f;
 	ASSERT_TRUE(Lobby->TryStartCountdown(Host()));
 	ASSERT_TRUE(Lobby->Kick(Host(), Ann));
-	EXPECT_EQ(Services->KickNotices, 1) << "the client is told why";
+	// The notice is a client call: it runs on Ann's own machine, never on the host that kicks her.
+	EXPECT_EQ(Services->KickNotices, 0) << "the host does not take the kicked client's notice";
 	EXPECT_EQ(Lobby->FindPlayer(Ann), nullptr);
 	EXPECT_EQ(AnnouncedLines(), (TArray<FString>{TEXT("3:Ann:")}));
 	Sync();
