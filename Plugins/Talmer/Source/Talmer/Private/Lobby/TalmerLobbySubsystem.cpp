@@ -23,22 +23,27 @@ namespace
 	// What the editor puts before a map's name when it plays it in place.
 	const TCHAR* EditorPlayPrefix = TEXT("UEDPIE_");
 
-	FString StripEditorPlayPrefix(const FString& MapName)
+	// The level's own name: "/Game/Maps/UEDPIE_0_Arena" (the editor's copy) and "/Game/Maps/Arena"
+	// both name "Arena", as a lobby map's asset name does.
+	FString GetLevelName(const FString& MapName)
 	{
-		if (!MapName.StartsWith(EditorPlayPrefix))
+		int32 Slash = INDEX_NONE;
+		MapName.FindLastChar(TEXT('/'), Slash);
+		const FString Name = MapName.Mid(Slash + 1);
+		if (!Name.StartsWith(EditorPlayPrefix, ESearchCase::CaseSensitive))
 		{
-			return MapName;
+			return Name;
 		}
 		int32 Index = FCString::Strlen(EditorPlayPrefix);
-		while (Index < MapName.Len() && FChar::IsDigit(MapName[Index]))
+		while (Index < Name.Len() && FChar::IsDigit(Name[Index]))
 		{
 			++Index;
 		}
-		if (Index < MapName.Len() && MapName[Index] == TEXT('_'))
+		if (Index < Name.Len() && Name[Index] == TEXT('_'))
 		{
-			return MapName.Mid(Index + 1);
+			return Name.Mid(Index + 1);
 		}
-		return MapName;
+		return Name;
 	}
 
 	// A list index the project can show: 0 when the list offers no choice or the value is negative.
@@ -229,7 +234,7 @@ void UTalmerLobbySubsystem::SpawnLobby(UWorld* World)
 	}
 	const FTalmerSessionSettings Session = Sessions->GetSessionSettings();
 	const FString LobbyAsset = Project->LobbyMap.IsNull() ? FString() : Project->LobbyMap.GetAssetName();
-	if (!LobbyAsset.IsEmpty() && LobbyAsset.Equals(StripEditorPlayPrefix(World->GetMapName()), ESearchCase::IgnoreCase))
+	if (!LobbyAsset.IsEmpty() && LobbyAsset.Equals(GetLevelName(World->GetMapName()), ESearchCase::IgnoreCase))
 	{
 		FTalmerMatchSettings Match = Project->DefaultMatchSettings;
 		Match.MapIndex = ClampIndex(Session.MapIndex, Project->Maps.Num());
