@@ -334,3 +334,31 @@ TEST_F(FTalmerLobbySubsystemTest, ChatLinesReadAsTheScreenShowsThem)
 		EXPECT_TRUE(Got.EqualTo(Case.Expected)) << Got.ToString() << " / " << Case.Expected.ToString();
 	}
 }
+
+TEST_F(FTalmerLobbySubsystemTest, TheCountdownsEndLeavesTheLobbysResultInTheSubsystem)
+{
+	Host(1, 1);
+	ATalmerLobby* Spawned = Lobby();
+	ASSERT_NE(Spawned, nullptr);
+	TickSeconds(0.75);
+	Lobbies()->StartMatch();
+	ASSERT_EQ(Spawned->Phase, ETalmerLobbyPhase::Countdown);
+	EXPECT_GT(Lobbies()->GetCountdownSeconds(), 0.f);
+	TickSeconds(3.5);
+
+	EXPECT_TRUE(Lobbies()->Carried.bHasCarried);
+	EXPECT_EQ(Lobbies()->Carried.Match, Spawned->Match);
+	FTalmerLobbyPlayer Me;
+	ASSERT_TRUE(Lobbies()->GetLocalPlayer(Me));
+	const FTalmerLobbyPlayer* Kept = Lobbies()->Carried.Players.Find(Me.Key);
+	ASSERT_NE(Kept, nullptr);
+	EXPECT_TRUE(Kept->bHost);
+	EXPECT_EQ(Kept->Team, Me.Team);
+
+	// This build's session cannot travel to a match yet: the start fails and the lobby may
+	// start again instead of hanging in a start that never ends.
+	EXPECT_EQ(Spawned->Phase, ETalmerLobbyPhase::Lobby);
+	EXPECT_FALSE(Spawned->IsStarting());
+	Lobbies()->StartMatch();
+	EXPECT_EQ(Spawned->Phase, ETalmerLobbyPhase::Countdown);
+}
