@@ -1,3 +1,4 @@
+#include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -361,4 +362,18 @@ TEST_F(FTalmerLobbySubsystemTest, TheCountdownsEndLeavesTheLobbysResultInTheSubs
 	EXPECT_FALSE(Spawned->IsStarting());
 	Lobbies()->StartMatch();
 	EXPECT_EQ(Spawned->Phase, ETalmerLobbyPhase::Countdown);
+}
+
+TEST_F(FTalmerLobbySubsystemTest, ATravelFailureOfThisGameEndsTheStart)
+{
+	Host();
+	ATalmerLobby* Spawned = Lobby();
+	ASSERT_NE(Spawned, nullptr);
+	TickSeconds(0.75);
+	Lobbies()->StartMatch();
+	ASSERT_EQ(Spawned->Phase, ETalmerLobbyPhase::Countdown);
+	GEngine->BroadcastTravelFailure(GetWorld(), ETravelFailure::ServerTravelFailure, TEXT("no such map"));
+	EXPECT_EQ(Spawned->Phase, ETalmerLobbyPhase::Lobby);
+	Lobbies()->StartMatch();
+	EXPECT_EQ(Spawned->Phase, ETalmerLobbyPhase::Countdown) << "the lobby may start again";
 }
