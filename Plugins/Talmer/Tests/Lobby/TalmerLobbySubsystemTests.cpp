@@ -338,6 +338,7 @@ TEST_F(FTalmerLobbySubsystemTest, ChatLinesReadAsTheScreenShowsThem)
 
 TEST_F(FTalmerLobbySubsystemTest, TheCountdownsEndLeavesTheLobbysResultInTheSubsystem)
 {
+	GetMutableDefault<UTalmerProjectSettings>()->Maps[1].Map = TSoftObjectPtr<UWorld>(FSoftObjectPath(LobbyMap));
 	Host(1, 1);
 	ATalmerLobby* Spawned = Lobby();
 	ASSERT_NE(Spawned, nullptr);
@@ -345,23 +346,29 @@ TEST_F(FTalmerLobbySubsystemTest, TheCountdownsEndLeavesTheLobbysResultInTheSubs
 	Lobbies()->StartMatch();
 	ASSERT_EQ(Spawned->Phase, ETalmerLobbyPhase::Countdown);
 	EXPECT_GT(Lobbies()->GetCountdownSeconds(), 0.f);
-	TickSeconds(3.5);
-
-	EXPECT_TRUE(Lobbies()->Carried.bHasCarried);
-	EXPECT_EQ(Lobbies()->Carried.Match, Spawned->Match);
 	FTalmerLobbyPlayer Me;
 	ASSERT_TRUE(Lobbies()->GetLocalPlayer(Me));
+	const FTalmerMatchSettings Match = Spawned->Match;
+
+	// The frame the countdown ends, the lobby hands its result over and the session travels.
+	for (int32 Frame = 0; Frame < 400 && !Lobbies()->Carried.bHasCarried; ++Frame)
+	{
+		TickFrames(1);
+	}
+	ASSERT_TRUE(Lobbies()->Carried.bHasCarried);
+	EXPECT_EQ(Lobbies()->Carried.Match, Match);
 	const FTalmerLobbyPlayer* Kept = Lobbies()->Carried.Players.Find(Me.Key);
 	ASSERT_NE(Kept, nullptr);
 	EXPECT_TRUE(Kept->bHost);
 	EXPECT_EQ(Kept->Team, Me.Team);
 
-	// This build's session cannot travel to a match yet: the start fails and the lobby may
-	// start again instead of hanging in a start that never ends.
-	EXPECT_EQ(Spawned->Phase, ETalmerLobbyPhase::Lobby);
-	EXPECT_FALSE(Spawned->IsStarting());
-	Lobbies()->StartMatch();
-	EXPECT_EQ(Spawned->Phase, ETalmerLobbyPhase::Countdown);
+	// Everybody goes to the match map, where the lobby plays the carried match.
+	ASSERT_TRUE(Game().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_Lobby"), 600));
+	TickSeconds(1.0);
+	ATalmerLobby* InMatch = Lobby();
+	ASSERT_NE(InMatch, nullptr);
+	EXPECT_EQ(InMatch->Phase, ETalmerLobbyPhase::Match);
+	EXPECT_EQ(InMatch->Match, Match);
 }
 
 TEST_F(FTalmerLobbySubsystemTest, ATravelFailureOfThisGameEndsTheStart)

@@ -103,21 +103,19 @@ namespace
 
 		bool StartMatch(const FTalmerMatchSettings& Match) override
 		{
-			// Seam: the session subsystem's StartMatch (the server travel to the match map) is
-			// being added alongside; until it lands a match start fails cleanly here, which puts
-			// the lobby back where it can start again.
-			return false;
+			UTalmerSessionSubsystem* Sessions = GetSessions();
+			return Sessions && Sessions->StartMatch(Match);
 		}
 
 		FTalmerLobbyCarry* GetCarry() override { return Lobbies.IsValid() ? &Lobbies->Carried : nullptr; }
 
 		void NoteKicked() override
 		{
-			// The reason has to be stored before the host drops the connection, or the drop is
+			// The reason has to be noted before the host drops the connection, or the drop is
 			// reported as a plain lost connection.
 			if (UTalmerSessionSubsystem* Sessions = GetSessions())
 			{
-				Sessions->LoseSession(ETalmerSessionFailure::Kicked);
+				Sessions->NotifyKicked();
 			}
 		}
 
