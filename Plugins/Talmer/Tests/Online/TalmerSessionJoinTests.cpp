@@ -11,6 +11,7 @@
 #include "TalmerProjectSettings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -27,6 +28,15 @@ namespace
 class FTalmerSessionJoinTest : public FTalmerNetPlayTestBase
 {
 protected:
+	// Test programs run side by side on this machine's loopback LAN: each process searches its own
+	// beacon ports under its own product key, so no other program's game turns up in its results.
+	void ConfigureOptions(FTestEngineOptions& InOutOptions) override
+	{
+		FTalmerNetPlayTestBase::ConfigureOptions(InOutOptions);
+		const int32 Pid = (int32)getpid();
+		InOutOptions.ProjectIni.FindOrAdd(TEXT("Engine")) += FString::Printf(TEXT("\n[OnlineSubsystemNull]\nLanBeaconPort=%d\nLanBeaconPortCount=8\nLanProductKey=TalmerJoinTests-%d\n"), 20000 + (Pid % 1500) * 8, Pid);
+	}
+
 	void SetUp() override
 	{
 		FTalmerNetPlayTestBase::SetUp();
