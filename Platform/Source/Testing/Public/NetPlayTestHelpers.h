@@ -39,6 +39,8 @@ struct FNetPlayTestHelpers
 };
 
 #if __has_include(<gtest/gtest.h>)
+#include <unistd.h>
+
 // A listen server (the test engine's own game, on the lobby map) that clients join: each client
 // made with AddClient is a game instance of its own.
 class FTalmerNetPlayTestBase : public FTalmerGameTestBase
@@ -48,7 +50,9 @@ protected:
 	void ConfigureGame(FGameTestOptions& InOutOptions) override
 	{
 		InOutOptions.Map = FNetPlayTestHelpers::LobbyMap;
-		InOutOptions.MapOptions = TEXT("?listen");
+		// Test programs run side by side: each listens on a port of its own, so a server travel,
+		// which closes the port and opens it again, never finds it taken by another test's server.
+		InOutOptions.MapOptions = FString::Printf(TEXT("?listen?Port=%d"), 40000 + (int32)(getpid() % 2500) * 4);
 	}
 
 	UWorld* ServerWorld() const { return GetWorld(); }
