@@ -20,11 +20,39 @@ namespace
 {
 	struct FPair
 	{
+		UGameInstance* ClientGame = nullptr;
 		UNetDriver* Server = nullptr;
 		UNetConnection* ToClient = nullptr;
 		UNetDriver* Client = nullptr;
 		UNetConnection* ToServer = nullptr;
 	};
+
+	// The client logs in (again) and both sides' ends of its connection are looked up afresh.
+	void Join(FPair& Pair)
+	{
+		UGameInstance* Client = Pair.ClientGame;
+		FNetPlayTestHelpers::Join(Client, Pair.Server->GetListenPort(), TEXT("?Name=Fuzz"));
+		if (!FNetPlayTestHelpers::TickUntil([Client]
+											{ return FNetPlayTestHelpers::HasJoined(Client); }))
+		{
+			__builtin_trap();
+		}
+		FGameTestEngine::Get().TickFrames(10);
+		Pair.Client = FNetPlayTestHelpers::GetWorld(Client)->GetNetDriver();
+		Pair.ToServer = Pair.Client ? Pair.Client->ServerConnection : nullptr;
+		Pair.ToClient = nullptr;
+		for (UNetConnection* Connection : Pair.Server->ClientConnections)
+		{
+			if (Connection && !Connection->IsClosingOrClosed())
+			{
+				Pair.ToClient = Connection;
+			}
+		}
+		if (!Pair.ToServer || !Pair.ToClient || !Pair.Client->GetBunchHandler() || !Pair.Server->GetBunchHandler())
+		{
+			__builtin_trap();
+		}
+	}
 
 	FPair Boot()
 	{
@@ -39,21 +67,8 @@ namespace
 		}
 		FPair Pair;
 		Pair.Server = FGameTestEngine::Get().GetWorld()->GetNetDriver();
-		UGameInstance* Client = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
-		FNetPlayTestHelpers::Join(Client, Pair.Server->GetListenPort(), TEXT("?Name=Fuzz"));
-		if (!FNetPlayTestHelpers::TickUntil([Client]
-											{ return FNetPlayTestHelpers::HasJoined(Client); }))
-		{
-			__builtin_trap();
-		}
-		FGameTestEngine::Get().TickFrames(10);
-		Pair.Client = FNetPlayTestHelpers::GetWorld(Client)->GetNetDriver();
-		Pair.ToServer = Pair.Client->ServerConnection;
-		Pair.ToClient = Pair.Server->ClientConnections.Num() > 0 ? Pair.Server->ClientConnections[0].Get() : nullptr;
-		if (!Pair.ToServer || !Pair.ToClient || !Pair.Client->GetBunchHandler() || !Pair.Server->GetBunchHandler())
-		{
-			__builtin_trap();
-		}
+		Pair.ClientGame = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
+		Join(Pair);
 		return Pair;
 	}
 }
@@ -70,6 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	INetBunchHandler* Handler = bToClient ? Pair.Client->GetBunchHandler() : Pair.Server->GetBunchHandler();
 	UNetConnection* From = bToClient ? Pair.ToServer : Pair.ToClient;
 	Handler->ReceivedBunch(From, FActorReplication::ChannelIndex, Data + 1, (int32)(Size - 1), true);
+	// A refused bunch closes that connection, and a client that cannot read its server leaves it:
+	// both are the sound outcome, after which the client goes back to its menu and logs in again.
+	if (Pair.ToServer->IsClosingOrClosed() || Pair.ToClient->IsClosingOrClosed())
+	{
+		UGameInstance* Client = Pair.ClientGame;
+		FNetPlayTestHelpers::TickUntil([Client]
+									   { return !FNetPlayTestHelpers::HasJoined(Client); });
+		FGameTestEngine::Get().TickFrames(2);
+		Join(Pair);
+		return 0;
+	}
 	// What the bunches made (copies, calls) runs through frames of both worlds.
 	if (++Runs % 64 == 0)
 	{
