@@ -1,5 +1,6 @@
 // The demo's program: runs the demo project in a window (headless where there is no display, or
-// with -headless) and reports what it loaded. With -server it is a headless dedicated server of
+// with -headless) and reports what it loaded. With -TalmerTour the demo's front-end tour plays
+// the player, writes Saved/TalmerTour.txt and quits. With -server it is a headless dedicated server of
 // the lobby map; with -connect=127.0.0.1:<port> a headless client that joins one.
 #include "Components/ActorComponent.h"
 #include "CoreGlobals.h"
@@ -22,6 +23,7 @@
 #include "LaunchEngineLoop.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerStartScreen.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
@@ -31,7 +33,6 @@
 #include "MoviePlayer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerSettingsScreen.h"
-#include "TalmerDemoMainMenu.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UnrealClient.h"
@@ -123,9 +124,23 @@ namespace
 		PrintLine(FString::Printf(TEXT("  %s: %s"), Name, *FPaths::ConvertRelativePathToFull(FScreenshotRequest::GetLastScreenshotFilename())));
 	}
 
-	// The menu level's start gates open the first screens; a build whose gates open nothing gets
-	// the main menu pushed here, so the player always meets a menu.
-	bool EnsureMainMenu(FLaunchLoop& Loop)
+	bool IsTourRun()
+	{
+		return FParse::Param(FCommandLine::Get(), TEXT("TalmerTour"));
+	}
+
+	// A key press as the player makes it: down and up through the UI, so the menu's input
+	// pre-processor sees it first.
+	void TapKey(const FKey& Key)
+	{
+		FSlateApplication& Slate = FSlateApplication::Get();
+		Slate.ProcessKeyDownEvent(FKeyEvent(Key, Slate.GetModifierKeys(), 0, false, 0, 0));
+		Slate.ProcessKeyUpEvent(FKeyEvent(Key, Slate.GetModifierKeys(), 0, false, 0, 0));
+	}
+
+	// The plugin's menu level opens no screen of its own; the game starts its front end there:
+	// intro, warning and title as the project configures them, then the main menu.
+	bool StartFrontEnd(FLaunchLoop& Loop)
 	{
 		UTalmerMenuSubsystem* Menu = FirstMenu();
 		if (!Menu)
@@ -133,15 +148,36 @@ namespace
 			PrintLine(TEXT("No menu: the Talmer plugin did not start for the first player"));
 			return false;
 		}
-		TickFor(Loop, 0.5);
 		if (!Menu->IsMenuOpen())
 		{
-			Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
-			Loop.Tick();
+			Menu->ShowStartScreen(ETalmerStartScreen::TitleScreen);
 		}
+		Loop.Tick();
 		const UTalmerScreen* Top = Menu->GetTopScreen();
 		PrintLine(FString::Printf(TEXT("Screens on the stack: %d (top: %s)"), Menu->GetScreens().Num(), Top ? *Top->GetClass()->GetName() : TEXT("none")));
 		return Top != nullptr;
+	}
+
+	// Ticks until the top screen is of Class, at most Seconds; whether it got there.
+	bool TickUntilTop(FLaunchLoop& Loop, UTalmerMenuSubsystem& Menu, const TCHAR* ClassName, double Seconds)
+	{
+		const double End = FPlatformTime::Seconds() + Seconds;
+		auto IsThere = [&Menu, ClassName]()
+		{
+			const UTalmerScreen* Top = Menu.GetTopScreen();
+			for (const UClass* Class = Top ? Top->GetClass() : nullptr; Class; Class = Class->GetSuperClass())
+			{
+				if (Class->GetName() == ClassName)
+				{
+					return true;
+				}
+			}
+			return false;
+		};
+		while (!IsThere() && FPlatformTime::Seconds() < End && Loop.Tick())
+		{
+		}
+		return IsThere();
 	}
 
 	UTalmerScreen* OpenSettingsTab(UTalmerMenuSubsystem& Menu, const TCHAR* Tab)
@@ -186,12 +222,26 @@ namespace
 			return;
 		}
 		PrintLine(TEXT("Screens:"));
+		// The start as a player meets it: the intro's clip, the warning, the title, the main menu.
+		TickFor(Loop, 1.8);
+		Shoot(Loop, TEXT("Intro"));
+		TapKey(EKeys::Escape);
+		if (TickUntilTop(Loop, *Menu, TEXT("TalmerWarningScreen"), 1.0))
+		{
+			TickFor(Loop, 1.0);
+			Shoot(Loop, TEXT("Warning"));
+			const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+			TickFor(Loop, Project ? Project->WarningMinSeconds : 0.0);
+			TapKey(EKeys::Enter);
+		}
+		if (TickUntilTop(Loop, *Menu, TEXT("TalmerTitleScreen"), 2.0))
+		{
+			TickFor(Loop, 1.5);
+			Shoot(Loop, TEXT("Title"));
+			TapKey(EKeys::SpaceBar);
+		}
+		TickUntilTop(Loop, *Menu, TEXT("TalmerMainMenu"), 2.0);
 		TickFor(Loop, 1.5);
-		Shoot(Loop, TEXT("Start"));
-		Menu->CloseAllScreens();
-		TickFor(Loop, 0.5);
-		Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
-		TickFor(Loop, 1.0);
 		Shoot(Loop, TEXT("MainMenu"));
 
 		struct FStop
@@ -243,14 +293,14 @@ namespace
 				Menu->PopScreen(Screen);
 				TickFor(Loop, 0.5);
 			}
-			Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+			Menu->ShowMainMenu();
 			TickFor(Loop, 0.5);
 		}
 		Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.QuitTitle")), TalmerText::Get(TEXT("Dialog.UnsavedProgress")), TalmerText::Get(TEXT("Menu.Quit")), true, []() {});
 		TickFor(Loop, 1.0);
 		Shoot(Loop, TEXT("Dialog"));
 		Menu->CloseAllScreens();
-		Menu->PushScreen(UTalmerDemoMainMenu::StaticClass());
+		Menu->ShowMainMenu();
 		TickFor(Loop, 0.5);
 
 		// The main menu after a switch of language: every text of it comes from the text table.
@@ -289,11 +339,11 @@ namespace
 									: FString::Printf(TEXT("Running headless: a tour of the screens, at least %.1f s of game time in all"), RunSeconds));
 		const double Start = FPlatformTime::Seconds();
 		const uint64 FirstFrame = GFrameCounter;
-		if (!EnsureMainMenu(Loop))
+		if (!StartFrontEnd(Loop))
 		{
 			return 1;
 		}
-		if (!Loop.IsWindowed())
+		if (!Loop.IsWindowed() && !IsTourRun())
 		{
 			Tour(Loop);
 		}
@@ -422,6 +472,12 @@ int main(int ArgC, char** ArgV)
 	{
 		Params.Mode = ELaunchMode::Headless;
 		Params.bRealClock = true;
+		Params.HeadlessScreenshotName.Empty();
+	}
+	// The tour ends the game itself, after its last step or its own time limit.
+	if (!bServer && ConnectAddress.IsEmpty() && FParse::Param(FCommandLine::Get(), TEXT("TalmerTour")))
+	{
+		Params.MaxSeconds = 660.0;
 		Params.HeadlessScreenshotName.Empty();
 	}
 	if (bServer)

@@ -7,9 +7,10 @@
 #include "Misc/Paths.h"
 #include "UITestHelpers.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
-// The demo project as it ships: its own Config folder, booted into its default map (the plugin's
+// The demo project as it ships: its own Config and Content folders, booted into its default map (the plugin's
 // menu level) on a 1920 x 1080 screen, the pointer out of the way.
 class FTalmerDemoProjectTest : public FTalmerUITestBase
 {
@@ -26,7 +27,17 @@ protected:
 		Options.ProjectName = TEXT("TalmerDemo");
 	}
 
-	void ConfigureGame(FGameTestOptions& Options) override { Options.Map = TEXT("default"); }
+	void ConfigureGame(FGameTestOptions& Options) override
+	{
+		// The project's own content (its style, music, menus and intro) beside its config; sounds
+		// are binary, so they are copied rather than written as text.
+		std::error_code Error;
+		const std::filesystem::path From = std::filesystem::path(TALMER_PROJECT_DIR) / "Content";
+		const std::filesystem::path To = std::filesystem::path(FTestEngine::Get().GetProjectDir().ToUtf8()) / "Content";
+		std::filesystem::copy(From, To, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, Error);
+		ASSERT_FALSE(Error) << Error.message();
+		Options.Map = TEXT("default");
+	}
 
 	void SetUp() override
 	{
