@@ -3,6 +3,7 @@
 // the player, writes Saved/TalmerTour.txt and quits. With -server it is a headless dedicated server of
 // the lobby map; with -connect=127.0.0.1:<port> a headless client that joins one.
 #include "Components/ActorComponent.h"
+#include "Containers/Ticker.h"
 #include "CoreGlobals.h"
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
@@ -13,6 +14,8 @@
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Frontend/TalmerDialog.h"
+#include "Frontend/TalmerEntryMenu.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
@@ -158,6 +161,31 @@ namespace
 		return Top != nullptr;
 	}
 
+	// The plugin's menu level opens nothing when the player comes back to it from the pause menu
+	// either: each new world that is the project's menu level gets the start screen again (the
+	// main menu, once the title was shown).
+	FDelegateHandle WatchMenuLevel()
+	{
+		TWeakObjectPtr<UWorld> Seen = FEngineLoop::Get().GetGameInstance() ? FEngineLoop::Get().GetGameInstance()->GetWorld() : nullptr;
+		return FTSTicker::GetCoreTicker().AddTicker(TEXT("TalmerDemoMenuLevel"), 0.f, [Seen](float) mutable
+													{
+			UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
+			UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+			const UTalmerLoadingSubsystem* Loading = GameInstance ? UTalmerLoadingSubsystem::Get(GameInstance) : nullptr;
+			const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+			if (!World || World == Seen.Get() || (Loading && Loading->IsLoading()) || !Project)
+			{
+				return true;
+			}
+			Seen = World;
+			UTalmerMenuSubsystem* Menu = FirstMenu();
+			if (Menu && !Menu->IsMenuOpen() && World->GetOutermost()->GetName() == Project->MainMenuMap.GetLongPackageName())
+			{
+				Menu->ShowStartScreen(ETalmerStartScreen::TitleScreen);
+			}
+			return true; });
+	}
+
 	// Ticks until the top screen is of Class, at most Seconds; whether it got there.
 	bool TickUntilTop(FLaunchLoop& Loop, UTalmerMenuSubsystem& Menu, const TCHAR* ClassName, double Seconds)
 	{
@@ -264,6 +292,12 @@ namespace
 			 { return M.OpenProfile(); }},
 			{TEXT("InputGuide"), [](UTalmerMenuSubsystem& M)
 			 { return M.OpenInputGuide(); }},
+			{TEXT("News"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenNews(0); }},
+			{TEXT("Credits"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenCredits(); }},
+			{TEXT("LocalPlay"), [](UTalmerMenuSubsystem& M)
+			 { return M.OpenLocalJoin(); }},
 		};
 		for (const FStop& Stop : Stops)
 		{
@@ -313,6 +347,30 @@ namespace
 		TickFor(Loop, 0.5);
 
 		TravelWithLoadingScreen(Loop);
+
+		// In play: the pause menu, and from there back to the main menu of the menu level.
+		TickFor(Loop, 1.0);
+		if (UTalmerEntryMenu* Pause = Cast<UTalmerEntryMenu>(Menu->OpenPauseMenu()))
+		{
+			TickFor(Loop, 1.0);
+			Shoot(Loop, TEXT("Pause"));
+			Pause->RunAction(ETalmerEntryAction::MainMenu);
+			TickFor(Loop, 0.5);
+			if (UTalmerDialog* Dialog = Cast<UTalmerDialog>(Menu->GetTopScreen()))
+			{
+				Dialog->Finish(TEXT("Confirm"));
+			}
+			UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(FEngineLoop::Get().GetGameInstance());
+			const double End = FPlatformTime::Seconds() + 30.0;
+			while (Loading && Loading->IsLoading() && FPlatformTime::Seconds() < End && Loop.Tick())
+			{
+			}
+			// The picture waits for the main menu to finish opening.
+			TickFor(Loop, 3.0);
+			const UTalmerScreen* Top = Menu->GetTopScreen();
+			PrintLine(FString::Printf(TEXT("  Back in the menu level: %s"), Top ? *Top->GetClass()->GetName() : TEXT("no screen")));
+			Shoot(Loop, TEXT("BackToMainMenu"));
+		}
 	}
 
 	// Boots the engine into the default map with a window when there is a display (headless
@@ -343,11 +401,13 @@ namespace
 		{
 			return 1;
 		}
+		const FDelegateHandle MenuLevelWatch = WatchMenuLevel();
 		if (!Loop.IsWindowed() && !IsTourRun())
 		{
 			Tour(Loop);
 		}
 		const int32 ExitCode = Loop.Run();
+		FTSTicker::GetCoreTicker().RemoveTicker(MenuLevelWatch);
 		World = GameInstance->GetWorld();
 		PrintLine(FString::Printf(TEXT("Ran %llu frames in %.2f s (game time %.2f s)"), (unsigned long long)(GFrameCounter - FirstFrame), FPlatformTime::Seconds() - Start, World ? World->GetTimeSeconds() : 0.f));
 		if (World)
