@@ -1,17 +1,6 @@
-#include "TalmerDemo.h"
-
+// The game's primary module. It has no start-up work of its own: its classes register with the
+// object system, and its subsystems start with the game instance.
+#include "Modules/ModuleInterface.h"
 #include "Modules/ModuleManager.h"
 
-DEFINE_LOG_CATEGORY_STATIC(LogTalmerDemo, Log, All);
-
-void FTalmerDemoModule::StartupModule()
-{
-	UE_LOG(LogTalmerDemo, Display, TEXT("TalmerDemo module started"));
-}
-
-void FTalmerDemoModule::ShutdownModule()
-{
-	UE_LOG(LogTalmerDemo, Display, TEXT("TalmerDemo module shut down"));
-}
-
-IMPLEMENT_PRIMARY_GAME_MODULE(FTalmerDemoModule, TalmerDemo, "TalmerDemo");
+IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, TalmerDemo, "TalmerDemo");
