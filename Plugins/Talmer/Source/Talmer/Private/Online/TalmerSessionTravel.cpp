@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "Interfaces/OnlineSessionInterface.h"
 #include "Loading/TalmerLoadingSubsystem.h"
-#include "Lobby/TalmerLobbyTypes.h"
+#include "Lobby/TalmerLobbySubsystem.h"
 #include "Online/TalmerMaps.h"
 #include "OnlineSessionSettings.h"
 #include "TalmerProjectSettings.h"
