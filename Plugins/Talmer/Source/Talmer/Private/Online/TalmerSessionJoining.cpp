@@ -193,6 +193,7 @@ void UTalmerSessionSubsystem::FinishJoin(int32 JoinResult, const FString& Passwo
 	{
 		return;
 	}
+	ClearLobbyCarry();
 	FString URL = Address;
 	if (!Password.IsEmpty())
 	{

@@ -65,10 +65,21 @@ void UTalmerSessionSubsystem::TravelToSessionLevel()
 	{
 		return;
 	}
+	ClearLobbyCarry();
 	UGameInstance* GameInstance = GetGameInstance();
 	if (UTalmerLoadingSubsystem* Loading = GameInstance ? GameInstance->GetSubsystem<UTalmerLoadingSubsystem>() : nullptr)
 	{
 		Loading->OpenLevel(PackageOf(Level), GetSessionLevelOptions());
+	}
+}
+
+void UTalmerSessionSubsystem::ClearLobbyCarry() const
+{
+	// Players and a match carried from an earlier game must never reach the one being entered.
+	UGameInstance* GameInstance = GetGameInstance();
+	if (UTalmerLobbySubsystem* Lobbies = GameInstance ? GameInstance->GetSubsystem<UTalmerLobbySubsystem>() : nullptr)
+	{
+		Lobbies->ClearCarried();
 	}
 }
 

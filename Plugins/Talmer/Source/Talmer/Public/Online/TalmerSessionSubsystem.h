@@ -221,6 +221,8 @@ private:
 	// salt, owner, state and player count.
 	FOnlineSessionSettings BuildOnlineSettings(const FTalmerSessionSettings& Settings, bool bDedicated) const;
 	void ExpireRequests(double Now);
+	// Empties what the lobby subsystem carries to a match level.
+	void ClearLobbyCarry() const;
 
 	TSharedPtr<FOnlineSessionSearch> SearchObject;
 	FTalmerSessionFilter LastFilter;
