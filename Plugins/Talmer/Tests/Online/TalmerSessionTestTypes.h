@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Online/TalmerQuickMatchAction.h"
 #include "Online/TalmerSessionActions.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "UObject/Object.h"
@@ -68,6 +69,14 @@ public:
 		Action->OnSuccess.AddDynamic(this, &UTalmerSessionPinLog::HandleSuccess);
 		Action->OnFailure.AddDynamic(this, &UTalmerSessionPinLog::HandleFailure);
 	}
+	// Its outcome pins, the success pin of its way in and every status, in the order fired.
+	void Listen(UTalmerQuickMatchAction* Action)
+	{
+		Listen(static_cast<UTalmerSessionAction*>(Action));
+		Action->OnJoined.AddDynamic(this, &UTalmerSessionPinLog::HandleJoined);
+		Action->OnHosted.AddDynamic(this, &UTalmerSessionPinLog::HandleHosted);
+		Action->OnStatus.AddDynamic(this, &UTalmerSessionPinLog::HandleStatus);
+	}
 	void Listen(UTalmerFindSessionsAction* Action)
 	{
 		Action->OnSuccess.AddDynamic(this, &UTalmerSessionPinLog::HandleSearchSuccess);
@@ -78,6 +87,12 @@ public:
 	void HandleSuccess(ETalmerSessionFailure Reason, const FText& Message) { Add(TEXT("Success"), Reason, Message); }
 	UFUNCTION()
 	void HandleFailure(ETalmerSessionFailure Reason, const FText& Message) { Add(TEXT("Failure"), Reason, Message); }
+	UFUNCTION()
+	void HandleJoined(ETalmerSessionFailure Reason, const FText& Message) { Add(TEXT("Joined"), Reason, Message); }
+	UFUNCTION()
+	void HandleHosted(ETalmerSessionFailure Reason, const FText& Message) { Add(TEXT("Hosted"), Reason, Message); }
+	UFUNCTION()
+	void HandleStatus(const FText& Status) { Lines.Add(TEXT("Status ") + Status.ToString()); }
 	UFUNCTION()
 	void HandleSearchSuccess(const TArray<FTalmerSessionResult>& Sessions, ETalmerSessionFailure Reason, const FText& Message) { AddSearch(TEXT("Success"), Sessions, Reason, Message); }
 	UFUNCTION()
