@@ -57,3 +57,60 @@ TEST_F(FTalmerSessionHarness, EnteringAnotherGameDropsWhatTheLastLobbyCarried)
 	ASSERT_EQ(Code, ETalmerSessionFailure::None);
 	EXPECT_FALSE(IsCarried()) << "a joined game starts fresh";
 }
+
+// A join runs through the leave of the game it comes from and then the service's join; the
+// session may be lost in either, and the join's caller must still hear how it ended, once.
+TEST_F(FTalmerSessionHarness, AJoinCutShortByALostSessionStillAnswersItsCaller)
+{
+	const FTalmerSessionResult Den = UTalmerSessionSubsystem::ReadSearchResult(Craft({{TEXT("TLR_NAME"), TEXT("Den")}, {TEXT("TLR_BUILD"), TEXT("Build-7")}}));
+	TArray<ETalmerSessionFailure> Codes;
+	auto Join = [this, &Den, &Codes]()
+	{
+		Sessions()->JoinFoundGame(Den, FString(), [&Codes](ETalmerSessionFailure Code)
+								  { Codes.Add(Code); });
+	};
+
+	// Lost while the old game is being left: the join does not go on once the leave is done.
+	ASSERT_EQ(Create(FTalmerSessionSettings()), ETalmerSessionFailure::None);
+	Answer(TEXT("DestroySession"), EOnlineTestTiming::Later, true, 0.5);
+	Service().ClearCallLog();
+	Join();
+	TickFrames(1);
+	ASSERT_TRUE(Sessions()->IsJoining());
+	Sessions()->LoseSession(ETalmerSessionFailure::ConnectionLost);
+	EXPECT_EQ(Codes, TArray<ETalmerSessionFailure>{ETalmerSessionFailure::ConnectionLost});
+	EXPECT_FALSE(Sessions()->IsJoining());
+	TickSeconds(1.0);
+	EXPECT_EQ(Codes.Num(), 1);
+	EXPECT_FALSE(Service().GetCallLog().Contains(TEXT("JoinSession(GameSession)")));
+
+	// Lost while the service joins: its late answer changes nothing.
+	Codes.Empty();
+	Answer(TEXT("JoinSession"), EOnlineTestTiming::Later, true, 0.5);
+	Join();
+	TickFrames(1);
+	ASSERT_TRUE(Service().GetCallLog().Contains(TEXT("JoinSession(GameSession)")));
+	Sessions()->LoseSession(ETalmerSessionFailure::Kicked);
+	EXPECT_EQ(Codes, TArray<ETalmerSessionFailure>{ETalmerSessionFailure::Kicked});
+	TickSeconds(1.0);
+	EXPECT_EQ(Codes.Num(), 1);
+	EXPECT_FALSE(Sessions()->IsJoining());
+
+	// A join started right after a cut-short one is its own: the old one's leave does not carry it off.
+	Answer(TEXT("DestroySession"), EOnlineTestTiming::Now, true);
+	ASSERT_EQ(Create(FTalmerSessionSettings()), ETalmerSessionFailure::None);
+	Answer(TEXT("DestroySession"), EOnlineTestTiming::Later, true, 0.5);
+	Answer(TEXT("JoinSession"), EOnlineTestTiming::Now, true);
+	Codes.Empty();
+	Join();
+	TickFrames(1);
+	Sessions()->LoseSession(ETalmerSessionFailure::ConnectionLost);
+	Service().ClearCallLog();
+	Join();
+	TickSeconds(1.0);
+	EXPECT_EQ(Codes, (TArray<ETalmerSessionFailure>{ETalmerSessionFailure::ConnectionLost, ETalmerSessionFailure::None}));
+	EXPECT_EQ(Service().GetCallLog().FilterByPredicate([](const FString& Call)
+													   { return Call == TEXT("JoinSession(GameSession)"); })
+				  .Num(),
+			  1);
+}

@@ -14,6 +14,17 @@ void UTalmerSessionSubsystem::LoseSession(ETalmerSessionFailure Reason)
 {
 	PendingLostReason = Reason;
 	LastFailure = Reason;
+	if (bJoining && !bConnecting)
+	{
+		// The join's caller has not heard yet (a connecting join has): the loss is its end too.
+		if (TSharedPtr<IOnlineSession> Interface = BoundInterface.Pin())
+		{
+			Interface->ClearOnJoinSessionCompleteDelegate_Handle(JoinCompleteHandle);
+		}
+		FDone Done = MoveTemp(PendingJoinDone);
+		PendingJoinDone = nullptr;
+		FailJoin(Reason, Done);
+	}
 	bJoining = false;
 	bConnecting = false;
 	JoinStartTime = 0.0;
@@ -96,19 +107,25 @@ void UTalmerSessionSubsystem::JoinFoundGame(const FTalmerSessionResult& Result, 
 	bConnecting = false;
 	// The leave has its own time-out; the join's starts when the service is asked.
 	JoinStartTime = 0.0;
+	// Held here from the start, so whatever ends the join early (a lost session) can answer it.
+	PendingJoinDone = MoveTemp(Done);
+	const int32 Serial = ++JoinSerial;
 	TWeakObjectPtr<UTalmerSessionSubsystem> Weak(this);
 	TSharedPtr<FOnlineSessionSearchResult> Engine = Result.OnlineResult;
-	DestroyGameSession([Weak, Engine, Password, Done](ETalmerSessionFailure)
+	DestroyGameSession([Weak, Engine, Password, Serial](ETalmerSessionFailure)
 					   {
 			UTalmerSessionSubsystem* Self = Weak.Get();
 			TSharedPtr<IOnlineSession> Interface = Self ? Self->GetSessionInterface() : nullptr;
-			if (!Self || !Self->bJoining)
+			// A join that ended while the old game was left, or was followed by another, stops here.
+			if (!Self || !Self->bJoining || Self->JoinSerial != Serial)
 			{
 				return;
 			}
 			if (!Interface)
 			{
-				Self->FailJoin(ETalmerSessionFailure::NoOnlineService, Done);
+				FDone Pending = MoveTemp(Self->PendingJoinDone);
+				Self->PendingJoinDone = nullptr;
+				Self->FailJoin(ETalmerSessionFailure::NoOnlineService, Pending);
 				return;
 			}
 			if (TSharedPtr<IOnlineSession> Old = Self->BoundInterface.Pin())
@@ -126,7 +143,6 @@ void UTalmerSessionSubsystem::JoinFoundGame(const FTalmerSessionResult& Result, 
 						Weak->FinishJoin(JoinResult, Password, Pending);
 					}
 				}));
-			Self->PendingJoinDone = Done;
 			Self->JoinStartTime = FPlatformTime::Seconds();
 			if (!Interface->JoinSession(0, NAME_GameSession, *Engine) && Self->bJoining && !Self->bConnecting)
 			{

@@ -237,6 +237,8 @@ private:
 	FDone PendingUpdateDone;
 	double JoinStartTime = 0.0;
 	FDone PendingJoinDone;
+	// Counts joins, so the leave that one join waits for never goes on with a later one.
+	int32 JoinSerial = 0;
 	// The service has joined and the player travels; bJoining stays set until the world is a client.
 	bool bConnecting = false;
 
