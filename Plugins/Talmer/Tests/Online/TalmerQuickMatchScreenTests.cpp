@@ -204,3 +204,35 @@ TEST_F(FTalmerQuickMatchScreenTest, ASearchingCardLooksAsItsReference)
 	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/QuickMatchSearching.png"), 8, 0.005, Message))
 		<< TCHAR_TO_UTF8(*Message);
 }
+
+// A pooled card comes back for the next quick match while the last one may still be joining: what
+// the old one says when it ends belongs to the showing that is gone.
+TEST_F(FTalmerQuickMatchScreenTest, ACardShownAgainStartsOverAndHearsOnlyItsOwnQuickMatch)
+{
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = true;
+	GetMutableDefault<UTalmerProjectSettings>()->bEnableHosting = false;
+	Service().ScriptedResults = {Craft({{TEXT("TLR_NAME"), TEXT("Den")}, {TEXT("TLR_BUILD"), TEXT("Build-7")}})};
+	Service().SetAnswer(FName(TEXT("JoinSession")), {EOnlineTestTiming::Later, false, EOnJoinSessionCompleteResult::SessionIsFull, 1.0});
+	UTalmerQuickMatchScreen* First = Open();
+	ASSERT_NE(First, nullptr);
+	TickFrames(2);
+	ASSERT_EQ(First->StatusText->GetText().ToString(), TEXT("Joining…"));
+	UTalmerQuickMatchAction* Joining = First->QuickAction;
+	First->Cancel();
+	Settle();
+	EXPECT_FALSE(Joining->IsFinished()) << "a join, once begun, runs to its end";
+
+	Answer(TEXT("FindSessions"), EOnlineTestTiming::Never);
+	UTalmerQuickMatchScreen* Again = Menu()->OpenQuickMatch();
+	ASSERT_EQ(Again, First) << "the pool gives the same card back";
+	TickFrames(2);
+	EXPECT_NE(Again->QuickAction, Joining);
+	EXPECT_FALSE(Again->HasFinished());
+	EXPECT_EQ(Again->CancelButton->Label.ToString(), TEXT("Cancel"));
+
+	TickSeconds(1.5);
+	EXPECT_TRUE(Joining->IsFinished());
+	EXPECT_FALSE(Again->HasFinished());
+	EXPECT_EQ(Again->StatusText->GetText().ToString(), TEXT("Looking for a game that fits…"));
+	EXPECT_EQ(Errors, 0);
+}
