@@ -52,3 +52,38 @@ TEST_F(FTalmerNamedPlayerSessionTest, TheCommandLineNameWinsOverTheProfile)
 	GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>()->SetString(TEXT("Profile.Name"), TEXT("Ann"));
 	EXPECT_EQ(Sessions()->GetPlayerName(), TEXT("Cleo"));
 }
+
+// Visual scripts reach the subsystem only through what is reflected; a function left unmarked is
+// simply missing from every script.
+TEST_F(FTalmerSessionSubsystemTest, ScriptsReachEveryOperationByName)
+{
+	const TCHAR* Functions[] = {
+		TEXT("Get"),
+		TEXT("FindGames"),
+		TEXT("GetBuildKey"),
+		TEXT("GetFailureText"),
+		TEXT("GetFilteredResults"),
+		TEXT("GetFoundGames"),
+		TEXT("GetLastFailure"),
+		TEXT("GetOnlineServiceName"),
+		TEXT("GetPlayerName"),
+		TEXT("GetSearchResults"),
+		TEXT("GetSessionSettings"),
+		TEXT("HostGame"),
+		TEXT("IsAvailable"),
+		TEXT("IsHosting"),
+		TEXT("IsInSession"),
+		TEXT("IsJoining"),
+		TEXT("IsLANOnly"),
+		TEXT("IsSearching"),
+		TEXT("JoinGame"),
+		TEXT("LeaveSession"),
+		TEXT("SetPlayerName"),
+		TEXT("StartMatch"),
+		TEXT("TravelToSessionLevel"),
+	};
+	for (const TCHAR* Name : Functions)
+	{
+		EXPECT_NE(UTalmerSessionSubsystem::StaticClass()->FindFunctionByName(FName(Name)), nullptr) << FString(Name);
+	}
+}

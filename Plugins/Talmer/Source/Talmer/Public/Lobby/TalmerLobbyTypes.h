@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/PlayerState.h"
 #include "Types/TalmerChatKind.h"
+#include "Types/TalmerMatchSettings.h"
 #include "UObject/ObjectMacros.h"
 #include "UObject/ObjectPtr.h"
 
@@ -57,39 +58,6 @@ struct FTalmerLobbyPlayer
 	// the player's name when the entry was made.
 	UPROPERTY()
 	FString Key;
-};
-
-// The settings of one match.
-USTRUCT(BlueprintType)
-struct FTalmerMatchSettings
-{
-	GENERATED_BODY()
-
-	// Index into the project's map list.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 MapIndex = 0;
-
-	// Index into the project's mode list.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 ModeIndex = 0;
-
-	// 0 means no limit.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 TimeLimitMinutes = 10;
-
-	// 0 means none.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 ScoreLimit = 0;
-
-	// 0 and 1 mean every player for himself.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 Teams = 0;
-
-	bool operator==(const FTalmerMatchSettings& Other) const
-	{
-		return MapIndex == Other.MapIndex && ModeIndex == Other.ModeIndex && TimeLimitMinutes == Other.TimeLimitMinutes && ScoreLimit == Other.ScoreLimit && Teams == Other.Teams;
-	}
-	bool operator!=(const FTalmerMatchSettings& Other) const { return !(*this == Other); }
 };
 
 // One line of the lobby chat.

@@ -6,6 +6,7 @@
 #include "Subsystems/GameInstanceSubsystem.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
+#include "Types/TalmerMatchSettings.h"
 
 #include "TalmerSessionSubsystem.generated.h"
 
@@ -13,7 +14,6 @@ class APlayerController;
 class AGameModeBase;
 class UNetDriver;
 class UWorld;
-struct FTalmerMatchSettings;
 class FOnlineSessionSearch;
 class FOnlineSessionSearchResult;
 class FOnlineSessionSettings;
@@ -46,6 +46,7 @@ public:
 	static constexpr int32 MaxConnections = 64;
 
 	// The session subsystem of the context's world's game instance; null outside a game.
+	UFUNCTION(BlueprintPure, meta = (WorldContext = "WorldContext"))
 	static UTalmerSessionSubsystem* Get(const UObject* WorldContext);
 
 	// USubsystem
@@ -169,6 +170,7 @@ public:
 
 	// Server-travels every player to the match's map; false on a client or for a map the project
 	// does not have.
+	UFUNCTION(BlueprintCallable)
 	bool StartMatch(const FTalmerMatchSettings& Match);
 	// The URL StartMatch travels to; empty when the match's map is not one of the project's.
 	FString GetMatchURL(const FTalmerMatchSettings& Match) const;
@@ -219,6 +221,8 @@ private:
 	// salt, owner, state and player count.
 	FOnlineSessionSettings BuildOnlineSettings(const FTalmerSessionSettings& Settings, bool bDedicated) const;
 	void ExpireRequests(double Now);
+	// Empties what the lobby subsystem carries to a match level.
+	void ClearLobbyCarry() const;
 
 	TSharedPtr<FOnlineSessionSearch> SearchObject;
 	FTalmerSessionFilter LastFilter;
@@ -233,6 +237,8 @@ private:
 	FDone PendingUpdateDone;
 	double JoinStartTime = 0.0;
 	FDone PendingJoinDone;
+	// Counts joins, so the leave that one join waits for never goes on with a later one.
+	int32 JoinSerial = 0;
 	// The service has joined and the player travels; bJoining stays set until the world is a client.
 	bool bConnecting = false;
 
