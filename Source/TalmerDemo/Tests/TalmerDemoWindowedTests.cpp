@@ -1,7 +1,7 @@
 // The demo program itself in a 1920 x 1080 window on a private X server, driven with keys by
-// another program as a player would, and judged from the frame log it writes: frames keep to the
-// display's beat while a screen animates, a key shows on the very frame that follows it, and an
-// idle menu leaves the processor alone. Skipped where the X server or the typing tool is missing.
+// another program as a player would, and judged from the frame log it writes: a key shows on the
+// very frame that follows it, an idle menu leaves the processor alone, and frames keep to the
+// display's beat while a screen animates. Skipped where the X server or the typing tool is missing.
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -154,97 +154,136 @@ namespace
 			return Typed;
 		}
 
+		// Runs the demo in its window: it opens and settles, idles for five seconds, then the
+		// settings screen opens over the main menu, back to the main menu, and in again, each a
+		// transition of a whole screen. Then its frame log is read.
+		void RunSession()
+		{
+			// The run's length bounds the test: every step below fits well inside it.
+			DemoPid = XvfbServer::Spawn({TALMER_DEMO_PROGRAM, "-ResX=1920", "-ResY=1080", "-Windowed", "-Seconds=24", "-FrameLog=" + FrameLogPath});
+			ASSERT_GT(DemoPid, 0);
+			bool bFocused = false;
+			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(20.0);
+			while (!bFocused && XvfbServer::FClock::now() < Deadline)
+			{
+				bFocused = XvfbServer::RunTool({XdotoolPath, "search", "--sync", "--onlyvisible", "--name", "Talmer Demo", "windowfocus", "--sync", "%1"}) == 0;
+			}
+			ASSERT_TRUE(bFocused) << "the demo's window never appeared";
+			Wait(3.0);
+
+			const double CpuBefore = ProcessCpuSeconds(DemoPid);
+			IdleStart = MonotonicSeconds();
+			Wait(5.0);
+			IdleEnd = MonotonicSeconds();
+			IdleShare = (ProcessCpuSeconds(DemoPid) - CpuBefore) / (IdleEnd - IdleStart);
+
+			for (const char* Key : {"Return", "Escape", "Return", "Escape"})
+			{
+				Keys.push_back(TypeKey(Key));
+				Wait(1.5);
+			}
+			ASSERT_EQ(XvfbServer::WaitForExit(DemoPid, 40.0), 0) << "the demo did not end its run cleanly";
+			DemoPid = -1;
+			Frames = ReadFrameLog(FrameLogPath);
+			ASSERT_GT(Frames.size(), 10u) << "no frame log at " << FrameLogPath;
+		}
+
+		// The frames after a key: the first that drew, and the run of drawing frames from it.
+		struct FKeyFrames
+		{
+			std::vector<FDemoFrame> After;
+			size_t First = 0;
+			size_t End = 0;
+			double FramesPerSecond = 0.0;
+			double MaxWorkSeconds = 0.0;
+		};
+		FKeyFrames FramesAfter(const FTypedKey& Key) const
+		{
+			FKeyFrames Result;
+			for (const FDemoFrame& Frame : Frames)
+			{
+				if (Frame.StartSeconds >= Key.Before && Frame.StartSeconds < Key.After + 0.5)
+				{
+					Result.After.push_back(Frame);
+				}
+			}
+			while (Result.First < Result.After.size() && Result.After[Result.First].PaintedPixels == 0)
+			{
+				++Result.First;
+			}
+			Result.End = Result.First;
+			while (Result.End < Result.After.size() && Result.After[Result.End].PaintedPixels > 0)
+			{
+				Result.MaxWorkSeconds = std::max(Result.MaxWorkSeconds, Result.After[Result.End].WorkSeconds);
+				++Result.End;
+			}
+			if (Result.End - Result.First >= 2)
+			{
+				const double Span = Result.After[Result.End - 1].StartSeconds - Result.After[Result.First].StartSeconds;
+				Result.FramesPerSecond = Span > 0.0 ? (double)(Result.End - Result.First - 1) / Span : 0.0;
+			}
+			return Result;
+		}
+
 		std::string XvfbPath;
 		std::string XdotoolPath;
 		std::string FrameLogPath;
 		pid_t XvfbPid = -1;
 		pid_t DemoPid = -1;
+		std::vector<FTypedKey> Keys;
+		std::vector<FDemoFrame> Frames;
+		double IdleStart = 0.0;
+		double IdleEnd = 0.0;
+		double IdleShare = 0.0;
 	};
 }
 
-// Off by default until a screen's transition stops painting the whole frame anew each frame (a
-// blurred backdrop remade at every step of its fade): today it runs at about ten frames a second
-// on a busy machine. Run it with --gtest_also_run_disabled_tests.
-TEST_F(FTalmerDemoWindowedTest, DISABLED_AnimatesAtTheDisplayRateShowsAKeyOnTheNextFrameAndIdlesForAlmostNothing)
+TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndIdlesForAlmostNothing)
 {
-	// The run's length bounds the test: every step below fits well inside it.
-	DemoPid = XvfbServer::Spawn({TALMER_DEMO_PROGRAM, "-ResX=1920", "-ResY=1080", "-Windowed", "-Seconds=24", "-FrameLog=" + FrameLogPath});
-	ASSERT_GT(DemoPid, 0);
-	bool bFocused = false;
-	const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(20.0);
-	while (!bFocused && XvfbServer::FClock::now() < Deadline)
+	RunSession();
+	if (HasFatalFailure())
 	{
-		bFocused = XvfbServer::RunTool({XdotoolPath, "search", "--sync", "--onlyvisible", "--name", "Talmer Demo", "windowfocus", "--sync", "%1"}) == 0;
+		return;
 	}
-	ASSERT_TRUE(bFocused) << "the demo's window never appeared";
-	// The main menu opens and settles.
-	Wait(3.0);
-
-	const double CpuBefore = ProcessCpuSeconds(DemoPid);
-	const double IdleStart = MonotonicSeconds();
-	Wait(5.0);
-	const double IdleEnd = MonotonicSeconds();
-	const double IdleCpu = ProcessCpuSeconds(DemoPid) - CpuBefore;
-
-	// The settings screen opens over the main menu, back to the main menu, and in again: each
-	// a transition of a whole screen.
-	std::vector<FTypedKey> Keys;
-	for (const char* Key : {"Return", "Escape", "Return", "Escape"})
-	{
-		Keys.push_back(TypeKey(Key));
-		Wait(1.5);
-	}
-	ASSERT_EQ(XvfbServer::WaitForExit(DemoPid, 40.0), 0) << "the demo did not end its run cleanly";
-	DemoPid = -1;
-
-	const std::vector<FDemoFrame> Frames = ReadFrameLog(FrameLogPath);
-	ASSERT_GT(Frames.size(), 10u) << "no frame log at " << FrameLogPath;
-
 	long long IdlePainted = 0;
 	for (const FDemoFrame& Frame : Frames)
 	{
 		IdlePainted += Frame.StartSeconds >= IdleStart && Frame.StartSeconds < IdleEnd ? Frame.PaintedPixels : 0;
 	}
-	const double IdleShare = IdleCpu / (IdleEnd - IdleStart);
+	std::printf("idle: %.2f %% of a core over %.1f s, %lld pixels drawn\n", IdleShare * 100.0, IdleEnd - IdleStart, IdlePainted);
+	EXPECT_EQ(IdlePainted, 0);
+	EXPECT_LT(IdleShare, 0.02);
 
 	for (size_t KeyIndex = 0; KeyIndex < Keys.size(); ++KeyIndex)
 	{
 		SCOPED_TRACE(KeyIndex);
-		const FTypedKey& Key = Keys[KeyIndex];
-		std::vector<FDemoFrame> After;
-		for (const FDemoFrame& Frame : Frames)
-		{
-			if (Frame.StartSeconds >= Key.Before && Frame.StartSeconds < Key.After + 0.5)
-			{
-				After.push_back(Frame);
-			}
-		}
-		size_t First = 0;
-		while (First < After.size() && After[First].PaintedPixels == 0)
-		{
-			++First;
-		}
-		ASSERT_LT(First, After.size()) << "nothing was drawn after the key:" << Describe(After, Key.Before);
+		const FKeyFrames Result = FramesAfter(Keys[KeyIndex]);
+		const std::string Log = Describe(Result.After, Keys[KeyIndex].Before);
+		ASSERT_LT(Result.First, Result.After.size()) << "nothing was drawn after the key:" << Log;
 		// A frame that began once the key had surely arrived, and drew nothing, handled it without
 		// showing it.
-		EXPECT_TRUE(First == 0 || After[First - 1].StartSeconds < Key.After) << "the frame that handled the key drew nothing:" << Describe(After, Key.Before);
-		// The frames from there on animate the screen in (or out).
-		size_t End = First;
-		while (End < After.size() && After[End].PaintedPixels > 0)
-		{
-			++End;
-		}
-		ASSERT_GE(End - First, 3u) << "the screen did not animate:" << Describe(After, Key.Before);
-		const double FramesPerSecond = (double)(End - First - 1) / (After[End - 1].StartSeconds - After[First].StartSeconds);
-		double MaxWork = 0.0;
-		for (size_t Index = First; Index < End; ++Index)
-		{
-			MaxWork = std::max(MaxWork, After[Index].WorkSeconds);
-		}
-		std::printf("key %zu: %zu animated frames at %.1f frames per second, frame work up to %.1f ms\n", KeyIndex, End - First, FramesPerSecond, MaxWork * 1000.0);
-		EXPECT_GE(FramesPerSecond, 55.0) << Describe(After, Key.Before);
+		EXPECT_TRUE(Result.First == 0 || Result.After[Result.First - 1].StartSeconds < Keys[KeyIndex].After) << "the frame that handled the key drew nothing:" << Log;
+		EXPECT_GE(Result.End - Result.First, 3u) << "the screen did not animate:" << Log;
 	}
-	std::printf("idle: %.2f %% of a core over %.1f s, %lld pixels drawn\n", IdleShare * 100.0, IdleEnd - IdleStart, IdlePainted);
-	EXPECT_EQ(IdlePainted, 0);
-	EXPECT_LT(IdleShare, 0.02);
+}
+
+// Off by default until a screen's transition stops painting the whole frame anew each frame (its
+// blurred backdrop is made again at every step of the fade): today the demo's transitions run at
+// about ten frames a second on a busy machine. Run it with --gtest_also_run_disabled_tests.
+TEST_F(FTalmerDemoWindowedTest, DISABLED_AnimatesAScreenTransitionAtTheDisplayRate)
+{
+	RunSession();
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	for (size_t KeyIndex = 0; KeyIndex < Keys.size(); ++KeyIndex)
+	{
+		SCOPED_TRACE(KeyIndex);
+		const FKeyFrames Result = FramesAfter(Keys[KeyIndex]);
+		std::printf("key %zu: %zu animated frames at %.1f frames per second, frame work up to %.1f ms\n", KeyIndex, Result.End - Result.First, Result.FramesPerSecond,
+					Result.MaxWorkSeconds * 1000.0);
+		ASSERT_GE(Result.End - Result.First, 3u) << "the screen did not animate:" << Describe(Result.After, Keys[KeyIndex].Before);
+		EXPECT_GE(Result.FramesPerSecond, 55.0) << Describe(Result.After, Keys[KeyIndex].Before);
+	}
 }
