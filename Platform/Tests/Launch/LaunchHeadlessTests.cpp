@@ -147,7 +147,7 @@ TEST_F(FHeadlessLaunchTest, TheFrameLogIsWrittenOneLineAFrame)
 	TArray<FString> Lines;
 	Text.ParseIntoArray(Lines, TEXT("\n"), true);
 	ASSERT_EQ(Lines.Num(), Logged + 1);
-	EXPECT_EQ(Lines[0], FString(TEXT("frame,start_ms,work_ms,painted_pixels,presented")));
+	EXPECT_EQ(Lines[0], FString(TEXT("frame,start_ms,work_ms,painted_pixels,presented,start_monotonic_s")));
 	EXPECT_TRUE(Lines.Last().StartsWith(TEXT("12,")));
 }
 

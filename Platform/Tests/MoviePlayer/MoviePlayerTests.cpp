@@ -1,9 +1,12 @@
 // The loading screen of blocking map loads: painted on a thread of its own while the game thread
 // is busy in LoadMap, and finished before LoadMap goes on.
 #include "Brushes/SlateColorBrush.h"
+#include "Brushes/SlateImageBrush.h"
 #include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameTestEngine.h"
 #include "Kismet/GameplayStatics.h"
 #include "Misc/CommandLine.h"
@@ -13,6 +16,7 @@
 #include "UITestHelpers.h"
 #include "UObject/CoreUObjectDelegates.h"
 #include "Widgets/Images/SImage.h"
+#include "Widgets/Layout/SBackgroundBlur.h"
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Notifications/SProgressBar.h"
 #include "Widgets/SOverlay.h"
@@ -189,6 +193,49 @@ TEST_F(FMoviePlayerTest, PaintsTheLoadingScreenOnItsOwnThreadWhileTheLoadBlocks)
 	// The player let go of the screen after the load; the game holds the only reference left.
 	EXPECT_FALSE(WeakScreen.IsValid());
 	EXPECT_FALSE(Player->LoadingScreenIsPrepared());
+}
+
+// The UI's frame is not drawn while the loading screen paints, so what the UI's renderer kept for
+// it (a stretched picture, a blurred backdrop) would only stand beside what the loading screen's
+// renderer keeps: it is let go when the screen starts, and the frame after the load still draws
+// the pixels a full repaint draws.
+TEST_F(FMoviePlayerTest, TheUIsRendererLetsGoOfWhatItKeptWhileTheLoadingScreenPaints)
+{
+	FSlateApplication& App = FSlateApplication::Get();
+	FSlateSoftwareRenderer* UIRenderer = App.GetSoftwareRenderer();
+	ASSERT_NE(UIRenderer, nullptr);
+	TArray<FColor> Texels;
+	for (int32 I = 0; I < 32 * 32; ++I)
+	{
+		Texels.Add(FColor((uint8)(I * 5), (uint8)(I / 32 * 8), 90, (uint8)(I % 32 * 8)));
+	}
+	const FSlateImageBrush Stretched(MakeShared<FSlateTextureData>(32, 32, Texels), FVector2D(32.f, 32.f));
+	UGameViewportClient::Get()->AddViewportWidgetContent(SNew(SOverlay) + SOverlay::Slot()[SNew(SImage).Image(&Stretched)] +
+															 SOverlay::Slot().Padding(60.f)[SNew(SBackgroundBlur).BlurStrength(8.f)],
+														 0);
+	TickFrames(1);
+	App.RenderFrame(ESlateRepaint::Full);
+	ASSERT_GT(UIRenderer->GetKeptPictureMemoryBytes(), (SIZE_T)0) << "nothing kept: the case shows nothing";
+	ASSERT_GT(UIRenderer->GetBlurMemoryBytes(), (SIZE_T)0);
+
+	SIZE_T KeptDuringLoad = ~(SIZE_T)0;
+	FCoreUObjectDelegates::PreLoadMap.AddLambda([&](const FString&)
+												{ Player->SetupLoadingScreen(LoadingScreenAttributes(MakeLoadingScreen(MakeShared<FSharedLoadingState>()))); });
+	FCoreUObjectDelegates::PostLoadMapWithWorld.AddLambda([&](UWorld*)
+														  { KeptDuringLoad = UIRenderer->GetKeptPictureMemoryBytes() + UIRenderer->GetBlurMemoryBytes(); });
+	Travel(NextMap);
+	EXPECT_GE(Player->GetNumPaints(), 1);
+	EXPECT_EQ(KeptDuringLoad, (SIZE_T)0);
+
+	// Whatever the new level shows, the changed-only frame matches one drawn whole.
+	UGameViewportClient::Get()->AddViewportWidgetContent(SNew(SOverlay) + SOverlay::Slot()[SNew(SImage).Image(&Stretched)] +
+															 SOverlay::Slot().Padding(60.f)[SNew(SBackgroundBlur).BlurStrength(8.f)],
+														 0);
+	TickFrames(1);
+	App.RenderFrame();
+	const TArray<FColor> Changed = App.GetFrameBuffer().GetPixels();
+	App.RenderFrame(ESlateRepaint::Full);
+	EXPECT_TRUE(App.GetFrameBuffer().GetPixels() == Changed);
 }
 
 TEST_F(FMoviePlayerTest, ShowsNothingWithoutAWidgetSetUpForThisLoad)

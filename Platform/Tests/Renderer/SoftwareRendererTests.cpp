@@ -513,6 +513,36 @@ TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
 	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
 }
 
+// The scratch a blur is made in serves the making only: a frame that takes every blur out of the
+// kept backdrops holds their pixels and nothing more, and a renderer told to let go holds nothing
+// yet draws the same picture again.
+TEST_F(FRenderFixture, KeptBlursHoldNoScratchAndReleasedMemoryIsMadeAgain)
+{
+	TArray<FColor> GlowPixels;
+	for (int32 I = 0; I < 32 * 32; ++I)
+	{
+		GlowPixels.Add(FColor((uint8)(I * 3), (uint8)(I / 32 * 8), 120, (uint8)(I % 32 * 8)));
+	}
+	const FSlateImageBrush Glow(MakeShared<FSlateTextureData>(32, 32, GlowPixels), FVector2D(32.f, 32.f));
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 800.f, 600.f), &Glow);
+	FSlateDrawElement::MakeBox(List, 1, Box(0.f, 0.f, 32.f, 600.f), &White);
+	FSlateDrawElement::MakeBlur(List, 2, Box(100.f, 100.f, 600.f, 400.f), 8.f);
+	Render(800, 600);
+	const TArray<FColor> First = Frame.GetPixels();
+	EXPECT_GT(Renderer.GetBlurMemoryBytes(), (SIZE_T)600 * 400 * 4) << "made and kept";
+	ASSERT_GT(Renderer.GetKeptPictureMemoryBytes(), (SIZE_T)0) << "the stretched picture is not kept: the case shows nothing";
+
+	Render(800, 600);
+	EXPECT_TRUE(Frame.GetPixels() == First);
+	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)600 * 400 * 4) << "the kept backdrop alone";
+
+	Renderer.ReleaseMemory();
+	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
+	EXPECT_EQ(Renderer.GetKeptPictureMemoryBytes(), (SIZE_T)0);
+	Render(800, 600);
+	EXPECT_TRUE(Frame.GetPixels() == First);
+}
+
 // A window draws around its front-most blur in two parts (up to the blur, then what lies over
 // it) and so never draws a whole frame. A blur that moves in with its screen, or whose strength
 // rises as it fades in, must end up holding what a blur drawn only where and as it ends holds, not

@@ -593,12 +593,14 @@ void FLaunchLoop::WriteFrameLog()
 	{
 		Filename = FPaths::ProjectLogDir() + Filename;
 	}
-	FString Text = TEXT("frame,start_ms,work_ms,painted_pixels,presented\n");
+	// The last column is the machine's monotonic clock, so another program can place its own
+	// moments (a key it typed) among the frames.
+	FString Text = TEXT("frame,start_ms,work_ms,painted_pixels,presented,start_monotonic_s\n");
 	const double Origin = FrameLog[0].StartSeconds;
 	for (const FLaunchFrameRecord& Record : FrameLog)
 	{
-		Text += FString::Printf(TEXT("%lld,%.3f,%.3f,%lld,%d\n"), (long long)Record.Frame, (Record.StartSeconds - Origin) * 1000.0, Record.WorkSeconds * 1000.0,
-								(long long)Record.PaintedPixels, Record.bPresented ? 1 : 0);
+		Text += FString::Printf(TEXT("%lld,%.3f,%.3f,%lld,%d,%.6f\n"), (long long)Record.Frame, (Record.StartSeconds - Origin) * 1000.0, Record.WorkSeconds * 1000.0,
+								(long long)Record.PaintedPixels, Record.bPresented ? 1 : 0, Record.StartSeconds);
 	}
 	if (FFileHelper::SaveStringToFile(Text, *Filename, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
 	{

@@ -34,6 +34,12 @@ void FLoadingScreenPainter::Paint(SWidget& Widget, FIntPoint Size, double Curren
 	Renderer.DrawWindow(Elements, Frame);
 }
 
+void FLoadingScreenPainter::ReleaseMemory()
+{
+	Renderer.ReleaseMemory();
+	Elements.ResetElementList();
+}
+
 namespace
 {
 	constexpr double PaintInterval = 1.0 / 60.0;
@@ -97,6 +103,12 @@ namespace
 			bLoadingFinished.store(false);
 			bPlaying.store(true);
 			StartTime = std::chrono::steady_clock::now();
+			// The UI's frame is not drawn until the load is over, and the next one is mostly of
+			// another level: what its renderer keeps would only stand beside the loading screen's.
+			if (FSlateApplication::IsInitialized())
+			{
+				FSlateApplication::Get().ReleaseRenderingMemory();
+			}
 			// The thread gets a plain pointer: the widget's life stays with this object on the game
 			// thread, which lets go of it only after the join.
 			SWidget* Widget = Playing.WidgetLoadingScreen.Get();
@@ -204,6 +216,8 @@ namespace
 			Thread.join();
 			LastPlaybackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
 			bPlaying.store(false);
+			// The set-up was for this load alone: nothing the renderer kept is drawn again.
+			Painter.ReleaseMemory();
 			// Let go of the widget here, on the game thread, after the thread is done with it.
 			Playing = FLoadingScreenAttributes();
 		}

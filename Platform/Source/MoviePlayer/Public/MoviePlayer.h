@@ -47,6 +47,8 @@ public:
 	void Paint(SWidget& Widget, FIntPoint Size, double CurrentTime, float DeltaTime);
 	const FSlateFrameBuffer& GetFrame() const { return Frame; }
 	FSlateFrameBuffer& GetFrame() { return Frame; }
+	// What the renderer kept to paint the next frame quickly goes; the last frame stays.
+	void ReleaseMemory();
 
 private:
 	FSlateSoftwareRenderer Renderer;

@@ -12,6 +12,7 @@
 #include "Settings/TalmerUserSettingsSave.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSaveTestTypes.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,12 @@ TEST_F(FTalmerSaveProviderTest, AListShowsTheThumbnailEachSlotHoldsNow)
 	EXPECT_EQ(ListedShade(), 40);
 	ASSERT_TRUE(SaveWithPicture(200));
 	EXPECT_EQ(ListedShade(), 200) << "a slot saved again shows its new picture while the old one is still on screen";
+	// A menu opened afresh, after the textures of the last list were collected.
+	CollectGarbage();
+	EXPECT_EQ(ListedShade(), 200);
+	ASSERT_TRUE(SaveWithPicture(90));
+	CollectGarbage();
+	EXPECT_EQ(ListedShade(), 90) << "a slot saved again while no list was on screen";
 	Saves()->ThumbnailPixels.Reset();
 	Saves()->ThumbnailWidth = 0;
 	ASSERT_TRUE(Save(TEXT("Talmer_Save_00")));

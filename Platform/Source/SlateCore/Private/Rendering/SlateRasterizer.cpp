@@ -1658,6 +1658,8 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 	}
 	const bool bAnyBlur = NumBlurs > 0;
 	++DrawSerial;
+	BlursMadeThisDraw = 0;
+	BlursKeptThisDraw = 0;
 
 	FClip FullFrame;
 	FullFrame.X0 = Region.X0;
@@ -1786,10 +1788,11 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 		}
 		BlurCache.RemoveAt(Oldest);
 	}
-	if (BlurCache.Num() == 0 && BlurA.Num() > 0)
+	// The scratch serves the making of a blur only: once every blur on screen comes out of the
+	// kept backdrops (or none is left), it is let go rather than held for one that may never come.
+	if (BlursMadeThisDraw == 0 && (BlurCache.Num() == 0 || BlursKeptThisDraw > 0))
 	{
-		BlurA.Empty();
-		BlurB.Empty();
+		ReleaseBlurScratch();
 	}
 }
 
@@ -2268,8 +2271,32 @@ void FSlateRasterizer::FlushCaches()
 {
 	// Samples of magnified pictures depend on the elements alone, not on the frame: they stay.
 	BlurCache.Empty();
+	ReleaseBlurScratch();
+}
+
+void FSlateRasterizer::ReleaseBlurScratch()
+{
+	// Emptying alone keeps the storage.
 	BlurA.Empty();
+	BlurA.Shrink();
 	BlurB.Empty();
+	BlurB.Shrink();
+}
+
+void FSlateRasterizer::ReleaseMemory()
+{
+	FlushCaches();
+	MagnifiedCache.Empty();
+	MagnifiedCache.Shrink();
+	for (TArray<uint32>* Span : {&SpanWords, &SpanBefore, &SpanAfter})
+	{
+		Span->Empty();
+		Span->Shrink();
+	}
+	SpanTexels.Empty();
+	SpanTexels.Shrink();
+	RowLerp.Empty();
+	RowLerp.Shrink();
 }
 
 SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
@@ -2430,6 +2457,11 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Width = RW;
 		Entry->Height = RH;
 		MakeBlur(X0, Y0, RW, RH, Sigma, Entry->Pixels);
+		++BlursMadeThisDraw;
+	}
+	else
+	{
+		++BlursKeptThisDraw;
 	}
 	Entry->bUsed = true;
 	Entry->LastUsed = DrawSerial;

@@ -63,6 +63,10 @@ public:
 	FSlateRasterizer();
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
 	void FlushCaches();
+	// Lets go of the scratch blurs are made in (the kept backdrops stay).
+	void ReleaseBlurScratch();
+	// Lets go of everything kept between frames and of the scratch: the next frame starts cold.
+	void ReleaseMemory();
 	SIZE_T GetBlurMemoryBytes() const;
 	// Only the pixels inside Region are touched; everything else stays as the frame held it. Only
 	// the elements whose draw order (FSlateDamageTracker::GetSortKey) is within [MinKey, MaxKey].
@@ -217,6 +221,9 @@ private:
 	};
 	TArray<FBlurEntry> BlurCache;
 	uint64 DrawSerial = 0;
+	// Blurs made anew and blurs taken from BlurCache by the draw under way.
+	int32 BlursMadeThisDraw = 0;
+	int32 BlursKeptThisDraw = 0;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{

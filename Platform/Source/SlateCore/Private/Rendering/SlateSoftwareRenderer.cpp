@@ -74,6 +74,11 @@ void FSlateSoftwareRenderer::FlushCaches()
 	Rasterizer->FlushCaches();
 }
 
+void FSlateSoftwareRenderer::ReleaseMemory()
+{
+	Rasterizer->ReleaseMemory();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 {
 	return Rasterizer->GetBlurMemoryBytes();

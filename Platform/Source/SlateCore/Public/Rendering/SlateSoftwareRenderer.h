@@ -50,6 +50,9 @@ public:
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
 	// Forgets what was kept from earlier frames (blurred backdrops), so the next frame makes it anew.
 	void FlushCaches();
+	// Forgets everything kept from earlier frames (blurred backdrops, kept pictures) and lets go of
+	// the scratch: for a renderer that will not draw for a while, or draws something else next.
+	void ReleaseMemory();
 	// What the blur holds now: kept backdrops and the scratch they are made in.
 	SIZE_T GetBlurMemoryBytes() const;
 	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.

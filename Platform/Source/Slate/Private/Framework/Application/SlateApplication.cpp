@@ -293,6 +293,17 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	}
 }
 
+void FSlateApplication::ReleaseRenderingMemory()
+{
+	if (FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer())
+	{
+		SoftwareRenderer->ReleaseMemory();
+	}
+	BlurBackdrop.Empty();
+	BlurBackdrop.Shrink();
+	bBlurBackdropValid = false;
+}
+
 void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 {
 	FrameBuffer.ClearRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1, FLinearColor::Black);

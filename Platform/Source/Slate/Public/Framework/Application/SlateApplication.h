@@ -92,6 +92,11 @@ public:
 	// before are drawn and uploaded, and a frame where nothing changed is neither drawn nor
 	// presented; the pixels are the same as a full repaint's either way.
 	void RenderFrame(ESlateRepaint Repaint = ESlateRepaint::Changed);
+	// Lets go of what rendering keeps from frame to frame (blurred backdrops, kept pictures, the
+	// copy of the front-most blur) while the frame buffer keeps its pixels: for a time the UI's
+	// frame is not drawn, such as a blocking load under another thread's loading screen. The next
+	// frame makes again what it needs.
+	void ReleaseRenderingMemory();
 	const FSlateRepaintStats& GetLastRepaint() const { return LastRepaint; }
 	// Renders that drew some pixels, and those that reached a native window.
 	uint64 GetNumRepaints() const { return NumRepaints; }

@@ -202,15 +202,23 @@ UTexture2D* UTalmerDefaultSaveProvider::GetThumbnail(const FString& SlotName, TA
 		return nullptr;
 	}
 	FListedThumbnail& Listed = ListedThumbnails.FindOrAdd(SlotName);
+	if (Listed.Png != Png)
+	{
+		Listed.Texture = nullptr;
+		if (!UTalmerSaveSubsystem::DecodeThumbnailPng(Png, Listed.Pixels, Listed.Width, Listed.Height))
+		{
+			Listed.Pixels.Empty();
+			Listed.Pixels.Shrink();
+			Listed.Width = 0;
+			Listed.Height = 0;
+		}
+		Listed.Png = MoveTemp(Png);
+	}
 	if (UTexture2D* Texture = Listed.Texture.Get())
 	{
-		if (Listed.Png == Png)
-		{
-			return Texture;
-		}
+		return Texture;
 	}
-	UTexture2D* Texture = UTalmerSaveSubsystem::ThumbnailFromPng(Png);
-	Listed.Png = MoveTemp(Png);
+	UTexture2D* Texture = Listed.Pixels.IsEmpty() ? nullptr : UTalmerSaveSubsystem::ThumbnailFromPixels(Listed.Pixels, Listed.Width, Listed.Height);
 	Listed.Texture = Texture;
 	return Texture;
 }
@@ -241,6 +249,16 @@ TArray<FTalmerSaveSlot> UTalmerDefaultSaveProvider::ListSaves_Implementation(APl
 		Slot.PlayTimeSeconds = Record->PlayTimeSeconds;
 		Slot.bAutosave = Record->bAutosave;
 		Slot.Thumbnail = GetThumbnail(SlotName, MoveTemp(Record->ThumbnailPng));
+	}
+	TArray<FString> Remembered;
+	ListedThumbnails.GetKeys(Remembered);
+	for (const FString& SlotName : Remembered)
+	{
+		if (!Slots.ContainsByPredicate([&SlotName](const FTalmerSaveSlot& Slot)
+									   { return Slot.SlotId == SlotName; }))
+		{
+			ListedThumbnails.Remove(SlotName);
+		}
 	}
 	Slots.Sort([](const FTalmerSaveSlot& A, const FTalmerSaveSlot& B)
 			   { return A.Timestamp > B.Timestamp; });

@@ -261,24 +261,42 @@ TArray<uint8> UTalmerSaveSubsystem::GetThumbnailPng() const
 
 UTexture2D* UTalmerSaveSubsystem::ThumbnailFromPng(const TArray<uint8>& Png)
 {
+	TArray<uint8> Bgra;
+	int32 Width = 0;
+	int32 Height = 0;
+	return DecodeThumbnailPng(Png, Bgra, Width, Height) ? ThumbnailFromPixels(Bgra, Width, Height) : nullptr;
+}
+
+bool UTalmerSaveSubsystem::DecodeThumbnailPng(const TArray<uint8>& Png, TArray<uint8>& OutBgra, int32& OutWidth, int32& OutHeight)
+{
 	if (Png.IsEmpty())
 	{
-		return nullptr;
+		return false;
 	}
 	TSharedPtr<IImageWrapper> Wrapper = MakePngWrapper();
 	if (!Wrapper || !Wrapper->SetCompressed(Png.GetData(), Png.Num()))
 	{
-		return nullptr;
+		return false;
 	}
 	const int32 Width = Wrapper->GetWidth();
 	const int32 Height = Wrapper->GetHeight();
 	// Refused on the header alone, before any pixel memory is taken.
 	if (Width <= 0 || Height <= 0 || Width > MaxThumbnailDimension || Height > MaxThumbnailDimension)
 	{
-		return nullptr;
+		return false;
 	}
-	TArray<uint8> Raw;
-	if (!Wrapper->GetRaw(ERGBFormat::BGRA, 8, Raw) || (int64)Raw.Num() != (int64)Width * Height * 4)
+	if (!Wrapper->GetRaw(ERGBFormat::BGRA, 8, OutBgra) || (int64)OutBgra.Num() != (int64)Width * Height * 4)
+	{
+		return false;
+	}
+	OutWidth = Width;
+	OutHeight = Height;
+	return true;
+}
+
+UTexture2D* UTalmerSaveSubsystem::ThumbnailFromPixels(const TArray<uint8>& Bgra, int32 Width, int32 Height)
+{
+	if (Width <= 0 || Height <= 0 || Width > MaxThumbnailDimension || Height > MaxThumbnailDimension || (int64)Bgra.Num() != (int64)Width * Height * 4)
 	{
 		return nullptr;
 	}
@@ -289,7 +307,7 @@ UTexture2D* UTalmerSaveSubsystem::ThumbnailFromPng(const TArray<uint8>& Png)
 	}
 	FByteBulkData& BulkData = Texture->GetPlatformData()->Mips[0].BulkData;
 	void* Data = BulkData.Lock(LOCK_READ_WRITE);
-	if (!Data || BulkData.GetBulkDataSize() < Raw.Num())
+	if (!Data || BulkData.GetBulkDataSize() < Bgra.Num())
 	{
 		if (Data)
 		{
@@ -297,7 +315,7 @@ UTexture2D* UTalmerSaveSubsystem::ThumbnailFromPng(const TArray<uint8>& Png)
 		}
 		return nullptr;
 	}
-	std::memcpy(Data, Raw.GetData(), Raw.Num());
+	std::memcpy(Data, Bgra.GetData(), Bgra.Num());
 	BulkData.Unlock();
 	Texture->Filter = TF_Bilinear;
 	Texture->LODGroup = TEXTUREGROUP_UI;

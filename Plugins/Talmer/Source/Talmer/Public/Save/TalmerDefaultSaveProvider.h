@@ -39,12 +39,18 @@ public:
 	TArray<FTalmerSaveSlot> ListSaves_Implementation(APlayerController* Player) override;
 
 private:
-	// The texture of the picture bytes a slot held at the last list, while something still uses
-	// it: menus list on every refresh, and decoding every thumbnail again costs more than all the
-	// rest of a list. The bytes are compared each time, so a changed slot is decoded afresh.
+	// The picture bytes a slot held at the last list, decoded once, and their texture while
+	// something still uses it: menus list on every refresh, and decoding every thumbnail again
+	// costs more than all the rest of a list, also after the textures of the last list were
+	// collected (a menu opened afresh). The bytes are compared each time, so a changed slot is
+	// decoded afresh. About 330 KB a listed slot; a slot no longer listed lets its pixels go.
 	struct FListedThumbnail
 	{
 		TArray<uint8> Png;
+		// Empty when the bytes are not a picture the thumbnails accept.
+		TArray<uint8> Pixels;
+		int32 Width = 0;
+		int32 Height = 0;
 		TWeakObjectPtr<UTexture2D> Texture;
 	};
 	UTexture2D* GetThumbnail(const FString& SlotName, TArray<uint8>&& Png);

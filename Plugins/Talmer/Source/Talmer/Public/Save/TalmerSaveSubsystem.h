@@ -90,6 +90,10 @@ public:
 	// A transient texture of the PNG; null for anything that is not a PNG of a sane size.
 	UFUNCTION(BlueprintCallable)
 	static UTexture2D* ThumbnailFromPng(const TArray<uint8>& Png);
+	// The two halves of it: the PNG's 8-bit BGRA pixels (false for anything ThumbnailFromPng
+	// refuses), and a transient texture of such pixels (null when they do not fill Width x Height).
+	static bool DecodeThumbnailPng(const TArray<uint8>& Png, TArray<uint8>& OutBgra, int32& OutWidth, int32& OutHeight);
+	static UTexture2D* ThumbnailFromPixels(const TArray<uint8>& Bgra, int32 Width, int32 Height);
 
 	// PNG bytes of 8-bit BGRA pixels; empty when the pixels do not fill Width x Height.
 	static TArray<uint8> EncodeThumbnailPng(const TArray<FColor>& Pixels, int32 Width, int32 Height);
