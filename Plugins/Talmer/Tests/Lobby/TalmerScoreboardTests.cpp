@@ -106,7 +106,8 @@ TEST_F(FTalmerScoreboardTest, BestFirstKeepingTheGamesOrderAmongEqualsAndHidingL
 	EXPECT_EQ(Text(TEXT("ScoreValue2_0")), TEXT("5"));
 	EXPECT_EQ(Text(TEXT("Head0")), TEXT("Score"));
 	EXPECT_EQ(Text(TEXT("HeadName")), TEXT("Player"));
-	EXPECT_EQ(Named<UImage>(TEXT("ScoreRowBar0")), nullptr) << "no teams, no team bars";
+	const UImage* Bar = Named<UImage>(TEXT("ScoreRowBar0"));
+	EXPECT_TRUE(!Bar || !Bar->IsVisible()) << "no teams, no team bars";
 	EXPECT_EQ(Text(TEXT("ScoreTeam0")), TEXT("<none>"));
 
 	// The owner's own row stands out.

@@ -4,6 +4,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
+#include "Components/OverlaySlot.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
@@ -186,16 +187,16 @@ void UTalmerScoreboard::RefreshScores()
 	Rows.StableSort([](const FScoreRow& A, const FScoreRow& B)
 					{ return A.SortKey > B.SortKey; });
 
-	TalmerLobbyUI::ClearForRebuild(TeamList);
 	RowCounter = 0;
+	TArray<UWidget*> Wanted;
+	Wanted.Reserve(Rows.Num() + 8);
 	const int32 Teams = Lobby && Lobby->Match.Teams > 1 ? Lobby->Match.Teams : 0;
 	if (Teams == 0)
 	{
 		for (const FScoreRow& Row : Rows)
 		{
-			AddRow(Row, false);
+			Wanted.Add(FillRow(Row, false));
 		}
-		return;
 	}
 	for (int32 Team = 0; Team < Teams; ++Team)
 	{
@@ -204,48 +205,137 @@ void UTalmerScoreboard::RefreshScores()
 		{
 			Sum += Row.Team == Team && bRanks ? Row.Values[0] : 0;
 		}
-		UTextBlock* Header = TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ScoreTeam%d"), Team)),
-												FText::Format(FText::FromString(TEXT("{0}  \u00B7  {1}")), TalmerLobby::GetTeamName(Team), FText::AsNumber(Sum)), ETalmerFont::Label,
-												TalmerLobby::GetTeamColor(Team));
-		TalmerUI::AddChild(TeamList, Header, HAlign_Left, VAlign_Fill, FMargin(14.f, Team == 0 ? 4.f : 16.f, 0.f, 6.f));
+		UTextBlock* Header = GetTeamHeader(Team);
+		Header->SetText(FText::Format(FText::FromString(TEXT("{0}  \u00B7  {1}")), TalmerLobby::GetTeamName(Team), FText::AsNumber(Sum)));
+		Header->SetColorAndOpacity(TalmerLobby::GetTeamColor(Team));
+		Wanted.Add(Header);
 		for (const FScoreRow& Row : Rows)
 		{
 			if (Row.Team == Team)
 			{
-				AddRow(Row, true);
+				Wanted.Add(FillRow(Row, true));
 			}
 		}
 	}
+	if (Wanted == ShownWidgets)
+	{
+		return;
+	}
+	TeamList->ClearChildren();
+	for (UWidget* Widget : Wanted)
+	{
+		const int32 Team = TeamHeaders.IndexOfByKey(Widget);
+		if (Team != INDEX_NONE)
+		{
+			TalmerUI::AddChild(TeamList, Widget, HAlign_Left, VAlign_Fill, FMargin(14.f, Team == 0 ? 4.f : 16.f, 0.f, 6.f));
+		}
+		else
+		{
+			TalmerUI::AddChild(TeamList, Widget, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 4.f));
+		}
+	}
+	ShownWidgets = MoveTemp(Wanted);
 }
 
-void UTalmerScoreboard::AddRow(const FScoreRow& Row, bool bTeamMode)
+UTextBlock* UTalmerScoreboard::GetTeamHeader(int32 Team)
+{
+	while (TeamHeaders.Num() <= Team)
+	{
+		UTextBlock* Header = TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ScoreTeam%d"), TeamHeaders.Num())), FText::GetEmpty(), ETalmerFont::Label,
+												FLinearColor::White);
+		TeamHeaders.Add(Header);
+		KeptWidgets.Add(Header);
+	}
+	return TeamHeaders[Team];
+}
+
+void UTalmerScoreboard::DropKeptWidgets()
+{
+	TalmerLobbyUI::ClearForRebuild(TeamList);
+	for (UWidget* Widget : KeptWidgets)
+	{
+		if (Widget)
+		{
+			Widget->Rename(TEXT("None"));
+		}
+	}
+	KeptWidgets.Reset();
+	RowWidgets.Reset();
+	TeamHeaders.Reset();
+	ShownWidgets.Reset();
+}
+
+UTalmerScoreboard::FRowWidgets& UTalmerScoreboard::GetRowWidgets(int32 N, int32 NumValues)
+{
+	if (RowWidgets.IsValidIndex(N) && RowWidgets[N].Values.Num() != NumValues)
+	{
+		// The columns changed under a shown board: every row starts over.
+		DropKeptWidgets();
+	}
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	while (RowWidgets.Num() <= N)
+	{
+		const int32 Index = RowWidgets.Num();
+		FRowWidgets& Made = RowWidgets.AddDefaulted_GetRef();
+		Made.Row = TalmerUI::Construct<UOverlay>(WidgetTree, FName(*FString::Printf(TEXT("ScoreRow%d"), Index)));
+		Made.Background = TalmerUI::MakeImage(WidgetTree, FName(*FString::Printf(TEXT("ScoreRowBg%d"), Index)), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, Style->Surface));
+		TalmerUI::AddChild(Made.Row, Made.Background);
+		UHorizontalBox* Line = TalmerUI::Construct<UHorizontalBox>(WidgetTree, FName(*FString::Printf(TEXT("ScoreLine%d"), Index)));
+		TalmerUI::AddChild(Made.Row, Line, HAlign_Fill, VAlign_Center, FMargin(14.f, 9.f, 14.f, 9.f));
+		Made.Icon = TalmerUI::MakeImage(WidgetTree, FName(*FString::Printf(TEXT("ScoreIcon%d"), Index)), TalmerUI::MakeProfileIconBrush(0, 22.f));
+		TalmerUI::AddChild(Line, Made.Icon, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
+		Made.Name = TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ScoreName%d"), Index)), FText::GetEmpty(), ETalmerFont::Body, Style->Text);
+		TalmerUI::AddChild(Line, Made.Name, HAlign_Left, VAlign_Center, FMargin(), 1.f);
+		for (int32 Value = 0; Value < NumValues; ++Value)
+		{
+			USizeBox* Cell = TalmerUI::MakeSizeBox(WidgetTree, FName(*FString::Printf(TEXT("ScoreCell%d_%d"), Index, Value)), CellWidth, 0.f);
+			UTextBlock* Text =
+				TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ScoreValue%d_%d"), Index, Value)), FText::GetEmpty(), ETalmerFont::Body, Style->Text, ETextJustify::Right);
+			TalmerUI::AddChild(Cell, Text);
+			TalmerUI::AddChild(Line, Cell, HAlign_Right, VAlign_Center);
+			Made.Values.Add(Text);
+		}
+		KeptWidgets.Add(Made.Row);
+	}
+	return RowWidgets[N];
+}
+
+UWidget* UTalmerScoreboard::FillRow(const FScoreRow& Row, bool bTeamMode)
 {
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	const int32 N = RowCounter++;
-	UOverlay* Line = TalmerUI::Construct<UOverlay>(WidgetTree, FName(*FString::Printf(TEXT("ScoreRow%d"), N)));
-	TalmerUI::AddChild(TeamList, Line, HAlign_Fill, VAlign_Fill, FMargin(0.f, 0.f, 0.f, 4.f));
-	TalmerUI::AddChild(Line, TalmerUI::MakeImage(WidgetTree, FName(*FString::Printf(TEXT("ScoreRowBg%d"), N)),
-												 TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, Row.bLocal ? Style->SurfaceHighlight : Style->Surface.CopyWithNewOpacity(0.7f))));
-	if (bTeamMode)
+	FRowWidgets& Widgets = GetRowWidgets(RowCounter++, Row.Values.Num());
+	Widgets.Background->SetBrush(TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, Row.bLocal ? Style->SurfaceHighlight : Style->Surface.CopyWithNewOpacity(0.7f)));
+	if (bTeamMode && !Widgets.Bar)
 	{
-		FSlateBrush Bar = TalmerUI::MakeColorBrush(TalmerLobby::GetTeamColor(Row.Team));
+		FSlateBrush Bar = TalmerUI::MakeColorBrush(FLinearColor::White);
 		Bar.ImageSize = FVector2D(4.f, 4.f);
-		TalmerUI::AddChild(Line, TalmerUI::MakeImage(WidgetTree, FName(*FString::Printf(TEXT("ScoreRowBar%d"), N)), Bar), HAlign_Left, VAlign_Fill,
-						   FMargin(0.f, 6.f, 0.f, 6.f));
+		Widgets.Bar = TalmerUI::MakeImage(WidgetTree, FName(*FString::Printf(TEXT("ScoreRowBar%d"), RowCounter - 1)), Bar);
+		// Between the background and the line, at the row's left edge.
+		Widgets.Row->InsertChildAt(1, Widgets.Bar);
+		if (UOverlaySlot* Slot = Cast<UOverlaySlot>(Widgets.Bar->Slot))
+		{
+			Slot->SetHorizontalAlignment(HAlign_Left);
+			Slot->SetVerticalAlignment(VAlign_Fill);
+			Slot->SetPadding(FMargin(0.f, 6.f, 0.f, 6.f));
+		}
 	}
-	UHorizontalBox* Cells = TalmerUI::Construct<UHorizontalBox>(WidgetTree, FName(*FString::Printf(TEXT("ScoreLine%d"), N)));
-	TalmerUI::AddChild(Line, Cells, HAlign_Fill, VAlign_Center, FMargin(14.f, 9.f, 14.f, 9.f));
-	TalmerUI::AddChild(Cells, TalmerUI::MakeImage(WidgetTree, FName(*FString::Printf(TEXT("ScoreIcon%d"), N)), TalmerUI::MakeProfileIconBrush(Row.Icon, 22.f)), HAlign_Left,
-					   VAlign_Center, FMargin(0.f, 0.f, 10.f, 0.f));
-	TalmerUI::AddChild(Cells, TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ScoreName%d"), N)), FText::FromString(Row.Name), ETalmerFont::Body, Style->Text),
-					   HAlign_Left, VAlign_Center, FMargin(), 1.f);
+	if (Widgets.Bar)
+	{
+		Widgets.Bar->SetVisibility(bTeamMode ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
+		if (bTeamMode)
+		{
+			FSlateBrush Bar = Widgets.Bar->GetBrush();
+			Bar.TintColor = FSlateColor(TalmerLobby::GetTeamColor(Row.Team));
+			Widgets.Bar->SetBrush(Bar);
+		}
+	}
+	Widgets.Icon->SetBrush(TalmerUI::MakeProfileIconBrush(Row.Icon, 22.f));
+	Widgets.Name->SetText(FText::FromString(Row.Name));
 	for (int32 Index = 0; Index < Row.Values.Num(); ++Index)
 	{
-		USizeBox* Cell = TalmerUI::MakeSizeBox(WidgetTree, FName(*FString::Printf(TEXT("ScoreCell%d_%d"), N, Index)), CellWidth, 0.f);
-		TalmerUI::AddChild(Cell, TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ScoreValue%d_%d"), N, Index)), FText::AsNumber(Row.Values[Index]),
-													ETalmerFont::Body, Style->Text, ETextJustify::Right));
-		TalmerUI::AddChild(Cells, Cell, HAlign_Right, VAlign_Center);
+		Widgets.Values[Index]->SetText(FText::AsNumber(Row.Values[Index]));
 	}
+	return Widgets.Row;
 }
 
 void UTalmerScoreboard::BuildDefaultTree(UWidgetTree* Tree)
