@@ -4,6 +4,7 @@
 #include "Components/VerticalBox.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Lobby/TalmerScoreboard.h"
+#include "Rendering/SlateFrameBuffer.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLobbyTestSupport.h"
@@ -202,4 +203,51 @@ TEST_F(FTalmerScoreboardTest, AColumnOfAnotherNameShowsThatStatistic)
 	EXPECT_EQ(Text(TEXT("ScoreValue0_0")), TEXT("4"));
 	EXPECT_EQ(Text(TEXT("ScoreValue0_1")), TEXT("2"));
 	EXPECT_EQ(Text(TEXT("ScoreValue1_0")), TEXT("0")) << "a player without the statistic";
+}
+
+// The scoreboard of a two-team match over the game, against a picture checked in with the tests.
+// Regenerate with TALMER_UPDATE_REFERENCES=1 (see the README).
+TEST_F(FTalmerScoreboardTest, ATeamMatchLooksAsItsReference)
+{
+	FSlateApplication::Get().SetViewportSize(FVector2D(1280.f, 720.f));
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	Project->Modes[1].DisplayName = FText::FromString(TEXT("Team Duel"));
+	Project->TeamColors = {FLinearColor(0.85f, 0.25f, 0.22f, 1.f), FLinearColor(0.2f, 0.5f, 0.95f, 1.f)};
+	ASSERT_NE(SpawnLobby(), nullptr);
+	APlayerState* Ann = AddRemote(TEXT("Ann"));
+	APlayerState* Bob = AddRemote(TEXT("Bob"));
+	APlayerState* Cid = AddRemote(TEXT("Cid"));
+	FTalmerMatchSettings Match;
+	Match.ModeIndex = 1;
+	Match.Teams = 2;
+	Match.TimeLimitMinutes = 10;
+	Lobby->BeginMatchPhase(Match);
+	Sync();
+	ASSERT_TRUE(Lobby->SetPlayerProfile(Host(), TEXT("Ria"), 0));
+	const int32 Scores[] = {12, 7, 9, 3};
+	const int32 Teams[] = {0, 1, 0, 1};
+	APlayerState* Everyone[] = {Host(), Ann, Bob, Cid};
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		Everyone[Index]->SetScore((float)Scores[Index]);
+		SetStat(Everyone[Index], Kills, Scores[Index] / 2);
+		SetStat(Everyone[Index], Deaths, 4 - Index);
+		for (FTalmerLobbyPlayer& Entry : Lobby->Players)
+		{
+			if (Entry.PlayerState == Everyone[Index])
+			{
+				Entry.Team = Teams[Index];
+				Entry.Icon = Index * 3;
+			}
+		}
+	}
+	ASSERT_NE(Show(), nullptr);
+	TickSeconds(1.0);
+	ASSERT_EQ(Names(), (TArray<FString>{TEXT("Ria"), TEXT("Bob"), TEXT("Ann"), TEXT("Cid")}));
+
+	FSlateFrameBuffer Frame;
+	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+	FString Message;
+	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/ScoreboardTeamMatch.png"), 8, 0.005, Message))
+		<< TCHAR_TO_UTF8(*Message);
 }
