@@ -385,6 +385,45 @@ TEST_F(FTalmerLobbyScreenTest, LeavingAsAListenHostWarnsThatTheGameEnds)
 	EXPECT_FALSE(UTalmerSessionSubsystem::Get(GetWorld())->IsHosting()) << "confirmed, the host leaves its game";
 }
 
+TEST_F(FTalmerLobbyScreenTest, AKickAsksFirstAndRemovesOnlyOnConfirmation)
+{
+	Host();
+	APlayerState* Ann = AddRemote(TEXT("Ann"));
+	APlayerState* Bob = AddRemote(TEXT("Bob"));
+	TickSeconds(0.5);
+	ASSERT_NE(RowOf(Ann), nullptr);
+
+	RowOf(Ann)->KickButton->Click();
+	TickFrames(2);
+	ASSERT_NE(Dialog(), nullptr);
+	EXPECT_EQ(Dialog()->GetShownMessage().ToString(), TEXT("Ann will be removed from the lobby."));
+	Dialog()->Finish(TEXT("Cancel"));
+	TickSeconds(0.5);
+	EXPECT_NE(Lobby()->FindPlayer(Ann), nullptr) << "cancelled";
+
+	RowOf(Ann)->KickButton->Click();
+	TickFrames(2);
+	ASSERT_NE(Dialog(), nullptr);
+	Dialog()->Finish(TEXT("Confirm"));
+	TickSeconds(0.5);
+	EXPECT_EQ(Lobby()->FindPlayer(Ann), nullptr);
+	EXPECT_EQ(RowOf(Ann), nullptr);
+	ASSERT_EQ(LobbyScreen()->PlayerRows.Num(), 2);
+
+	// The player leaves while the question is open: the answer finds nobody to remove.
+	RowOf(Bob)->KickButton->Click();
+	TickFrames(2);
+	ASSERT_NE(Dialog(), nullptr);
+	APlayerController* BobsController = Bob->GetPlayerController();
+	Bob->Destroy();
+	BobsController->Destroy();
+	TickSeconds(0.5);
+	Dialog()->Finish(TEXT("Confirm"));
+	TickSeconds(0.5);
+	EXPECT_FALSE(Lobby()->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)
+												   { return Message.Kind == ETalmerChatKind::Kicked && Message.Sender == TEXT("Bob"); }));
+}
+
 TEST_F(FTalmerLobbyScreenTest, WithoutChatThePanelIsCollapsed)
 {
 	GetMutableDefault<UTalmerProjectSettings>()->bEnableLobbyChat = false;

@@ -203,6 +203,14 @@ TEST_F(FTalmerScoreboardTest, AColumnOfAnotherNameShowsThatStatistic)
 	EXPECT_EQ(Text(TEXT("ScoreValue0_0")), TEXT("4"));
 	EXPECT_EQ(Text(TEXT("ScoreValue0_1")), TEXT("2"));
 	EXPECT_EQ(Text(TEXT("ScoreValue1_0")), TEXT("0")) << "a player without the statistic";
+
+	// Columns changed under a shown board: the header stays, the rows follow.
+	GetMutableDefault<UTalmerProjectSettings>()->ScoreboardColumns = {Kills};
+	TickSeconds(0.3);
+	EXPECT_EQ(Text(TEXT("Head1")), TalmerText::Get(TEXT("Score.Kills")).ToString());
+	EXPECT_EQ(Names()[0], TEXT("Ann"));
+	EXPECT_EQ(Text(TEXT("ScoreValue0_0")), TEXT("2"));
+	EXPECT_EQ(Text(TEXT("ScoreValue0_1")), TEXT("<none>"));
 }
 
 // The scoreboard of a two-team match over the game, against a picture checked in with the tests.

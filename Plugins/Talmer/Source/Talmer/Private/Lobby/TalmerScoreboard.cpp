@@ -14,7 +14,6 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Lobby/TalmerLobby.h"
-#include "Lobby/TalmerRebuiltWidgets.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLibrary.h"
@@ -251,13 +250,18 @@ UTextBlock* UTalmerScoreboard::GetTeamHeader(int32 Team)
 
 void UTalmerScoreboard::DropKeptWidgets()
 {
-	TalmerLobbyUI::ClearForRebuild(TeamList);
-	for (UWidget* Widget : KeptWidgets)
+	TeamList->ClearChildren();
+	auto GiveUpName = [](UWidget* Widget)
 	{
 		if (Widget)
 		{
 			Widget->Rename(TEXT("None"));
 		}
+	};
+	for (UWidget* Widget : KeptWidgets)
+	{
+		GiveUpName(Widget);
+		UWidgetTree::ForWidgetAndChildren(Widget, GiveUpName);
 	}
 	KeptWidgets.Reset();
 	RowWidgets.Reset();
