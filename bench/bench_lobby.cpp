@@ -2,10 +2,18 @@
 // statistics, a full chat ring of 40 lines) sent to 8 receivers: the bytes per receiver and second
 // while nothing changes and while one player's record changes every 0.25 s, as the lobby's
 // player sync runs. Targets: under 1 KB/s idle, under 4 KB/s with the change.
+//
+// And the scoreboard's full rebuild of 64 players in four teams, as it runs four times a second
+// while shown. Target: under 200 us.
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Lobby/TalmerLobby.h"
+#include "Lobby/TalmerScoreboard.h"
 #include "Modules/ModuleManager.h"
 #include "Net/RepLayout.h"
+#include "TalmerBenchGame.h"
+#include "TalmerProjectSettings.h"
 #include "TestEngine.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -154,3 +162,59 @@ static void BM_LobbyActorWithOneChangeEveryQuarterSecond(benchmark::State& State
 	State.counters["BytesPerSecondPerReceiver"] = (double)Bytes / (double)(Sends * NumReceivers) * SendsPerSecond;
 }
 BENCHMARK(BM_LobbyActorWithOneChangeEveryQuarterSecond);
+
+static void BM_ScoreboardRebuildWithSixtyFourPlayers(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	UWorld* World = FGameTestEngine::Get().GetWorld();
+	APlayerController* Controller = FGameTestEngine::Get().GetPlayerController();
+	if (!Bench.Menu || !World || !Controller)
+	{
+		return;
+	}
+	World->SetNetMode(NM_ListenServer);
+	ATalmerLobby* Lobby = World->SpawnActor<ATalmerLobby>();
+	if (!Lobby)
+	{
+		State.SkipWithError("No lobby");
+		return;
+	}
+	Lobby->Match.Teams = 4;
+	Lobby->Players.Reset();
+	TArray<APlayerState*> States = {Controller->PlayerState.Get()};
+	while (States.Num() < NumPlayers)
+	{
+		States.Add(World->SpawnActor<APlayerState>());
+	}
+	for (int32 Index = 0; Index < States.Num(); ++Index)
+	{
+		// Scores with many ties, so the stable sort has work to keep in order.
+		States[Index]->SetScore((float)((Index * 37) % 20));
+		FTalmerLobbyPlayer& Player = Lobby->Players.AddDefaulted_GetRef();
+		Player.PlayerState = States[Index];
+		Player.PlayerName = FString::Printf(TEXT("Player %02d"), Index);
+		Player.Team = Index % 4;
+		Player.Icon = Index % 64;
+		for (const TCHAR* Stat : {TEXT("Kills"), TEXT("Deaths"), TEXT("Assists")})
+		{
+			Player.Stats.Add(FTalmerStat{FName(Stat), Index % 9});
+		}
+	}
+	UTalmerScoreboard* Board = CreateWidget<UTalmerScoreboard>(Controller, UTalmerScoreboard::StaticClass());
+	Board->AddToViewport(40);
+	FGameTestEngine::Get().TickFrames(1);
+	int64 Rebuilds = 0;
+	for (auto _ : State)
+	{
+		Board->RefreshScores();
+		// The dropped rows are garbage a game collects on its own schedule, outside this measure.
+		if (++Rebuilds % 256 == 0)
+		{
+			State.PauseTiming();
+			FGameTestEngine::Get().CollectGarbage();
+			State.ResumeTiming();
+		}
+	}
+	Board->RemoveFromParent();
+}
+BENCHMARK(BM_ScoreboardRebuildWithSixtyFourPlayers)->Unit(benchmark::kMicrosecond);

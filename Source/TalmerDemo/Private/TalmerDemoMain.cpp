@@ -36,6 +36,7 @@
 #include "MoviePlayer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerSettingsScreen.h"
+#include "TalmerDemoLobbyScript.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UnrealClient.h"
@@ -528,7 +529,8 @@ int main(int ArgC, char** ArgV)
 	const bool bServer = FParse::Param(FCommandLine::Get(), TEXT("server"));
 	FString ConnectAddress;
 	FParse::Value(FCommandLine::Get(), TEXT("connect="), ConnectAddress);
-	if (bServer || !ConnectAddress.IsEmpty())
+	const FString LobbyRole = TalmerDemoLobbyScript::GetRole();
+	if (bServer || !ConnectAddress.IsEmpty() || !LobbyRole.IsEmpty())
 	{
 		Params.Mode = ELaunchMode::Headless;
 		Params.bRealClock = true;
@@ -569,7 +571,8 @@ int main(int ArgC, char** ArgV)
 
 	FString ClientName = TEXT("DemoClient");
 	FParse::Value(FCommandLine::Get(), TEXT("PlayerName="), ClientName);
-	const int32 ExitCode = bServer ? RunServer(Loop) : (!ConnectAddress.IsEmpty() ? RunClient(Loop, ConnectAddress, ClientName) : RunEngine(Loop));
+	const int32 ExitCode = !LobbyRole.IsEmpty() ? TalmerDemoLobbyScript::Run(Loop, LobbyRole) : bServer ? RunServer(Loop)
+																										: (!ConnectAddress.IsEmpty() ? RunClient(Loop, ConnectAddress, ClientName) : RunEngine(Loop));
 	Loop.Exit();
 	return ExitCode;
 }

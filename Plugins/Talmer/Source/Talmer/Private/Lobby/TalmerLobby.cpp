@@ -465,6 +465,7 @@ void ATalmerLobby::SyncPlayers()
 		if (Controller->HasAuthority() && !Controller->FindComponentByClass<UTalmerLobbyClient>())
 		{
 			UTalmerLobbyClient* Client = NewObject<UTalmerLobbyClient>(Controller, TEXT("TalmerLobbyClient"));
+			Client->SetIsReplicated(true);
 			Client->RegisterComponent();
 		}
 	}

@@ -8,6 +8,8 @@
 
 UTalmerLobbyClient::UTalmerLobbyClient()
 {
+	// The owning player's machine must have its copy: the server calls go out on it.
+	SetIsReplicated(true);
 }
 
 void UTalmerLobbyClient::BeginPlay()

@@ -65,7 +65,8 @@ public:
 	float GetMatchTimeRemaining() const;
 	UFUNCTION(BlueprintPure)
 	TArray<FTalmerChatMessage> GetChatMessages() const;
-	// Gives the host's answer on a client too, as it reads the replicated lobby.
+	// Only the lobby's host may start: everybody else is told to wait for the host, whatever
+	// else holds the lobby back.
 	UFUNCTION(BlueprintCallable)
 	bool CanStartMatch(FText& Reason) const;
 

@@ -1,0 +1,378 @@
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "Frontend/TalmerDialog.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "Lobby/TalmerLobby.h"
+#include "Lobby/TalmerLobbyClient.h"
+#include "Lobby/TalmerLobbyPlayerRow.h"
+#include "Lobby/TalmerLobbyScreen.h"
+#include "Lobby/TalmerLobbySubsystem.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "NetPlayTestHelpers.h"
+#include "Online/TalmerSessionSubsystem.h"
+#include "Settings/TalmerSetting.h"
+#include "Settings/TalmerSettingRow.h"
+#include "TalmerProjectSettings.h"
+#include "UITestHelpers.h"
+#include "Widgets/TalmerButton.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace
+{
+	const TCHAR* LobbyPath = TEXT("/Game/Maps/NetLobby.NetLobby");
+	const TCHAR* ArenaPath = TEXT("/Game/Maps/NetArena.NetArena");
+
+	UTalmerSessionSubsystem* SessionsOf(const UGameInstance* Game)
+	{
+		return Game ? Game->GetSubsystem<UTalmerSessionSubsystem>() : nullptr;
+	}
+	UTalmerLobbySubsystem* LobbiesOf(const UGameInstance* Game)
+	{
+		return Game ? Game->GetSubsystem<UTalmerLobbySubsystem>() : nullptr;
+	}
+	FString TextOf(const UTextBlock* Text)
+	{
+		return Text ? Text->GetText().ToString() : FString(TEXT("<none>"));
+	}
+}
+
+// A listen host that hosts a game in its lobby level on the LAN service, and players in the same
+// process who find it and join it over loopback, each with a lobby screen of their own.
+class FTalmerLobbyNetPlayTest : public FTalmerNetPlayTestBase
+{
+protected:
+	// Test programs run side by side on this machine's loopback LAN: each searches beacon ports of
+	// its own under its own product key.
+	void ConfigureOptions(FTestEngineOptions& InOutOptions) override
+	{
+		FTalmerNetPlayTestBase::ConfigureOptions(InOutOptions);
+		const int32 Pid = (int32)getpid();
+		InOutOptions.ProjectIni.FindOrAdd(TEXT("Engine")) +=
+			FString::Printf(TEXT("\n[OnlineSubsystemNull]\nLanBeaconPort=%d\nLanBeaconPortCount=8\nLanProductKey=TalmerLobbyNet-%d\n"), 32000 + (Pid % 1000) * 8, Pid);
+	}
+
+	void SetUp() override
+	{
+		FTalmerNetPlayTestBase::SetUp();
+		if (HasFatalFailure())
+		{
+			return;
+		}
+		FUITestHelpers::EnsureUI();
+		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+		Project->OnlineSubsystem = FName(TEXT("NULL"));
+		Project->SessionBuildKey = TEXT("LobbyNet-1");
+		Project->LobbyMap = FSoftObjectPath(LobbyPath);
+		FTalmerMapOption Arena;
+		Arena.Map = TSoftObjectPtr<UWorld>(FSoftObjectPath(ArenaPath));
+		Project->Maps = {Arena};
+		FTalmerModeOption FreeForAll;
+		FreeForAll.Id = TEXT("ffa");
+		FTalmerModeOption TwoTeams;
+		TwoTeams.Id = TEXT("tdm");
+		TwoTeams.Teams = 2;
+		Project->Modes = {FreeForAll, TwoTeams};
+		Project->MinPlayersToStart = 2;
+		Project->bRequireAllReady = true;
+		Project->StartCountdownSeconds = 1.f;
+		Project->bEnableLobbyChat = true;
+		Project->bOpenLobbyScreen = true;
+	}
+
+	FString OwnName() const { return FString::Printf(TEXT("Den %d"), ServerPort()); }
+	UGameInstance* HostGame() const { return ServerWorld()->GetGameInstance(); }
+	ATalmerLobby* ServerLobby() const { return ATalmerLobby::Find(ServerWorld()); }
+	static ATalmerLobby* LobbyOf(const UGameInstance* Game) { return ATalmerLobby::Find(WorldOf(Game)); }
+	static UTalmerMenuSubsystem* MenuOf(const UGameInstance* Game) { return UTalmerMenuSubsystem::GetForPlayerController(ControllerOf(Game)); }
+
+	static UTalmerLobbyScreen* ScreenOf(const UGameInstance* Game)
+	{
+		UTalmerMenuSubsystem* Menu = MenuOf(Game);
+		if (!Menu)
+		{
+			return nullptr;
+		}
+		for (UTalmerScreen* Each : Menu->GetScreens())
+		{
+			if (UTalmerLobbyScreen* Found = Cast<UTalmerLobbyScreen>(Each))
+			{
+				return Found;
+			}
+		}
+		return nullptr;
+	}
+
+	void Host(int32 ModeIndex)
+	{
+		FTalmerSessionSettings Settings;
+		Settings.ServerName = OwnName();
+		Settings.ModeIndex = ModeIndex;
+		Settings.MaxPlayers = 8;
+		ETalmerSessionFailure Code = ETalmerSessionFailure::NotFound;
+		SessionsOf(HostGame())->CreateGameSession(Settings, false, [&Code](ETalmerSessionFailure Result)
+												  { Code = Result; });
+		ASSERT_TRUE(TickUntil([&Code]
+							  { return Code != ETalmerSessionFailure::NotFound; }));
+		ASSERT_EQ(Code, ETalmerSessionFailure::None);
+		ASSERT_TRUE(TickUntil([this]
+							  { return ServerLobby() != nullptr; }));
+	}
+
+	// A player named Name who found the hosted game on the LAN, joined it and has the lobby and
+	// its screen.
+	UGameInstance* Join(const FString& Name)
+	{
+		UGameInstance* Game = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap, Name);
+		UTalmerSessionSubsystem* Sessions = SessionsOf(Game);
+		if (!Sessions)
+		{
+			ADD_FAILURE() << "no session subsystem";
+			return nullptr;
+		}
+		bool bSearched = false;
+		Sessions->SearchGames(FTalmerSessionFilter(), [&bSearched](ETalmerSessionFailure, const TArray<FTalmerSessionResult>&)
+							  { bSearched = true; });
+		TickUntil([&bSearched]
+				  { return bSearched; });
+		const FTalmerSessionResult* Found = nullptr;
+		const TArray<FTalmerSessionResult> Results = Sessions->GetSearchResults();
+		for (const FTalmerSessionResult& Each : Results)
+		{
+			Found = Each.ServerName == OwnName() ? &Each : Found;
+		}
+		if (!Found)
+		{
+			ADD_FAILURE() << "the hosted game was not found";
+			return nullptr;
+		}
+		ETalmerSessionFailure Code = ETalmerSessionFailure::NotFound;
+		Sessions->JoinFoundGame(*Found, FString(), [&Code](ETalmerSessionFailure Result)
+								{ Code = Result; });
+		const bool bIn = TickUntil([&]
+								   { return Code != ETalmerSessionFailure::NotFound && !Sessions->IsJoining() && LobbyOf(Game) && ScreenOf(Game) &&
+											LobbyOf(Game)->FindPlayer(ControllerOf(Game)->PlayerState) != nullptr; },
+								   2000);
+		EXPECT_TRUE(bIn) << "joined: " << (int32)Code;
+		return bIn ? Game : nullptr;
+	}
+
+	// The server's state of a joined player.
+	APlayerState* ServerStateOf(const FString& Name) const
+	{
+		for (const FTalmerLobbyPlayer& Entry : ServerLobby()->Players)
+		{
+			if (Entry.PlayerName == Name)
+			{
+				return Entry.PlayerState;
+			}
+		}
+		return nullptr;
+	}
+
+	// Steps until every copy of the lobby agrees with the server on the players and the phase.
+	bool Settle(const TArray<UGameInstance*>& Clients)
+	{
+		return TickUntil([&]
+						 {
+			for (UGameInstance* Client : Clients)
+			{
+				const ATalmerLobby* Copy = LobbyOf(Client);
+				if (!Copy || Copy->Players.Num() != ServerLobby()->Players.Num() || Copy->Phase != ServerLobby()->Phase)
+				{
+					return false;
+				}
+				for (int32 Index = 0; Index < Copy->Players.Num(); ++Index)
+				{
+					const FTalmerLobbyPlayer& Mine = Copy->Players[Index];
+					const FTalmerLobbyPlayer& Theirs = ServerLobby()->Players[Index];
+					if (Mine.PlayerName != Theirs.PlayerName || Mine.bReady != Theirs.bReady || Mine.Team != Theirs.Team)
+					{
+						return false;
+					}
+				}
+			}
+			return true; },
+						 1200);
+	}
+};
+
+TEST_F(FTalmerLobbyNetPlayTest, AJoinedPlayerSeesTheLobbyAsANonHostAndActsThroughItsComponent)
+{
+	Host(1);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_TRUE(Settle({Ann}));
+	UTalmerLobbyScreen* Screen = ScreenOf(Ann);
+	ASSERT_NE(Screen, nullptr);
+	TickFrames(2);
+
+	EXPECT_TRUE(Screen->ReadyButton->IsVisible());
+	EXPECT_TRUE(Screen->ReadyButton->GetIsEnabled());
+	EXPECT_FALSE(Screen->StartButton->IsVisible());
+	EXPECT_TRUE(Screen->TeamButton->IsVisible());
+	EXPECT_EQ(TextOf(Screen->StatusText), TEXT("Press Ready when you are set."));
+	EXPECT_EQ(TextOf(Screen->PlayersLabel), TEXT("Players")) << "only the hosting machine knows the game's size";
+	ASSERT_EQ(Screen->PlayerRows.Num(), 2);
+	for (const UTalmerLobbyPlayerRow* Row : Screen->PlayerRows)
+	{
+		EXPECT_FALSE(Row->KickButton->IsVisible()) << "a player who does not lead kicks nobody";
+	}
+	ASSERT_FALSE(Screen->SettingRows.IsEmpty());
+	for (const UTalmerSettingRow* Row : Screen->SettingRows)
+	{
+		EXPECT_FALSE(Row->Setting->IsEditable()) << "the match is the host's to edit";
+	}
+
+	// Whatever holds the lobby back, a player who does not lead waits for the one who does.
+	FText Reason;
+	EXPECT_FALSE(LobbiesOf(Ann)->CanStartMatch(Reason));
+	EXPECT_EQ(Reason.ToString(), TEXT("Waiting for the host to start."));
+	ASSERT_NE(ControllerOf(Ann)->FindComponentByClass<UTalmerLobbyClient>(), nullptr) << "the client's own lobby client arrived";
+
+	// Ready, team and chat go through the player's own lobby client to the server.
+	APlayerState* AnnOnServer = ServerStateOf(TEXT("Ann"));
+	ASSERT_NE(AnnOnServer, nullptr);
+	const int32 Team = ServerLobby()->FindPlayer(AnnOnServer)->Team;
+	// A team switch clears the ready flag, so the switch goes first.
+	LobbiesOf(Ann)->CycleTeam();
+	Screen->ReadyButton->Click();
+	LobbiesOf(Ann)->SendChatMessage(TEXT("hello"));
+	ASSERT_TRUE(TickUntil([&]
+						  { return ServerLobby()->FindPlayer(AnnOnServer)->bReady && ServerLobby()->FindPlayer(AnnOnServer)->Team != Team; }));
+	ASSERT_TRUE(Settle({Ann}));
+	TickFrames(2);
+	EXPECT_EQ(TextOf(Screen->StatusText), TEXT("Waiting for the host to start."));
+	EXPECT_EQ(Screen->ReadyButton->Label.ToString(), TEXT("Not Ready"));
+	EXPECT_TRUE(ServerLobby()->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)
+														{ return Message.Kind == ETalmerChatKind::Player && Message.Sender == TEXT("Ann") && Message.Text == TEXT("hello"); }));
+	ASSERT_TRUE(ServerLobby()->CheckCanStart()) << "everybody is ready now";
+	EXPECT_FALSE(LobbiesOf(Ann)->CanStartMatch(Reason)) << "the lobby could start, but not from here";
+	EXPECT_EQ(Reason.ToString(), TEXT("Waiting for the host to start."));
+
+	// A player who leaves only leaves.
+	Screen->LeaveButton->Click();
+	TickFrames(2);
+	const UTalmerDialog* Asked = Cast<UTalmerDialog>(MenuOf(Ann)->GetTopScreen());
+	ASSERT_NE(Asked, nullptr);
+	EXPECT_EQ(Asked->GetShownMessage().ToString(), TEXT("You return to the main menu."));
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, ALateJoinerIsShownTheChatSoFar)
+{
+	Host(0);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	ASSERT_NE(Ann, nullptr);
+	LobbiesOf(Ann)->SendChatMessage(TEXT("first"));
+	LobbiesOf(Ann)->SendChatMessage(TEXT("second"));
+	ASSERT_TRUE(TickUntil([this]
+						  { return ServerLobby()->Chat.FilterByPredicate([](const FTalmerChatMessage& Message)
+																		 { return Message.Kind == ETalmerChatKind::Player; })
+									   .Num() == 2; }));
+
+	UGameInstance* Bob = Join(TEXT("Bob"));
+	ASSERT_NE(Bob, nullptr);
+	ASSERT_TRUE(TickUntil([Bob]
+						  { return LobbiesOf(Bob)->GetChatMessages().ContainsByPredicate([](const FTalmerChatMessage& Message)
+																						 { return Message.Text == TEXT("second"); }); }));
+	TickFrames(2);
+	TArray<FString> Lines;
+	UVerticalBox* ChatList = ScreenOf(Bob)->ChatList;
+	for (int32 Index = 0; Index < ChatList->GetChildrenCount(); ++Index)
+	{
+		Lines.Add(TextOf(Cast<UTextBlock>(ChatList->GetChildAt(Index))));
+	}
+	const int32 First = Lines.IndexOfByKey(TEXT("Ann: first"));
+	ASSERT_NE(First, INDEX_NONE) << TCHAR_TO_UTF8(*FString::Join(Lines, TEXT(" | ")));
+	ASSERT_TRUE(Lines.IsValidIndex(First + 1));
+	EXPECT_EQ(Lines[First + 1], TEXT("Ann: second"));
+	EXPECT_EQ(Lines.FilterByPredicate([](const FString& Line)
+									  { return Line == TEXT("Ann: first"); })
+				  .Num(),
+			  1)
+		<< "each line once";
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, AKickedPlayerIsToldWhyAndNotLetBackIntoTheList)
+{
+	Host(0);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	ASSERT_NE(Ann, nullptr);
+	APlayerState* AnnOnServer = ServerStateOf(TEXT("Ann"));
+	ASSERT_NE(AnnOnServer, nullptr);
+
+	LobbiesOf(HostGame())->KickPlayer(AnnOnServer);
+	UTalmerSessionSubsystem* Sessions = SessionsOf(Ann);
+	ASSERT_TRUE(TickUntil([&]
+						  { return !Sessions->IsInSession(); },
+						  2000));
+	ETalmerSessionFailure Lost = ETalmerSessionFailure::None;
+	ASSERT_TRUE(Sessions->ConsumeLostReason(Lost));
+	EXPECT_EQ(Lost, ETalmerSessionFailure::Kicked) << "the main menu explains the loss as a kick, not as a lost connection";
+
+	TickSeconds(1.0);
+	EXPECT_EQ(ServerStateOf(TEXT("Ann")), nullptr);
+	EXPECT_EQ(ServerLobby()->Players.Num(), 1);
+	EXPECT_TRUE(ServerLobby()->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)
+														{ return Message.Kind == ETalmerChatKind::Kicked && Message.Sender == TEXT("Ann"); }));
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, EverybodyReachesTheMatchWithTheTeamsOfTheLobby)
+{
+	Host(1);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	UGameInstance* Bob = Join(TEXT("Bob"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	// Both on one team, away from the dealt order, so a fresh deal in the match would show.
+	const int32 HostTeam = ServerLobby()->FindPlayer(ControllerOf(HostGame())->PlayerState)->Team;
+	for (UGameInstance* Client : {Ann, Bob})
+	{
+		if (LobbiesOf(Client)->GetPlayerTeam(ControllerOf(Client)->PlayerState) == HostTeam)
+		{
+			LobbiesOf(Client)->CycleTeam();
+		}
+		LobbiesOf(Client)->SetReady(true);
+	}
+	ASSERT_TRUE(TickUntil([this]
+						  { return ServerLobby()->CheckCanStart(); }));
+	ASSERT_TRUE(Settle({Ann, Bob}));
+	TMap<FString, int32> Teams;
+	for (const FTalmerLobbyPlayer& Entry : ServerLobby()->Players)
+	{
+		Teams.Add(Entry.PlayerName, Entry.Team);
+	}
+	ASSERT_EQ(Teams.FindRef(TEXT("Ann")), Teams.FindRef(TEXT("Bob")));
+	ASSERT_NE(Teams.FindRef(TEXT("Ann")), HostTeam);
+
+	LobbiesOf(HostGame())->StartMatch();
+	const FString Arena = FNetPlayTestHelpers::ArenaMap;
+	ASSERT_TRUE(TickUntil([&]
+						  { return ServerWorld()->GetMapName() == Arena && FNetPlayTestHelpers::HasJoined(Ann) && FNetPlayTestHelpers::HasJoined(Bob) &&
+								   WorldOf(Ann)->GetMapName() == Arena && WorldOf(Bob)->GetMapName() == Arena && ServerLobby() && ServerLobby()->Players.Num() == 3; },
+						  3000));
+	ASSERT_EQ(ServerLobby()->Phase, ETalmerLobbyPhase::Match);
+	ASSERT_TRUE(Settle({Ann, Bob}));
+	for (const FTalmerLobbyPlayer& Entry : ServerLobby()->Players)
+	{
+		ASSERT_TRUE(Teams.Contains(Entry.PlayerName)) << TCHAR_TO_UTF8(*Entry.PlayerName);
+		EXPECT_EQ(Entry.Team, Teams.FindRef(Entry.PlayerName)) << TCHAR_TO_UTF8(*Entry.PlayerName);
+		EXPECT_EQ(Entry.bHost, Entry.PlayerState == ControllerOf(HostGame())->PlayerState) << TCHAR_TO_UTF8(*Entry.PlayerName);
+	}
+	for (UGameInstance* Client : {Ann, Bob})
+	{
+		EXPECT_EQ(LobbiesOf(Client)->GetPhase(), ETalmerLobbyPhase::Match);
+		FTalmerLobbyPlayer Mine;
+		ASSERT_TRUE(LobbiesOf(Client)->GetLocalPlayer(Mine));
+		EXPECT_EQ(Mine.Team, Teams.FindRef(Mine.PlayerName));
+		EXPECT_EQ(ScreenOf(Client), nullptr) << "no lobby screen in the match";
+	}
+	TickSeconds(1.0);
+	EXPECT_FALSE(ServerLobby()->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)
+														 { return Message.Kind == ETalmerChatKind::Joined; }))
+		<< "the players arrived from the lobby; they did not join";
+}

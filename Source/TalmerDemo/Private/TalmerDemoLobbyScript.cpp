@@ -1,0 +1,238 @@
+#include "TalmerDemoLobbyScript.h"
+
+#include "Engine/Engine.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
+#include "LaunchEngineLoop.h"
+#include "Lobby/TalmerLobby.h"
+#include "Lobby/TalmerLobbySubsystem.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/Parse.h"
+#include "Online/TalmerSessionSubsystem.h"
+#include "TalmerProjectSettings.h"
+
+#include <cstdio>
+
+namespace
+{
+	const TCHAR* LobbyMapPath = TEXT("/Talmer/Examples/Maps/Talmer_Lobby");
+
+	void Say(const FString& Line)
+	{
+		std::printf("%s\n", Line.ToUtf8().c_str());
+		// The test that runs the roles reads the lines as they come.
+		std::fflush(stdout);
+	}
+
+	// Ticks until Condition holds or the run's time is up; whether it held.
+	bool TickUntil(FLaunchLoop& Loop, double End, TFunctionRef<bool()> Condition)
+	{
+		while (!Condition())
+		{
+			if (FPlatformTime::Seconds() >= End || !Loop.Tick())
+			{
+				return Condition();
+			}
+			FPlatformProcess::Sleep(0.002f);
+		}
+		return true;
+	}
+
+	void TickFor(FLaunchLoop& Loop, double Seconds)
+	{
+		const double End = FPlatformTime::Seconds() + Seconds;
+		TickUntil(Loop, End, []
+				  { return false; });
+	}
+
+	UWorld* WorldOf(UGameInstance* Game)
+	{
+		return Game ? Game->GetWorld() : nullptr;
+	}
+
+	ATalmerLobby* LobbyOf(UGameInstance* Game)
+	{
+		return ATalmerLobby::Find(WorldOf(Game));
+	}
+
+	FString MatchMapName()
+	{
+		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+		return Project ? Project->GetSessionMap(0).ToSoftObjectPath().GetLongPackageName() : FString();
+	}
+
+	void SayPlayers(const ATalmerLobby& Lobby, const TCHAR* Prefix)
+	{
+		for (const FTalmerLobbyPlayer& Player : Lobby.Players)
+		{
+			Say(FString::Printf(TEXT("%s: %s team %d%s"), Prefix, *Player.PlayerName, Player.Team, Player.bHost ? TEXT(" (host)") : TEXT("")));
+		}
+	}
+
+	void SayChat(UGameInstance* Game)
+	{
+		UTalmerLobbySubsystem* Lobbies = Game->GetSubsystem<UTalmerLobbySubsystem>();
+		for (const FTalmerChatMessage& Message : Lobbies->GetChatMessages())
+		{
+			Say(FString::Printf(TEXT("Chat: %s"), *UTalmerLobbySubsystem::FormatChatMessage(Message).ToString()));
+		}
+	}
+
+	double RunSeconds()
+	{
+		double Seconds = 60.0;
+		FParse::Value(FCommandLine::Get(), TEXT("Seconds="), Seconds);
+		return FMath::Clamp(Seconds, 5.0, 600.0);
+	}
+
+	int32 RunHost(FLaunchLoop& Loop, UGameInstance* Game, double End)
+	{
+		int32 Port = 0;
+		int32 Clients = 2;
+		FParse::Value(FCommandLine::Get(), TEXT("Port="), Port);
+		FParse::Value(FCommandLine::Get(), TEXT("Clients="), Clients);
+		if (Port <= 0)
+		{
+			Say(TEXT("FAIL: the host needs -Port=N"));
+			return 1;
+		}
+		UTalmerSessionSubsystem* Sessions = Game->GetSubsystem<UTalmerSessionSubsystem>();
+		UTalmerLobbySubsystem* Lobbies = Game->GetSubsystem<UTalmerLobbySubsystem>();
+		if (!Sessions || !Lobbies)
+		{
+			Say(TEXT("FAIL: no session or lobby subsystem"));
+			return 1;
+		}
+		FTalmerSessionSettings Settings;
+		Settings.ServerName = TEXT("Demo Lobby");
+		Settings.MaxPlayers = Clients + 1;
+		bool bCreated = false;
+		bool bDone = false;
+		Sessions->CreateGameSession(Settings, false, [&](ETalmerSessionFailure Result)
+									{
+			bDone = true;
+			bCreated = Result == ETalmerSessionFailure::None; });
+		if (!TickUntil(Loop, End, [&]
+					   { return bDone; }) ||
+			!bCreated)
+		{
+			Say(TEXT("FAIL: the game could not be hosted"));
+			return 1;
+		}
+		// The host's own port, so test runs beside each other never meet.
+		GEngine->SetClientTravel(WorldOf(Game), *FString::Printf(TEXT("%s?listen?Port=%d"), LobbyMapPath, Port), TRAVEL_Absolute);
+		if (!TickUntil(Loop, End, [&]
+					   { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == 1; }))
+		{
+			Say(TEXT("FAIL: no lobby in the lobby map"));
+			return 1;
+		}
+		FTalmerMatchSettings Match = Lobbies->GetMatchSettings();
+		Match.Teams = 2;
+		Lobbies->SetMatchSettings(Match);
+		Say(FString::Printf(TEXT("Lobby hosted on port %d"), WorldOf(Game)->URL.Port));
+
+		FText Reason;
+		if (!TickUntil(Loop, End, [&]
+					   { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == Clients + 1 && Lobbies->CanStartMatch(Reason); }))
+		{
+			Say(FString::Printf(TEXT("FAIL: the lobby never could start: %s"), *Reason.ToString()));
+			return 1;
+		}
+		SayPlayers(*LobbyOf(Game), TEXT("In the lobby"));
+		SayChat(Game);
+		Lobbies->StartMatch();
+		Say(TEXT("Starting the match"));
+		const FString MatchMap = MatchMapName();
+		if (!TickUntil(Loop, End, [&]
+					   { return WorldOf(Game)->GetMapName() == MatchMap && LobbyOf(Game) && LobbyOf(Game)->Phase == ETalmerLobbyPhase::Match && LobbyOf(Game)->Players.Num() == Clients + 1; }))
+		{
+			const ATalmerLobby* Lobby = LobbyOf(Game);
+			Say(FString::Printf(TEXT("FAIL: the match did not gather everybody (map %s, port %d, phase %d, %d player(s))"), *WorldOf(Game)->GetMapName(), WorldOf(Game)->URL.Port,
+								Lobby ? (int32)Lobby->Phase : -1, Lobby ? Lobby->Players.Num() : 0));
+			return 1;
+		}
+		SayPlayers(*LobbyOf(Game), TEXT("In the match"));
+		Say(FString::Printf(TEXT("Host reached the match map %s"), *MatchMap));
+		// The clients report and leave; the host stays a while for them.
+		TickUntil(Loop, FMath::Min(End, FPlatformTime::Seconds() + 5.0), [&]
+				  { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == 1; });
+		Say(TEXT("Host done"));
+		return 0;
+	}
+
+	int32 RunClient(FLaunchLoop& Loop, UGameInstance* Game, double End)
+	{
+		FString Address;
+		FParse::Value(FCommandLine::Get(), TEXT("connect="), Address);
+		FString Name = TEXT("DemoClient");
+		FParse::Value(FCommandLine::Get(), TEXT("TalmerPlayerName="), Name);
+		UTalmerLobbySubsystem* Lobbies = Game->GetSubsystem<UTalmerLobbySubsystem>();
+		if (Address.IsEmpty() || !Lobbies)
+		{
+			Say(TEXT("FAIL: a client needs -connect=address"));
+			return 1;
+		}
+		GEngine->SetClientTravel(WorldOf(Game), *FString::Printf(TEXT("%s?Name=%s"), *Address, *Name), TRAVEL_Absolute);
+		FTalmerLobbyPlayer Mine;
+		// In, with the profile taken (it renames the entry) and the host's two teams in place.
+		if (!TickUntil(Loop, End, [&]
+					   { return WorldOf(Game)->GetNetMode() == NM_Client && Lobbies->GetLocalPlayer(Mine) && Mine.PlayerName == Name && Lobbies->GetMatchSettings().Teams == 2; }))
+		{
+			Say(FString::Printf(TEXT("FAIL: %s did not get into the lobby at %s"), *Name, *Address));
+			return 1;
+		}
+		Say(FString::Printf(TEXT("%s joined the lobby in team %d"), *Name, Mine.Team));
+		Lobbies->SendChatMessage(FString::Printf(TEXT("hello from %s"), *Name));
+		Lobbies->SetReady(true);
+		const FString MatchMap = MatchMapName();
+		if (!TickUntil(Loop, End, [&]
+					   { return WorldOf(Game)->GetMapName() == MatchMap && Lobbies->GetPhase() == ETalmerLobbyPhase::Match && Lobbies->GetLocalPlayer(Mine); }))
+		{
+			Say(FString::Printf(TEXT("FAIL: %s did not reach the match"), *Name));
+			return 1;
+		}
+		Say(FString::Printf(TEXT("%s reached the match map %s in team %d"), *Name, *MatchMap, Mine.Team));
+		TickFor(Loop, 0.5);
+		return 0;
+	}
+}
+
+FString TalmerDemoLobbyScript::GetRole()
+{
+	FString Role;
+	FParse::Value(FCommandLine::Get(), TEXT("LobbyScript="), Role);
+	return Role;
+}
+
+int32 TalmerDemoLobbyScript::Run(FLaunchLoop& Loop, const FString& Role)
+{
+	if (!Loop.Init())
+	{
+		Say(TEXT("FAIL: the engine did not start"));
+		return 1;
+	}
+	UGameInstance* Game = FEngineLoop::Get().GetGameInstance();
+	if (!WorldOf(Game))
+	{
+		Say(TEXT("FAIL: no world"));
+		return 1;
+	}
+	const double End = FPlatformTime::Seconds() + RunSeconds();
+	if (Role == TEXT("host"))
+	{
+		return RunHost(Loop, Game, End);
+	}
+	if (Role == TEXT("client"))
+	{
+		return RunClient(Loop, Game, End);
+	}
+	Say(FString::Printf(TEXT("FAIL: no lobby role %s"), *Role));
+	return 1;
+}
