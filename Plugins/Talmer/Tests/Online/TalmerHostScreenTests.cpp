@@ -16,6 +16,7 @@
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "TalmerOnlineScreenFixture.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
@@ -26,71 +27,10 @@
 
 TALMER_LINK_MODULE(OnlineSubsystemTest)
 
-namespace
-{
-	FTalmerMapOption MapNamed(const TCHAR* Name)
-	{
-		FTalmerMapOption Map;
-		Map.DisplayName = FText::FromString(Name);
-		Map.Map = TSoftObjectPtr<UWorld>(FSoftObjectPath(FString::Printf(TEXT("/Game/Maps/%s.%s"), Name, Name)));
-		return Map;
-	}
-
-	FTalmerModeOption ModeNamed(const TCHAR* Name)
-	{
-		FTalmerModeOption Mode;
-		Mode.DisplayName = FText::FromString(Name);
-		Mode.Id = FName(Name);
-		return Mode;
-	}
-
-	FString TextOf(const UTextBlock* Text)
-	{
-		return Text ? Text->GetText().ToString() : FString(TEXT("<missing>"));
-	}
-}
-
-// A player on the gameplay map whose game reaches the scripted online service, named by the
-// command line, with every UI sound it hears written down.
-class FTalmerHostScreenTest : public FTalmerUITestBase
+// The host screen, with the project's choices and the scripted online service.
+class FTalmerHostScreenTest : public FTalmerOnlineScreenTest
 {
 protected:
-	void ConfigureOptions(FTestEngineOptions& Options) override { Options.CommandLine = TEXT("-TalmerPlayerName=Nomad"); }
-	void ConfigureGame(FGameTestOptions& Options) override { Options.Map = TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"); }
-
-	void SetUp() override
-	{
-		FTalmerUITestBase::SetUp();
-		if (HasFatalFailure())
-		{
-			return;
-		}
-		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
-		Project = GetMutableDefault<UTalmerProjectSettings>();
-		Project->OnlineSubsystem = FOnlineSubsystemTest::ServiceName;
-		Project->LobbyMap.Reset();
-		Project->Maps = {MapNamed(TEXT("Harbor"))};
-		Project->Modes = {ModeNamed(TEXT("Duel"))};
-		Project->MaxPlayers = 6;
-		Project->MaxPlayersLimit = 16;
-		Project->bOfferNetworkChoice = true;
-		Project->bPoolScreens = true;
-		Project->DefaultNetwork = ETalmerNetworkFilter::LAN;
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
-		ASSERT_NE(Menu, nullptr);
-		ASSERT_NE(Sessions(), nullptr);
-		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
-		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
-											  { Sounds.Add(Sound); });
-	}
-
-	UTalmerSessionSubsystem* Sessions() const { return UTalmerSessionSubsystem::Get(GetWorld()); }
-	FOnlineSessionTest& Service() const { return FOnlineSubsystemTest::Get()->GetTestSession(); }
-
 	UTalmerHostScreen* Open()
 	{
 		UTalmerHostScreen* Screen = Cast<UTalmerHostScreen>(Menu->OpenHostGame());
@@ -119,10 +59,6 @@ protected:
 		}
 		return nullptr;
 	}
-
-	UTalmerProjectSettings* Project = nullptr;
-	UTalmerMenuSubsystem* Menu = nullptr;
-	TArray<ETalmerUISound> Sounds;
 };
 
 TEST_F(FTalmerHostScreenTest, TheFirstShowingProposesAGameAndAShowingAgainKeepsTheEdits)
