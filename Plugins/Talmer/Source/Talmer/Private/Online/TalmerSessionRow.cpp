@@ -95,8 +95,9 @@ void UTalmerSessionRow::BuildDefaultTree(UWidgetTree* Tree)
 	Tree->RootWidget = Root;
 	UOverlay* Stack = TalmerUI::Construct<UOverlay>(Tree, TEXT("Stack"));
 	TalmerUI::AddChild(Root, Stack);
-	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Background"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, Style->Surface)));
-	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Outline"), TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, Style->Border)));
+	// White brushes: the highlight colours them every frame.
+	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Background"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, FLinearColor::White)));
+	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Outline"), TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, FLinearColor::White)));
 	FSlateBrush AccentBrush = TalmerUI::MakeColorBrush(Style->Accent);
 	AccentBrush.ImageSize = FVector2D(3.f, 3.f);
 	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("AccentBar"), AccentBrush), HAlign_Left, VAlign_Fill, FMargin(0.f, 10.f, 0.f, 10.f));
