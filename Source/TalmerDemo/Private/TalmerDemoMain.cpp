@@ -31,6 +31,7 @@
 #include "MoviePlayer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerSettingsScreen.h"
+#include "TalmerDemoHostJoinScript.h"
 #include "TalmerDemoMainMenu.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -418,7 +419,9 @@ int main(int ArgC, char** ArgV)
 	const bool bServer = FParse::Param(FCommandLine::Get(), TEXT("server"));
 	FString ConnectAddress;
 	FParse::Value(FCommandLine::Get(), TEXT("connect="), ConnectAddress);
-	if (bServer || !ConnectAddress.IsEmpty())
+	FString HostJoinRole;
+	const bool bHostJoin = TalmerDemoHostJoin::GetRole(HostJoinRole);
+	if (bServer || !ConnectAddress.IsEmpty() || bHostJoin)
 	{
 		Params.Mode = ELaunchMode::Headless;
 		Params.bRealClock = true;
@@ -453,7 +456,9 @@ int main(int ArgC, char** ArgV)
 
 	FString ClientName = TEXT("DemoClient");
 	FParse::Value(FCommandLine::Get(), TEXT("PlayerName="), ClientName);
-	const int32 ExitCode = bServer ? RunServer(Loop) : (!ConnectAddress.IsEmpty() ? RunClient(Loop, ConnectAddress, ClientName) : RunEngine(Loop));
+	const int32 ExitCode = bHostJoin ? TalmerDemoHostJoin::Run(Loop, HostJoinRole)
+						   : bServer ? RunServer(Loop)
+									 : (!ConnectAddress.IsEmpty() ? RunClient(Loop, ConnectAddress, ClientName) : RunEngine(Loop));
 	Loop.Exit();
 	return ExitCode;
 }
