@@ -466,13 +466,39 @@ TEST_F(FTalmerMultiplayerScreenTest, LeavingOrSwitchingWhileASearchRunsAsksNothi
 	EXPECT_NE(Menu->GetTopScreen(), Screen);
 }
 
-TEST_F(FTalmerMultiplayerScreenTest, QuickMatchLeavesTheBrowserBelowIt)
+namespace
+{
+	// The quick-match screen takes the browser's filter without its search text, once it has a
+	// filter to take.
+	template <typename FScreen>
+	void ExpectFilterHandedTo(const FScreen* Screen, const FTalmerSessionFilter& Browser)
+	{
+		if constexpr (requires { Screen->Filter; Screen->bFilterGiven; })
+		{
+			EXPECT_TRUE(Screen->bFilterGiven);
+			EXPECT_TRUE(Screen->Filter.SearchText.IsEmpty());
+			EXPECT_EQ(Screen->Filter.bHideFull, Browser.bHideFull);
+			EXPECT_EQ(Screen->Filter.MapIndex, Browser.MapIndex);
+			EXPECT_EQ(Screen->Filter.SortBy, Browser.SortBy);
+		}
+	}
+}
+
+TEST_F(FTalmerMultiplayerScreenTest, QuickMatchLeavesTheBrowserBelowItWithItsFilter)
 {
 	UTalmerMultiplayerScreen* Screen = Open(true);
 	ASSERT_NE(Screen, nullptr);
+	FTalmerSessionFilter Filter = Screen->GetFilter();
+	Filter.SearchText = TEXT("ce");
+	Filter.bHideFull = true;
+	Filter.MapIndex = 1;
+	Filter.SortBy = ETalmerSessionSort::Players;
+	Screen->SetFilter(Filter);
 	ASSERT_TRUE(Screen->TriggerAction(ETalmerMenuAction::Primary));
 	TickSeconds(0.5);
-	EXPECT_TRUE(Cast<UTalmerQuickMatchScreen>(Menu->GetTopScreen()) != nullptr);
+	const UTalmerQuickMatchScreen* Quick = Cast<UTalmerQuickMatchScreen>(Menu->GetTopScreen());
+	ASSERT_NE(Quick, nullptr);
+	ExpectFilterHandedTo(Quick, Filter);
 	EXPECT_EQ(Calls(TEXT("CancelFindSessions")), 1);
 	EXPECT_TRUE(Menu->GetScreens().Contains(Screen));
 	EXPECT_FALSE(Screen->IsBusy());
