@@ -12,8 +12,13 @@ TALMER_LINK_MODULE(OnlineSubsystemTest)
 class FTalmerOnlineScreenPictureTest : public FTalmerOnlineScreenTest
 {
 protected:
-	// The pointer rests off every control, so nothing is drawn hovered.
-	void RestPointer() { FUITestHelpers::MoveMouseTo(FVector2D(1910.f, 1070.f)); }
+	// The pointer rests off every control, so nothing is drawn hovered. It moves on its way there,
+	// so the mouse counts as the pointer in use even where an earlier test left it at that spot.
+	void RestPointer()
+	{
+		FUITestHelpers::MoveMouseTo(FVector2D(1900.f, 1060.f));
+		FUITestHelpers::MoveMouseTo(FVector2D(1910.f, 1070.f));
+	}
 
 	void ExpectPicture(const TCHAR* Name)
 	{
