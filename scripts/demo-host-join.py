@@ -75,7 +75,8 @@ class Output:
 def main():
     demo = sys.argv[1]
     name = "Moonlit-Den-%d" % os.getpid()
-    common = ["-LanBeaconPort=%d" % free_udp_port(4), "-LanBeaconPortCount=4", "-LanProductKey=TalmerHostJoin-%d" % os.getpid(),
+    # The players go straight to their menus: the intro, warning and setup are not what is tested.
+    common = ["-TalmerSkipIntro", "-TalmerSkipWarning", "-TalmerSkipSetup", "-LanBeaconPort=%d" % free_udp_port(4), "-LanBeaconPortCount=4", "-LanProductKey=TalmerHostJoin-%d" % os.getpid(),
               "-GameName=" + name, "-GamePassword=" + PASSWORD, "-Seconds=70"]
     deadline = time.monotonic() + TIME_LIMIT
     host = subprocess.Popen([demo, "-HostJoin=host", "-Port=%d" % free_udp_port(), "-TalmerPlayerName=HostPlayer"] + common,

@@ -114,13 +114,18 @@ namespace
 			Say(TEXT("No menu for the first player"));
 			return nullptr;
 		}
+		// The level's start screen comes first; a browser opened before it would be closed by it.
+		// A build whose start gates open nothing is not waited for beyond a few seconds.
+		TickUntil(Loop, FMath::Min(Deadline, FPlatformTime::Seconds() + 5.0), []
+				  { return Menu()->IsMenuOpen(); });
 		TickFor(Loop, 0.5);
 		Menu()->CloseAllScreens();
 		UTalmerMultiplayerScreen* Browser = Cast<UTalmerMultiplayerScreen>(Menu()->OpenMultiplayer());
 		TickFor(Loop, 0.5);
-		if (!Browser)
+		if (!Browser || Menu()->GetTopScreen() != Browser)
 		{
 			Say(TEXT("The server browser did not open"));
+			return nullptr;
 		}
 		return Browser;
 	}
