@@ -1,6 +1,7 @@
 // Travel URLs that name a server, and what logs may show of them.
 #include "Containers/StringConv.h"
 #include "Engine/EngineBaseTypes.h"
+#include "Misc/CommandLine.h"
 #include "TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,18 @@ TEST(FURLServerTest, HostAndPortAreTakenFromAServerAddress)
 		EXPECT_EQ(URL.Op.Num(), Case.NumOptions) << TCHAR_TO_UTF8(Case.Text);
 	}
 	EXPECT_EQ(FURL(TEXT("127.0.0.1:7790?Name=Ann")).ToString(), FString(TEXT("127.0.0.1:7790?Name=Ann")));
+}
+
+TEST(FURLServerTest, AMapWithoutAPortListensOnTheCommandLinesPort)
+{
+	const FString Before = FCommandLine::Get();
+	FCommandLine::Set(TEXT("-HostJoin=host -LanBeaconPort=20000 -Port=7811"));
+	EXPECT_EQ(FURL(TEXT("/Game/Maps/Lobby?listen")).Port, 7811);
+	EXPECT_EQ(FURL(TEXT("/Game/Maps/Lobby?listen?Port=7802")).Port, 7802) << "the URL's own port wins";
+	EXPECT_EQ(FURL(TEXT("127.0.0.1")).Port, FURL::DefaultPort) << "a server to join keeps the default";
+	FCommandLine::Set(TEXT("-LanBeaconPort=20000"));
+	EXPECT_EQ(FURL(TEXT("/Game/Maps/Lobby?listen")).Port, FURL::DefaultPort) << "another switch ending in Port= is no port";
+	FCommandLine::Set(*Before);
 }
 
 TEST(FURLServerTest, PasswordValuesAreHiddenForLogs)

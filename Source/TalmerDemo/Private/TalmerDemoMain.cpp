@@ -36,6 +36,7 @@
 #include "MoviePlayer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerSettingsScreen.h"
+#include "TalmerDemoHostJoinScript.h"
 #include "TalmerDemoLobbyScript.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -530,7 +531,9 @@ int main(int ArgC, char** ArgV)
 	FString ConnectAddress;
 	FParse::Value(FCommandLine::Get(), TEXT("connect="), ConnectAddress);
 	const FString LobbyRole = TalmerDemoLobbyScript::GetRole();
-	if (bServer || !ConnectAddress.IsEmpty() || !LobbyRole.IsEmpty())
+	FString HostJoinRole;
+	const bool bHostJoin = TalmerDemoHostJoin::GetRole(HostJoinRole);
+	if (bServer || !ConnectAddress.IsEmpty() || !LobbyRole.IsEmpty() || bHostJoin)
 	{
 		Params.Mode = ELaunchMode::Headless;
 		Params.bRealClock = true;
@@ -571,8 +574,10 @@ int main(int ArgC, char** ArgV)
 
 	FString ClientName = TEXT("DemoClient");
 	FParse::Value(FCommandLine::Get(), TEXT("PlayerName="), ClientName);
-	const int32 ExitCode = !LobbyRole.IsEmpty() ? TalmerDemoLobbyScript::Run(Loop, LobbyRole) : bServer ? RunServer(Loop)
-																										: (!ConnectAddress.IsEmpty() ? RunClient(Loop, ConnectAddress, ClientName) : RunEngine(Loop));
+	const int32 ExitCode = bHostJoin              ? TalmerDemoHostJoin::Run(Loop, HostJoinRole)
+						   : !LobbyRole.IsEmpty() ? TalmerDemoLobbyScript::Run(Loop, LobbyRole)
+						   : bServer              ? RunServer(Loop)
+												  : (!ConnectAddress.IsEmpty() ? RunClient(Loop, ConnectAddress, ClientName) : RunEngine(Loop));
 	Loop.Exit();
 	return ExitCode;
 }

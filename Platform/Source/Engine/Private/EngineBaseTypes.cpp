@@ -4,6 +4,8 @@
 #include "Engine/EngineTypes.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
 
 FTickFunction::~FTickFunction()
 {
@@ -149,7 +151,14 @@ void FURL::Parse(const FString& Text)
 	}
 	if (Host.IsEmpty())
 	{
-		const int32 AskedPort = FCString::Atoi(GetOption(TEXT("Port="), TEXT("0")));
+		// A map opened to listen without a port of its own takes the process's -Port=, so a
+		// game that starts hosting from its menu can be told where to listen.
+		int32 AskedPort = FCString::Atoi(GetOption(TEXT("Port="), TEXT("0")));
+		if (AskedPort <= 0 || AskedPort > 65535)
+		{
+			AskedPort = 0;
+			FParse::Value(FCommandLine::Get(), TEXT("Port="), AskedPort);
+		}
 		if (AskedPort > 0 && AskedPort <= 65535)
 		{
 			Port = AskedPort;

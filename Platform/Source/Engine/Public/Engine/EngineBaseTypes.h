@@ -176,7 +176,8 @@ namespace ETravelFailure
 
 // A travel or login URL: "/Game/Maps/Arena?listen?Name=Ann#Spawn", or a server to join,
 // "127.0.0.1:7777?Name=Ann" (Host and Port set, no map: the server names it). Options are kept as
-// written ("listen", "Name=Ann"), in order. A "Port=" option sets the port a listen server asks for.
+// written ("listen", "Name=Ann"), in order. A "Port=" option sets the port a listen server asks for;
+// without one a map takes the command line's -Port=, as the engine's default port follows it.
 struct ENGINE_API FURL
 {
 	FURL() = default;
