@@ -37,15 +37,11 @@ namespace
 
 	// Hands the browser's filter to the quick-match screen, which then searches as the browser
 	// does instead of by the project's default network.
-	template <typename FScreen>
-	void HandFilterTo(FScreen* Screen, const FTalmerSessionFilter& Filter)
+	void HandFilterTo(UTalmerQuickMatchScreen* Screen, const FTalmerSessionFilter& Filter)
 	{
-		if constexpr (requires { Screen->Filter = Filter; Screen->bFilterGiven = true; })
-		{
-			Screen->Filter = Filter;
-			Screen->Filter.SearchText.Empty();
-			Screen->bFilterGiven = true;
-		}
+		Screen->Filter = Filter;
+		Screen->Filter.SearchText.Empty();
+		Screen->bFilterGiven = true;
 	}
 
 	// The sorted-by arrow after the column's name.
