@@ -1,8 +1,10 @@
 #include "Blueprint/WidgetTree.h"
+#include "Components/ScaleBox.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/UserInterfaceSettings.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
+#include "Layout/WidgetPath.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "UITestHelpers.h"
 #include "UMGCoreTestWidgets.h"
@@ -236,4 +238,59 @@ TEST_F(FProjectViewportScaleTest, TheProjectsRuleAndCurveComeFromTheEngineIni)
 	Box->AddToViewport(0);
 	TickFrames(1);
 	EXPECT_NEAR(Box->GetCachedGeometry().GetLocalSize().Y, 750.f / 2.25f, 0.05f);
+}
+
+// The safe zone is given in pixels: a scale box that shrinks by it takes the same share of the
+// viewport whatever the interface scale.
+TEST_F(FViewportScaleTest, AScaleBoxShrinksByTheSafeZonesShareOfThePixels)
+{
+	struct FCase
+	{
+		FVector2D Viewport;
+		float Layer;
+	};
+	const FCase Cases[] = {{FVector2D(1920.f, 1080.f), 1.f}, {FVector2D(960.f, 540.f), 0.4995f}};
+	FSlateApplication::Get().SetSafeZoneRatio(FMargin(0.1f, 0.05f, 0.1f, 0.05f));
+	UUMGTestRecorder* Widget = CreateWidget<UUMGTestRecorder>(GetPlayerController(), UUMGTestRecorder::StaticClass(), FName(TEXT("Zone")));
+	UScaleBox* Scale = Widget->WidgetTree->ConstructWidget<UScaleBox>(UScaleBox::StaticClass(), FName(TEXT("Scale")));
+	Scale->Stretch = EStretch::ScaleBySafeZone;
+	UUMGTestColorBox* Box = Widget->WidgetTree->ConstructWidget<UUMGTestColorBox>(UUMGTestColorBox::StaticClass(), FName(TEXT("Box")));
+	Box->Size = FVector2D(100.f, 100.f);
+	Scale->SetContent(Box);
+	Widget->WidgetTree->RootWidget = Scale;
+	Widget->AddToViewport(0);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << Case.Viewport.X << "x" << Case.Viewport.Y);
+		FSlateApplication::Get().SetViewportSize(Case.Viewport);
+		TickFrames(1);
+		// The larger share of one axis: 20% of the width.
+		EXPECT_NEAR(Box->GetCachedGeometry().Scale, Case.Layer * 0.8f, 1e-4f);
+		EXPECT_NEAR(Box->GetCachedGeometry().GetAbsoluteSize().X, 100.f * Case.Layer * 0.8f, 0.05f);
+	}
+	FSlateApplication::Get().SetSafeZoneRatio(FMargin(0.f));
+}
+
+// A safe zone keeps its content off the same pixels at every interface scale.
+TEST_F(FViewportScaleTest, ASafeZoneKeepsItsContentOffTheSamePixels)
+{
+	FSlateApplication::Get().SetSafeZoneRatio(FMargin(0.1f, 0.05f, 0.1f, 0.05f));
+	UUMGTestRecorder* Widget = CreateWidget<UUMGTestRecorder>(GetPlayerController(), UUMGTestRecorder::StaticClass(), FName(TEXT("Safe")));
+	UUMGTestSafeBox* Safe = Widget->WidgetTree->ConstructWidget<UUMGTestSafeBox>(UUMGTestSafeBox::StaticClass(), FName(TEXT("SafeBox")));
+	Widget->WidgetTree->RootWidget = Safe;
+	Widget->AddToViewport(0);
+	for (const FVector2D Viewport : {FVector2D(1920.f, 1080.f), FVector2D(960.f, 540.f), FVector2D(3840.f, 2160.f)})
+	{
+		SCOPED_TRACE(testing::Message() << Viewport.X << "x" << Viewport.Y);
+		FSlateApplication::Get().SetViewportSize(Viewport);
+		TickFrames(2);
+		ASSERT_TRUE(Safe->Inner.IsValid());
+		FWidgetPath Path;
+		ASSERT_TRUE(FSlateApplication::Get().FindPathToWidget(Safe->Inner.ToSharedRef(), Path));
+		const FGeometry& Inside = Path.GetLastWidgetGeometry().Geometry;
+		EXPECT_NEAR(Inside.GetAbsolutePosition().X, Viewport.X * 0.1f, 0.05f);
+		EXPECT_NEAR(Inside.GetAbsolutePosition().Y, Viewport.Y * 0.05f, 0.05f);
+		EXPECT_NEAR(Inside.GetAbsoluteSize().X, Viewport.X * 0.8f, 0.1f);
+	}
+	FSlateApplication::Get().SetSafeZoneRatio(FMargin(0.f));
 }
