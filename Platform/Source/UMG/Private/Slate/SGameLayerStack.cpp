@@ -48,7 +48,8 @@ float SGameLayerStack::GetScale() const
 
 float SGameLayerStack::GetRelativeLayoutScale(int32 ChildIndex, float LayoutScaleMultiplier) const
 {
-	// Text is measured at the scale it is drawn at, or it would be shaped for the wrong size.
+	// The children measure at the scale they are arranged at: what turns pixels into units while
+	// measuring (a safe zone) must see the same scale as when it is placed.
 	return GetScale();
 }
 
