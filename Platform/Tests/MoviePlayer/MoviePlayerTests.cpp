@@ -189,6 +189,9 @@ TEST_F(FMoviePlayerTest, PaintsTheLoadingScreenOnItsOwnThreadWhileTheLoadBlocks)
 	const FColor Corner = Frame.GetPixel(10, 10);
 	EXPECT_GT(Corner.G, 200);
 	EXPECT_LT(Corner.R, 50);
+	// Laid out as the viewport's widgets are at this size: the 40-unit picture takes under 18 of
+	// the 180 lines, and the bar shows past it.
+	EXPECT_EQ(Frame.GetPixel(24, 24), Filled);
 	Texture->RemoveFromRoot();
 	// The player let go of the screen after the load; the game holds the only reference left.
 	EXPECT_FALSE(WeakScreen.IsValid());

@@ -43,6 +43,39 @@ TEST_F(FSlateAllocationTest, ASteadyFrameOfAMixedTreeAllocatesNothing)
 	EXPECT_EQ(Allocations.GetAllocations(), 0);
 }
 
+// A card that moves through its items sets a new text on every change; text of about the same
+// length is wrapped and shown again in the memory the last one used.
+TEST_F(FSlateAllocationTest, TextChangedEveryFrameAllocatesNothingOnceWarm)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 16.f);
+	const FText Texts[] = {FText::FromString(TEXT("Season 1 brings two new harbours")), FText::FromString(TEXT("Season 2 brings three new ships"))};
+	TSharedRef<STextBlock> Wrapping = SNew(STextBlock).Font(Font).AutoWrapText(true);
+	TSharedRef<STextBlock> Shouting = SNew(STextBlock).Font(Font).TransformPolicy(ETextTransformPolicy::ToUpper);
+	SetContent(SNew(SHorizontalBox) +
+			   SHorizontalBox::Slot().AutoWidth()[SNew(SBox).WidthOverride(180.f)[SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[Wrapping] +
+																				  SVerticalBox::Slot().AutoHeight()[Shouting]]]);
+	int32 Shown = 0;
+	const auto Next = [&]()
+	{
+		Shown = 1 - Shown;
+		Wrapping->SetText(Texts[Shown]);
+		Shouting->SetText(Texts[Shown]);
+		Frame(1);
+	};
+	for (int32 Warm = 0; Warm < 4; ++Warm)
+	{
+		Next();
+	}
+	ASSERT_GT(Wrapping->GetDesiredSize().Y, Shouting->GetDesiredSize().Y) << "the narrow box wraps the text";
+
+	const FAllocationCounter::FScope Allocations;
+	for (int32 Change = 0; Change < 10; ++Change)
+	{
+		Next();
+	}
+	EXPECT_EQ(Allocations.GetAllocations(), 0);
+}
+
 // The counter stands in for every form of new and delete; a form it missed would go uncounted
 // here and, in a sanitizer build, be freed by a deallocator of another family.
 TEST(AllocationCounter, EveryFormOfNewIsCountedAlignedAndFreedByItsDelete)

@@ -6,6 +6,7 @@
 #include "Components/PanelWidget.h"
 #include "CoreMinimal.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
+#include "Widgets/Layout/SSafeZone.h"
 #include "Widgets/SLeafWidget.h"
 #include "Widgets/SOverlay.h"
 #include "UMGCoreTestWidgets.generated.h"
@@ -68,6 +69,23 @@ public:
 
 protected:
 	TSharedRef<SWidget> RebuildWidget() override { return SNew(SUMGTestColorBox).Color(Color).Size(Size); }
+};
+
+// A colour box kept inside the title-safe area; the box is the Slate widget Inner.
+UCLASS()
+class UUMGTestSafeBox : public UWidget
+{
+	GENERATED_BODY()
+
+public:
+	TSharedPtr<SWidget> Inner;
+
+protected:
+	TSharedRef<SWidget> RebuildWidget() override
+	{
+		Inner = SNew(SUMGTestColorBox);
+		return SNew(SSafeZone)[Inner.ToSharedRef()];
+	}
 };
 
 UCLASS()

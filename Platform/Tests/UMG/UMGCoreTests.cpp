@@ -51,6 +51,8 @@ namespace
 			ASSERT_TRUE(FSlateApplication::IsInitialized());
 			ASSERT_NE(UGameViewportClient::Get(), nullptr);
 			FSlateApplication::Get().SetViewportSize(FVector2D(320.f, 180.f));
+			// The cases place and read widgets by pixel.
+			FUITestHelpers::LayOutOneUnitPerPixel();
 			FUMGTestLog::Reset();
 			for (int32 Index = 0; Index < GetNumPlayers(); ++Index)
 			{

@@ -79,8 +79,9 @@ namespace
 				return;
 			}
 			ASSERT_NE(FUITestHelpers::GetViewport(), nullptr);
-			// Room for every layout below, at a scale of 1.
+			// Room for every layout below, at a scale of 1: the cases read pixels at unit positions.
 			FSlateApplication::Get().SetViewportSize(FVector2D(1280.f, 720.f));
+			FUITestHelpers::LayOutOneUnitPerPixel();
 		}
 
 		void TearDown() override

@@ -1,6 +1,7 @@
 #include "MoviePlayer.h"
 
 #include "Engine/Engine.h"
+#include "Engine/UserInterfaceSettings.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Layout/Geometry.h"
 #include "Layout/SlateRect.h"
@@ -18,13 +19,14 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogMoviePlayer, Log, All);
 
-void FLoadingScreenPainter::Paint(SWidget& Widget, FIntPoint Size, double CurrentTime, float DeltaTime)
+void FLoadingScreenPainter::Paint(SWidget& Widget, FIntPoint Size, double CurrentTime, float DeltaTime, float LayoutScale)
 {
 	const int32 Width = FMath::Max(1, Size.X);
 	const int32 Height = FMath::Max(1, Size.Y);
-	Widget.SlatePrepass(1.f);
+	const float Scale = FMath::IsFinite(LayoutScale) && LayoutScale > 0.01f ? LayoutScale : 1.f;
+	Widget.SlatePrepass(Scale);
 	Elements.ResetElementList();
-	const FGeometry Root = FGeometry::MakeRoot(FVector2D((float)Width, (float)Height), FSlateLayoutTransform());
+	const FGeometry Root = FGeometry::MakeRoot(FVector2D((float)Width, (float)Height) / Scale, FSlateLayoutTransform(Scale));
 	// No hit-test grid: the loading screen takes no input.
 	FPaintArgs Args(nullptr, nullptr, CurrentTime, DeltaTime);
 	Args.SetFrameNumber(++FrameNumber);
@@ -98,6 +100,13 @@ namespace
 					}
 				}
 			}
+			// The screen is laid out as the game viewport's widgets are at this size, so a loading
+			// screen on the viewport and this one look alike; read here, on the game thread.
+			float Scale = 1.f;
+			if (const UUserInterfaceSettings* Interface = GetDefault<UUserInterfaceSettings>())
+			{
+				Scale = Interface->GetDPIScaleBasedOnSize(Size) * (FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetBaseApplicationScale() : 1.f);
+			}
 			NumPaints.store(0);
 			bStopRequested = false;
 			bLoadingFinished.store(false);
@@ -112,8 +121,8 @@ namespace
 			// The thread gets a plain pointer: the widget's life stays with this object on the game
 			// thread, which lets go of it only after the join.
 			SWidget* Widget = Playing.WidgetLoadingScreen.Get();
-			Thread = std::thread([this, Widget, Size]
-								 { Run(*Widget, Size); });
+			Thread = std::thread([this, Widget, Size, Scale]
+								 { Run(*Widget, Size, Scale); });
 			return true;
 		}
 
@@ -175,7 +184,7 @@ namespace
 			}
 		}
 
-		void Run(SWidget& Widget, FIntPoint Size)
+		void Run(SWidget& Widget, FIntPoint Size, float Scale)
 		{
 			using FClock = std::chrono::steady_clock;
 			const auto Interval = std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(PaintInterval));
@@ -184,7 +193,7 @@ namespace
 			for (;;)
 			{
 				const double Now = std::chrono::duration<double>(FClock::now() - StartTime).count();
-				Painter.Paint(Widget, Size, Now, (float)(Now - LastTime));
+				Painter.Paint(Widget, Size, Now, (float)(Now - LastTime), Scale);
 				LastTime = Now;
 				NumPaints.fetch_add(1);
 				if (Presenter)

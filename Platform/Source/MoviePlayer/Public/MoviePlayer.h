@@ -43,8 +43,9 @@ struct MOVIEPLAYER_API FLoadingScreenAttributes
 class MOVIEPLAYER_API FLoadingScreenPainter
 {
 public:
-	// Prepass, paint (ticking the widgets on the way) and rasterise at Size pixels.
-	void Paint(SWidget& Widget, FIntPoint Size, double CurrentTime, float DeltaTime);
+	// Prepass, paint (ticking the widgets on the way) and rasterise at Size pixels, the widgets laid
+	// out at LayoutScale pixels per unit.
+	void Paint(SWidget& Widget, FIntPoint Size, double CurrentTime, float DeltaTime, float LayoutScale = 1.f);
 	const FSlateFrameBuffer& GetFrame() const { return Frame; }
 	FSlateFrameBuffer& GetFrame() { return Frame; }
 	// What the renderer kept to paint the next frame quickly goes; the last frame stays.

@@ -4,6 +4,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/PanelWidget.h"
 #include "Engine/GameViewportClient.h"
+#include "Engine/UserInterfaceSettings.h"
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/PlatformMisc.h"
 #include "Layout/WidgetPath.h"
@@ -74,6 +75,22 @@ UGameViewportClient* FUITestHelpers::GetViewport()
 {
 	EnsureUI();
 	return UGameViewportClient::Get();
+}
+
+// The viewport's scale
+
+void FUITestHelpers::LayOutOneUnitPerPixel()
+{
+	UUserInterfaceSettings* Settings = GetMutableDefault<UUserInterfaceSettings>();
+	Settings->UIScaleRule = EUIScalingRule::ShortestSide;
+	Settings->UIScaleCurve.GetRichCurve()->Keys = {FRichCurveKey(0.f, 1.f)};
+	Settings->ApplicationScale = 1.f;
+}
+
+float FUITestHelpers::GetViewportScale()
+{
+	const UGameViewportClient* Viewport = GetViewport();
+	return Viewport ? Viewport->GetDPIScale() : 1.f;
 }
 
 // Keys

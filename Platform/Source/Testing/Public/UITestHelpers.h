@@ -58,6 +58,14 @@ struct FUITestHelpers
 	// One line per widget: indentation by depth, class, name, visibility.
 	static FString DescribeScreen();
 
+	// The viewport's scale
+
+	// Lays the viewport's widgets out at one slate unit per pixel whatever its size, for a test
+	// that looks at widgets at their own size in a viewport cut to fit them.
+	static void LayOutOneUnitPerPixel();
+	// Pixels per slate unit of the widgets on the viewport (1 without one).
+	static float GetViewportScale();
+
 	// Frames
 
 	// Renders the last painted frame (with the colour-vision and gamma passes) and copies it.

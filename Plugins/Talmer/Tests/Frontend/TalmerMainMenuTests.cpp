@@ -543,6 +543,52 @@ TEST_F(FTalmerEntryMenuScreenTest, TheMainMenuLooksAsItsReference)
 	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/MainMenu.png"), 8, 0.005, Message)) << TCHAR_TO_UTF8(*Message);
 }
 
+// The banner takes its corner of the main menu without covering the entries or the hints.
+TEST_F(FTalmerEntryMenuScreenTest, TheMainMenuWithItsNewsBannerLooksAsItsReference)
+{
+	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	const TArray<FTalmerNewsItem> SavedNews = Project->News;
+	const FString SavedUrl = Project->NewsUrl;
+	Project->bNewsBanner = true;
+	Project->NewsUrl.Reset();
+	Project->NewsRotateSeconds = 7.f;
+	const TCHAR* const Pictures[] = {TEXT("/Talmer/Examples/News/T_News_Season.T_News_Season"), nullptr, TEXT("/Talmer/Examples/News/T_News_Patch.T_News_Patch")};
+	Project->News.Reset();
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		FTalmerNewsItem& Item = Project->News.AddDefaulted_GetRef();
+		Item.Tag = FText::FromString(Index == 1 ? TEXT("EVENT") : TEXT("UPDATE"));
+		Item.Title = FText::FromString(FString::Printf(TEXT("Season %d brings two new harbours"), Index + 1));
+		if (Pictures[Index])
+		{
+			Item.Image = TSoftObjectPtr<UTexture2D>(FSoftObjectPath(Pictures[Index]));
+		}
+	}
+	ASSERT_NE(Open<UTalmerMainMenu>(), nullptr);
+	TickSeconds(1.0);
+
+	const auto RectOf = [](FName Name)
+	{
+		const UWidget* Widget = FUITestHelpers::FindWidgetByName(Name);
+		const FGeometry Geometry = Widget ? Widget->GetCachedGeometry() : FGeometry();
+		return FBox2D(Geometry.GetAbsolutePosition(), Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize());
+	};
+	const FBox2D Banner = RectOf(TEXT("NewsBanner"));
+	ASSERT_GT(Banner.GetArea(), 0.f);
+	EXPECT_TRUE(FBox2D(FVector2D(0.f, 0.f), FVector2D(960.f, 540.f)).IsInside(Banner)) << "the banner is whole on the screen";
+	EXPECT_FALSE(Banner.Intersect(RectOf(TEXT("ButtonList")))) << "the entries stay clear";
+	EXPECT_FALSE(Banner.Intersect(RectOf(TEXT("HintBar")))) << "the hints stay clear";
+
+	FSlateFrameBuffer Frame;
+	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+	FString Message;
+	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/MainMenuNewsBanner.png"), 8, 0.005, Message))
+		<< TCHAR_TO_UTF8(*Message);
+	Project->News = SavedNews;
+	Project->NewsUrl = SavedUrl;
+}
+
 TEST_F(FTalmerEntryMenuScreenTest, ThePauseMenuOverTheGameplayLevelLooksAsItsReference)
 {
 	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));

@@ -310,7 +310,8 @@ TEST_F(FTalmerLoadingScreenTest, TheMoviePlayerPaintsTheScreenDuringTheBlockingL
 	// The bar along the bottom edge shows the progress as it was when the last frame was painted.
 	const FSlateFrameBuffer& Frame = MoviePlayer->GetLastFrame();
 	ASSERT_EQ(Frame.GetWidth(), Size.X);
-	const int32 Row = Size.Y - 2;
+	// The bottom row: the bar is 3 units high, under two pixels at this size's interface scale.
+	const int32 Row = Size.Y - 1;
 	const FColor Filled = Frame.GetPixel(Size.X / 10, Row);
 	const FColor Empty = Frame.GetPixel(Size.X * 9 / 10, Row);
 	EXPECT_FALSE(SameColour(Filled, Empty));

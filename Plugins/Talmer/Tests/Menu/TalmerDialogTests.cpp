@@ -315,38 +315,42 @@ TEST_F(FTalmerDialogTest, AConfirmationRunsItsFunctionOnlyForConfirm)
 	struct FCase
 	{
 		const TCHAR* What;
+		const TCHAR* Label;
 		bool bDanger;
 		TFunction<void(UTalmerDialog*)> Act;
 		bool bConfirmed;
 	};
 	const FCase Cases[] = {
-		{TEXT("Enter on a plain confirmation"), false, [](UTalmerDialog*)
+		{TEXT("Enter on a plain confirmation"), TEXT("Delete"), false, [](UTalmerDialog*)
 		 { FUITestHelpers::TapKey(EKeys::Enter); },
 		 true},
-		{TEXT("Enter on a dangerous one"), true, [](UTalmerDialog*)
+		{TEXT("Enter on a dangerous one"), TEXT("Delete"), true, [](UTalmerDialog*)
 		 { FUITestHelpers::TapKey(EKeys::Enter); },
 		 false},
-		{TEXT("a click on the dangerous confirm"), true, [](UTalmerDialog* Dialog)
+		{TEXT("a click on the dangerous confirm"), TEXT("Delete"), true, [](UTalmerDialog* Dialog)
 		 { FUITestHelpers::ClickWidget(Dialog->ButtonWidgets[1]); },
 		 true},
-		{TEXT("a click on cancel"), false, [](UTalmerDialog* Dialog)
+		{TEXT("a click on cancel"), TEXT("Delete"), false, [](UTalmerDialog* Dialog)
 		 { FUITestHelpers::ClickWidget(Dialog->ButtonWidgets[0]); },
 		 false},
-		{TEXT("back"), false, [](UTalmerDialog*)
+		{TEXT("back"), TEXT("Delete"), false, [](UTalmerDialog*)
 		 { FUITestHelpers::TapKey(EKeys::Escape); },
 		 false},
+		{TEXT("a click on a confirm given no label"), TEXT(""), false, [](UTalmerDialog* Dialog)
+		 { FUITestHelpers::ClickWidget(Dialog->ButtonWidgets[1]); },
+		 true},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
 		int32 Confirmed = 0;
-		Menu()->ShowConfirm(Text(TEXT("Delete save?")), Text(TEXT("This cannot be undone.")), Text(TEXT("Delete")), Case.bDanger, [&Confirmed]()
+		Menu()->ShowConfirm(Text(TEXT("Delete save?")), Text(TEXT("This cannot be undone.")), Text(Case.Label), Case.bDanger, [&Confirmed]()
 							{ ++Confirmed; });
 		UTalmerDialog* Dialog = Cast<UTalmerDialog>(Menu()->GetTopScreen());
 		ASSERT_NE(Dialog, nullptr);
 		ASSERT_EQ(Dialog->ButtonWidgets.Num(), 2);
 		EXPECT_EQ(Dialog->ButtonWidgets[0]->Label.ToString(), TEXT("Cancel"));
-		EXPECT_EQ(Dialog->ButtonWidgets[1]->Label.ToString(), TEXT("Delete"));
+		EXPECT_EQ(Dialog->ButtonWidgets[1]->Label.ToString(), *Case.Label ? Case.Label : TEXT("Confirm")) << "the same default as the script's confirmation";
 		EXPECT_EQ(Dialog->ButtonWidgets[1]->ButtonStyle, Case.bDanger ? ETalmerButtonStyle::Danger : ETalmerButtonStyle::Primary);
 		Settle();
 		EXPECT_EQ(Dialog->GetDesiredFocusTarget(), Dialog->ButtonWidgets[Case.bDanger ? 0 : 1]) << "a dangerous question starts on the way out";

@@ -22,6 +22,7 @@
 #include "Settings/TalmerSetupScreen.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,39 @@ TEST_F(FTalmerStartGateTest, AGateClassOfAnotherKindEndsTheChainThere)
 	Start(OtherSetup);
 	ASSERT_FALSE(HasFatalFailure());
 	EXPECT_EQ(WalkThroughStart(), (std::vector<std::string>{"setup", "title"}));
+}
+
+// The start gate, the intro screen and each key pressed during the intro ask for the sequence;
+// the disk is read once per setting, a collection in between included.
+TEST_F(FTalmerStartGateTest, TheProjectsIntroIsReadFromDiskOncePerSetting)
+{
+	const TFunction<UObject*(const FSoftObjectPath&)> Loader = GetSoftObjectLoader();
+	ASSERT_TRUE(Loader);
+	TArray<FString> Reads;
+	SetSoftObjectLoader([&Reads, Loader](const FSoftObjectPath& Path) -> UObject*
+						{
+							Reads.Add(Path.ToString());
+							return Loader(Path); });
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	const FString Intro(TEXT("/Game/Intro/DA_Intro.DA_Intro"));
+	const FString Missing(TEXT("/Game/Intro/DA_Gone.DA_Gone"));
+
+	Project->IntroSequence = TSoftObjectPtr<UTalmerIntroSequence>(FSoftObjectPath(Intro));
+	UTalmerIntroSequence* First = UTalmerIntroSequence::Get();
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(First->Steps.Num(), 1);
+	CollectGarbage();
+	EXPECT_EQ(UTalmerIntroSequence::Get(), First) << "the sequence in use outlives a collection";
+	EXPECT_EQ(UTalmerIntroSequence::Get(), First);
+
+	Project->IntroSequence = TSoftObjectPtr<UTalmerIntroSequence>(FSoftObjectPath(Missing));
+	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
+	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
+	EXPECT_EQ(Reads, TArray<FString>({Intro, Missing}));
+
+	Project->IntroSequence.Reset();
+	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
+	SetSoftObjectLoader(Loader);
 }
 
 TEST_F(FTalmerStartGateTest, AnIntroPlayedOnRequestClosesTheMenusAndEndsInAStartScreen)

@@ -21,6 +21,7 @@
 #include "Sound/SoundClass.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -393,11 +394,14 @@ TEST_F(FTalmerSettingsApplyTest, EachWriteTakesEffectAtOnce)
 		EXPECT_TRUE(Renderer->GetCorrectDeficiency());
 	}
 
-	// The interface scale multiplies the engine's own.
+	// The interface scale multiplies the engine's own, and the viewport's widgets are laid out at
+	// it (at 1080 lines the resolution adds nothing).
+	FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 	for (const FGammaCase& Case : {FGammaCase{3.f, 2.5f}, FGammaCase{0.2f, 0.625f}, FGammaCase{1.f, 1.25f}})
 	{
 		Settings->SetValue(AccessibilityInterfaceScale, Case.Value);
 		EXPECT_FLOAT_EQ(GetDefault<UUserInterfaceSettings>()->ApplicationScale, Case.Gamma) << Case.Value;
+		EXPECT_NEAR(FUITestHelpers::GetViewportScale(), Case.Gamma, 1e-4f) << Case.Value;
 	}
 
 	// Style options move the style version on; an id the engine knows nothing of changes nothing.

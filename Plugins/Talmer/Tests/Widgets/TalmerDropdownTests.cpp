@@ -36,10 +36,19 @@ namespace
 		return Result;
 	}
 
+	// Where the widget was drawn, in the viewport's layout units (its pixels over its scale), the
+	// units the list's margins and widths are given in.
 	FBox2D RectOf(const UWidget* Widget)
 	{
 		const FGeometry& Geometry = Widget->GetCachedGeometry();
-		return FBox2D(Geometry.GetAbsolutePosition(), Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize());
+		const float Scale = FUITestHelpers::GetViewportScale();
+		return FBox2D(Geometry.GetAbsolutePosition() / Scale, (Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize()) / Scale);
+	}
+
+	// The viewport in the same units.
+	FVector2D ScreenSize()
+	{
+		return FSlateApplication::Get().GetViewportSize() / FUITestHelpers::GetViewportScale();
 	}
 
 	// How someone other than the player's choice ends an open list.
@@ -322,7 +331,7 @@ TEST_F(FTalmerDropdownTest, TheListOpensUnderItsSourceAndStaysInsideTheScreen)
 	ASSERT_NE(Picker, nullptr);
 	UOverlaySlot* Slot = Cast<UOverlaySlot>(Picker->Slot);
 	ASSERT_NE(Slot, nullptr);
-	const FVector2D Screen(1280.f, 720.f);
+	const FVector2D Screen = ScreenSize();
 	struct FCase
 	{
 		const TCHAR* Name;
@@ -386,8 +395,8 @@ TEST_F(FTalmerDropdownTest, AListOpenedWithoutASourceIsCentredAndShowsItsTitle)
 	EXPECT_EQ(List->TitleText->GetText().ToString(), TEXT("Difficulty"));
 	EXPECT_TRUE(List->TitleText->IsVisible());
 	const FVector2D Centre = RectOf(List->Card).GetCenter();
-	EXPECT_NEAR(Centre.X, 640.f, 1.f);
-	EXPECT_NEAR(Centre.Y, 360.f, 1.f);
+	EXPECT_NEAR(Centre.X, ScreenSize().X * 0.5f, 1.f);
+	EXPECT_NEAR(Centre.Y, ScreenSize().Y * 0.5f, 1.f);
 
 	TArray<FTalmerHint> Hints;
 	List->GetHints(Hints);

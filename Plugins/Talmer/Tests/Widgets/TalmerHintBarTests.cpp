@@ -193,16 +193,18 @@ TEST_F(FTalmerHintBarTest, TheBarShowsTheKeysOfTheDeviceInUseAndSwitchesWithReal
 	FUITestHelpers::TapKey(EKeys::Down);
 	EXPECT_EQ(Read(Bar), Keyboard);
 
-	// The items are laid out left to right, 30 apart, the icons of one item 4 apart.
+	// The items are laid out left to right, 30 apart, the icons of one item 4 apart (in units of
+	// the layout, which the viewport draws at its own scale).
 	TickFrames(2);
 	const TArray<UTalmerHintItem*> Items = ItemsOf(Bar);
-	const float FirstEnd = Items[0]->GetCachedGeometry().GetAbsolutePosition().X + Items[0]->GetCachedGeometry().GetLocalSize().X;
-	EXPECT_NEAR(Items[1]->GetCachedGeometry().GetAbsolutePosition().X - FirstEnd, 30.f, 0.01f);
+	const float Scale = Items[0]->GetCachedGeometry().Scale;
+	const auto LeftOf = [Scale](const UWidget* Widget)
+	{ return Widget->GetCachedGeometry().GetAbsolutePosition().X / Scale; };
+	const float FirstEnd = LeftOf(Items[0]) + Items[0]->GetCachedGeometry().GetLocalSize().X;
+	EXPECT_NEAR(LeftOf(Items[1]) - FirstEnd, 30.f, 0.01f);
 	const TArray<UWidget*> Icons = PartOf<UHorizontalBox>(Items[0], TEXT("Icons"))->GetAllChildren();
 	ASSERT_EQ(Icons.Num(), 2);
-	EXPECT_NEAR(Icons[1]->GetCachedGeometry().GetAbsolutePosition().X - Icons[0]->GetCachedGeometry().GetAbsolutePosition().X -
-					Icons[0]->GetCachedGeometry().GetLocalSize().X,
-				4.f, 0.01f);
+	EXPECT_NEAR(LeftOf(Icons[1]) - LeftOf(Icons[0]) - Icons[0]->GetCachedGeometry().GetLocalSize().X, 4.f, 0.01f);
 	EXPECT_FLOAT_EQ(Icons[0]->GetCachedGeometry().GetLocalSize().Y, 28.f) << "hint icons are 28 high";
 
 	Bar->SetHints({});
@@ -350,7 +352,9 @@ TEST_F(FTalmerHintBarTest, TheBarRebuildsOncePerChangeHoweverOftenItWasConstruct
 
 TEST_F(FTalmerHintBarTest, TheBarLooksTheSameOnEveryRunOnKeyboardAndOnGamepad)
 {
+	// A viewport cut to the bar: the bar is pictured at its own size.
 	FSlateApplication::Get().SetViewportSize(FVector2D(820.f, 56.f));
+	FUITestHelpers::LayOutOneUnitPerPixel();
 	UTalmerTestWidgetHost* Host = CreateWidget<UTalmerTestWidgetHost>(GetPlayerController());
 	ASSERT_NE(Host, nullptr);
 	UOverlay* Root = Host->WidgetTree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("HostRoot"));

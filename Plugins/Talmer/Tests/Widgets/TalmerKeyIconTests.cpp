@@ -145,7 +145,9 @@ protected:
 		{
 			return;
 		}
+		// A viewport cut to the strip of icons, which are looked at pixel by pixel at their own size.
 		FSlateApplication::Get().SetViewportSize(FVector2D(640.f, 120.f));
+		FUITestHelpers::LayOutOneUnitPerPixel();
 		Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
 		Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
 		Menu = GetLocalPlayer()->GetSubsystem<UTalmerMenuSubsystem>();

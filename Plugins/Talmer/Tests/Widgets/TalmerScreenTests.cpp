@@ -247,11 +247,12 @@ TEST_F(FTalmerScreenTest, SafeZonePaddingFollowsTheFactorAndTheSize)
 	TickFrames(2);
 	ExpectPadding(Screen->GetPadding(), 96, 54);
 
-	// A resize at the same factor leaves no stale padding behind.
-	FSlateApplication::Get().SetViewportSize(FVector2D(1280, 720));
+	// A resize at the same factor leaves no stale padding behind (a wider screen of the same
+	// height keeps the interface scale, so the layout is as wide as the pixels).
+	FSlateApplication::Get().SetViewportSize(FVector2D(2560, 1080));
 	TickFrames(2);
-	ExpectPadding(Screen->GetPadding(), 64, 36);
-	EXPECT_EQ(Screen->GetAppliedSafeZoneSize(), FVector2D(1280, 720));
+	ExpectPadding(Screen->GetPadding(), 128, 54);
+	EXPECT_EQ(Screen->GetAppliedSafeZoneSize(), FVector2D(2560, 1080));
 }
 
 TEST_F(FTalmerScreenTest, FocusIsTakenOnceAndTheNextClickIsNotUndone)

@@ -141,6 +141,14 @@ int32 FSlateFontMeasure::FindCharacterIndexAtOffset(const FString& Text, const F
 FWrappedText FSlateFontMeasure::WrapText(const FString& Text, const FSlateFontInfo& Font, float WrapWidth, float FontScale) const
 {
 	FWrappedText Result;
+	WrapText(Text, Font, WrapWidth, FontScale, Result);
+	return Result;
+}
+
+void FSlateFontMeasure::WrapText(const FString& Text, const FSlateFontInfo& Font, float WrapWidth, float FontScale, FWrappedText& Result) const
+{
+	Result.Lines.Reset();
+	Result.Size = FVector2D::ZeroVector;
 	const FResolvedFont Resolved = Resolve(Font, FontScale);
 	Result.LineHeight = LineHeightOf(Resolved);
 	const TCHAR* Chars = *Text;
@@ -233,7 +241,6 @@ FWrappedText FSlateFontMeasure::WrapText(const FString& Text, const FSlateFontIn
 		ParagraphStart = Next;
 	}
 	Result.Size.Y = (float)Result.Lines.Num() * Result.LineHeight;
-	return Result;
 }
 
 bool FSlateFontMeasure::FindMissingCharacters(const FString& Text, const FSlateFontInfo& Font, TArray<uint32>& OutMissing) const

@@ -49,6 +49,9 @@ public:
 	// Greedy wrapping at WrapWidth (no wrapping when <= 0): lines break after spaces, at '\n', and
 	// inside a word that alone is wider than the line.
 	FWrappedText WrapText(const FString& Text, const FSlateFontInfo& Font, float WrapWidth, float FontScale = 1.f) const;
+	// The same into OutWrapped, whose line list keeps its memory: a widget that wraps new text of a
+	// similar length again allocates nothing.
+	void WrapText(const FString& Text, const FSlateFontInfo& Font, float WrapWidth, float FontScale, FWrappedText& OutWrapped) const;
 	// Code points of Text the font (with its fallback) cannot draw; true when there are none.
 	bool FindMissingCharacters(const FString& Text, const FSlateFontInfo& Font, TArray<uint32>& OutMissing) const;
 	bool HasAllGlyphs(const FString& Text, const FSlateFontInfo& Font) const;

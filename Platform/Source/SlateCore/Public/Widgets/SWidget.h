@@ -77,6 +77,8 @@ public:
 	// size or visibility changed (so the parent must recompute its own).
 	bool SlatePrepass(float InLayoutScaleMultiplier = 1.f);
 	const FVector2D& GetDesiredSize() const { return DesiredSize; }
+	// The scale of the last prepass, which is the scale the widget is laid out at; unset before.
+	TOptional<float> GetPrepassLayoutScaleMultiplier() const { return PrepassLayoutScale > 0.f ? TOptional<float>(PrepassLayoutScale) : TOptional<float>(); }
 	// Places the children in the geometry this widget was given.
 	void ArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const { OnArrangeChildren(AllottedGeometry, ArrangedChildren); }
 	virtual FChildren* GetChildren() = 0;

@@ -234,12 +234,19 @@ void UUserWidget::RemoveFromParent()
 
 void UUserWidget::SetPositionInViewport(FVector2D Position, bool bRemoveDPIScale)
 {
-	// Positions are kept in slate units: a pixel position has the application scale taken out
-	// unless the caller did that already.
+	// Positions are kept in the viewport's slate units: a pixel position has the viewport's scale
+	// taken out unless the caller did that already.
 	float Scale = 1.f;
-	if (bRemoveDPIScale && FSlateApplicationBase::IsInitialized())
+	if (bRemoveDPIScale)
 	{
-		Scale = FSlateApplicationBase::Get().GetApplicationScale();
+		if (const UGameViewportClient* Viewport = UGameViewportClient::Get())
+		{
+			Scale = Viewport->GetDPIScale();
+		}
+		else if (FSlateApplicationBase::IsInitialized())
+		{
+			Scale = FSlateApplicationBase::Get().GetApplicationScale();
+		}
 	}
 	ViewportPosition = Position / (Scale > 0.f ? Scale : 1.f);
 	bHasViewportPosition = true;

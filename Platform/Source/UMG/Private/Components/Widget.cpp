@@ -261,7 +261,9 @@ void UWidget::ForceLayoutPrepass()
 {
 	if (MyWidget.IsValid())
 	{
-		MyWidget->SlatePrepass(UMGSlateBridge::GetApplicationScale());
+		// At the scale the widget is laid out at where it stands (the viewport's may differ from
+		// the application's); a widget never laid out takes the application's.
+		MyWidget->SlatePrepass(MyWidget->GetPrepassLayoutScaleMultiplier().Get(UMGSlateBridge::GetApplicationScale()));
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/UserInterfaceSettings.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
@@ -135,6 +136,11 @@ void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 	{
 		const UGameViewportClient* Self = WeakThis.Get();
 		return Self && Self->GetPlayerScreenArea(Player, OutOrigin, OutSize);
+	};
+	Layers->GetLayerScale = [WeakThis]()
+	{
+		const UGameViewportClient* Self = WeakThis.Get();
+		return Self ? Self->GetLayerScale() : 1.f;
 	};
 	ViewportWidget = SNew(SViewport).ViewportInterface(ViewportInput)[Layers.ToSharedRef()];
 	FSlateApplication& Application = FSlateApplication::Get();
@@ -319,6 +325,23 @@ void UGameViewportClient::GetViewportSize(FVector2D& OutViewportSize) const
 FVector2D UGameViewportClient::GetViewportSize() const
 {
 	return FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetViewportSize() : FVector2D::ZeroVector;
+}
+
+float UGameViewportClient::GetLayerScale() const
+{
+	const UUserInterfaceSettings* Settings = GetDefault<UUserInterfaceSettings>();
+	if (!Settings || !FSlateApplication::IsInitialized())
+	{
+		return 1.f;
+	}
+	const FVector2D Size = GetViewportSize();
+	const float Scale = Settings->GetDPIScaleBasedOnSize(FIntPoint(FMath::RoundToInt(Size.X), FMath::RoundToInt(Size.Y)));
+	return Scale / FMath::Max(FSlateApplication::Get().GetRootWindow()->GetDPIScaleFactor(), 0.01f);
+}
+
+float UGameViewportClient::GetDPIScale() const
+{
+	return FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetApplicationScale() * GetLayerScale() : GetLayerScale();
 }
 
 bool UGameViewportClient::GetPlayerScreenArea(const ULocalPlayer* Player, FVector2D& OutOrigin, FVector2D& OutSize) const

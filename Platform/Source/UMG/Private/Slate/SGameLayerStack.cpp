@@ -40,9 +40,25 @@ FVector2D SGameLayerStack::ComputeDesiredSize(float) const
 	return FVector2D::ZeroVector;
 }
 
+float SGameLayerStack::GetScale() const
+{
+	const float Scale = GetLayerScale ? GetLayerScale() : 1.f;
+	return FMath::IsFinite(Scale) && Scale > 0.f ? Scale : 1.f;
+}
+
+float SGameLayerStack::GetRelativeLayoutScale(int32 ChildIndex, float LayoutScaleMultiplier) const
+{
+	// The children measure at the scale they are arranged at: what turns pixels into units while
+	// measuring (a safe zone) must see the same scale as when it is placed.
+	return GetScale();
+}
+
 void SGameLayerStack::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
 {
-	const FVector2D FullSize = AllottedGeometry.GetLocalSize();
+	// Areas are worked out in the layers' units; a player's share of the viewport is the same
+	// share of them.
+	const float Scale = GetScale();
+	const FVector2D FullSize = AllottedGeometry.GetLocalSize() / Scale;
 	for (int32 Index = 0; Index < Children.Num(); ++Index)
 	{
 		const FLayerSlot& Slot = Children[Index];
@@ -78,6 +94,6 @@ void SGameLayerStack::OnArrangeChildren(const FGeometry& AllottedGeometry, FArra
 				Offset = AreaOrigin + UserWidget->GetViewportPosition() - Size * UserWidget->GetAlignmentInViewport();
 			}
 		}
-		ArrangedChildren.AddWidget(Visibility, FArrangedWidget(Widget, AllottedGeometry.MakeChild(Widget, Offset, Size)));
+		ArrangedChildren.AddWidget(Visibility, FArrangedWidget(Widget, AllottedGeometry.MakeChild(Widget, Offset * Scale, Size, Scale)));
 	}
 }

@@ -12,6 +12,8 @@ class UUserWidget;
 // The game viewport's widget layers: one list ordered by z-order (equal z-orders in the order
 // they were added, later on top). A slot covers the whole viewport, or its player's split-screen
 // area; a user widget with a position in the viewport sits there at its own size instead.
+// Everything on the layers is laid out at the viewport's interface scale, so an area of the
+// viewport is that many pixels over the scale in slate units.
 class SGameLayerStack : public SPanel
 {
 public:
@@ -40,6 +42,8 @@ public:
 
 	// How the area of the player (0..1 of the viewport) is found; set by the viewport client.
 	TFunction<bool(const ULocalPlayer*, FVector2D&, FVector2D&)> GetPlayerArea;
+	// The layers' scale on top of the window's; set by the viewport client (1 without).
+	TFunction<float()> GetLayerScale;
 
 	// SWidget
 	FChildren* GetChildren() override { return &Children; }
@@ -47,9 +51,12 @@ public:
 protected:
 	// SWidget
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	float GetRelativeLayoutScale(int32 ChildIndex, float LayoutScaleMultiplier) const override;
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 
 private:
+	float GetScale() const;
+
 	TPanelChildren<FLayerSlot> Children;
 	uint64 NextSequence = 0;
 };

@@ -34,6 +34,10 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnScreenshotCaptured, int32 /*Width*/, i
 // A map change empties the screen of the old map: at the clean-up of a world, every user widget
 // of that world (through its owning player, or its outer chain) leaves the viewport.
 //
+// Scale: the layers are laid out at the interface scale the project's UUserInterfaceSettings give
+// for the viewport's size (a layout made for 1080 lines fits 540 at half size), times the UI's
+// own application scale. Drawing, hit testing and the widgets' geometry all see that one scale.
+//
 // Input: what reaches the viewport unhandled goes to the player controller of the local player
 // whose controller id is the event's user index (keys and buttons as InputKey, analog values and
 // mouse movement as InputAxis).
@@ -77,6 +81,8 @@ public:
 	// The player's split-screen area as fractions of the viewport; false for a player not in this
 	// game.
 	bool GetPlayerScreenArea(const ULocalPlayer* Player, FVector2D& OutOrigin, FVector2D& OutSize) const;
+	// Pixels per slate unit of the widgets on the viewport.
+	float GetDPIScale() const;
 
 	TSharedPtr<SViewport> GetGameViewportWidget() const { return ViewportWidget; }
 	TSharedPtr<SWidget> GetLayerWidget() const;
@@ -93,6 +99,8 @@ public:
 
 private:
 	APlayerController* FindPlayerControllerForUser(int32 UserIndex) const;
+	// The layers' scale relative to the window, whose own scale already holds the display's DPI.
+	float GetLayerScale() const;
 	void HandleWorldCleanup(UWorld* World, bool bSessionEnded, bool bCleanupResources);
 
 	UPROPERTY(Transient)

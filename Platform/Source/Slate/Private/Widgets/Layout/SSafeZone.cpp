@@ -30,7 +30,7 @@ FMargin SSafeZone::GetSafeMargin() const
 	{
 		return FMargin(0.f);
 	}
-	const float Scale = FMath::Max(FSlateApplicationBase::Get().GetApplicationScale(), 0.01f);
+	const float Scale = FMath::Max(LayoutScale > 0.f ? LayoutScale : FSlateApplicationBase::Get().GetApplicationScale(), 0.01f);
 	const FMargin Pixels = FSlateApplicationBase::Get().GetSafeZoneSize();
 	return FMargin(bPadLeft ? Pixels.Left * SafeAreaScale.Left / Scale : 0.f, bPadTop ? Pixels.Top * SafeAreaScale.Top / Scale : 0.f,
 				   bPadRight ? Pixels.Right * SafeAreaScale.Right / Scale : 0.f, bPadBottom ? Pixels.Bottom * SafeAreaScale.Bottom / Scale : 0.f);
@@ -39,4 +39,16 @@ FMargin SSafeZone::GetSafeMargin() const
 FMargin SSafeZone::ComputePadding() const
 {
 	return GetSafeMargin() + ExtraPadding.Get();
+}
+
+FVector2D SSafeZone::ComputeDesiredSize(float LayoutScaleMultiplier) const
+{
+	LayoutScale = LayoutScaleMultiplier;
+	return SBox::ComputeDesiredSize(LayoutScaleMultiplier);
+}
+
+void SSafeZone::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
+{
+	LayoutScale = AllottedGeometry.Scale;
+	SBox::OnArrangeChildren(AllottedGeometry, ArrangedChildren);
 }

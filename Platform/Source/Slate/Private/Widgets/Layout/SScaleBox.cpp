@@ -34,7 +34,7 @@ void SScaleBox::SetUserSpecifiedScale(const TAttribute<float>& InScale)
 	Invalidate(EInvalidateWidgetReason::Layout);
 }
 
-float SScaleBox::ComputeScale(const FVector2D& Allotted, const FVector2D& ChildDesired) const
+float SScaleBox::ComputeScale(const FVector2D& Allotted, const FVector2D& ChildDesired, float LayoutScale) const
 {
 	const float ScaleX = ChildDesired.X > 0.f ? Allotted.X / ChildDesired.X : 1.f;
 	const float ScaleY = ChildDesired.Y > 0.f ? Allotted.Y / ChildDesired.Y : 1.f;
@@ -59,7 +59,7 @@ float SScaleBox::ComputeScale(const FVector2D& Allotted, const FVector2D& ChildD
 			if (FSlateApplicationBase::IsInitialized())
 			{
 				const FMargin SafeZone = FSlateApplicationBase::Get().GetSafeZoneSize();
-				const FVector2D Viewport = Allotted * FSlateApplicationBase::Get().GetApplicationScale();
+				const FVector2D Viewport = Allotted * LayoutScale;
 				const float ShareX = Viewport.X > 0.f ? (SafeZone.Left + SafeZone.Right) / Viewport.X : 0.f;
 				const float ShareY = Viewport.Y > 0.f ? (SafeZone.Top + SafeZone.Bottom) / Viewport.Y : 0.f;
 				Scale = FMath::Max(0.f, 1.f - FMath::Max(ShareX, ShareY));
@@ -96,7 +96,7 @@ FVector2D SScaleBox::ComputeDesiredSize(float LayoutScaleMultiplier) const
 	}
 	// Scales that depend on the space given cannot be known here; the content's size is wanted.
 	const EStretch::Type Mode = Stretch.Get();
-	const float Scale = Mode == EStretch::UserSpecified ? ComputeScale(FVector2D::ZeroVector, FVector2D::ZeroVector) : 1.f;
+	const float Scale = Mode == EStretch::UserSpecified ? ComputeScale(FVector2D::ZeroVector, FVector2D::ZeroVector, LayoutScaleMultiplier) : 1.f;
 	return Child.GetDesiredSize() * Scale;
 }
 
@@ -116,7 +116,7 @@ void SScaleBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
 		ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D::ZeroVector, Allotted)));
 		return;
 	}
-	LastScale = ComputeScale(Allotted, Desired);
+	LastScale = ComputeScale(Allotted, Desired, AllottedGeometry.Scale);
 	const FVector2D Scaled = Desired * LastScale;
 	const FAlignmentArrangeResult X = AlignChildOnAxis(Allotted.X, Scaled.X, 0.f, 0.f, (uint8)FMath::Max<uint8>(1, (uint8)ChildSlot.GetHorizontalAlignment()));
 	const FAlignmentArrangeResult Y = AlignChildOnAxis(Allotted.Y, Scaled.Y, 0.f, 0.f, (uint8)FMath::Max<uint8>(1, (uint8)ChildSlot.GetVerticalAlignment()));

@@ -127,9 +127,17 @@ void STextBlock::CacheVolatileState()
 	const bool bTextChanged = !Source.Equals(SourceString, ESearchCase::CaseSensitive) || Policy != CachedPolicy;
 	if (bTextChanged)
 	{
+		// Assigned, not built anew, so the strings keep their memory for the next text.
 		SourceString = Source;
 		CachedPolicy = Policy;
-		DisplayString = Policy == ETextTransformPolicy::ToUpper ? Source.ToUpper() : (Policy == ETextTransformPolicy::ToLower ? Source.ToLower() : Source);
+		DisplayString = Source;
+		if (Policy != ETextTransformPolicy::None)
+		{
+			for (int32 Index = 0; Index < DisplayString.Len(); ++Index)
+			{
+				DisplayString[Index] = Policy == ETextTransformPolicy::ToUpper ? FChar::ToUpper(DisplayString[Index]) : FChar::ToLower(DisplayString[Index]);
+			}
+		}
 	}
 	const bool bFontChanged = !(CurrentFont == CachedFont);
 	if (bFontChanged)
@@ -154,7 +162,7 @@ FVector2D STextBlock::ComputeDesiredSize(float LayoutScaleMultiplier) const
 	if (bLayoutDirty || WrapWidth != CachedWrapWidth)
 	{
 		// Layout in slate units: text is measured at scale 1 and drawn scaled with everything else.
-		Wrapped = FSlateApplicationBase::GetFontMeasureService()->WrapText(DisplayString, CachedFont, WrapWidth, 1.f);
+		FSlateApplicationBase::GetFontMeasureService()->WrapText(DisplayString, CachedFont, WrapWidth, 1.f, Wrapped);
 		CachedWrapWidth = WrapWidth;
 		bLayoutDirty = false;
 		++LayoutSerial;

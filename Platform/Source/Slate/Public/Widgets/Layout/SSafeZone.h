@@ -30,8 +30,13 @@ public:
 
 	void SetSafeAreaScale(const FMargin& InScale) { SafeAreaScale = InScale; }
 	void SetSidesToPad(bool bInPadLeft, bool bInPadRight, bool bInPadTop, bool bInPadBottom);
-	// The padding the safe zone adds now, in slate units.
+	// The padding the safe zone adds now, in slate units where it was last laid out.
 	FMargin GetSafeMargin() const;
+
+protected:
+	// SWidget
+	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 
 private:
 	FMargin ComputePadding() const;
@@ -42,4 +47,7 @@ private:
 	bool bPadRight = true;
 	bool bPadTop = true;
 	bool bPadBottom = true;
+	// Pixels per unit where the zone stands (the viewport's scale, not only the application's);
+	// 0 before the first layout.
+	mutable float LayoutScale = 0.f;
 };

@@ -42,7 +42,8 @@ protected:
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 
 private:
-	float ComputeScale(const FVector2D& Allotted, const FVector2D& ChildDesired) const;
+	// LayoutScale: pixels per unit where the box stands, which the safe zone's pixels need.
+	float ComputeScale(const FVector2D& Allotted, const FVector2D& ChildDesired, float LayoutScale) const;
 
 	TAttribute<EStretch::Type> Stretch;
 	TAttribute<EStretchDirection::Type> StretchDirection;

@@ -298,13 +298,26 @@ void UTalmerDialog::UpdateShownMessage()
 	}
 }
 
+TArray<FTalmerDialogButton> UTalmerDialog::MakeConfirmButtons(const FText& ConfirmLabel, bool bDanger)
+{
+	FTalmerDialogButton Cancel;
+	Cancel.Id = TEXT("Cancel");
+	Cancel.Label = TalmerText::Get(TEXT("Action.Cancel"));
+	FTalmerDialogButton Confirm;
+	Confirm.Id = TEXT("Confirm");
+	Confirm.Label = ConfirmLabel.IsEmpty() ? TalmerText::Get(TEXT("Action.Confirm")) : ConfirmLabel;
+	Confirm.bPrimary = true;
+	Confirm.bDanger = bDanger;
+	return {Cancel, Confirm};
+}
+
 UTalmerConfirmAction* UTalmerConfirmAction::Confirm(UObject* WorldContext, FText Title, FText Message, FText ConfirmLabel, bool bDanger)
 {
 	UTalmerConfirmAction* Action = NewObject<UTalmerConfirmAction>(GetTransientPackage());
 	Action->Context = WorldContext;
 	Action->Title = Title;
 	Action->Message = Message;
-	Action->ConfirmLabel = ConfirmLabel.IsEmpty() ? TalmerText::Get(TEXT("Action.Confirm")) : ConfirmLabel;
+	Action->ConfirmLabel = ConfirmLabel;
 	Action->bDanger = bDanger;
 	// Nothing else holds the action while the question is open.
 	Action->RegisterWithGameInstance(WorldContext);
@@ -326,17 +339,9 @@ void UTalmerConfirmAction::Activate()
 		Answer(NAME_None);
 		return;
 	}
-	FTalmerDialogButton CancelButton;
-	CancelButton.Id = TEXT("Cancel");
-	CancelButton.Label = TalmerText::Get(TEXT("Action.Cancel"));
-	FTalmerDialogButton ConfirmButton;
-	ConfirmButton.Id = TEXT("Confirm");
-	ConfirmButton.Label = ConfirmLabel;
-	ConfirmButton.bPrimary = true;
-	ConfirmButton.bDanger = bDanger;
 	TWeakObjectPtr<UTalmerConfirmAction> WeakThis(this);
 	UTalmerScreen* Shown = Menu->ShowDialog(
-		Title, Message, {CancelButton, ConfirmButton},
+		Title, Message, UTalmerDialog::MakeConfirmButtons(ConfirmLabel, bDanger),
 		[WeakThis](FName ButtonId)
 		{
 			if (UTalmerConfirmAction* Action = WeakThis.Get())

@@ -10,7 +10,6 @@
 #include "Lobby/TalmerScoreboard.h"
 #include "Menu/TalmerWidgetClassSetting.h"
 #include "TalmerProjectSettings.h"
-#include "Text/TalmerText.h"
 
 namespace
 {
@@ -18,7 +17,6 @@ namespace
 	constexpr int32 ScoreboardZOrder = 40;
 
 	const FName ConfirmId(TEXT("Confirm"));
-	const FName CancelId(TEXT("Cancel"));
 
 	// The project's class when it is a Required, else Required itself: a class of another kind
 	// would be pushed unconfigured and never answer.
@@ -50,16 +48,8 @@ UTalmerScreen* UTalmerMenuSubsystem::ShowDialog(FText Title, FText Message, TArr
 
 void UTalmerMenuSubsystem::ShowConfirm(FText Title, FText Message, FText ConfirmLabel, bool bDanger, TUniqueFunction<void()> OnConfirm)
 {
-	FTalmerDialogButton Cancel;
-	Cancel.Id = CancelId;
-	Cancel.Label = TalmerText::Get(TEXT("Action.Cancel"));
-	FTalmerDialogButton Confirm;
-	Confirm.Id = ConfirmId;
-	Confirm.Label = ConfirmLabel;
-	Confirm.bPrimary = true;
-	Confirm.bDanger = bDanger;
 	ShowDialog(
-		Title, Message, {Cancel, Confirm},
+		Title, Message, UTalmerDialog::MakeConfirmButtons(ConfirmLabel, bDanger),
 		[OnConfirm = MoveTemp(OnConfirm)](FName ButtonId) mutable
 		{
 			if (ButtonId == ConfirmId && OnConfirm)

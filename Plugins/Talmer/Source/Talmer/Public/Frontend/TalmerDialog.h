@@ -66,6 +66,10 @@ public:
 	// Advances the countdown; the screen's own tick drives it while shown.
 	void AdvanceCountdown(float DeltaSeconds);
 
+	// The buttons of a confirmation, "Cancel" then "Confirm" (primary, or danger); every opener of
+	// one builds them here, so an empty label reads "Confirm" for all of them.
+	static TArray<FTalmerDialogButton> MakeConfirmButtons(const FText& ConfirmLabel, bool bDanger);
+
 	// UTalmerScreen
 	UWidget* GetDesiredFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
