@@ -25,5 +25,8 @@ function(talmer_test NAME)
 	cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
 	add_executable(${NAME} ${ARG_SOURCES})
 	target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+	# The code under test keeps the build's optimisation; the test bodies themselves gain little
+	# from it, and optimising them is most of the cost of rebuilding a test after a header edit.
+	target_compile_options(${NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
 	gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

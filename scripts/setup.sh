@@ -8,6 +8,7 @@ PACKAGES=(
 	build-essential
 	cmake
 	ninja-build
+	lld
 	ccache
 	python3
 	clang

@@ -52,6 +52,11 @@ function(_talmer_reflect_impl TARGET MODULE VISIBILITY)
 		DEPENDS ${_inputs} ${TALMER_HEADER_TOOL} ${_list}
 		COMMENT "Reflecting ${TARGET}"
 		VERBATIM)
+	# The generator reads headers only, yet as a step of TARGET it would wait for every library
+	# TARGET links, and every object of TARGET waits for it: a header edit would hold a test
+	# program's compiles until the plugin is archived. Ninja gives a command that several targets
+	# share only the dependencies they have in common, so this target, which has none, frees it.
+	add_custom_target(${TARGET}_Reflect DEPENDS ${_outputs})
 	target_sources(${TARGET} PRIVATE ${_cpp} ${_units})
 	target_include_directories(${TARGET} ${VISIBILITY} ${_inc_dir})
 endfunction()

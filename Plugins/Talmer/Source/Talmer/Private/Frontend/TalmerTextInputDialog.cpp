@@ -10,7 +10,6 @@
 #include "Engine/World.h"
 #include "Math/UnrealMathUtility.h"
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "UObject/Package.h"
