@@ -154,9 +154,10 @@ namespace
 			return Typed;
 		}
 
-		// Runs the demo in its window: it opens and settles, idles for five seconds, then the
-		// settings screen opens over the main menu, back to the main menu, and in again, each a
-		// transition of a whole screen. Then its frame log is read.
+		// Runs the demo in its window: it opens and settles, idles for five seconds, then Back on the
+		// main menu asks whether to quit, Back answers no, and again, each a screen's transition over
+		// the blurred main menu. Back does the same whatever saves the project holds, where the
+		// first entry (Continue or New Game) would not. Then its frame log is read.
 		void RunSession()
 		{
 			// The run's length bounds the test: every step below fits well inside it.
@@ -180,7 +181,7 @@ namespace
 			IdleEnd = MonotonicSeconds();
 			IdleShare = (ProcessCpuSeconds(DemoPid) - CpuBefore) / (IdleEnd - IdleStart);
 
-			for (const char* Key : {"Return", "Escape", "Return", "Escape"})
+			for (const char* Key : {"Escape", "Escape", "Escape", "Escape"})
 			{
 				Keys.push_back(TypeKey(Key));
 				Wait(1.5);

@@ -29,6 +29,7 @@
 #include "Widgets/SWindow.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All);
 
@@ -74,6 +75,11 @@ double FLaunchLoop::ParseSeconds(const TCHAR* CommandLine, double Default)
 
 bool FLaunchLoop::PreInit(const FLaunchParams& InParams)
 {
+	// Frames, kept backdrops and decoded pictures are megabytes each and come and go with screens.
+	// The C library raises its threshold for mapping a block of its own after the first such block
+	// is freed, so from then on they come from the heap and stay resident once freed (about 50 MB in
+	// the demo). A fixed threshold gives every large block back to the system when it is freed.
+	mallopt(M_MMAP_THRESHOLD, 1 << 20);
 	if (bPreInitialized)
 	{
 		Exit();
