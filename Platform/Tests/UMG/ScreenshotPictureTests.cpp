@@ -1,7 +1,8 @@
 // Screenshots that tests hand in: a picture of a chosen size goes the way a rendered frame would,
-// to the listeners at the end of a later frame and to the file.
+// to the listeners at the end of a later frame, or to the file when nobody listens.
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
+#include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "UITestHelpers.h"
@@ -54,8 +55,20 @@ TEST_F(FScreenshotPictureTest, AHandedInPictureIsDeliveredAndWrittenAtItsSize)
 		EXPECT_EQ(Sizes[0], FIntPoint(Case.Width, Case.Height));
 		ASSERT_EQ(LastPixels.Num(), Case.Width * Case.Height);
 		EXPECT_EQ(LastPixels.Last(), Fill);
-		// The file is still written while a listener takes the pixels.
+		// A listener takes the picture in place of the file.
 		const FString Filename = FPaths::ScreenShotDir() + TEXT("HandedIn.png");
+		IFileManager::Get().Delete(*Filename);
+		EXPECT_TRUE(FScreenshotRequest::GetLastScreenshotFilename().IsEmpty());
+		EXPECT_FALSE(FPaths::FileExists(Filename));
+
+		// Nobody listening: the picture goes to the file at its size.
+		UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
+		FScreenshotRequest::RequestScreenshot(TEXT("HandedIn"), Case.bShowUI, false);
+		TickFrames(2);
+		Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda([this](int32 Width, int32 Height, const TArray<FColor>& Pixels)
+																	   {
+			Sizes.Add(FIntPoint(Width, Height));
+			LastPixels = Pixels; });
 		EXPECT_EQ(FScreenshotRequest::GetLastScreenshotFilename(), Filename);
 		FSlateFrameBuffer Written;
 		ASSERT_TRUE(Written.LoadPng(Filename));

@@ -542,12 +542,29 @@ TEST_F(FUMGScreenshotTest, ScreenshotOfASmallTreeMatchesTheReference)
 	ASSERT_EQ(Shot.Height, 90);
 	ASSERT_EQ(Shot.Pixels.Num(), 160 * 90);
 
-	// Written under Saved/Screenshots with a name that does not overwrite the last one.
+	// The listener took the picture, so no file was written.
+	EXPECT_TRUE(FScreenshotRequest::GetLastScreenshotFilename().IsEmpty());
+
+	// Nobody listening: written under Saved/Screenshots with a name that does not overwrite the
+	// last one.
+	UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
+	FScreenshotRequest::RequestScreenshot(true, true);
+	TickFrames(1);
 	const FString First = FScreenshotRequest::GetLastScreenshotFilename();
 	EXPECT_TRUE(First.StartsWith(FPaths::ScreenShotDir())) << TCHAR_TO_UTF8(*First);
 	EXPECT_TRUE(FPaths::FileExists(First));
-	ASSERT_TRUE(TakeShot());
+	FScreenshotRequest::RequestScreenshot(true, true);
+	TickFrames(1);
 	EXPECT_NE(FScreenshotRequest::GetLastScreenshotFilename(), First);
+	EXPECT_TRUE(FPaths::FileExists(FScreenshotRequest::GetLastScreenshotFilename()));
+	IFileManager::Get().Delete(*FScreenshotRequest::GetLastScreenshotFilename());
+	Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda([this](int32 Width, int32 Height, const TArray<FColor>& Pixels)
+																   {
+		Shot.Width = Width;
+		Shot.Height = Height;
+		Shot.Pixels = Pixels;
+		++Shot.Count; });
+	EXPECT_EQ(Shot.Count, 1) << "nobody listened to those two";
 
 	FSlateFrameBuffer Frame;
 	ASSERT_TRUE(Frame.LoadPng(First));

@@ -111,6 +111,14 @@ namespace
 			FScreenshotRequest::Reset();
 			return;
 		}
+		// As in the engine, a listener for the pixels takes the picture in place of a file: a save's
+		// thumbnail would otherwise leave a picture the player never took in the screenshot folder.
+		if (UGameViewportClient::OnScreenshotCaptured().IsBound())
+		{
+			FScreenshotRequest::OnScreenshotTaken(FString());
+			UGameViewportClient::OnScreenshotCaptured().Broadcast(Frame->GetWidth(), Frame->GetHeight(), Frame->GetPixels());
+			return;
+		}
 		const FString Filename = FScreenshotRequest::GetFilename();
 		FString Written;
 		if (Frame->SavePng(Filename))
@@ -118,7 +126,6 @@ namespace
 			Written = Filename;
 		}
 		FScreenshotRequest::OnScreenshotTaken(Written);
-		UGameViewportClient::OnScreenshotCaptured().Broadcast(Frame->GetWidth(), Frame->GetHeight(), Frame->GetPixels());
 	}
 
 	void HandleProcessInput(float DeltaSeconds)
