@@ -258,7 +258,12 @@ TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndIdlesForAlmostNothi
 	// The main menu's news banner turns to its next item within these seconds and redraws its own
 	// rectangle; anything more would be the whole frame being painted while nothing else moves.
 	EXPECT_LT(IdlePainted, 1920LL * 1080LL / 4LL);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+	// A sanitizer build does several times the work for each frame, so its share of a core says
+	// nothing about the game's: only what was drawn is checked there.
+#else
 	EXPECT_LT(IdleShare, 0.02);
+#endif
 
 	for (size_t KeyIndex = 0; KeyIndex < Keys.size(); ++KeyIndex)
 	{
