@@ -31,6 +31,20 @@ bool UTalmerSessionAction::BeginActivation()
 	return true;
 }
 
+UTalmerSessionSubsystem* UTalmerSessionAction::BeginWithSessions()
+{
+	if (!BeginActivation())
+	{
+		return nullptr;
+	}
+	UTalmerSessionSubsystem* Sessions = FindSessionSubsystem();
+	if (!Sessions)
+	{
+		Complete(ETalmerSessionFailure::NoOnlineService);
+	}
+	return Sessions;
+}
+
 UTalmerSessionSubsystem::FDone UTalmerSessionAction::MakeCompletion()
 {
 	TWeakObjectPtr<UTalmerSessionAction> Weak(this);
@@ -72,17 +86,10 @@ UTalmerCreateSessionAction* UTalmerCreateSessionAction::CreateSession(UObject* W
 
 void UTalmerCreateSessionAction::Activate()
 {
-	if (!BeginActivation())
+	if (UTalmerSessionSubsystem* Sessions = BeginWithSessions())
 	{
-		return;
+		Sessions->CreateGameSession(Settings, bTravel, MakeCompletion());
 	}
-	UTalmerSessionSubsystem* Sessions = FindSessionSubsystem();
-	if (!Sessions)
-	{
-		Complete(ETalmerSessionFailure::NoOnlineService);
-		return;
-	}
-	Sessions->CreateGameSession(Settings, bTravel, MakeCompletion());
 }
 
 UTalmerJoinSessionAction* UTalmerJoinSessionAction::JoinSession(UObject* WorldContext, const FTalmerSessionResult& Session, const FString& Password)
@@ -95,17 +102,10 @@ UTalmerJoinSessionAction* UTalmerJoinSessionAction::JoinSession(UObject* WorldCo
 
 void UTalmerJoinSessionAction::Activate()
 {
-	if (!BeginActivation())
+	if (UTalmerSessionSubsystem* Sessions = BeginWithSessions())
 	{
-		return;
+		Sessions->JoinFoundGame(Session, Password, MakeCompletion());
 	}
-	UTalmerSessionSubsystem* Sessions = FindSessionSubsystem();
-	if (!Sessions)
-	{
-		Complete(ETalmerSessionFailure::NoOnlineService);
-		return;
-	}
-	Sessions->JoinFoundGame(Session, Password, MakeCompletion());
 }
 
 UTalmerDestroySessionAction* UTalmerDestroySessionAction::LeaveSession(UObject* WorldContext)
@@ -115,17 +115,10 @@ UTalmerDestroySessionAction* UTalmerDestroySessionAction::LeaveSession(UObject* 
 
 void UTalmerDestroySessionAction::Activate()
 {
-	if (!BeginActivation())
+	if (UTalmerSessionSubsystem* Sessions = BeginWithSessions())
 	{
-		return;
+		Sessions->DestroyGameSession(MakeCompletion());
 	}
-	UTalmerSessionSubsystem* Sessions = FindSessionSubsystem();
-	if (!Sessions)
-	{
-		Complete(ETalmerSessionFailure::NoOnlineService);
-		return;
-	}
-	Sessions->DestroyGameSession(MakeCompletion());
 }
 
 UTalmerUpdateSessionAction* UTalmerUpdateSessionAction::UpdateSession(UObject* WorldContext, const FTalmerSessionSettings& Settings)
@@ -137,17 +130,10 @@ UTalmerUpdateSessionAction* UTalmerUpdateSessionAction::UpdateSession(UObject* W
 
 void UTalmerUpdateSessionAction::Activate()
 {
-	if (!BeginActivation())
+	if (UTalmerSessionSubsystem* Sessions = BeginWithSessions())
 	{
-		return;
+		Sessions->UpdateSession(Settings, MakeCompletion());
 	}
-	UTalmerSessionSubsystem* Sessions = FindSessionSubsystem();
-	if (!Sessions)
-	{
-		Complete(ETalmerSessionFailure::NoOnlineService);
-		return;
-	}
-	Sessions->UpdateSession(Settings, MakeCompletion());
 }
 
 UTalmerFindSessionsAction* UTalmerFindSessionsAction::FindSessions(UObject* WorldContext, const FTalmerSessionFilter& Filter)

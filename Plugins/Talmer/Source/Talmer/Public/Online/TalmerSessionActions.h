@@ -39,6 +39,9 @@ protected:
 	UTalmerSessionSubsystem* FindSessionSubsystem() const;
 	// True once: the first activation runs the operation, a repeated one would run it twice.
 	bool BeginActivation();
+	// The session subsystem on the first activation. Null on a repeated one, and null when there is
+	// no subsystem, which the action has then already answered with NoOnlineService.
+	UTalmerSessionSubsystem* BeginWithSessions();
 	// What the subsystem calls back; it does nothing once the action has gone.
 	UTalmerSessionSubsystem::FDone MakeCompletion();
 	// Fires the pin of the code (only the first time) and lets the action go.
