@@ -931,16 +931,6 @@ namespace
 		}
 	}
 
-	// Count kept untinted samples with a tint applied, the way LerpRows applies it.
-	SLATE_WIDE_PATH void TintSamples(const uint16* In, int32 Count, FChannels Tint, uint16* Out)
-	{
-		for (int32 I = 0; I < Count; ++I)
-		{
-			const FTexel16 Packed = __builtin_convertvector((LoadTexel(In + I * 4) * Tint + 32768u) >> 16, FTexel16);
-			__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
-		}
-	}
-
 	// Whether every texel in columns [X0, X1] of rows [Y0, Y1] equals the one at the same column of
 	// row Y0 (bDownColumns) or at column X0 of its own row (bAlongRows).
 	bool TexelsRepeat(const uint16* Texels, int32 Width, int32 X0, int32 X1, int32 Y0, int32 Y1, bool bDownColumns)
@@ -1075,9 +1065,7 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	Key = MixHash(Key, Texture->GetRevision());
 	Key = MixHash(Key, (uint64)(uint32)Texture->GetWidth() | ((uint64)(uint32)Texture->GetHeight() << 32));
 	Key = MixHash(Key, (uint64)(uint32)Width | ((uint64)(uint32)Height << 32));
-	// A translucent picture keeps its samples untinted, so a fade only tints them again; an opaque
-	// one keeps the pixels it makes, which the tint decides.
-	for (int32 C = 0; C < 4 && bOpaque; ++C)
+	for (int32 C = 0; C < 4; ++C)
 	{
 		Key = MixHash(Key, Tint[C]);
 	}
@@ -1109,12 +1097,6 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 		{
 			Entry.bUsed = true;
 			bOutValid = true;
-			// Another tint makes other pixels from the same samples.
-			if (std::memcmp(Entry.Tint, Tint, sizeof(Entry.Tint)) != 0)
-			{
-				std::memcpy(Entry.Tint, Tint, sizeof(Entry.Tint));
-				Entry.bResults = false;
-			}
 			return &Entry;
 		}
 	}
@@ -1144,7 +1126,6 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	Entry->bUsed = true;
 	Entry->bResults = false;
 	Entry->bOpaque = bOpaque;
-	std::memcpy(Entry->Tint, Tint, sizeof(Entry->Tint));
 	if (bOpaque)
 	{
 		Entry->Texels.Empty();
@@ -1211,8 +1192,6 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	{ return (uint32)(Clamp01(V) * 65536.f + 0.5f); };
 	const float TintA = Clamp01(Tint.A);
 	const FChannels TintFixed = {ToTint(Tint.B * TintA), ToTint(Tint.G * TintA), ToTint(Tint.R * TintA), ToTint(TintA)};
-	const FChannels UnitTint = {65536u, 65536u, 65536u, 65536u};
-	const bool bUnitTint = TintFixed[0] == 65536u && TintFixed[1] == 65536u && TintFixed[2] == 65536u && TintFixed[3] == 65536u;
 
 	for (int32 PY = 0; PY < NumY; ++PY)
 	{
@@ -1303,7 +1282,6 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const bool bKeptSamples = Kept && !Kept->bOpaque;
 				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
 				const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !(bKeptSamples && bKeptValid);
-				const FChannels SampleTint = bKeptSamples ? UnitTint : TintFixed;
 				FColor* Out = FrameRow + ColumnsPiece.Begin;
 				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
 				uint32* KeptAfter = nullptr;
@@ -1370,23 +1348,17 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					if (bOneToOne[PX])
 					{
 						// Pixel I on texel First + I exactly: the blended rows are the span.
-						LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], SampleTint, Span);
+						LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
 					}
 					else
 					{
-						LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], SampleTint, RowLerp.GetData());
+						LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, RowLerp.GetData());
 						LerpColumns(RowLerp.GetData(), FirstTexel[PX], FirstColumn, Count, Span);
 					}
 				}
 				else if (bSample)
 				{
-					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], SampleTint, Span);
-				}
-				if (bKeptSamples && !bUnitTint)
-				{
-					uint16* Tinted = SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
-					TintSamples(Span, Count, TintFixed, Tinted);
-					Span = Tinted;
+					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
 				}
 				if (!bSameDownColumns[PX])
 				{

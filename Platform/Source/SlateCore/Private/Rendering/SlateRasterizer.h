@@ -118,8 +118,6 @@ private:
 		bool bResults = false;
 		// Opaque: only the pixels it makes are kept, the same over anything.
 		bool bOpaque = false;
-		// The tint of the pixels in After (Texels are untinted).
-		uint32 Tint[4] = {};
 		TArray<uint16> Texels;
 		TArray<uint32> Before;
 		TArray<uint32> After;
@@ -131,7 +129,7 @@ private:
 	static constexpr uint8 KeptRowMoving = 0;
 	static constexpr uint8 KeptRowStill = 1;
 	static constexpr uint8 KeptRowMade = 2;
-	// Where they are kept between frames for the element's texture (and an opaque one's tint), the column and row
+	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
 	// there or are to be made now. Null when nothing more is kept.
 	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid);
