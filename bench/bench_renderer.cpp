@@ -203,6 +203,34 @@ static void BM_SoftwarePaintSolidBoxesOnly(benchmark::State& State)
 }
 BENCHMARK(BM_SoftwarePaintSolidBoxesOnly)->Unit(benchmark::kMillisecond);
 
+// A screen fading in over another: the boxes under a full-screen blur change every frame, so the
+// blur is made anew each frame, its strength either held (argument 0) or rising with the fade (1).
+static void BM_FullScreenBlurRemadeEachFrame(benchmark::State& State)
+{
+	const FScene& Scene = GetScene();
+	const bool bFading = State.range(0) != 0;
+	FSlateWindowElementList List;
+	FSlateSoftwareRenderer Renderer;
+	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
+	static const FSlateColorBrush White(FLinearColor::White);
+	int32 Step = 0;
+	for (auto _ : State)
+	{
+		const float Fade = (float)(Step % 16 + 1) / 16.f;
+		List.ResetElementList();
+		for (const FSceneBox& Box : Scene.Boxes)
+		{
+			FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(Box.X, Box.Y), FVector2D(Box.W, Box.H), 1.f), &White, ESlateDrawEffect::None,
+									   Box.Color.CopyWithNewOpacity(Box.Color.A * (1.f - 0.5f * Fade)));
+		}
+		FSlateDrawElement::MakeBlur(List, 1, FPaintGeometry(FVector2D(0.f, 0.f), FVector2D((float)ScreenWidth, (float)ScreenHeight), 1.f), bFading ? 12.f * Fade : 12.f);
+		Renderer.DrawWindow(List, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		++Step;
+	}
+}
+BENCHMARK(BM_FullScreenBlurRemadeEachFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 namespace
 {
 	double ThreadCpuSeconds()

@@ -351,6 +351,18 @@ TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
 		FSlateSoftwareRenderer Kept;
 		const TArray<FColor> First = Draw(Kept, Still);
 		const TArray<FColor> Second = Draw(Kept, Case.Changed);
+		if (Case.Changed.Strength != Still.Strength)
+		{
+			// A strength on its way somewhere is blurred coarsely for its one frame; held still, it
+			// is made in full.
+			const FSlateFrameBuffer Coarse = Frame;
+			Draw(Fresh, Case.Changed);
+			// Hard stripes a few pixels wide under it are the worst case for the coarse one.
+			const FSlateImageDifference Difference = CompareFrames(Coarse, Frame, 16);
+			EXPECT_EQ(Difference.PixelsOverTolerance, 0) << Case.What << ": the coarse frame is off by up to " << Difference.MaxChannelDelta;
+			EXPECT_TRUE(Draw(Kept, Case.Changed) == Expected) << Case.What << ": held still";
+			continue;
+		}
 		EXPECT_TRUE(Second == Expected) << Case.What;
 		if (&Case != &Cases[0])
 		{
@@ -580,6 +592,11 @@ TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
 		for (int32 Step = 0; Step < Steps; ++Step)
 		{
 			DrawInParts(Moved, Case.MoveX * (float)Step, Case.FirstStrength + Case.StrengthStep * (float)Step);
+		}
+		// A fade's last step is blurred coarsely: the window draws the frame after it once more.
+		if (Case.StrengthStep != 0.f)
+		{
+			DrawInParts(Moved, Case.MoveX * (float)(Steps - 1), Case.FirstStrength + Case.StrengthStep * (float)(Steps - 1));
 		}
 		FSlateSoftwareRenderer Fresh;
 		DrawInParts(Fresh, Case.MoveX * (float)(Steps - 1), Case.FirstStrength + Case.StrengthStep * (float)(Steps - 1));

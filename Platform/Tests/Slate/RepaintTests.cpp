@@ -79,6 +79,9 @@ TEST_F(FSlateRepaintTest, PartialRepaintsGiveTheSamePixelsAsAFullRepaint)
 		std::function<void()> Change;
 		// The most pixels the change may cost.
 		int64 MaxPainted;
+		// The blur's strength moves: its frame may blur coarsely, and the still frame after it
+		// draws the whole frame as it should be.
+		bool bStrengthMoves = false;
 	};
 	// An image in the first row.
 	FSlateBrush ImageBrush;
@@ -119,7 +122,7 @@ TEST_F(FSlateRepaintTest, PartialRepaintsGiveTheSamePixelsAsAFullRepaint)
 		 Dialog},
 		{"the blur grows stronger", [&]
 		 { Blur->SetBlurStrength(10.f); },
-		 LessThanAll},
+		 LessThanAll, true},
 		{"the dialog's text changes over the stronger blur", [&]
 		 { DialogText->SetText(FText::FromString(TEXT("Keep?"))); },
 		 Dialog},
@@ -161,6 +164,12 @@ TEST_F(FSlateRepaintTest, PartialRepaintsGiveTheSamePixelsAsAFullRepaint)
 		const FSlateRepaintStats& Repaint = App().GetLastRepaint();
 		EXPECT_GT(Repaint.PaintedPixels, 0);
 		EXPECT_LE(Repaint.PaintedPixels, Step.MaxPainted);
+		if (Step.bStrengthMoves)
+		{
+			EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), RenderWhole(), 4).PixelsOverTolerance, 0) << "the coarse frame is far off";
+			Frame();
+			EXPECT_EQ(App().GetLastRepaint().PaintedPixels, FrameArea) << "the coarse blur stays on screen";
+		}
 		const FSlateImageDifference Difference = CompareFrames(App().GetFrameBuffer(), RenderWhole(), 0);
 		EXPECT_TRUE(Difference.bSameSize);
 		EXPECT_EQ(Difference.MaxChannelDelta, 0) << Difference.PixelsOverTolerance << " pixels differ";

@@ -1710,7 +1710,7 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 			{
 				for (const FBlurEntry& Entry : BlurCache)
 				{
-					if (Entry.Key == Place.Key)
+					if (Entry.Key == Place.Key && !Entry.bReduced)
 					{
 						KeptBlurs.Add({Position, LastBlur, Place.X0, Place.Y0, Place.X1, Place.Y1});
 						break;
@@ -2428,9 +2428,10 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const int32 RH = Place.Y1 - Place.Y0;
 
 	FBlurEntry* Entry = nullptr;
+	// A backdrop made coarse while its strength moved is made again in full once it holds still.
 	for (FBlurEntry& Candidate : BlurCache)
 	{
-		if (Candidate.Key == Key && !Candidate.bUsed)
+		if (Candidate.Key == Key && !Candidate.bUsed && !Candidate.bReduced)
 		{
 			Entry = &Candidate;
 			break;
@@ -2447,6 +2448,9 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 				break;
 			}
 		}
+		// Last frame's blur of this place at another strength: the strength is on its way
+		// somewhere (a screen fading in), and a frame of the way is seen for a moment only.
+		const bool bReduced = Entry && Entry->Sigma != Sigma;
 		if (!Entry)
 		{
 			Entry = &BlurCache.AddDefaulted_GetRef();
@@ -2456,8 +2460,11 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Y0 = Y0;
 		Entry->Width = RW;
 		Entry->Height = RH;
-		MakeBlur(X0, Y0, RW, RH, Sigma, Entry->Pixels);
+		Entry->Sigma = Sigma;
+		Entry->bReduced = bReduced;
+		MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels);
 		++BlursMadeThisDraw;
+		ReducedBlursMade += bReduced ? 1u : 0u;
 	}
 	else
 	{
@@ -2502,10 +2509,16 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 }
 
-void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out)
+void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, TArray<FColor>& Out)
 {
-	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter.
-	const bool bHalf = Sigma >= 4.f && RW >= 4 && RH >= 4;
+	if (bReduced && Sigma >= 4.f && RW >= 8 && RH >= 8)
+	{
+		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Out);
+		return;
+	}
+	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter; one seen for
+	// a frame only may be narrower.
+	const bool bHalf = (bReduced || Sigma >= 4.f) && RW >= 4 && RH >= 4;
 	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
 	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
 	const int32 Count = BW * BH * 4;
@@ -2571,7 +2584,8 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	}
 	int32 Radii[3];
 	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
-	BoxesForGauss(bHalf ? std::sqrt(Sigma * Sigma - 0.9f) * 0.5f : Sigma, Radii);
+	// A weak blur seen for a frame only comes out a little stronger than asked.
+	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
 	BlurImage(A, B, BW, BH, Radii);
 
 	Out.SetNumUninitialized(RW * RH);
@@ -2599,4 +2613,137 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 		const uint16* RowFar = A + (int64)Far * BW * 4;
 		UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * RW);
 	}
+}
+
+namespace
+{
+	// One sample per 4 x 4 block of the four rows, the last column repeated where the row ends.
+	SLATE_WIDE_PATH void QuarterRow(const FTables& T, const FColor* const Rows[4], int32 RW, int32 BW, uint16* Out)
+	{
+		for (int32 K = 0; K < BW; ++K)
+		{
+			FChannels Sum = {0u, 0u, 0u, 0u};
+			for (int32 DX = 0; DX < 4; ++DX)
+			{
+				const int32 X = FMath::Min(K * 4 + DX, RW - 1);
+				for (int32 DY = 0; DY < 4; ++DY)
+				{
+					const FColor P = Rows[DY][X];
+					const FChannels C = {T.ToLinear32[P.R], T.ToLinear32[P.G], T.ToLinear32[P.B], (uint32)P.A * 257u};
+					Sum += C;
+				}
+			}
+			const FTexel16 Packed = __builtin_convertvector((Sum + 8u) >> 4, FTexel16);
+			__builtin_memcpy(Out + K * 4, &Packed, sizeof(Packed));
+		}
+	}
+
+	// A full-size row from two rows of samples, WY the second's weight in eighths. Pixel X lies at
+	// sample (X + 0.5) / 4 - 0.5: pixels 4K + 2 to 4K + 5 between samples K and K + 1, a quarter
+	// apart, and the first two on sample 0.
+	SLATE_WIDE_PATH void QuarterUpsampleRow(const FTables& T, const uint16* RowTop, const uint16* RowBottom, uint32 WY, int32 RW, uint16* Lerped, int32 BW,
+											FColor* Out)
+	{
+		for (int32 I = 0; I < BW * 4; ++I)
+		{
+			Lerped[I] = (uint16)(((uint32)RowTop[I] * (8u - WY) + (uint32)RowBottom[I] * WY + 4u) >> 3);
+		}
+		auto Store = [&T, Out](int32 X, const FChannels& Eighths)
+		{
+			const FChannels C = (Eighths + 4u) >> 3;
+			const uint32 A = C[3] * 255u + 32767u;
+			const uint32 Word = (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) | (((A + (A >> 16) + 1u) >> 16) << 24);
+			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Word, sizeof(Word));
+		};
+		const FChannels First = LoadTexel(Lerped) * 8u;
+		for (int32 X = 0; X < FMath::Min(2, RW); ++X)
+		{
+			Store(X, First);
+		}
+		for (int32 K = 0; 4 * K + 2 < RW; ++K)
+		{
+			const FChannels L = LoadTexel(Lerped + FMath::Min(K, BW - 1) * 4);
+			const FChannels R = LoadTexel(Lerped + FMath::Min(K + 1, BW - 1) * 4);
+			const int32 X = 4 * K + 2;
+			Store(X, L * 7u + R);
+			if (X + 3 < RW)
+			{
+				Store(X + 1, L * 5u + R * 3u);
+				Store(X + 2, L * 3u + R * 5u);
+				Store(X + 3, L + R * 7u);
+			}
+			else
+			{
+				for (int32 J = 1; X + J < RW; ++J)
+				{
+					const uint32 W = 2u * (uint32)J + 1u;
+					Store(X + J, L * (8u - W) + R * W);
+				}
+			}
+		}
+	}
+
+	// Pixel P of an axis lies at sample (P + 0.5) / 4 - 0.5: its two samples and the second's weight
+	// in eighths.
+	FORCEINLINE void QuarterPosition(int32 P, int32 Size, int32& OutNear, int32& OutFar, uint32& OutWeight)
+	{
+		const int32 Eighths = 2 * P + 1 - 4;
+		const int32 Floor = Eighths >= 0 ? Eighths / 8 : -((-Eighths + 7) / 8);
+		OutNear = FMath::Clamp(Floor, 0, Size - 1);
+		OutFar = FMath::Clamp(Floor + 1, 0, Size - 1);
+		OutWeight = (uint32)(Eighths - Floor * 8);
+	}
+}
+
+void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out)
+{
+	constexpr int32 Factor = 4;
+	const int32 BW = (RW + Factor - 1) / Factor;
+	const int32 BH = (RH + Factor - 1) / Factor;
+	const int32 Count = BW * BH * 4;
+	if (BlurA.Max() > Count * 2)
+	{
+		BlurA.Empty();
+		BlurA.Shrink();
+		BlurB.Empty();
+		BlurB.Shrink();
+	}
+	if (BlurA.Num() != Count)
+	{
+		BlurA.SetNumUninitialized(Count);
+		BlurB.SetNumUninitialized(Count);
+	}
+	uint16* A = BlurA.GetData();
+	uint16* B = BlurB.GetData();
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
+	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
+	for (int32 Y = 0; Y < BH; ++Y)
+	{
+		const FColor* Rows[Factor];
+		for (int32 DY = 0; DY < Factor; ++DY)
+		{
+			Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
+		}
+		QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
+	}
+	int32 Radii[3];
+	// The block mean and the bilinear way back blur by about 3.75 px^2 of variance themselves.
+	BoxesForGauss(std::sqrt(Sigma * Sigma - 3.75f) / (float)Factor, Radii);
+	BlurImage(A, B, BW, BH, Radii);
+
+	Out.SetNumUninitialized(RW * RH);
+	FColor* Result = Out.GetData();
+	SpanTexels.SetNumUninitialized(BW * 4, false);
+	for (int32 Y = 0; Y < RH; ++Y)
+	{
+		int32 Top, Bottom;
+		uint32 Weight;
+		QuarterPosition(Y, BH, Top, Bottom, Weight);
+		QuarterUpsampleRow(Tables, A + (int64)Top * BW * 4, A + (int64)Bottom * BW * 4, Weight, RW, SpanTexels.GetData(), BW, Result + (int64)Y * RW);
+	}
+}
+
+uint32 FSlateRasterizer::GetReducedBlursMade() const
+{
+	return ReducedBlursMade;
 }

@@ -72,6 +72,9 @@ public:
 	// the elements whose draw order (FSlateDamageTracker::GetSortKey) is within [MinKey, MaxKey].
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey = 0, uint64 MaxKey = ~0ull);
 	SIZE_T GetKeptPictureMemoryBytes() const;
+	// How many blurs were made coarse because their strength was changing, ever: a frame that
+	// made one is drawn whole again once nothing moves, or the coarse one would stay on screen.
+	uint32 GetReducedBlursMade() const;
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -169,7 +172,10 @@ private:
 	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
 	bool IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const;
 	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, row by row.
-	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out);
+	// bReduced: the strength is changing, so the blur shows for one frame only and may be coarser.
+	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, TArray<FColor>& Out);
+	// The same at a quarter of the resolution on each axis, for a strong blur seen for a frame.
+	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out);
 	// Everything about an element that decides the pixels it draws.
 	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
 
@@ -217,6 +223,9 @@ private:
 		bool bUsed = false;
 		// The DrawSerial of the last draw that showed it.
 		uint64 LastUsed = 0;
+		float Sigma = 0.f;
+		// Made coarse while its strength was changing: never taken as it is for a still frame.
+		bool bReduced = false;
 		TArray<FColor> Pixels;
 	};
 	TArray<FBlurEntry> BlurCache;
@@ -224,6 +233,7 @@ private:
 	// Blurs made anew and blurs taken from BlurCache by the draw under way.
 	int32 BlursMadeThisDraw = 0;
 	int32 BlursKeptThisDraw = 0;
+	uint32 ReducedBlursMade = 0;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{

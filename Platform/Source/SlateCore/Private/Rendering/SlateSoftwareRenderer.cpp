@@ -84,6 +84,11 @@ SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 	return Rasterizer->GetBlurMemoryBytes();
 }
 
+uint32 FSlateSoftwareRenderer::GetReducedBlursMade() const
+{
+	return Rasterizer->GetReducedBlursMade();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
 {
 	return Rasterizer->GetKeptPictureMemoryBytes();

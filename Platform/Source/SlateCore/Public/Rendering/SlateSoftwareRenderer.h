@@ -55,6 +55,9 @@ public:
 	void ReleaseMemory();
 	// What the blur holds now: kept backdrops and the scratch they are made in.
 	SIZE_T GetBlurMemoryBytes() const;
+	// Counts blurs drawn coarse because their strength was changing; a caller that sees it move
+	// draws the frame again once nothing else does, so the coarse one does not stay.
+	uint32 GetReducedBlursMade() const;
 	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
 	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& Region) const;

@@ -247,7 +247,7 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
 	// New post passes change every pixel the frame holds.
 	const uint32 PostProcessRevision = SoftwareRenderer ? SoftwareRenderer->GetPostProcessRevision() : 0u;
-	if (Repaint == ESlateRepaint::Full || PostProcessRevision != DrawnPostProcessRevision)
+	if (Repaint == ESlateRepaint::Full || PostProcessRevision != DrawnPostProcessRevision || bReducedBlurOnScreen)
 	{
 		Damage.Invalidate();
 	}
@@ -270,10 +270,12 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 		bBlurBackdropValid = false;
 	}
 	LastRepaint = FSlateRepaintStats();
+	bReducedBlurOnScreen = false;
 	if (DamageRects.Num() == 0)
 	{
 		return;
 	}
+	const uint32 ReducedBefore = SoftwareRenderer ? SoftwareRenderer->GetReducedBlursMade() : 0u;
 	for (const FSlatePixelRect& Rect : DamageRects)
 	{
 		RepaintRect(Rect);
@@ -281,6 +283,7 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 		LastRepaint.Bounds = LastRepaint.Bounds.Union(Rect);
 	}
 	LastRepaint.NumRects = DamageRects.Num();
+	bReducedBlurOnScreen = SoftwareRenderer && SoftwareRenderer->GetReducedBlursMade() != ReducedBefore;
 	Damage.MarkDrawn(DrawElements, Width, Height);
 	DrawnPostProcessRevision = PostProcessRevision;
 	++NumRepaints;

@@ -286,6 +286,8 @@ private:
 	TArray<FColor> BlurBackdrop;
 	FSlatePixelRect BlurBackdropArea;
 	bool bBlurBackdropValid = false;
+	// The last frame drew a blur coarse (its strength was moving): the next is drawn whole.
+	bool bReducedBlurOnScreen = false;
 	FOnPostTick PostTickEvent;
 	FSimpleMulticastDelegate WindowCloseRequestedEvent;
 	FMargin SafeZoneRatio;
