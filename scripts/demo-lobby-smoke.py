@@ -64,6 +64,7 @@ def main():
             print(out)
             if client.returncode != 0:
                 print("FAIL: client %s ended with %d" % (name, client.returncode))
+                print("The host said:\n" + "".join(host_lines))
                 return 1
         host.wait(timeout=max(1.0, deadline - time.monotonic()))
         reader.join(timeout=5)

@@ -166,7 +166,10 @@ void UNetDriver::Shutdown()
 		ServerConnection->State = USOCK_Closed;
 		ServerConnection = nullptr;
 	}
-	Transport.Close();
+	// After a server travel the clients reconnect by themselves; a disconnect sent now could reach
+	// them with the travel notice and wipe it out.
+	Transport.Close(!bServerTravelling);
+	bServerTravelling = false;
 	BunchHandler.Reset();
 }
 
@@ -583,6 +586,7 @@ void UNetDriver::NotifyServerTravel()
 		}
 	}
 	Transport.Flush();
+	bServerTravelling = true;
 }
 
 void UNetDriver::HandleClientMessage(UNetConnection* Connection, const FNetControlMessage& Message)

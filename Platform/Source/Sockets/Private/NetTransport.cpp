@@ -252,7 +252,7 @@ void FNetTransport::Disconnect(uint32 PeerId, uint32 Code, bool bNow)
 	}
 }
 
-void FNetTransport::Close()
+void FNetTransport::Close(bool bTellPeers)
 {
 	if (Impl == nullptr)
 	{
@@ -262,7 +262,7 @@ void FNetTransport::Close()
 	{
 		for (auto& Pair : Impl->Peers)
 		{
-			if (Pair.second->state == ENET_PEER_STATE_CONNECTED)
+			if (bTellPeers && Pair.second->state == ENET_PEER_STATE_CONNECTED)
 			{
 				enet_peer_disconnect_now(Pair.second, 1);
 			}

@@ -62,7 +62,10 @@ public:
 	// Closes after everything already queued for the peer has been delivered (bNow: at once,
 	// without telling the peer more than one unreliable notice).
 	void Disconnect(uint32 PeerId, uint32 Code, bool bNow = false);
-	void Close();
+	// bTellPeers false sends the peers no disconnect: one that arrives together with the last
+	// packets makes the library throw those packets away undelivered, so peers told to go elsewhere
+	// in them would never hear it. They leave by themselves.
+	void Close(bool bTellPeers = true);
 
 	bool IsOpen() const;
 	int32 GetBoundPort() const { return BoundPort; }
