@@ -105,3 +105,46 @@ TEST(FNetTransportTest, LanesDeliverInOrderAndACloseComesAfterWhatWasQueued)
 	EXPECT_EQ(ClientEvents.Last().Code, 7u);
 	EXPECT_FALSE(Client.Send(ServerPeer, ENetLane::Reliable, &Last, 1)) << "the connection is gone";
 }
+
+// A listener that goes away right after its last message (a server changing map) must not send a
+// disconnect behind it: arriving together, the disconnect makes the client's end drop the message
+// before it is ever reported.
+TEST(FNetTransportTest, AQuietCloseLeavesTheLastMessageDeliverable)
+{
+	for (const bool bTellPeers : {false, true})
+	{
+		SCOPED_TRACE(bTellPeers);
+		FNetTransport Server;
+		ASSERT_TRUE(Server.Listen(0, 4));
+		FNetTransport Client;
+		uint32 ServerPeer = 0;
+		ASSERT_TRUE(Client.Connect(TEXT("127.0.0.1"), Server.GetBoundPort(), ServerPeer));
+		TArray<FNetTransportEvent> ServerEvents, ClientEvents;
+		ASSERT_TRUE(ServiceUntil(Server, Client, ServerEvents, ClientEvents, [&]
+								 { return Has(ServerEvents, ENetTransportEventType::Connected) && Has(ClientEvents, ENetTransportEventType::Connected); }));
+		const uint32 ClientPeer = ServerEvents[0].PeerId;
+		ClientEvents.Reset();
+
+		// The client does not service between the message and the close, as when its process is
+		// slower than the server's.
+		const uint8 Travel = 42;
+		ASSERT_TRUE(Server.Send(ClientPeer, ENetLane::Control, &Travel, 1));
+		Server.Flush();
+		Server.Close(bTellPeers);
+		for (int32 Round = 0; Round < 200 && !Has(ClientEvents, ENetTransportEventType::Received); ++Round)
+		{
+			Client.Service(ClientEvents);
+		}
+		if (!bTellPeers)
+		{
+			ASSERT_TRUE(Has(ClientEvents, ENetTransportEventType::Received));
+			EXPECT_EQ(ClientEvents[0].Data[0], Travel);
+			EXPECT_FALSE(Has(ClientEvents, ENetTransportEventType::Disconnected)) << "the client leaves by itself";
+		}
+		else if (!Has(ClientEvents, ENetTransportEventType::Received))
+		{
+			// What a disconnect behind the message can do: the message never arrives.
+			EXPECT_TRUE(Has(ClientEvents, ENetTransportEventType::Disconnected));
+		}
+	}
+}
