@@ -11,7 +11,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Math/UnrealMathUtility.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -333,14 +333,15 @@ void UTalmerConfirmAction::Activate()
 	UWorld* World = (Context && GEngine) ? GEngine->GetWorldFromContextObject(Context, EGetWorldErrorMode::ReturnNull) : nullptr;
 	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
 	ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
-	UTalmerMenuSubsystem* Menu = Player ? Player->GetSubsystem<UTalmerMenuSubsystem>() : nullptr;
+	UTalmerMenuSubsystem* Menu = Player ? TalmerMenu::GetForLocalPlayer(Player) : nullptr;
 	if (!Menu)
 	{
 		Answer(NAME_None);
 		return;
 	}
 	TWeakObjectPtr<UTalmerConfirmAction> WeakThis(this);
-	UTalmerScreen* Shown = Menu->ShowDialog(
+	UTalmerScreen* Shown = TalmerMenu::ShowDialog(
+		Menu,
 		Title, Message, UTalmerDialog::MakeConfirmButtons(ConfirmLabel, bDanger),
 		[WeakThis](FName ButtonId)
 		{

@@ -15,7 +15,7 @@
 #include "InputCoreTypes.h"
 #include "Kismet/GameplayStatics.h"
 #include "Menu/TalmerInputProcessor.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerColorPalette.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -160,7 +160,7 @@ void UTalmerLocalJoinScreen::NativeDestruct()
 bool UTalmerLocalJoinScreen::FilterHookKey(int32 ControllerId, const FKey& Key, bool bIsRepeat)
 {
 	const UTalmerMenuSubsystem* Menu = GetMenu();
-	if (bIsRepeat || bClosing || !Menu || Menu->GetTopScreen() != this)
+	if (bIsRepeat || bClosing || !Menu || TalmerMenu::GetTopScreen(Menu) != this)
 	{
 		return false;
 	}
@@ -240,7 +240,7 @@ void UTalmerLocalJoinScreen::StartLocalGame()
 		PlayMenuSound(ETalmerUISound::Error);
 		if (Menu)
 		{
-			Menu->ShowToast(TalmerText::Get(TEXT("Menu.LocalPlay")), TalmerText::Get(TEXT("Local.NotReady")), NotReadyToastSeconds, false);
+			TalmerMenu::ShowToast(Menu, TalmerText::Get(TEXT("Menu.LocalPlay")), TalmerText::Get(TEXT("Local.NotReady")), NotReadyToastSeconds, false);
 		}
 		return;
 	}
@@ -253,7 +253,7 @@ void UTalmerLocalJoinScreen::StartLocalGame()
 	}
 	if (Menu)
 	{
-		Menu->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu);
 	}
 	const ULocalPlayer* Owner = GetOwningLocalPlayer();
 	const UGameInstance* GameInstance = Owner ? Owner->GetGameInstance() : nullptr;

@@ -11,7 +11,7 @@
 #include "Containers/Ticker.h"
 #include "Frontend/TalmerMenuLayout.h"
 #include "Frontend/TalmerNewsBanner.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -242,6 +242,6 @@ void UTalmerMainMenu::ReportLostGame()
 		Ok.Id = FName(TEXT("OK"));
 		Ok.Label = TalmerText::Get(TEXT("Action.Confirm"));
 		Ok.bPrimary = true;
-		Menu->ShowDialog(TalmerText::Get(TEXT("MP.LostTitle")), UTalmerSessionSubsystem::GetFailureText(Reason), {Ok}, nullptr, 0.f, NAME_None);
+		TalmerMenu::ShowDialog(Menu, TalmerText::Get(TEXT("MP.LostTitle")), UTalmerSessionSubsystem::GetFailureText(Reason), {Ok}, nullptr, 0.f, NAME_None);
 		return false; });
 }

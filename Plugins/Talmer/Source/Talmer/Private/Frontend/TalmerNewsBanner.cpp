@@ -11,7 +11,7 @@
 #include "Frontend/TalmerNewsSubsystem.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
@@ -144,7 +144,7 @@ FReply UTalmerNewsBanner::NativeOnMouseButtonUp(const FGeometry& InGeometry, con
 		PlayMenuSound(ETalmerUISound::Confirm);
 		if (UTalmerMenuSubsystem* Menu = GetMenu())
 		{
-			Menu->OpenNews(CurrentItem);
+			TalmerMenu::OpenNews(Menu, CurrentItem);
 		}
 		return FReply::Handled();
 	}

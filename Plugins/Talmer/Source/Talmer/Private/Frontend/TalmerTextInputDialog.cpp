@@ -9,7 +9,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Math/UnrealMathUtility.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "UObject/Package.h"
@@ -199,7 +199,7 @@ void UTalmerAskTextAction::Activate()
 	UWorld* World = (Context && GEngine) ? GEngine->GetWorldFromContextObject(Context, EGetWorldErrorMode::ReturnNull) : nullptr;
 	UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
 	ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
-	UTalmerMenuSubsystem* Menu = Player ? Player->GetSubsystem<UTalmerMenuSubsystem>() : nullptr;
+	UTalmerMenuSubsystem* Menu = Player ? TalmerMenu::GetForLocalPlayer(Player) : nullptr;
 	if (!Menu)
 	{
 		Answer(false, DefaultText);
@@ -207,14 +207,14 @@ void UTalmerAskTextAction::Activate()
 	}
 	TWeakObjectPtr<UTalmerAskTextAction> WeakThis(this);
 	// The menu answers even when it cannot open a prompt, with the default text, cancelled.
-	Menu->ShowTextInput(Title, Message, DefaultText, bPassword, MaxLength,
-						[WeakThis](bool bConfirmed, const FString& Text)
-						{
-							if (UTalmerAskTextAction* Action = WeakThis.Get())
-							{
-								Action->Answer(bConfirmed, Text);
-							}
-						});
+	TalmerMenu::ShowTextInput(Menu, Title, Message, DefaultText, bPassword, MaxLength,
+							  [WeakThis](bool bConfirmed, const FString& Text)
+							  {
+								  if (UTalmerAskTextAction* Action = WeakThis.Get())
+								  {
+									  Action->Answer(bConfirmed, Text);
+								  }
+							  });
 }
 
 void UTalmerAskTextAction::Answer(bool bConfirmed, const FString& Text)

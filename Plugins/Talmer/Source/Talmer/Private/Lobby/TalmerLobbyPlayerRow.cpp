@@ -9,7 +9,7 @@
 #include "Engine/World.h"
 #include "Lobby/TalmerLobby.h"
 #include "Lobby/TalmerLobbySubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLibrary.h"
@@ -118,9 +118,9 @@ void UTalmerLobbyPlayerRow::HandleKick()
 	}
 	TWeakObjectPtr<UTalmerLobbyPlayerRow> WeakThis(this);
 	TWeakObjectPtr<APlayerState> WeakTarget(Entry.PlayerState.Get());
-	Menu->ShowConfirm(TalmerText::Get(TEXT("Lobby.KickTitle")), TalmerText::Format(TEXT("Lobby.KickBody"), FText::FromString(Entry.PlayerName)),
-					  TalmerText::Get(TEXT("Lobby.Kick")), true, [WeakThis, WeakTarget]()
-					  {
+	TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Lobby.KickTitle")), TalmerText::Format(TEXT("Lobby.KickBody"), FText::FromString(Entry.PlayerName)),
+							TalmerText::Get(TEXT("Lobby.Kick")), true, [WeakThis, WeakTarget]()
+							{
 						  UTalmerLobbyPlayerRow* Row = WeakThis.Get();
 						  APlayerState* Target = WeakTarget.Get();
 						  UTalmerLobbySubsystem* Lobbies = Row ? UTalmerLobbySubsystem::Get(Row) : nullptr;

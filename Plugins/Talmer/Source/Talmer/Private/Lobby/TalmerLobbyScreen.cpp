@@ -16,7 +16,7 @@
 #include "Lobby/TalmerLobbyPlayerRow.h"
 #include "Lobby/TalmerLobbySubsystem.h"
 #include "Lobby/TalmerRebuiltWidgets.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Online/TalmerSessionLibrary.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/TalmerNativeSetting.h"
@@ -683,9 +683,9 @@ void UTalmerLobbyScreen::Leave()
 	const UWorld* World = GetWorld();
 	const bool bEndsTheGame = Lobbies && Lobbies->IsLocalPlayerHost() && World && World->GetNetMode() == NM_ListenServer;
 	TWeakObjectPtr<UTalmerLobbyScreen> WeakThis(this);
-	Menu->ShowConfirm(TalmerText::Get(TEXT("Lobby.LeaveTitle")), TalmerText::Get(bEndsTheGame ? TEXT("Lobby.LeaveHostBody") : TEXT("Lobby.LeaveBody")),
-					  TalmerText::Get(TEXT("Lobby.Leave")), true, [WeakThis]()
-					  {
+	TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Lobby.LeaveTitle")), TalmerText::Get(bEndsTheGame ? TEXT("Lobby.LeaveHostBody") : TEXT("Lobby.LeaveBody")),
+							TalmerText::Get(TEXT("Lobby.Leave")), true, [WeakThis]()
+							{
 						  if (UTalmerLobbyScreen* Screen = WeakThis.Get())
 						  {
 							  UTalmerSessionLibrary::LeaveToMainMenu(Screen);

@@ -9,7 +9,7 @@
 #include "Components/Spacer.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Online/TalmerSessionRow.h"
 #include "Online/TalmerSessionSubsystem.h"
@@ -373,7 +373,7 @@ void UTalmerMultiplayerScreen::QuickMatch()
 	}
 	CancelRunningSearch();
 	bBusy = false;
-	if (UTalmerQuickMatchScreen* Screen = Menu->OpenQuickMatch())
+	if (UTalmerQuickMatchScreen* Screen = TalmerMenu::OpenQuickMatch(Menu))
 	{
 		HandFilterTo(Screen, Filter);
 	}
@@ -388,7 +388,7 @@ void UTalmerMultiplayerScreen::Host()
 	}
 	CancelRunningSearch();
 	bBusy = false;
-	Menu->OpenHostGame();
+	TalmerMenu::OpenHostGame(Menu);
 }
 
 void UTalmerMultiplayerScreen::JoinSession(const FTalmerSessionResult& Session)
@@ -420,9 +420,9 @@ void UTalmerMultiplayerScreen::JoinSession(const FTalmerSessionResult& Session)
 		return;
 	}
 	TWeakObjectPtr<UTalmerMultiplayerScreen> WeakThis(this);
-	Menu->ShowTextInput(TalmerText::Get(TEXT("MP.PasswordTitle")), TalmerText::Format(TEXT("MP.PasswordBody"), FText::FromString(Session.ServerName)), FString(), true,
-						PasswordPromptLength, [WeakThis, Session](bool bConfirmed, const FString& Password)
-						{
+	TalmerMenu::ShowTextInput(Menu, TalmerText::Get(TEXT("MP.PasswordTitle")), TalmerText::Format(TEXT("MP.PasswordBody"), FText::FromString(Session.ServerName)), FString(), true,
+							  PasswordPromptLength, [WeakThis, Session](bool bConfirmed, const FString& Password)
+							  {
 		UTalmerMultiplayerScreen* Screen = WeakThis.Get();
 		if (!bConfirmed || !Screen)
 		{

@@ -12,7 +12,7 @@
 #include "Components/VerticalBox.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Save/TalmerDefaultSaveProvider.h"
 #include "Save/TalmerSaveCard.h"
 #include "Save/TalmerSaveSubsystem.h"
@@ -214,9 +214,9 @@ bool UTalmerSaveScreen::HandleMenuAction(ETalmerMenuAction Action)
 		}
 		TWeakObjectPtr<UTalmerSaveScreen> WeakThis(this);
 		const FString SlotId = Card->SlotInfo.SlotId;
-		Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.DeleteTitle")), TalmerText::Format(TEXT("Dialog.DeleteBody"), Card->SlotInfo.DisplayName),
-						  TalmerText::Get(TEXT("Action.Delete")), true, [WeakThis, SlotId]()
-						  {
+		TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Dialog.DeleteTitle")), TalmerText::Format(TEXT("Dialog.DeleteBody"), Card->SlotInfo.DisplayName),
+								TalmerText::Get(TEXT("Action.Delete")), true, [WeakThis, SlotId]()
+								{
 							  if (UTalmerSaveScreen* Screen = WeakThis.Get())
 							  {
 								  Screen->HandleDeleteConfirmed(SlotId);
@@ -257,9 +257,9 @@ void UTalmerSaveScreen::ActivateCard(UTalmerSaveCard* Card)
 			SaveInto(FString());
 			return;
 		}
-		Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.OverwriteTitle")), TalmerText::Format(TEXT("Dialog.OverwriteBody"), Card->SlotInfo.DisplayName),
-						  TalmerText::Get(TEXT("Action.Save")), false, [WeakThis, SlotId]()
-						  {
+		TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Dialog.OverwriteTitle")), TalmerText::Format(TEXT("Dialog.OverwriteBody"), Card->SlotInfo.DisplayName),
+								TalmerText::Get(TEXT("Action.Save")), false, [WeakThis, SlotId]()
+								{
 							  if (UTalmerSaveScreen* Screen = WeakThis.Get())
 							  {
 								  Screen->SaveInto(SlotId);
@@ -267,11 +267,11 @@ void UTalmerSaveScreen::ActivateCard(UTalmerSaveCard* Card)
 		return;
 	}
 	// A running game has progress to lose; from the main menu there is none.
-	if (GetWorld() && Menu->IsPauseMenuOpen())
+	if (GetWorld() && TalmerMenu::IsPauseMenuOpen(Menu))
 	{
-		Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.LoadTitle")), TalmerText::Get(TEXT("Dialog.UnsavedProgress")), TalmerText::Get(TEXT("Action.Load")), false,
-						  [WeakThis, SlotId]()
-						  {
+		TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Dialog.LoadTitle")), TalmerText::Get(TEXT("Dialog.UnsavedProgress")), TalmerText::Get(TEXT("Action.Load")), false,
+								[WeakThis, SlotId]()
+								{
 							  if (UTalmerSaveScreen* Screen = WeakThis.Get())
 							  {
 								  Screen->LoadInto(SlotId);
@@ -309,7 +309,7 @@ void UTalmerSaveScreen::LoadInto(const FString& SlotId)
 	// The loading screen takes over.
 	if (UTalmerMenuSubsystem* Menu = GetMenu())
 	{
-		Menu->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu);
 	}
 }
 

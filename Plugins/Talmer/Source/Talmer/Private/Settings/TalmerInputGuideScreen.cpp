@@ -8,7 +8,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerKeyBindingSetting.h"
 #include "Settings/TalmerKeyBindings.h"
@@ -290,14 +290,14 @@ bool UTalmerInputGuideScreen::IsGamepadInUse() const
 
 void UTalmerInputGuideScreen::OpenControlsSettings()
 {
-	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
 	if (!Menu)
 	{
 		return;
 	}
 	PlayMenuSound(ETalmerUISound::Confirm);
 	// Opens above the guide, which shows again when the settings close.
-	if (UTalmerSettingsScreen* SettingsScreen = Cast<UTalmerSettingsScreen>(Menu->OpenSettings()))
+	if (UTalmerSettingsScreen* SettingsScreen = Cast<UTalmerSettingsScreen>(TalmerMenu::OpenSettings(Menu)))
 	{
 		SettingsScreen->SelectTabById(ControlsTabId);
 	}

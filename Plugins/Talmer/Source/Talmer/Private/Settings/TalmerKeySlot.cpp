@@ -7,7 +7,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerSettingRow.h"
 #include "Style/TalmerStyle.h"
@@ -166,8 +166,8 @@ UTalmerSettingRow* UTalmerKeySlot::GetOwnerRow() const
 
 bool UTalmerKeySlot::IsCaptureRunning() const
 {
-	const UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
-	return Menu && Menu->IsCapturingKeys();
+	const UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
+	return Menu && TalmerMenu::IsCapturingKeys(Menu);
 }
 
 void UTalmerKeySlot::BeginRebind()

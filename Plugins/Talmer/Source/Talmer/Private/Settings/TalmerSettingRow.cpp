@@ -12,7 +12,7 @@
 #include "Fonts/FontMeasure.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerKeyBindingSetting.h"
 #include "Settings/TalmerKeySlot.h"
 #include "Settings/TalmerSetting.h"
@@ -498,7 +498,7 @@ bool UTalmerSettingRow::UsesDropdown() const
 
 void UTalmerSettingRow::OpenDropdown()
 {
-	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
 	if (!Menu || !IsEditable())
 	{
 		return;
@@ -506,14 +506,14 @@ void UTalmerSettingRow::OpenDropdown()
 	PlayMenuSound(ETalmerUISound::Confirm);
 	TWeakObjectPtr<UTalmerSettingRow> WeakThis(this);
 	UWidget* Anchor = ChoiceBox ? static_cast<UWidget*>(ChoiceBox.Get()) : this;
-	Menu->ShowDropdown(Setting->GetLabel(), Setting->GetOptions(), Setting->GetIndex(), Anchor,
-					   [WeakThis](int32 Index)
-					   {
-						   if (UTalmerSettingRow* Row = WeakThis.Get())
-						   {
-							   Row->HandleDropdownChoice(Index);
-						   }
-					   });
+	TalmerMenu::ShowDropdown(Menu, Setting->GetLabel(), Setting->GetOptions(), Setting->GetIndex(), Anchor,
+							 [WeakThis](int32 Index)
+							 {
+								 if (UTalmerSettingRow* Row = WeakThis.Get())
+								 {
+									 Row->HandleDropdownChoice(Index);
+								 }
+							 });
 }
 
 void UTalmerSettingRow::HandleDropdownChoice(int32 Index)

@@ -1,12 +1,12 @@
 #include "Settings/TalmerSettingsScreen.h"
 
-#include "Types/TalmerDialogButton.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
+#include "Types/TalmerDialogButton.h"
 
 // The settings screen's flows from live edits to applied settings: apply with its restart notice
 // and keep-or-revert countdown, leaving with unapplied changes, the resets, and the saving of the
@@ -50,7 +50,8 @@ void UTalmerSettingsScreen::Back()
 	if (Settings && Menu && Settings->HasPendingChanges())
 	{
 		TWeakObjectPtr<UTalmerSettingsScreen> WeakThis(this);
-		Menu->ShowDialog(
+		TalmerMenu::ShowDialog(
+			Menu,
 			TalmerText::Get(TEXT("Dialog.UnsavedTitle")), TalmerText::Get(TEXT("Dialog.UnsavedBody")),
 			{MakeDialogButton(CancelId, TEXT("Action.Cancel"), false), MakeDialogButton(DiscardId, TEXT("Dialog.Discard"), false, true),
 			 MakeDialogButton(ApplyId, TEXT("Action.Apply"), true)},
@@ -89,31 +90,31 @@ void UTalmerSettingsScreen::ResetAll()
 		return;
 	}
 	TWeakObjectPtr<UTalmerSettingsScreen> WeakThis(this);
-	Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.ResetAllTitle")), TalmerText::Get(TEXT("Dialog.ResetAllBody")), TalmerText::Get(TEXT("Action.ResetAll")), true,
-					  [WeakThis]()
-					  {
-						  UTalmerSettingsScreen* Screen = WeakThis.Get();
-						  if (!Screen)
-						  {
-							  return;
-						  }
-						  // An action row's reset would run its action (another reset, a screen).
-						  for (const FTalmerSettingsTab& Tab : Screen->TabEntries)
-						  {
-							  for (UTalmerSetting* Setting : Tab.Settings)
-							  {
-								  if (Setting && Setting->IsAvailable() && Setting->GetSettingType() != ETalmerSettingType::Action)
-								  {
-									  Setting->ResetToDefault();
-								  }
-							  }
-						  }
-						  if (UTalmerSettingsSubsystem* Settings = Screen->GetSettings())
-						  {
-							  Settings->ResetAllSettings();
-						  }
-						  Screen->RefreshRows();
-					  });
+	TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Dialog.ResetAllTitle")), TalmerText::Get(TEXT("Dialog.ResetAllBody")), TalmerText::Get(TEXT("Action.ResetAll")), true,
+							[WeakThis]()
+							{
+								UTalmerSettingsScreen* Screen = WeakThis.Get();
+								if (!Screen)
+								{
+									return;
+								}
+								// An action row's reset would run its action (another reset, a screen).
+								for (const FTalmerSettingsTab& Tab : Screen->TabEntries)
+								{
+									for (UTalmerSetting* Setting : Tab.Settings)
+									{
+										if (Setting && Setting->IsAvailable() && Setting->GetSettingType() != ETalmerSettingType::Action)
+										{
+											Setting->ResetToDefault();
+										}
+									}
+								}
+								if (UTalmerSettingsSubsystem* Settings = Screen->GetSettings())
+								{
+									Settings->ResetAllSettings();
+								}
+								Screen->RefreshRows();
+							});
 }
 
 void UTalmerSettingsScreen::ResetTab()
@@ -124,24 +125,24 @@ void UTalmerSettingsScreen::ResetTab()
 		return;
 	}
 	TWeakObjectPtr<UTalmerSettingsScreen> WeakThis(this);
-	Menu->ShowConfirm(TalmerText::Get(TEXT("Dialog.ResetTitle")), TalmerText::Format(TEXT("Dialog.ResetBody"), TabEntries[CurrentTab].DisplayName),
-					  TalmerText::Get(TEXT("Action.Reset")), false,
-					  [WeakThis]()
-					  {
-						  UTalmerSettingsScreen* Screen = WeakThis.Get();
-						  if (!Screen || !Screen->TabEntries.IsValidIndex(Screen->CurrentTab))
-						  {
-							  return;
-						  }
-						  for (UTalmerSetting* Setting : Screen->TabEntries[Screen->CurrentTab].Settings)
-						  {
-							  if (Setting && Setting->IsAvailable())
-							  {
-								  Setting->ResetToDefault();
-							  }
-						  }
-						  Screen->RefreshRows();
-					  });
+	TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Dialog.ResetTitle")), TalmerText::Format(TEXT("Dialog.ResetBody"), TabEntries[CurrentTab].DisplayName),
+							TalmerText::Get(TEXT("Action.Reset")), false,
+							[WeakThis]()
+							{
+								UTalmerSettingsScreen* Screen = WeakThis.Get();
+								if (!Screen || !Screen->TabEntries.IsValidIndex(Screen->CurrentTab))
+								{
+									return;
+								}
+								for (UTalmerSetting* Setting : Screen->TabEntries[Screen->CurrentTab].Settings)
+								{
+									if (Setting && Setting->IsAvailable())
+									{
+										Setting->ResetToDefault();
+									}
+								}
+								Screen->RefreshRows();
+							});
 }
 
 void UTalmerSettingsScreen::TickInstantSave(float DeltaTime)
@@ -218,7 +219,7 @@ void UTalmerSettingsScreen::ApplyEdits(bool bSilent, bool bLeaving, bool bSaveLa
 				ShowRestartDialog(Menu, bLeaving);
 				return;
 			}
-			Menu->ShowToast(TalmerText::Get(TEXT("Dialog.RestartTitle")), TalmerText::Get(TEXT("Dialog.RestartBody")), RestartToastSeconds, false);
+			TalmerMenu::ShowToast(Menu, TalmerText::Get(TEXT("Dialog.RestartTitle")), TalmerText::Get(TEXT("Dialog.RestartBody")), RestartToastSeconds, false);
 		}
 	}
 	if (bDisplayAwaiting && Menu)
@@ -231,7 +232,8 @@ void UTalmerSettingsScreen::ShowRestartDialog(UTalmerMenuSubsystem* Menu, bool b
 {
 	TWeakObjectPtr<UTalmerSettingsScreen> WeakThis(this);
 	TWeakObjectPtr<UTalmerSettingsSubsystem> WeakSettings(GetSettings());
-	Menu->ShowDialog(
+	TalmerMenu::ShowDialog(
+		Menu,
 		TalmerText::Get(TEXT("Dialog.RestartTitle")), TalmerText::Get(TEXT("Dialog.RestartBody")),
 		{MakeDialogButton(LaterId, TEXT("Dialog.Later"), false), MakeDialogButton(RestartId, TEXT("Dialog.RestartNow"), true)},
 		[WeakThis, WeakSettings, bLeaving](FName ButtonId)
@@ -252,7 +254,8 @@ void UTalmerSettingsScreen::ShowKeepDialog(UTalmerMenuSubsystem* Menu)
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 	const float Seconds = Project ? Project->KeepDisplayChangesSeconds : 15.f;
 	TWeakObjectPtr<UTalmerSettingsScreen> WeakThis(this);
-	Menu->ShowDialog(
+	TalmerMenu::ShowDialog(
+		Menu,
 		TalmerText::Get(TEXT("Dialog.KeepTitle")), TalmerText::Get(TEXT("Dialog.KeepBody")),
 		{MakeDialogButton(RevertId, TEXT("Dialog.Revert"), false), MakeDialogButton(KeepId, TEXT("Dialog.Keep"), true)},
 		[WeakThis](FName ButtonId)

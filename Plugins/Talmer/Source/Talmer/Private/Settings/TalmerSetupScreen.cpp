@@ -3,7 +3,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/TextBlock.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerAccessibilitySetting.h"
 #include "Settings/TalmerAudioSetting.h"
 #include "Settings/TalmerControlsSetting.h"
@@ -175,14 +175,14 @@ void UTalmerSetupScreen::SkipSetup()
 		return;
 	}
 	TWeakObjectPtr<UTalmerSetupScreen> WeakThis(this);
-	Menu->ShowConfirm(TalmerText::Get(TEXT("Setup.SkipTitle")), TalmerText::Get(TEXT("Setup.SkipBody")), TalmerText::Get(TEXT("Setup.Skip")), false,
-					  [WeakThis]()
-					  {
-						  if (UTalmerSetupScreen* Screen = WeakThis.Get())
-						  {
-							  Screen->CompleteSetup(false);
-						  }
-					  });
+	TalmerMenu::ShowConfirm(Menu, TalmerText::Get(TEXT("Setup.SkipTitle")), TalmerText::Get(TEXT("Setup.SkipBody")), TalmerText::Get(TEXT("Setup.Skip")), false,
+							[WeakThis]()
+							{
+								if (UTalmerSetupScreen* Screen = WeakThis.Get())
+								{
+									Screen->CompleteSetup(false);
+								}
+							});
 }
 
 void UTalmerSetupScreen::CompleteSetup(bool bApply)
@@ -237,7 +237,7 @@ bool UTalmerSetupScreen::IsOverOpenEdit() const
 	{
 		return false;
 	}
-	for (const UTalmerScreen* Screen : Menu->GetScreens())
+	for (const UTalmerScreen* Screen : TalmerMenu::GetScreens(Menu))
 	{
 		if (Screen == this)
 		{

@@ -7,7 +7,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "UObject/WeakObjectPtr.h"
@@ -39,21 +39,21 @@ FText UTalmerDropdown::GetSelectedOption() const
 
 void UTalmerDropdown::Open()
 {
-	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
 	if (!Menu || Options.Num() == 0)
 	{
 		return;
 	}
 	PlayMenuSound(ETalmerUISound::Confirm);
 	TWeakObjectPtr<UTalmerDropdown> WeakThis(this);
-	Menu->ShowDropdown(FText::GetEmpty(), Options, SelectedIndex, this,
-					   [WeakThis](int32 Index)
-					   {
-						   if (UTalmerDropdown* Dropdown = WeakThis.Get())
-						   {
-							   Dropdown->HandleChoice(Index);
-						   }
-					   });
+	TalmerMenu::ShowDropdown(Menu, FText::GetEmpty(), Options, SelectedIndex, this,
+							 [WeakThis](int32 Index)
+							 {
+								 if (UTalmerDropdown* Dropdown = WeakThis.Get())
+								 {
+									 Dropdown->HandleChoice(Index);
+								 }
+							 });
 }
 
 void UTalmerDropdown::HandleChoice(int32 Index)

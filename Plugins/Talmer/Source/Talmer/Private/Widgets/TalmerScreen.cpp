@@ -7,7 +7,7 @@
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
 #include "Loading/TalmerLoadingSubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -443,21 +443,21 @@ bool UTalmerScreen::FollowExplicitNavigation(const FKeyEvent& InKeyEvent)
 
 bool UTalmerScreen::IsTopOfStack() const
 {
-	const UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
-	if (!Menu || !Menu->GetScreens().Contains(const_cast<UTalmerScreen*>(this)))
+	const UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
+	if (!Menu || !TalmerMenu::GetScreens(Menu).Contains(const_cast<UTalmerScreen*>(this)))
 	{
 		return true;
 	}
-	return Menu->GetTopScreen() == this;
+	return TalmerMenu::GetTopScreen(Menu) == this;
 }
 
 bool UTalmerScreen::PopFromStack()
 {
-	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
-	if (!Menu || !Menu->GetScreens().Contains(this))
+	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
+	if (!Menu || !TalmerMenu::GetScreens(Menu).Contains(this))
 	{
 		return false;
 	}
-	Menu->PopScreen(this);
+	TalmerMenu::PopScreen(Menu, this);
 	return true;
 }
