@@ -10,6 +10,7 @@
 #include "Kismet/KismetInternationalizationLibrary.h"
 #include "Loading/TalmerWarningScreen.h"
 #include "MediaPlayer.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStartScreen.h"
 #include "TalmerDemoProjectFixture.h"
 #include "TalmerProjectSettings.h"

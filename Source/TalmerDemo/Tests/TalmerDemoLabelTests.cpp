@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingSubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "UITestHelpers.h"
@@ -80,7 +80,7 @@ protected:
 		return Found;
 	}
 
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 };
 
 TEST_F(FTalmerDemoLabelTest, GameplayLevelsByNameGetOneCaptionAndOtherLevelsNone)
@@ -111,20 +111,20 @@ TEST_F(FTalmerDemoLabelTest, GameplayLevelsByNameGetOneCaptionAndOtherLevelsNone
 TEST_F(FTalmerDemoLabelTest, TheCaptionGivesWayToAnyOpenMenuAndNeverCatchesTheMouse)
 {
 	TravelTo(GameplayMap);
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	TickFrames(2);
 	const TArray<TSharedRef<SWidget>> Found = Captions();
 	ASSERT_EQ(Found.Num(), 1);
 	const TSharedRef<SWidget> Caption = Found[0];
 	EXPECT_EQ(Caption->GetVisibility(), EVisibility::HitTestInvisible);
 
-	ASSERT_NE(Menu()->OpenPauseMenu(), nullptr);
+	ASSERT_NE(TalmerMenu::OpenPauseMenu(Menu()), nullptr);
 	EXPECT_EQ(Caption->GetVisibility(), EVisibility::Collapsed);
-	Menu()->ClosePauseMenu();
+	TalmerMenu::ClosePauseMenu(Menu());
 	TickSeconds(1.0);
-	ASSERT_FALSE(Menu()->IsMenuOpen());
+	ASSERT_FALSE(TalmerMenu::IsMenuOpen(Menu()));
 	EXPECT_EQ(Caption->GetVisibility(), EVisibility::HitTestInvisible);
 
-	ASSERT_NE(Menu()->OpenSettings(), nullptr);
+	ASSERT_NE(TalmerMenu::OpenSettings(Menu()), nullptr);
 	EXPECT_EQ(Caption->GetVisibility(), EVisibility::Collapsed);
 }

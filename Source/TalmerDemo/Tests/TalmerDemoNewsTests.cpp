@@ -14,7 +14,7 @@
 
 TEST_F(FTalmerDemoProjectTest, TheProjectNewsShowWithTheirPictures)
 {
-	UTalmerNewsScreen* Screen = Cast<UTalmerNewsScreen>(Menu->OpenNews(0));
+	UTalmerNewsScreen* Screen = Cast<UTalmerNewsScreen>(TalmerMenu::OpenNews(Menu, 0));
 	ASSERT_NE(Screen, nullptr);
 	TickSeconds(1.0);
 	const TArray<FTalmerNewsItem>& Items = Screen->GetItems();

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "UITestHelpers.h"
@@ -48,7 +48,7 @@ protected:
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		FUITestHelpers::MoveMouseTo(FVector2D(1915.f, 1075.f));
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 		TickSeconds(1.0);
 	}

@@ -45,7 +45,7 @@ namespace
 
 TEST_F(FTalmerDemoProjectTest, TheControlsTabOfTheMenuLevelListsAndRebindsTheGamesKeys)
 {
-	UTalmerSettingsScreen* Screen = Cast<UTalmerSettingsScreen>(Menu->OpenSettings());
+	UTalmerSettingsScreen* Screen = Cast<UTalmerSettingsScreen>(TalmerMenu::OpenSettings(Menu));
 	ASSERT_NE(Screen, nullptr);
 	ASSERT_TRUE(Screen->SelectTabById(TEXT("Controls")));
 	TickSeconds(1.0);
@@ -100,7 +100,7 @@ TEST_F(FTalmerDemoProjectTest, TheControlsTabOfTheMenuLevelListsAndRebindsTheGam
 
 TEST_F(FTalmerDemoProjectTest, TheInputGuideOfTheMenuLevelShowsEveryBindingWithAKey)
 {
-	UTalmerInputGuideScreen* Guide = Cast<UTalmerInputGuideScreen>(Menu->OpenInputGuide());
+	UTalmerInputGuideScreen* Guide = Cast<UTalmerInputGuideScreen>(TalmerMenu::OpenInputGuide(Menu));
 	ASSERT_NE(Guide, nullptr);
 	TickFrames(30);
 	// Four actions and the two directions of both move axes, turning and looking.
@@ -126,7 +126,7 @@ TEST_F(FTalmerDemoProjectTest, TheInputGuideOfTheMenuLevelShowsEveryBindingWithA
 // it ships nothing is: every asset the project settings name is in the plugin's content.
 TEST_F(FTalmerDemoProjectTest, StartingAndOpeningTheSettingsWarnsOfNothingElse)
 {
-	ASSERT_NE(Menu->OpenSettings(), nullptr);
+	ASSERT_NE(TalmerMenu::OpenSettings(Menu), nullptr);
 	TickSeconds(1.0);
 	TArray<FString> Warnings;
 	for (const FString& Line : FLogSink::GetCapturedLines())

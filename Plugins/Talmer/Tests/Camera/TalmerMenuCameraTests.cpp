@@ -7,7 +7,7 @@
 #include "Frontend/TalmerNewsScreen.h"
 #include "Frontend/TalmerTitleScreen.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "UITestHelpers.h"
@@ -41,7 +41,7 @@ protected:
 		{
 			return;
 		}
-		Menu()->SetPauseMenuEnabled(false);
+		TalmerMenu::SetPauseMenuEnabled(Menu(), false);
 		TickFrames(2);
 	}
 
@@ -57,7 +57,7 @@ protected:
 		return Camera;
 	}
 
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 	static double Step() { return FTestEngine::Get().GetOptions().FixedStep; }
 
 	const FVector Home = FVector(100.f, 200.f, 300.f);
@@ -97,7 +97,7 @@ TEST_F(FTalmerMenuCameraTest, TakesTheViewBackAndAsksForTheStartScreenOnce)
 	TickFrames(1);
 	EXPECT_EQ(GetPlayerController()->GetViewTarget(), Camera);
 	TickSeconds(0.5);
-	EXPECT_NE(Cast<UTalmerTitleScreen>(Menu()->GetTopScreen()), nullptr);
+	EXPECT_NE(Cast<UTalmerTitleScreen>(TalmerMenu::GetTopScreen(Menu())), nullptr);
 
 	const FVector Elsewhere(0.f, 0.f, 0.f);
 	AActor* Other = GetWorld()->SpawnActor(AActor::StaticClass(), &Elsewhere);
@@ -105,9 +105,9 @@ TEST_F(FTalmerMenuCameraTest, TakesTheViewBackAndAsksForTheStartScreenOnce)
 	TickFrames(1);
 	EXPECT_EQ(GetPlayerController()->GetViewTarget(), Camera);
 
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	TickSeconds(2.0);
-	EXPECT_EQ(Menu()->GetTopScreen(), nullptr) << "the start screen is asked for once";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), nullptr) << "the start screen is asked for once";
 }
 
 // The glide covers 1 - e^(-4 dt / BlendSeconds) of the way each frame; reduce motion and a blend
@@ -170,24 +170,24 @@ TEST_F(FTalmerMenuCameraTest, GlidesToThePointOfTheOpenScreens)
 	EXPECT_EQ(Camera->GetActivePoint(), -1);
 	EXPECT_TRUE(VectorNear(Camera->GetActorLocation(), Home));
 
-	Menu()->OpenNews(0);
+	TalmerMenu::OpenNews(Menu(), 0);
 	TickFrames(1);
 	EXPECT_EQ(Camera->GetActivePoint(), 0) << "the earlier of two points for a class wins";
 	// Home faces +Y, so an offset of +X in the home's frame lies along +Y in the world.
 	EXPECT_TRUE(VectorNear(Camera->GetActorLocation(), Home + FVector(0.f, 50.f, 0.f)));
 	EXPECT_NEAR(Camera->GetActorRotation().Yaw, 110.f, 0.01);
 
-	Menu()->OpenCredits();
+	TalmerMenu::OpenCredits(Menu());
 	TickFrames(1);
 	EXPECT_EQ(Camera->GetActivePoint(), 2);
 	EXPECT_TRUE(VectorNear(Camera->GetActorLocation(), Elsewhere));
 	EXPECT_NEAR(Camera->GetActorRotation().Pitch, -10.f, 0.01);
 
-	Menu()->ShowConfirm(FText::FromString(TEXT("Sure?")), FText::GetEmpty(), FText::FromString(TEXT("Yes")), false, []() {});
+	TalmerMenu::ShowConfirm(Menu(), FText::FromString(TEXT("Sure?")), FText::GetEmpty(), FText::FromString(TEXT("Yes")), false, []() {});
 	TickFrames(1);
 	EXPECT_EQ(Camera->GetActivePoint(), 2) << "a dialog without a point keeps the point below it";
 
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	TickSeconds(1.0);
 	EXPECT_EQ(Camera->GetActivePoint(), -1);
 	EXPECT_TRUE(VectorNear(Camera->GetActorLocation(), Home));
@@ -196,7 +196,7 @@ TEST_F(FTalmerMenuCameraTest, GlidesToThePointOfTheOpenScreens)
 	FTalmerCameraPoint Any;
 	Any.Screen = UTalmerScreen::StaticClass();
 	Camera->ScreenPoints = {Any};
-	Menu()->OpenCredits();
+	TalmerMenu::OpenCredits(Menu());
 	TickFrames(1);
 	EXPECT_EQ(Camera->GetActivePoint(), 0);
 }
@@ -210,7 +210,7 @@ TEST_F(FTalmerMenuCameraTest, AGlideCoversItsShareOfTheWayEachFrame)
 	News.Offset = FVector(100.f, 0.f, 0.f);
 	Camera->ScreenPoints = {News};
 	TickFrames(1);
-	Menu()->OpenNews(0);
+	TalmerMenu::OpenNews(Menu(), 0);
 	TickFrames(1);
 	const float Share = Camera->GetBlendFactor(1.f / 60.f);
 	EXPECT_TRUE(VectorNear(Camera->GetActorLocation(), Home + FVector(0.f, 100.f * Share, 0.f), 0.01f));
@@ -218,7 +218,7 @@ TEST_F(FTalmerMenuCameraTest, AGlideCoversItsShareOfTheWayEachFrame)
 	EXPECT_NEAR(Camera->GetActorLocation().Y, Home.Y + 98.f, 1.f) << "98 % of the way after BlendSeconds";
 
 	UTalmerSettingsSubsystem::Get(GetWorld())->SetValue(TalmerSettingIds::AccessibilityReduceMotion, 1.f);
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	TickFrames(1);
 	EXPECT_TRUE(VectorNear(Camera->GetActorLocation(), Home, 0.01f)) << "reduce motion cuts to the new point";
 	const FVector Drift = Camera->Camera->GetRelativeLocation();
@@ -242,7 +242,7 @@ TEST_F(FTalmerMenuCameraTest, AScreenClassThatFailsToLoadIsNotLoadedAgainEveryTi
 	FTalmerCameraPoint News;
 	News.Screen = UTalmerNewsScreen::StaticClass();
 	Camera->ScreenPoints = {Broken, News};
-	Menu()->OpenNews(0);
+	TalmerMenu::OpenNews(Menu(), 0);
 	TickFrames(60);
 	EXPECT_EQ(Camera->GetActivePoint(), 1) << "the broken point is skipped";
 	EXPECT_EQ(Loads, 1);

@@ -4,7 +4,7 @@
 #include "Frontend/TalmerCreditSection.h"
 #include "Frontend/TalmerCreditsScreen.h"
 #include "GameTestEngine.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
@@ -47,15 +47,15 @@ protected:
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		GetMutableDefault<UTalmerProjectSettings>()->Credits = MakeCredits(6, 8);
-		Menu()->SetPauseMenuEnabled(false);
+		TalmerMenu::SetPauseMenuEnabled(Menu(), false);
 		TickFrames(2);
 	}
 
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 
 	UTalmerCreditsScreen* Open()
 	{
-		UTalmerCreditsScreen* Screen = Cast<UTalmerCreditsScreen>(Menu()->OpenCredits());
+		UTalmerCreditsScreen* Screen = Cast<UTalmerCreditsScreen>(TalmerMenu::OpenCredits(Menu()));
 		TickFrames(1);
 		return Screen;
 	}
@@ -179,12 +179,12 @@ TEST_F(FTalmerCreditsTest, AKeyReleasedWhileFocusWasElsewhereIsNotStuck)
 	ASSERT_NE(Screen, nullptr);
 	FUITestHelpers::PressKey(EKeys::Down);
 	TickSeconds(0.3);
-	Menu()->ShowConfirm(FText::FromString(TEXT("Leave?")), FText::GetEmpty(), FText::FromString(TEXT("Yes")), false, []() {});
+	TalmerMenu::ShowConfirm(Menu(), FText::FromString(TEXT("Leave?")), FText::GetEmpty(), FText::FromString(TEXT("Yes")), false, []() {});
 	TickSeconds(0.5);
 	FUITestHelpers::ReleaseKey(EKeys::Down);
-	Menu()->GetTopScreen()->CloseScreen();
+	TalmerMenu::GetTopScreen(Menu())->CloseScreen();
 	TickSeconds(3.0);
-	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Screen);
 	EXPECT_LT(FMath::Abs(Screen->GetScrollVelocity()), 5.f);
 	EXPECT_LT(Moved(Screen, 1.0), 50.f) << "no key drives the column any more";
 }
@@ -259,7 +259,7 @@ TEST_F(FTalmerCreditsTest, DraggingMovesTheColumnWithThePointerAndFlingsOnReleas
 		EXPECT_NEAR(Screen->GetScrollPosition() - Start, -Case.PixelsPerFrame * Case.Frames, 1.0) << Case.What;
 		FUITestHelpers::MouseButtonUp(Pointer);
 		EXPECT_NEAR(Screen->GetScrollVelocity(), Case.ExpectedFling, FMath::Abs(Case.ExpectedFling) * 0.05f) << Case.What;
-		Menu()->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu());
 		TickSeconds(1.0);
 	}
 }

@@ -10,7 +10,7 @@
 #include "GameTestEngine.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerInputProcessor.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Menu/TalmerStackTestTypes.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -106,7 +106,7 @@ protected:
 		FTalmerUITestBase::TearDown();
 	}
 
-	UTalmerMenuSubsystem* Menu(int32 Player = 0) const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController(Player)); }
+	UTalmerMenuSubsystem* Menu(int32 Player = 0) const { return TalmerMenu::GetForPlayerController(GetPlayerController(Player)); }
 	UTalmerLocalPlayersSubsystem* LocalPlayers() const { return GetGameInstance()->GetSubsystem<UTalmerLocalPlayersSubsystem>(); }
 	FString SlotsNow() const { return Describe(LocalPlayers()->Slots); }
 
@@ -118,7 +118,7 @@ protected:
 
 	UTalmerLocalJoinScreen* Open()
 	{
-		UTalmerLocalJoinScreen* Screen = Cast<UTalmerLocalJoinScreen>(Menu()->OpenLocalJoin());
+		UTalmerLocalJoinScreen* Screen = Cast<UTalmerLocalJoinScreen>(TalmerMenu::OpenLocalJoin(Menu()));
 		Settle();
 		return Screen;
 	}
@@ -191,11 +191,11 @@ TEST_F(FTalmerLocalJoinTest, PadsJoinThroughTheHookOnlyWhileTheScreenIsOnTopAndO
 	Press(EKeys::Gamepad_FaceButton_Bottom, 2, true);
 	EXPECT_EQ(SlotsNow(), TEXT("0/0 2/1")) << "a repeat does not ready";
 
-	UTalmerScreen* Above = Menu()->PushScreen(UTalmerStackTestScreen::StaticClass());
+	UTalmerScreen* Above = TalmerMenu::PushScreen(Menu(), UTalmerStackTestScreen::StaticClass());
 	ASSERT_NE(Above, nullptr);
 	Press(EKeys::Gamepad_FaceButton_Bottom, 3);
 	EXPECT_EQ(SlotsNow(), TEXT("0/0 2/1")) << "under another screen the hook passes keys on";
-	Menu()->PopScreen(Above);
+	TalmerMenu::PopScreen(Menu(), Above);
 	Settle();
 
 	EXPECT_TRUE(Press(EKeys::Gamepad_FaceButton_Bottom, 3));
@@ -217,10 +217,10 @@ TEST_F(FTalmerLocalJoinTest, PadsJoinThroughTheHookOnlyWhileTheScreenIsOnTopAndO
 
 TEST_F(FTalmerLocalJoinTest, AScreenStillClosingLeavesTheHookToTheOneOpenedAfterIt)
 {
-	UTalmerLocalJoinScreen* Closing = Cast<UTalmerLocalJoinScreen>(Menu()->OpenLocalJoin());
+	UTalmerLocalJoinScreen* Closing = Cast<UTalmerLocalJoinScreen>(TalmerMenu::OpenLocalJoin(Menu()));
 	ASSERT_NE(Closing, nullptr);
 	Closing->CloseScreen();
-	UTalmerLocalJoinScreen* Reopened = Cast<UTalmerLocalJoinScreen>(Menu()->OpenLocalJoin());
+	UTalmerLocalJoinScreen* Reopened = Cast<UTalmerLocalJoinScreen>(TalmerMenu::OpenLocalJoin(Menu()));
 	ASSERT_NE(Reopened, nullptr);
 	ASSERT_NE(Reopened, Closing);
 	Settle();
@@ -250,7 +250,7 @@ TEST_F(FTalmerLocalJoinTest, TheNumberOfSlotsIsHeldToWhatTheEngineCanCreate)
 		}
 		EXPECT_EQ(LocalPlayers()->Slots.Num(), Case.Slots);
 		EXPECT_EQ(Screen->SlotRow->GetChildrenCount(), Case.Slots);
-		Menu()->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu());
 		Settle();
 	}
 }
@@ -265,12 +265,12 @@ TEST_F(FTalmerLocalJoinTest, StartingWithAPlayerNotReadyRefusesWithAToast)
 
 	EXPECT_TRUE(Screen->TriggerAction(ETalmerMenuAction::Primary));
 	EXPECT_EQ(Heard, TArray<ETalmerUISound>({ETalmerUISound::Error})) << "the toast makes no sound of its own";
-	ASSERT_EQ(Menu()->GetToastCount(), 1);
-	const UTalmerToast* Toast = Menu()->GetToasts()[0];
+	ASSERT_EQ(TalmerMenu::GetToastCount(Menu()), 1);
+	const UTalmerToast* Toast = TalmerMenu::GetToasts(Menu())[0];
 	EXPECT_EQ(Toast->TitleText->GetText().ToString(), TEXT("Local Play"));
 	EXPECT_EQ(Toast->MessageText->GetText().ToString(), TEXT("Every player must be ready."));
 	EXPECT_FLOAT_EQ(Toast->Duration, 3.f);
-	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Screen);
 	EXPECT_EQ(GetGameInstance()->GetNumLocalPlayers(), 1);
 	EXPECT_EQ(SlotsNow(), TEXT("0/0r 1/1"));
 }
@@ -308,7 +308,7 @@ TEST_F(FTalmerLocalJoinTest, StartingCreatesAPlayerPerPadAndTravelsToTheLocalPla
 
 		EXPECT_TRUE(Screen->TriggerAction(ETalmerMenuAction::Primary));
 		EXPECT_EQ(Heard, TArray<ETalmerUISound>({ETalmerUISound::Confirm}));
-		EXPECT_EQ(Menu()->GetTopScreen(), nullptr) << "every screen closes";
+		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), nullptr) << "every screen closes";
 		ASSERT_EQ(GetGameInstance()->GetNumLocalPlayers(), 4);
 		for (int32 Pad = 1; Pad <= 3; ++Pad)
 		{
@@ -398,11 +398,11 @@ TEST_F(FTalmerLocalJoinFourPlayersTest, OnlyTheFirstPlayerOpensItAndItRemovesThe
 	LocalPlayers()->Slots = Parse(TEXT("0/5r 1/1r 2/2r 3/3r"));
 	UTalmerMenuSubsystem* Second = Menu(1);
 	ASSERT_NE(Second, nullptr);
-	EXPECT_EQ(Second->OpenLocalJoin(), nullptr);
+	EXPECT_EQ(TalmerMenu::OpenLocalJoin(Second), nullptr);
 	Settle();
 	EXPECT_EQ(GetGameInstance()->GetNumLocalPlayers(), 4) << "another player's stack removes nobody";
 	EXPECT_EQ(SlotsNow(), TEXT("0/5r 1/1r 2/2r 3/3r"));
-	EXPECT_EQ(Second->GetTopScreen(), nullptr);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Second), nullptr);
 	EXPECT_FALSE(static_cast<bool>(TalmerInput::LocalJoinKeyHook()));
 
 	UTalmerMenuSubsystem* First = Menu(0);
@@ -410,7 +410,7 @@ TEST_F(FTalmerLocalJoinFourPlayersTest, OnlyTheFirstPlayerOpensItAndItRemovesThe
 	ASSERT_NE(Screen, nullptr);
 	EXPECT_EQ(GetGameInstance()->GetNumLocalPlayers(), 1);
 	EXPECT_EQ(GetGameInstance()->GetFirstGamePlayer(), GetLocalPlayer(0));
-	EXPECT_EQ(First->GetTopScreen(), Screen) << "the owner stays with its screen";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(First), Screen) << "the owner stays with its screen";
 	EXPECT_EQ(SlotsNow(), TEXT("0/0"));
 	EXPECT_TRUE(static_cast<bool>(TalmerInput::LocalJoinKeyHook()));
 }

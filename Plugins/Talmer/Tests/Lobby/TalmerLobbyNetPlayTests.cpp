@@ -10,7 +10,7 @@
 #include "Lobby/TalmerLobbyPlayerRow.h"
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Lobby/TalmerLobbySubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "NetPlayTestHelpers.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/TalmerSetting.h"
@@ -88,7 +88,7 @@ protected:
 	UGameInstance* HostGame() const { return ServerWorld()->GetGameInstance(); }
 	ATalmerLobby* ServerLobby() const { return ATalmerLobby::Find(ServerWorld()); }
 	static ATalmerLobby* LobbyOf(const UGameInstance* Game) { return ATalmerLobby::Find(WorldOf(Game)); }
-	static UTalmerMenuSubsystem* MenuOf(const UGameInstance* Game) { return UTalmerMenuSubsystem::GetForPlayerController(ControllerOf(Game)); }
+	static UTalmerMenuSubsystem* MenuOf(const UGameInstance* Game) { return TalmerMenu::GetForPlayerController(ControllerOf(Game)); }
 
 	static UTalmerLobbyScreen* ScreenOf(const UGameInstance* Game)
 	{
@@ -97,7 +97,7 @@ protected:
 		{
 			return nullptr;
 		}
-		for (UTalmerScreen* Each : Menu->GetScreens())
+		for (UTalmerScreen* Each : TalmerMenu::GetScreens(Menu))
 		{
 			if (UTalmerLobbyScreen* Found = Cast<UTalmerLobbyScreen>(Each))
 			{
@@ -257,7 +257,7 @@ TEST_F(FTalmerLobbyNetPlayTest, AJoinedPlayerSeesTheLobbyAsANonHostAndActsThroug
 	// A player who leaves only leaves.
 	Screen->LeaveButton->Click();
 	TickFrames(2);
-	const UTalmerDialog* Asked = Cast<UTalmerDialog>(MenuOf(Ann)->GetTopScreen());
+	const UTalmerDialog* Asked = Cast<UTalmerDialog>(TalmerMenu::GetTopScreen(MenuOf(Ann)));
 	ASSERT_NE(Asked, nullptr);
 	EXPECT_EQ(Asked->GetShownMessage().ToString(), TEXT("You return to the main menu."));
 }

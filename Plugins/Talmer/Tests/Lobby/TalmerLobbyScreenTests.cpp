@@ -14,7 +14,7 @@
 #include "Lobby/TalmerLobbyPlayerRow.h"
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Lobby/TalmerLobbySubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -78,12 +78,12 @@ protected:
 	}
 
 	UTalmerLobbySubsystem* Lobbies() const { return UTalmerLobbySubsystem::Get(GetWorld()); }
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 	ATalmerLobby* Lobby() const { return ATalmerLobby::Find(GetWorld()); }
-	UTalmerLobbyScreen* Screen() const { return Menu() ? Cast<UTalmerLobbyScreen>(Menu()->GetTopScreen()) : nullptr; }
+	UTalmerLobbyScreen* Screen() const { return Menu() ? Cast<UTalmerLobbyScreen>(TalmerMenu::GetTopScreen(Menu())) : nullptr; }
 	UTalmerLobbyScreen* LobbyScreen() const
 	{
-		for (UTalmerScreen* Each : Menu()->GetScreens())
+		for (UTalmerScreen* Each : TalmerMenu::GetScreens(Menu()))
 		{
 			if (UTalmerLobbyScreen* Found = Cast<UTalmerLobbyScreen>(Each))
 			{
@@ -143,7 +143,7 @@ protected:
 		return nullptr;
 	}
 
-	UTalmerDialog* Dialog() const { return Cast<UTalmerDialog>(Menu()->GetTopScreen()); }
+	UTalmerDialog* Dialog() const { return Cast<UTalmerDialog>(TalmerMenu::GetTopScreen(Menu())); }
 
 	TArray<ETalmerUISound> Heard;
 };

@@ -9,7 +9,7 @@
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Lobby/TalmerLobbyServices.h"
 #include "Lobby/TalmerLobbySubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Modules/ModuleManager.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
@@ -74,7 +74,7 @@ protected:
 
 	UTalmerLobbySubsystem* Lobbies() const { return UTalmerLobbySubsystem::Get(GetWorld()); }
 	UTalmerSessionSubsystem* Sessions() const { return UTalmerSessionSubsystem::Get(GetWorld()); }
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 	ATalmerLobby* Lobby() const { return ATalmerLobby::Find(GetWorld()); }
 
 	// Creates the game session without travelling, as a listen host does before its level opens.
@@ -186,7 +186,7 @@ TEST_F(FTalmerLobbySubsystemTest, AnotherLevelStartsInTheMatchWithTheCarriedMatc
 	EXPECT_FALSE(Log->Lines.ContainsByPredicate([](const FString& Line)
 												{ return Line.StartsWith(TEXT("Phase")); }))
 		<< "a level that starts in the match announces no phase change";
-	EXPECT_EQ(Menu()->GetTopScreen(), nullptr) << "no lobby screen in the match";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), nullptr) << "no lobby screen in the match";
 }
 
 TEST_F(FTalmerLobbySubsystemTest, AHostWithoutALobbyMapPlaysTheSessionsMapAndModeAtOnce)
@@ -230,11 +230,11 @@ TEST_F(FTalmerLobbySubsystemTest, TheLobbyScreenOpensOncePerLobbyLevel)
 {
 	Host();
 	ASSERT_NE(Lobby(), nullptr);
-	EXPECT_TRUE(Cast<UTalmerLobbyScreen>(Menu()->GetTopScreen()) != nullptr);
-	EXPECT_EQ(Menu()->GetScreens().Num(), 1);
-	Menu()->CloseAllScreens();
+	EXPECT_TRUE(Cast<UTalmerLobbyScreen>(TalmerMenu::GetTopScreen(Menu())) != nullptr);
+	EXPECT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 1);
+	TalmerMenu::CloseAllScreens(Menu());
 	TickSeconds(1.0);
-	EXPECT_TRUE(Menu()->GetScreens().IsEmpty()) << "closed by the player, it stays closed in this level";
+	EXPECT_TRUE(TalmerMenu::GetScreens(Menu()).IsEmpty()) << "closed by the player, it stays closed in this level";
 }
 
 TEST_F(FTalmerLobbySubsystemTest, TheHostsProfileGoesOutOnceAfterAHalfSecond)

@@ -8,7 +8,7 @@
 #include "Loading/TalmerIntroScreen.h"
 #include "Loading/TalmerIntroSequence.h"
 #include "MediaPlayer.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -60,7 +60,7 @@ protected:
 	{
 		FTalmerUITestBase::SetUp();
 		ASSERT_NE(Menu(), nullptr);
-		Menu()->SetPauseMenuEnabled(false);
+		TalmerMenu::SetPauseMenuEnabled(Menu(), false);
 		Sequence = NewObject<UTalmerIntroSequence>(GetTransientPackage());
 		Sequence->AddToRoot();
 		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
@@ -81,14 +81,14 @@ protected:
 
 	UTalmerMenuSubsystem* Menu() const
 	{
-		return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		return TalmerMenu::GetForPlayerController(GetPlayerController());
 	}
 
 	UTalmerIntroScreen* Play(TArray<FTalmerIntroStep> Steps, bool bEscapeSkipsAll = true)
 	{
 		Sequence->Steps = MoveTemp(Steps);
 		Sequence->bEscapeSkipsAll = bEscapeSkipsAll;
-		return Cast<UTalmerIntroScreen>(Menu()->PlayIntro());
+		return Cast<UTalmerIntroScreen>(TalmerMenu::PlayIntro(Menu()));
 	}
 
 	void Run(double Seconds)
@@ -151,7 +151,7 @@ TEST_F(FTalmerIntroTest, CardsFadeInStayAndFadeOutOnTheirOwnTime)
 	EXPECT_FALSE(Intro->HasFinished());
 	Run(0.4);
 	EXPECT_TRUE(Intro->HasFinished());
-	EXPECT_FALSE(Menu()->IsIntroPlaying());
+	EXPECT_FALSE(TalmerMenu::IsIntroPlaying(Menu()));
 	EXPECT_EQ(Played.Num(), 1) << "one sting, for the card that has one";
 	TalmerUI::OnUISoundPlayed().Remove(Handle);
 }
@@ -241,7 +241,7 @@ TEST_F(FTalmerIntroTest, EscapeOrBackEndTheWholeIntroAndACardWithoutEndWaitsForT
 			EXPECT_FALSE(Intro->HasFinished());
 			Intro->SkipAll();
 		}
-		EXPECT_FALSE(Menu()->IsIntroPlaying());
+		EXPECT_FALSE(TalmerMenu::IsIntroPlaying(Menu()));
 		Run(1.0);
 	}
 
@@ -303,10 +303,10 @@ TEST_F(FTalmerIntroTest, AnEmptyIntroEndsOnItsFirstFrame)
 	UTalmerIntroScreen* Intro = Play({});
 	ASSERT_NE(Intro, nullptr);
 	EXPECT_FALSE(Intro->HasFinished());
-	EXPECT_EQ(Menu()->GetTopScreen(), Intro);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Intro);
 	TickFrames(1);
 	EXPECT_TRUE(Intro->HasFinished());
-	EXPECT_FALSE(Menu()->IsIntroPlaying());
+	EXPECT_FALSE(TalmerMenu::IsIntroPlaying(Menu()));
 }
 
 TEST_F(FTalmerIntroTest, AVideoStepLastsAsLongAsItsClipOrItsDurationAndMovesOnWhenItCannotPlay)

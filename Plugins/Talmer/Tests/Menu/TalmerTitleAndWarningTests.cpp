@@ -4,7 +4,7 @@
 #include "Frontend/TalmerTitleScreen.h"
 #include "GameFramework/PlayerController.h"
 #include "Loading/TalmerWarningScreen.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
@@ -31,7 +31,7 @@ protected:
 	{
 		FTalmerUITestBase::SetUp();
 		ASSERT_NE(Menu(), nullptr);
-		Menu()->SetPauseMenuEnabled(false);
+		TalmerMenu::SetPauseMenuEnabled(Menu(), false);
 		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
 		SavedSubtitle = Project->GameSubtitle;
 		SavedWarningTitle = Project->WarningTitle;
@@ -57,12 +57,12 @@ protected:
 
 	UTalmerMenuSubsystem* Menu() const
 	{
-		return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		return TalmerMenu::GetForPlayerController(GetPlayerController());
 	}
 
 	bool MainMenuIsUp() const
 	{
-		return Menu()->GetTopScreen() && Menu()->GetTopScreen()->IsA(UTalmerMainMenu::StaticClass());
+		return TalmerMenu::GetTopScreen(Menu()) && TalmerMenu::GetTopScreen(Menu())->IsA(UTalmerMainMenu::StaticClass());
 	}
 
 	bool MatchesReference(const TCHAR* Name)
@@ -108,7 +108,7 @@ TEST_F(FTalmerStartScreensTest, TheTitleTakesNoKeyBeforeItsGuardTimeAndIgnoresRe
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.What));
 		Confirms = 0;
-		UTalmerTitleScreen* Title = Cast<UTalmerTitleScreen>(Menu()->ShowTitleScreen());
+		UTalmerTitleScreen* Title = Cast<UTalmerTitleScreen>(TalmerMenu::ShowTitleScreen(Menu()));
 		ASSERT_NE(Title, nullptr);
 		auto Press = [&Case]()
 		{
@@ -124,14 +124,14 @@ TEST_F(FTalmerStartScreensTest, TheTitleTakesNoKeyBeforeItsGuardTimeAndIgnoresRe
 		TickSeconds(0.3);
 		Press();
 		TickFrames(2);
-		EXPECT_EQ(Menu()->GetTopScreen(), Title) << "too early";
+		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Title) << "too early";
 		EXPECT_EQ(Confirms, 0);
 		TickSeconds(0.5);
 		Press();
 		TickFrames(2);
 		EXPECT_EQ(MainMenuIsUp(), Case.bContinues);
 		EXPECT_EQ(Confirms, Case.bContinues ? 1 : 0);
-		Menu()->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu());
 		TickSeconds(1.0);
 	}
 }
@@ -139,7 +139,7 @@ TEST_F(FTalmerStartScreensTest, TheTitleTakesNoKeyBeforeItsGuardTimeAndIgnoresRe
 TEST_F(FTalmerStartScreensTest, TheTitlesPromptPulsesAndAnEmptySubtitleCollapses)
 {
 	GetMutableDefault<UTalmerProjectSettings>()->GameSubtitle = FText::GetEmpty();
-	UTalmerTitleScreen* Title = Cast<UTalmerTitleScreen>(Menu()->ShowTitleScreen());
+	UTalmerTitleScreen* Title = Cast<UTalmerTitleScreen>(TalmerMenu::ShowTitleScreen(Menu()));
 	ASSERT_NE(Title, nullptr);
 	ASSERT_NE(Title->PromptText, nullptr);
 	ASSERT_NE(Title->SubtitleText, nullptr);
@@ -156,10 +156,10 @@ TEST_F(FTalmerStartScreensTest, TheTitlesPromptPulsesAndAnEmptySubtitleCollapses
 	EXPECT_NEAR(Lowest, 0.45f, 0.01f);
 	EXPECT_NEAR(Highest, 1.f, 0.01f);
 
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	TickSeconds(1.0);
 	GetMutableDefault<UTalmerProjectSettings>()->GameSubtitle = FText::FromString(TEXT("A Tale of Ports"));
-	Title = Cast<UTalmerTitleScreen>(Menu()->ShowTitleScreen());
+	Title = Cast<UTalmerTitleScreen>(TalmerMenu::ShowTitleScreen(Menu()));
 	ASSERT_NE(Title, nullptr);
 	EXPECT_EQ(Title->SubtitleText->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_EQ(Title->SubtitleText->GetText().ToString(), TEXT("A Tale of Ports"));
@@ -173,7 +173,7 @@ TEST_F(FTalmerStartScreensTest, TheWarningWaitsItsTimeRecordsThatItWasSeenAndGoe
 	ASSERT_NE(Settings, nullptr);
 	Settings->SetValue(TalmerSettingIds::WarningSeen, 0.f);
 
-	UTalmerWarningScreen* Warning = Cast<UTalmerWarningScreen>(Menu()->PushScreen(UTalmerWarningScreen::StaticClass()));
+	UTalmerWarningScreen* Warning = Cast<UTalmerWarningScreen>(TalmerMenu::PushScreen(Menu(), UTalmerWarningScreen::StaticClass()));
 	ASSERT_NE(Warning, nullptr);
 	int32 Continued = 0;
 	Warning->OnComplete = [&Continued]()
@@ -197,15 +197,15 @@ TEST_F(FTalmerStartScreensTest, TheWarningWaitsItsTimeRecordsThatItWasSeenAndGoe
 	EXPECT_EQ(Settings->GetValue(TalmerSettingIds::WarningSeen, 0.f), 1.f);
 
 	// Without a start gate behind it the warning closes itself, once.
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	TickSeconds(1.0);
-	Warning = Cast<UTalmerWarningScreen>(Menu()->PushScreen(UTalmerWarningScreen::StaticClass()));
+	Warning = Cast<UTalmerWarningScreen>(TalmerMenu::PushScreen(Menu(), UTalmerWarningScreen::StaticClass()));
 	ASSERT_NE(Warning, nullptr);
 	TickSeconds(2.1);
 	FUITestHelpers::TapKey(EKeys::Enter);
 	FUITestHelpers::TapKey(EKeys::Enter);
 	TickSeconds(1.0);
-	EXPECT_FALSE(Menu()->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu()));
 	EXPECT_EQ(Confirms, 2);
 }
 
@@ -224,12 +224,12 @@ TEST_F(FTalmerStartScreensTest, TheWarningShowsTheProjectsTitleOrItsOwn)
 	{
 		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Shown));
 		Project->WarningTitle = Case.Setting;
-		UTalmerWarningScreen* Warning = Cast<UTalmerWarningScreen>(Menu()->PushScreen(UTalmerWarningScreen::StaticClass()));
+		UTalmerWarningScreen* Warning = Cast<UTalmerWarningScreen>(TalmerMenu::PushScreen(Menu(), UTalmerWarningScreen::StaticClass()));
 		ASSERT_NE(Warning, nullptr);
 		ASSERT_NE(Warning->TitleText, nullptr);
 		EXPECT_EQ(Warning->TitleText->GetText().ToString(), Case.Shown);
 		EXPECT_FALSE(Warning->BodyText->GetText().IsEmpty());
-		Menu()->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu());
 		TickSeconds(1.0);
 	}
 }
@@ -241,16 +241,16 @@ TEST_F(FTalmerStartScreensTest, TheTitleAndTheWarningLookAsTheirReferences)
 	// The title is sized for a full display; a smaller one would cut it off.
 	FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 	GetMutableDefault<UTalmerProjectSettings>()->GameSubtitle = FText::FromString(TEXT("A Tale of Ports"));
-	ASSERT_NE(Menu()->ShowTitleScreen(), nullptr);
+	ASSERT_NE(TalmerMenu::ShowTitleScreen(Menu()), nullptr);
 	// A whole number of pulses in: the prompt at full strength.
 	TickSeconds(2.0 * PI / 2.4);
 	MatchesReference(TEXT("TitleScreen.png"));
 
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	TickSeconds(1.0);
 	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));
 	GetMutableDefault<UTalmerProjectSettings>()->WarningMinSeconds = 2.f;
-	ASSERT_NE(Menu()->PushScreen(UTalmerWarningScreen::StaticClass()), nullptr);
+	ASSERT_NE(TalmerMenu::PushScreen(Menu(), UTalmerWarningScreen::StaticClass()), nullptr);
 	TickSeconds(2.0 + 2.0 * PI / 2.4);
 	MatchesReference(TEXT("WarningScreen.png"));
 }

@@ -11,7 +11,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformProcess.h"
 #include "ImageUtils.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerColorPalette.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -92,18 +92,18 @@ protected:
 											  { Heard.Add(Sound); });
 		Project()->News = MakeItems(5);
 		Project()->NewsUrl.Reset();
-		Menu()->SetPauseMenuEnabled(false);
+		TalmerMenu::SetPauseMenuEnabled(Menu(), false);
 		FPlatformProcess::ResetForTests();
 		TickFrames(2);
 	}
 
 	static UTalmerProjectSettings* Project() { return GetMutableDefault<UTalmerProjectSettings>(); }
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 	UTalmerNewsSubsystem* News() const { return UTalmerNewsSubsystem::Get(GetWorld()); }
 
 	UTalmerNewsScreen* OpenNews(int32 Item)
 	{
-		UTalmerNewsScreen* Screen = Cast<UTalmerNewsScreen>(Menu()->OpenNews(Item));
+		UTalmerNewsScreen* Screen = Cast<UTalmerNewsScreen>(TalmerMenu::OpenNews(Menu(), Item));
 		TickSeconds(0.6);
 		Heard.Reset();
 		return Screen;
@@ -136,7 +136,7 @@ TEST_F(FTalmerNewsWidgetTest, TheScreenOpensAtTheAskedItemWithItsCardFocused)
 	{
 		UTalmerNewsScreen* Screen = OpenNews(Case.Asked);
 		ASSERT_NE(Screen, nullptr);
-		EXPECT_EQ(Menu()->GetPendingNewsItem(), 0) << Case.Asked;
+		EXPECT_EQ(TalmerMenu::GetPendingNewsItem(Menu()), 0) << Case.Asked;
 		EXPECT_EQ(Screen->GetSelectedIndex(), Case.Selected) << Case.Asked;
 		ASSERT_EQ(Screen->ItemButtons.Num(), 5);
 		EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->ItemButtons[Case.Selected]) << Case.Asked;
@@ -149,7 +149,7 @@ TEST_F(FTalmerNewsWidgetTest, TheScreenOpensAtTheAskedItemWithItsCardFocused)
 		EXPECT_EQ(TextOf(Screen->DetailTitle), FString::Printf(TEXT("Title %d"), Case.Selected)) << Case.Asked;
 		EXPECT_EQ(TextOf(Screen->DetailTag), FString::Printf(TEXT("Tag %d"), Case.Selected)) << Case.Asked;
 		EXPECT_EQ(TextOf(Screen->DetailBody), FString::Printf(TEXT("Body %d"), Case.Selected)) << Case.Asked;
-		Menu()->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu());
 		TickSeconds(0.6);
 	}
 }
@@ -232,7 +232,7 @@ TEST_F(FTalmerNewsWidgetTest, ReadMoreOpensOnlyWebLinks)
 		{
 			EXPECT_EQ(Opened[0].URL, Cases[Index].Link);
 		}
-		EXPECT_EQ(Menu()->GetTopScreen(), Screen) << "the screen stays";
+		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Screen) << "the screen stays";
 	}
 }
 
@@ -461,11 +461,11 @@ TEST_F(FTalmerNewsBannerTest, HoverLightsTheOutlineAndALeftClickOpensTheShownIte
 	FUITestHelpers::MouseButtonDown(Center, EKeys::RightMouseButton);
 	FUITestHelpers::MouseButtonUp(Center, EKeys::RightMouseButton);
 	TickFrames(2);
-	EXPECT_EQ(Menu()->GetTopScreen(), nullptr) << "the right button opens nothing";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), nullptr) << "the right button opens nothing";
 
 	ASSERT_TRUE(FUITestHelpers::ClickAt(Center));
 	TickSeconds(0.6);
-	UTalmerNewsScreen* Screen = Cast<UTalmerNewsScreen>(Menu()->GetTopScreen());
+	UTalmerNewsScreen* Screen = Cast<UTalmerNewsScreen>(TalmerMenu::GetTopScreen(Menu()));
 	ASSERT_NE(Screen, nullptr);
 	EXPECT_EQ(Screen->GetSelectedIndex(), 3);
 	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Confirm));

@@ -5,7 +5,7 @@
 #include "Components/VerticalBox.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Modules/ModuleManager.h"
 #include "Online/TalmerHostScreen.h"
 #include "Online/TalmerSessionSubsystem.h"
@@ -33,7 +33,7 @@ class FTalmerHostScreenTest : public FTalmerOnlineScreenTest
 protected:
 	UTalmerHostScreen* Open()
 	{
-		UTalmerHostScreen* Screen = Cast<UTalmerHostScreen>(Menu->OpenHostGame());
+		UTalmerHostScreen* Screen = Cast<UTalmerHostScreen>(TalmerMenu::OpenHostGame(Menu));
 		TickSeconds(0.5);
 		return Screen;
 	}
@@ -80,7 +80,7 @@ TEST_F(FTalmerHostScreenTest, TheFirstShowingProposesAGameAndAShowingAgainKeepsT
 	EXPECT_TRUE(Screen->PasswordField->bPassword);
 	EXPECT_EQ(Screen->Spinner->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Screen->StatusText->GetVisibility(), ESlateVisibility::Collapsed);
-	EXPECT_EQ(Menu->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 	TArray<FTalmerHint> Hints;
 	Screen->GetHints(Hints);
 	ASSERT_EQ(Hints.Num(), 3);
@@ -102,7 +102,7 @@ TEST_F(FTalmerHostScreenTest, TheFirstShowingProposesAGameAndAShowingAgainKeepsT
 	// Back leaves; the pooled screen comes again with the player's own name, not a new proposal.
 	ASSERT_TRUE(FUITestHelpers::ClickWidget(Screen->BackButton));
 	TickSeconds(1.0);
-	EXPECT_NE(Menu->GetTopScreen(), Screen);
+	EXPECT_NE(TalmerMenu::GetTopScreen(Menu), Screen);
 	EXPECT_TRUE(Sounds.Contains(ETalmerUISound::Back));
 	UTalmerHostScreen* Again = Open();
 	ASSERT_NE(Again, nullptr);
@@ -243,7 +243,7 @@ TEST_F(FTalmerHostScreenTest, HostingShowsItsProgressOnceAndAFailureLeavesTheFor
 	EXPECT_EQ(TextOf(Screen->StatusText), UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::CreateFailed).ToString());
 	EXPECT_EQ(Screen->Spinner->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_TRUE(Sounds.Contains(ETalmerUISound::Error));
-	EXPECT_EQ(Menu->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 
 	// Tried again, it asks the service again.
 	Service().SetAnswer(TEXT("CreateSession"), {EOnlineTestTiming::Never});

@@ -26,7 +26,7 @@ protected:
 		Service().ScriptedResults = FiveGames();
 		Answer(TEXT("FindSessions"), bAnswerLater ? EOnlineTestTiming::Later : EOnlineTestTiming::Now);
 		Service().ClearCallLog();
-		UTalmerMultiplayerScreen* Screen = Cast<UTalmerMultiplayerScreen>(Menu->OpenMultiplayer());
+		UTalmerMultiplayerScreen* Screen = Cast<UTalmerMultiplayerScreen>(TalmerMenu::OpenMultiplayer(Menu));
 		TickSeconds(0.5);
 		return Screen;
 	}
@@ -82,7 +82,7 @@ protected:
 
 	FString Status(const UTalmerMultiplayerScreen* Screen) const { return IsShown(Screen->StatusText) ? TextOf(Screen->StatusText) : FString(); }
 
-	UTalmerTextInputDialog* TopPrompt() const { return Cast<UTalmerTextInputDialog>(Menu->GetTopScreen()); }
+	UTalmerTextInputDialog* TopPrompt() const { return Cast<UTalmerTextInputDialog>(TalmerMenu::GetTopScreen(Menu)); }
 };
 
 TEST_F(FTalmerMultiplayerScreenTest, ASearchAsksOnlyWhereAndHowManyAndListsWhatItFound)
@@ -316,7 +316,7 @@ TEST_F(FTalmerMultiplayerScreenTest, JoiningChecksWhatItCanHereAndAsksForThePass
 		TickFrames(2);
 		EXPECT_EQ(Status(Screen), UTalmerSessionSubsystem::GetFailureText(Case.Shown).ToString()) << FString(Case.Game);
 		EXPECT_TRUE(Sounds.Contains(ETalmerUISound::Error)) << FString(Case.Game);
-		EXPECT_EQ(Menu->GetTopScreen(), Screen) << FString(Case.Game);
+		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen) << FString(Case.Game);
 		EXPECT_FALSE(Screen->IsBusy());
 		TickSeconds(0.5);
 	}
@@ -346,7 +346,7 @@ TEST_F(FTalmerMultiplayerScreenTest, JoiningChecksWhatItCanHereAndAsksForThePass
 		Dialog->InputField->SetText(Prompt.Typed);
 		ASSERT_TRUE(FUITestHelpers::ClickWidget(Prompt.bConfirm ? Dialog->OkButton : Dialog->CancelButton));
 		TickSeconds(0.5);
-		EXPECT_EQ(Menu->GetTopScreen(), Screen);
+		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 		EXPECT_EQ(Status(Screen), Prompt.Status) << FString(Prompt.Typed);
 	}
 	EXPECT_EQ(Calls(TEXT("JoinSession")), 0) << "no refused join reached the service";
@@ -445,14 +445,14 @@ TEST_F(FTalmerMultiplayerScreenTest, LeavingOrSwitchingWhileASearchRunsAsksNothi
 	// Opening the host screen cancels the search, which is no failure; coming back searches not.
 	Screen->HostButton->Click();
 	TickSeconds(0.5);
-	EXPECT_TRUE(Cast<UTalmerHostScreen>(Menu->GetTopScreen()) != nullptr);
+	EXPECT_TRUE(Cast<UTalmerHostScreen>(TalmerMenu::GetTopScreen(Menu)) != nullptr);
 	EXPECT_FALSE(Sessions()->IsSearching());
 	EXPECT_EQ(Calls(TEXT("CancelFindSessions")), 1);
 	EXPECT_FALSE(Screen->HasFailed());
 	EXPECT_FALSE(Screen->IsBusy());
-	Menu->GetTopScreen()->TriggerAction(ETalmerMenuAction::Back);
+	TalmerMenu::GetTopScreen(Menu)->TriggerAction(ETalmerMenuAction::Back);
 	TickSeconds(1.0);
-	EXPECT_EQ(Menu->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 	EXPECT_EQ(Calls(TEXT("FindSessions")), 1);
 
 	// A new search, then Back while it runs: it is cancelled and the browser closes.
@@ -463,7 +463,7 @@ TEST_F(FTalmerMultiplayerScreenTest, LeavingOrSwitchingWhileASearchRunsAsksNothi
 	TickSeconds(1.0);
 	EXPECT_EQ(Calls(TEXT("CancelFindSessions")), 2);
 	EXPECT_FALSE(Sessions()->IsSearching());
-	EXPECT_NE(Menu->GetTopScreen(), Screen);
+	EXPECT_NE(TalmerMenu::GetTopScreen(Menu), Screen);
 }
 
 namespace
@@ -496,10 +496,10 @@ TEST_F(FTalmerMultiplayerScreenTest, QuickMatchLeavesTheBrowserBelowItWithItsFil
 	Screen->SetFilter(Filter);
 	ASSERT_TRUE(Screen->TriggerAction(ETalmerMenuAction::Primary));
 	TickSeconds(0.5);
-	const UTalmerQuickMatchScreen* Quick = Cast<UTalmerQuickMatchScreen>(Menu->GetTopScreen());
+	const UTalmerQuickMatchScreen* Quick = Cast<UTalmerQuickMatchScreen>(TalmerMenu::GetTopScreen(Menu));
 	ASSERT_NE(Quick, nullptr);
 	ExpectFilterHandedTo(Quick, Filter);
 	EXPECT_EQ(Calls(TEXT("CancelFindSessions")), 1);
-	EXPECT_TRUE(Menu->GetScreens().Contains(Screen));
+	EXPECT_TRUE(TalmerMenu::GetScreens(Menu).Contains(Screen));
 	EXPECT_FALSE(Screen->IsBusy());
 }

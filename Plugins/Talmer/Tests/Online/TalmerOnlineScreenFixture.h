@@ -3,7 +3,7 @@
 #include "Components/TextBlock.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
 #include "Style/TalmerStyle.h"
@@ -47,7 +47,7 @@ protected:
 		Project->bEnableHosting = true;
 		Project->DefaultNetwork = ETalmerNetworkFilter::LAN;
 		Project->bPoolScreens = true;
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 		ASSERT_NE(Sessions(), nullptr);
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());

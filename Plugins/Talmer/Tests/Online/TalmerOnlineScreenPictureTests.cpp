@@ -36,7 +36,7 @@ protected:
 TEST_F(FTalmerOnlineScreenPictureTest, BrowserWithResultsAndAFilter)
 {
 	Service().ScriptedResults = FiveGames();
-	UTalmerMultiplayerScreen* Screen = Cast<UTalmerMultiplayerScreen>(Menu->OpenMultiplayer());
+	UTalmerMultiplayerScreen* Screen = Cast<UTalmerMultiplayerScreen>(TalmerMenu::OpenMultiplayer(Menu));
 	ASSERT_NE(Screen, nullptr);
 	TickSeconds(0.5);
 	FTalmerSessionFilter Filter = Screen->GetFilter();
@@ -56,7 +56,7 @@ TEST_F(FTalmerOnlineScreenPictureTest, BrowserWithResultsAndAFilter)
 
 TEST_F(FTalmerOnlineScreenPictureTest, HostScreen)
 {
-	UTalmerHostScreen* Screen = Cast<UTalmerHostScreen>(Menu->OpenHostGame());
+	UTalmerHostScreen* Screen = Cast<UTalmerHostScreen>(TalmerMenu::OpenHostGame(Menu));
 	ASSERT_NE(Screen, nullptr);
 	TickSeconds(0.5);
 	ASSERT_EQ(Screen->SettingRows.Num(), 4);

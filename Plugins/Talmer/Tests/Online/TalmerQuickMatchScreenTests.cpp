@@ -1,7 +1,7 @@
 #include "Components/Image.h"
 #include "Components/TextBlock.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Online/TalmerQuickMatchAction.h"
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -49,12 +49,12 @@ protected:
 		FTalmerSessionHarness::TearDown();
 	}
 
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 
 	// Opened and ticked into its quick match.
 	UTalmerQuickMatchScreen* Open()
 	{
-		UTalmerQuickMatchScreen* Screen = Menu()->OpenQuickMatch();
+		UTalmerQuickMatchScreen* Screen = TalmerMenu::OpenQuickMatch(Menu());
 		TickFrames(2);
 		if (!Screen || !Screen->QuickAction)
 		{
@@ -91,7 +91,7 @@ TEST_F(FTalmerQuickMatchScreenTest, AFailureStaysOnTheCardWithItsMessageAndBackL
 	Answer(TEXT("FindSessions"), EOnlineTestTiming::Later, true, 0.5);
 	UTalmerQuickMatchScreen* Screen = Open();
 	ASSERT_NE(Screen, nullptr);
-	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Screen);
 	EXPECT_EQ(Screen->GetDesiredFocusTarget(), Screen->CancelButton);
 	EXPECT_EQ(Screen->StatusText->GetText().ToString(), TEXT("Looking for a game that fits…"));
 	EXPECT_EQ(HintLabel(Screen), TEXT("Cancel"));
@@ -107,11 +107,11 @@ TEST_F(FTalmerQuickMatchScreenTest, AFailureStaysOnTheCardWithItsMessageAndBackL
 	EXPECT_EQ(HintLabel(Screen), TEXT("Back"));
 	EXPECT_EQ(Errors, 1);
 	EXPECT_EQ(Pins->Lines, TArray<FString>{TEXT("Failure NotFound That game no longer exists.")});
-	EXPECT_EQ(Menu()->GetTopScreen(), Screen) << "the card waits for the player to read it";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Screen) << "the card waits for the player to read it";
 
 	FUITestHelpers::TapKey(EKeys::Escape);
 	Settle();
-	EXPECT_FALSE(Menu()->GetScreens().Contains(Screen));
+	EXPECT_FALSE(TalmerMenu::GetScreens(Menu()).Contains(Screen));
 }
 
 TEST_F(FTalmerQuickMatchScreenTest, LeavingTheCardWhileItSearchesCancelsTheSearchQuietly)
@@ -126,7 +126,7 @@ TEST_F(FTalmerQuickMatchScreenTest, LeavingTheCardWhileItSearchesCancelsTheSearc
 		{TEXT("Back"), [](UTalmerQuickMatchScreen*)
 		 { FUITestHelpers::TapKey(EKeys::Escape); }},
 		{TEXT("every screen closed"), [this](UTalmerQuickMatchScreen*)
-		 { Menu()->CloseAllScreens(); }},
+		 { TalmerMenu::CloseAllScreens(Menu()); }},
 	};
 	for (const auto& Way : Ways)
 	{
@@ -140,7 +140,7 @@ TEST_F(FTalmerQuickMatchScreenTest, LeavingTheCardWhileItSearchesCancelsTheSearc
 		Way.Leave(Screen);
 		Settle();
 		TickSeconds(4.0);
-		EXPECT_FALSE(Menu()->GetScreens().Contains(Screen)) << FString(Way.Way);
+		EXPECT_FALSE(TalmerMenu::GetScreens(Menu()).Contains(Screen)) << FString(Way.Way);
 		EXPECT_FALSE(Sessions()->IsSearching()) << FString(Way.Way);
 		EXPECT_EQ(Pins->Lines, TArray<FString>{TEXT("Failure Cancelled Cancelled.")}) << FString(Way.Way);
 		EXPECT_EQ(Errors, 0) << FString(Way.Way);
@@ -168,7 +168,7 @@ TEST_F(FTalmerQuickMatchScreenTest, TheNetworkAndTheHostedMapFollowTheProjectOrT
 	{
 		GetMutableDefault<UTalmerProjectSettings>()->DefaultNetwork = Case.DefaultNetwork;
 		Service().ScriptedResults.Empty();
-		UTalmerQuickMatchScreen* Screen = Menu()->OpenQuickMatch();
+		UTalmerQuickMatchScreen* Screen = TalmerMenu::OpenQuickMatch(Menu());
 		ASSERT_NE(Screen, nullptr);
 		if (Case.bGiven)
 		{
@@ -183,7 +183,7 @@ TEST_F(FTalmerQuickMatchScreenTest, TheNetworkAndTheHostedMapFollowTheProjectOrT
 		EXPECT_EQ(Live()->bIsLANMatch, Case.bExpectLAN) << int32(Case.DefaultNetwork) << Case.bGiven;
 		EXPECT_EQ(Advertised(*Live(), TEXT("TLR_MAP")), Case.ExpectedMap);
 		EXPECT_EQ(Advertised(*Live(), TEXT("TLR_NAME")), Sessions()->GetPlayerName()) << "the project's default host settings";
-		Menu()->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu());
 		Settle();
 	}
 }
@@ -223,7 +223,7 @@ TEST_F(FTalmerQuickMatchScreenTest, ACardShownAgainStartsOverAndHearsOnlyItsOwnQ
 	EXPECT_FALSE(Joining->IsFinished()) << "a join, once begun, runs to its end";
 
 	Answer(TEXT("FindSessions"), EOnlineTestTiming::Never);
-	UTalmerQuickMatchScreen* Again = Menu()->OpenQuickMatch();
+	UTalmerQuickMatchScreen* Again = TalmerMenu::OpenQuickMatch(Menu());
 	ASSERT_EQ(Again, First) << "the pool gives the same card back";
 	TickFrames(2);
 	EXPECT_NE(Again->QuickAction, Joining);

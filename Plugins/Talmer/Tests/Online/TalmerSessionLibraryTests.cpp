@@ -3,7 +3,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
 #include "Loading/TalmerLoadingSubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Modules/ModuleManager.h"
 #include "Online/TalmerHostScreen.h"
 #include "Online/TalmerMultiplayerScreen.h"
@@ -45,7 +45,7 @@ protected:
 	{
 		Options.Map = TEXT("/Talmer/Examples/Maps/Talmer_Gameplay");
 	}
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 };
 
 TEST_F(FTalmerSessionLibraryTest, ListsFilterAndSortWithoutTouchingTheirInput)
@@ -105,16 +105,16 @@ TEST_F(FTalmerSessionLibraryTest, ScreensFallBackToThePluginsOwnAndLeavingCloses
 	GetMutableDefault<UTalmerProjectSettings>()->HostScreenClass = TSoftClassPtr<UTalmerHostScreen>(FSoftObjectPath(TEXT("/Script/Engine.Actor")));
 	UTalmerSessionLibrary::OpenHostGame(GetWorld());
 	TickFrames(2);
-	ASSERT_NE(Menu()->GetTopScreen(), nullptr);
-	EXPECT_EQ(Menu()->GetTopScreen()->GetClass(), UTalmerHostScreen::StaticClass());
+	ASSERT_NE(TalmerMenu::GetTopScreen(Menu()), nullptr);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu())->GetClass(), UTalmerHostScreen::StaticClass());
 	UTalmerSessionLibrary::OpenServerBrowser(GetWorld());
 	TickFrames(2);
-	ASSERT_NE(Menu()->GetTopScreen(), nullptr);
-	EXPECT_EQ(Menu()->GetTopScreen()->GetClass(), UTalmerMultiplayerScreen::StaticClass());
+	ASSERT_NE(TalmerMenu::GetTopScreen(Menu()), nullptr);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu())->GetClass(), UTalmerMultiplayerScreen::StaticClass());
 
 	GetMutableDefault<UTalmerProjectSettings>()->MainMenuMap.Reset();
 	UTalmerSessionLibrary::LeaveToMainMenu(GetWorld());
 	TickFrames(2);
-	EXPECT_TRUE(Menu()->GetScreens().IsEmpty());
+	EXPECT_TRUE(TalmerMenu::GetScreens(Menu()).IsEmpty());
 	EXPECT_FALSE(GetGameInstance()->GetSubsystem<UTalmerLoadingSubsystem>()->IsLoading()) << "no main-menu map, no travel";
 }

@@ -7,7 +7,7 @@
 #include "GameTestEngine.h"
 #include "Kismet/GameplayStatics.h"
 #include "Loading/TalmerLoadingSubsystem.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Save/TalmerDefaultSaveProvider.h"
 #include "Save/TalmerSaveCard.h"
 #include "Save/TalmerSaveGame.h"
@@ -54,11 +54,11 @@ protected:
 		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Heard.Add(Sound); });
-		Menu()->SetPauseMenuEnabled(false);
+		TalmerMenu::SetPauseMenuEnabled(Menu(), false);
 		TickFrames(2);
 	}
 
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 	UTalmerSaveSubsystem* Saves() const { return UTalmerSaveSubsystem::Get(GetPlayerController()); }
 
 	void Settle()
@@ -69,7 +69,7 @@ protected:
 
 	UTalmerSaveScreen* Open(bool bSaveMode)
 	{
-		UTalmerSaveScreen* Screen = Cast<UTalmerSaveScreen>(Menu()->OpenSaveScreen(bSaveMode));
+		UTalmerSaveScreen* Screen = Cast<UTalmerSaveScreen>(TalmerMenu::OpenSaveScreen(Menu(), bSaveMode));
 		Settle();
 		return Screen;
 	}
@@ -84,7 +84,7 @@ protected:
 		}
 	}
 
-	UTalmerDialog* Dialog() const { return Cast<UTalmerDialog>(Menu()->GetTopScreen()); }
+	UTalmerDialog* Dialog() const { return Cast<UTalmerDialog>(TalmerMenu::GetTopScreen(Menu())); }
 
 	TArray<FString> HintLabels(const UTalmerSaveScreen* Screen) const
 	{
@@ -168,7 +168,7 @@ TEST_F(FTalmerSaveScreenTest, TheCardsFollowTheModeAndTheFreeNumberedSlots)
 			EXPECT_EQ(Screen->PreviewName->GetText().ToString(), Case.ExpectedCards[0]);
 			EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->Cards[0]) << "the first card takes focus";
 		}
-		Menu()->CloseAllScreens();
+		TalmerMenu::CloseAllScreens(Menu());
 		Settle();
 	}
 }
@@ -217,7 +217,7 @@ TEST_F(FTalmerSaveScreenTest, ANewSaveIsMadeAtOnceAndAnOverwriteAsksFirst)
 	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Notification));
 	EXPECT_FALSE(Heard.Contains(ETalmerUISound::Confirm)) << "the activation played its own sound";
 	Settle();
-	EXPECT_FALSE(Menu()->IsMenuOpen()) << "a successful save closes the screen";
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu())) << "a successful save closes the screen";
 
 	TickSeconds(2.0);
 	Screen = Open(true);
@@ -238,7 +238,7 @@ TEST_F(FTalmerSaveScreenTest, ANewSaveIsMadeAtOnceAndAnOverwriteAsksFirst)
 	}
 	EXPECT_GT(UTalmerDefaultSaveProvider::ReadRecord(TEXT("Talmer_Save_00"))->Timestamp, Before);
 	EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(TEXT("Talmer_Save_01"), 0)) << "the overwrite went into the chosen slot";
-	EXPECT_FALSE(Menu()->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu()));
 }
 
 TEST_F(FTalmerSaveScreenTest, AFailedSaveStaysWithTheErrorSound)
@@ -251,7 +251,7 @@ TEST_F(FTalmerSaveScreenTest, AFailedSaveStaysWithTheErrorSound)
 	Heard.Reset();
 	Screen->ActivateCard(Screen->Cards[0]);
 	EXPECT_EQ(Heard, TArray<ETalmerUISound>({ETalmerUISound::Error}));
-	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Screen);
 }
 
 TEST_F(FTalmerSaveScreenTest, DeletingAsksWithTheDangerLookAndRefreshes)
@@ -276,14 +276,14 @@ TEST_F(FTalmerSaveScreenTest, DeletingAsksWithTheDangerLookAndRefreshes)
 	}
 	EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(TEXT("Talmer_Save_01"), 0));
 	EXPECT_EQ(CardNames(Screen), TArray<FString>({TEXT("New Save"), TEXT("Save 1")}));
-	EXPECT_EQ(Menu()->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu()), Screen);
 }
 
 TEST_F(FTalmerSaveScreenTest, LoadingAsksFirstInAGameAndAFailedLoadRefreshes)
 {
 	SaveSlots({TEXT(""), TEXT("")});
-	Menu()->SetPauseMenuEnabled(true);
-	ASSERT_NE(Menu()->OpenPauseMenu(), nullptr);
+	TalmerMenu::SetPauseMenuEnabled(Menu(), true);
+	ASSERT_NE(TalmerMenu::OpenPauseMenu(Menu()), nullptr);
 	UTalmerSaveScreen* Screen = Open(false);
 	ASSERT_EQ(Screen->Cards.Num(), 2);
 
@@ -306,7 +306,7 @@ TEST_F(FTalmerSaveScreenTest, LoadingAsksFirstInAGameAndAFailedLoadRefreshes)
 	EXPECT_TRUE(GetGameInstance()->GetSubsystem<UTalmerLoadingSubsystem>()->IsLoading());
 	EXPECT_NE(Saves()->GetPendingLoad(), nullptr);
 	Settle();
-	EXPECT_FALSE(Menu()->IsMenuOpen()) << "the loading screen takes over from every screen";
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu())) << "the loading screen takes over from every screen";
 }
 
 TEST_F(FTalmerSaveScreenTest, LoadingFromTheMainMenuStartsAtOnce)
@@ -316,7 +316,7 @@ TEST_F(FTalmerSaveScreenTest, LoadingFromTheMainMenuStartsAtOnce)
 	Loading->OpenLevel(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), FString());
 	ASSERT_TRUE(Game().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 	Settle();
-	Menu()->CloseAllScreens();
+	TalmerMenu::CloseAllScreens(Menu());
 	Settle();
 	UTalmerSaveScreen* Screen = Open(false);
 	ASSERT_NE(Screen, nullptr);

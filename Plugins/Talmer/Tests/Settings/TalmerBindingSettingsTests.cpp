@@ -5,7 +5,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
 #include "GameTestEngine.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Menu/TalmerStackTestTypes.h"
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerBrightnessScreen.h"
@@ -118,7 +118,7 @@ protected:
 		return Rows;
 	}
 
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 
 	TArray<FTalmerKeyOverride>& Overrides() { return Settings->GetSave()->KeyOverrides; }
 
@@ -295,13 +295,13 @@ TEST_F(FTalmerBindingSettingsTest, ResetRowsResetBindingsOrEverythingAtOnceOutsi
 	EXPECT_EQ(Settings->GetString(TalmerSettingIds::ProfileName, FString()), TEXT("Ada"));
 
 	// A copy on a settings screen runs the screen's reset, which asks first.
-	UTalmerSettingsScreen* Screen = Cast<UTalmerSettingsScreen>(Menu()->OpenSettings());
+	UTalmerSettingsScreen* Screen = Cast<UTalmerSettingsScreen>(TalmerMenu::OpenSettings(Menu()));
 	ASSERT_NE(Screen, nullptr);
 	UTalmerSetting_ResetAll* OnScreen = NewObject<UTalmerSetting_ResetAll>(Screen);
 	OnScreen->SetContext(Settings, GetPlayerController());
 	Settings->SetValue(TalmerSettingIds::AudioMusic, 0.2f);
 	OnScreen->Execute();
-	UTalmerDialog* Confirm = Cast<UTalmerDialog>(Menu()->GetTopScreen());
+	UTalmerDialog* Confirm = Cast<UTalmerDialog>(TalmerMenu::GetTopScreen(Menu()));
 	ASSERT_NE(Confirm, nullptr);
 	EXPECT_TRUE(Settings->HasValue(TalmerSettingIds::AudioMusic));
 	Confirm->Finish(TEXT("Confirm"));
@@ -324,23 +324,23 @@ TEST_F(FTalmerBindingSettingsTest, OpenScreenRowsPushTheirScreenOnThePlayersMenu
 	Custom->ButtonLabel = FText::FromString(TEXT("Show me"));
 	EXPECT_EQ(Custom->GetActionLabel().ToString().ToUtf8(), "Show me");
 	Custom->Execute();
-	EXPECT_EQ(Menu()->GetScreens().Num(), 0);
+	EXPECT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 0);
 
 	// A class that is no screen opens nothing; a screen class is pushed.
 	Custom->Screen = TSoftClassPtr<UTalmerScreen>(NotAScreen);
 	EXPECT_TRUE(Custom->IsAvailable());
 	Custom->Execute();
-	EXPECT_EQ(Menu()->GetScreens().Num(), 0);
+	EXPECT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 0);
 	Custom->Screen = TSoftClassPtr<UTalmerScreen>(TestScreen);
 	Custom->Execute();
-	ASSERT_EQ(Menu()->GetScreens().Num(), 1);
-	EXPECT_EQ(Menu()->GetTopScreen()->GetClass(), UTalmerStackTestScreen::StaticClass());
+	ASSERT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 1);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu())->GetClass(), UTalmerStackTestScreen::StaticClass());
 
 	// Without a player nothing opens.
 	UTalmerSetting_OpenScreen* Unowned = NewObject<UTalmerSetting_OpenScreen>();
 	Unowned->Screen = Custom->Screen;
 	Unowned->Execute();
-	EXPECT_EQ(Menu()->GetScreens().Num(), 1);
+	EXPECT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 1);
 
 	// A built-in screen: the project's class when it is a screen class, else the plugin's own.
 	UTalmerSetting_OpenScreen* Guide = MakeRow<UTalmerSetting_OpenScreen>();
@@ -349,24 +349,24 @@ TEST_F(FTalmerBindingSettingsTest, OpenScreenRowsPushTheirScreenOnThePlayersMenu
 	EXPECT_EQ(Guide->GetLabel().ToString().ToUtf8(), "Controls Overview");
 	Project->InputGuideScreenClass = TSoftClassPtr<UTalmerInputGuideScreen>(TestScreen);
 	Guide->Execute();
-	ASSERT_EQ(Menu()->GetScreens().Num(), 2);
-	EXPECT_EQ(Menu()->GetTopScreen()->GetClass(), UTalmerStackTestScreen::StaticClass());
+	ASSERT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 2);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu())->GetClass(), UTalmerStackTestScreen::StaticClass());
 
 	UTalmerSetting_OpenScreen* Brightness = MakeRow<UTalmerSetting_OpenScreen>();
 	Brightness->BuiltIn = ETalmerSettingScreen::Brightness;
 	EXPECT_EQ(Brightness->GetLabel().ToString().ToUtf8(), "Calibrate Brightness");
 	Project->BrightnessScreenClass = TSoftClassPtr<UTalmerBrightnessScreen>(NotAScreen);
 	Brightness->Execute();
-	ASSERT_EQ(Menu()->GetScreens().Num(), 3);
-	EXPECT_EQ(Menu()->GetTopScreen()->GetClass(), UTalmerBrightnessScreen::StaticClass());
+	ASSERT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 3);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu())->GetClass(), UTalmerBrightnessScreen::StaticClass());
 
 	// The first-launch setup opens through the menu's own opener.
 	UTalmerSetting_OpenScreen* Setup = MakeRow<UTalmerSetting_OpenScreen>();
 	Setup->BuiltIn = ETalmerSettingScreen::FirstLaunchSetup;
 	EXPECT_EQ(Setup->GetLabel().ToString().ToUtf8(), "First-Start Setup");
 	Setup->Execute();
-	ASSERT_EQ(Menu()->GetScreens().Num(), 4);
-	EXPECT_TRUE(Menu()->GetTopScreen()->IsA(UTalmerSetupScreen::StaticClass()));
+	ASSERT_EQ(TalmerMenu::GetScreens(Menu()).Num(), 4);
+	EXPECT_TRUE(TalmerMenu::GetTopScreen(Menu())->IsA(UTalmerSetupScreen::StaticClass()));
 	Project->InputGuideScreenClass.Reset();
 	Project->BrightnessScreenClass.Reset();
 }

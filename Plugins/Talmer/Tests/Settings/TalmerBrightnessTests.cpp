@@ -33,7 +33,7 @@ protected:
 
 	UTalmerBrightnessScreen* OpenCalibration()
 	{
-		UTalmerBrightnessScreen* Screen = Cast<UTalmerBrightnessScreen>(Menu->OpenBrightnessCalibration());
+		UTalmerBrightnessScreen* Screen = Cast<UTalmerBrightnessScreen>(TalmerMenu::OpenBrightnessCalibration(Menu));
 		TickFrames(30);
 		return Screen;
 	}
@@ -105,7 +105,7 @@ TEST_F(FTalmerBrightnessTest, StepsSnapToFiftiethsAndTheGammaFollowsAtOnce)
 		EXPECT_NEAR(BarScale(Screen), FMath::Max(Case.Expected, 0.01f), 1e-6f) << Case.What << ": the bar never shrinks below 1 %";
 		EXPECT_EQ(CountHeard(ETalmerUISound::SliderTick), TicksBefore + 1) << Case.What;
 	}
-	EXPECT_EQ(Menu->GetTopScreen(), Screen) << "adjusting keeps the screen open";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen) << "adjusting keeps the screen open";
 
 	// Script callers may move several fiftieths at once.
 	Settings->SetValue(DisplayBrightness, 0.5f);
@@ -129,7 +129,7 @@ TEST_F(FTalmerBrightnessTest, BackRestoresTheValueFoundAtOpeningAndConfirmKeepsI
 	Tap(EKeys::Escape, 30);
 	EXPECT_NEAR(Brightness(), 0.3f, 1e-6f);
 	EXPECT_NEAR(GEngine->DisplayGamma, 2.0f, GammaTolerance) << "the gamma goes back with the value";
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 	EXPECT_EQ(CountHeard(ETalmerUISound::Back), 1);
 
 	// Shown again, the screen records the value it finds now.
@@ -141,7 +141,7 @@ TEST_F(FTalmerBrightnessTest, BackRestoresTheValueFoundAtOpeningAndConfirmKeepsI
 	const int32 ConfirmsBefore = CountHeard(ETalmerUISound::Confirm);
 	ASSERT_TRUE(FUITestHelpers::ClickWidget(Screen->DoneButton));
 	TickFrames(30);
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 	EXPECT_NEAR(Brightness(), 0.66f, 1e-6f) << "confirming keeps the value";
 	EXPECT_EQ(CountHeard(ETalmerUISound::Confirm), ConfirmsBefore + 1) << "one confirm sound, not the button's and the screen's";
 	EXPECT_NE(SavedBrightness(), Brightness()) << "the calibration saves nothing by itself";
@@ -176,13 +176,13 @@ TEST_F(FTalmerBrightnessTest, HintsFocusAndTheConfirmKeysOfThePlayer)
 	// Enter reaches the focused confirm button; F is the confirm action itself.
 	Tap(EKeys::Right);
 	Tap(EKeys::Enter, 30);
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 	EXPECT_NEAR(Brightness(), 0.52f, 1e-6f);
 	Screen = OpenCalibration();
 	ASSERT_NE(Screen, nullptr);
 	Tap(EKeys::Right);
 	Tap(EKeys::F, 30);
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 	EXPECT_NEAR(Brightness(), 0.54f, 1e-6f);
 }
 
@@ -197,17 +197,17 @@ TEST_F(FTalmerBrightnessTest, OpenedFromTheSettingsScreenItBelongsToThatScreensE
 	TickFrames(5);
 	ASSERT_TRUE(FUITestHelpers::ClickWidget(Calibrate->ActionButton));
 	TickFrames(30);
-	UTalmerBrightnessScreen* Screen = Cast<UTalmerBrightnessScreen>(Menu->GetTopScreen());
+	UTalmerBrightnessScreen* Screen = Cast<UTalmerBrightnessScreen>(TalmerMenu::GetTopScreen(Menu));
 	ASSERT_NE(Screen, nullptr);
 	Tap(EKeys::Right);
 	Tap(EKeys::F, 30);
-	ASSERT_EQ(Menu->GetTopScreen(), Outer);
+	ASSERT_EQ(TalmerMenu::GetTopScreen(Menu), Outer);
 	EXPECT_NEAR(Brightness(), 0.52f, 1e-6f);
 	EXPECT_TRUE(Settings->HasPendingChanges());
 
 	Tap(EKeys::Escape, 20);
 	Answer(TopDialog(), TEXT("Discard"));
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 	EXPECT_NEAR(Settings->GetValue(DisplayBrightness, 0.5f), 0.5f, 1e-6f);
 	EXPECT_NEAR(GEngine->DisplayGamma, 2.2f, GammaTolerance);
 	EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(Settings->GetSlotName(), 0));

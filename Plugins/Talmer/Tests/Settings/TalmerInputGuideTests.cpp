@@ -8,7 +8,7 @@
 #include "CoreMinimal.h"
 #include "Engine/GameInstance.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerInputGuideScreen.h"
 #include "Settings/TalmerKeyBindingSetting.h"
 #include "Settings/TalmerSettingIds.h"
@@ -109,7 +109,7 @@ protected:
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
 		ASSERT_NE(Settings, nullptr);
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
 		Style->TabSound = TalmerTestSounds::MakeSound(TEXT("TabWave"));
@@ -122,7 +122,7 @@ protected:
 
 	UTalmerInputGuideScreen* Open()
 	{
-		UTalmerInputGuideScreen* Screen = Cast<UTalmerInputGuideScreen>(Menu->OpenInputGuide());
+		UTalmerInputGuideScreen* Screen = Cast<UTalmerInputGuideScreen>(TalmerMenu::OpenInputGuide(Menu));
 		TickFrames(30);
 		return Screen;
 	}
@@ -243,7 +243,7 @@ TEST_F(FTalmerInputGuideTest, FollowsTheDeviceUsedLastUntilSwitchedByHand)
 	FUITestHelpers::SendAnalog(EKeys::Gamepad_LeftX, 0.8f);
 	FUITestHelpers::SendAnalog(EKeys::Gamepad_LeftX, 0.f);
 	TickFrames(2);
-	ASSERT_EQ(Menu->GetInputDevice(), ETalmerInputDevice::Gamepad);
+	ASSERT_EQ(TalmerMenu::GetInputDevice(Menu), ETalmerInputDevice::Gamepad);
 	EXPECT_FALSE(Screen->IsShowingGamepad()) << "no longer following the device";
 	Screen->ShowGamepad(true);
 	TickFrames(2);
@@ -283,21 +283,21 @@ TEST_F(FTalmerInputGuideTest, HintsAndThePrimaryActionLeadToTheControlsTab)
 
 	FUITestHelpers::TapKey(EKeys::F);
 	TickFrames(30);
-	UTalmerSettingsScreen* SettingsScreen = Cast<UTalmerSettingsScreen>(Menu->GetTopScreen());
+	UTalmerSettingsScreen* SettingsScreen = Cast<UTalmerSettingsScreen>(TalmerMenu::GetTopScreen(Menu));
 	ASSERT_NE(SettingsScreen, nullptr) << "the settings open above the guide";
 	ASSERT_TRUE(SettingsScreen->GetTabEntries().IsValidIndex(SettingsScreen->GetTabIndex()));
 	EXPECT_EQ(SettingsScreen->GetTabEntries()[SettingsScreen->GetTabIndex()].Id, FName(TEXT("Controls")));
-	EXPECT_EQ(Menu->GetScreens().Num(), 2);
-	EXPECT_EQ(Menu->GetScreens()[0], Screen);
+	EXPECT_EQ(TalmerMenu::GetScreens(Menu).Num(), 2);
+	EXPECT_EQ(TalmerMenu::GetScreens(Menu)[0], Screen);
 	EXPECT_TRUE(Heard.Contains(ETalmerUISound::Confirm));
 
 	// Back from the settings shows the guide again; back from the guide closes it.
 	FUITestHelpers::TapKey(EKeys::Escape);
 	TickFrames(30);
-	EXPECT_EQ(Menu->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 	FUITestHelpers::TapKey(EKeys::Escape);
 	TickFrames(30);
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 }
 
 TEST_F(FTalmerInputGuideTest, TakesTheBindingRowsOfTheLayoutOrAllBindingsWithoutThem)

@@ -51,7 +51,7 @@ protected:
 		TickFrames(1);
 	}
 
-	UTalmerDialog* TopDialog() const { return Cast<UTalmerDialog>(Menu->GetTopScreen()); }
+	UTalmerDialog* TopDialog() const { return Cast<UTalmerDialog>(TalmerMenu::GetTopScreen(Menu)); }
 
 	void Answer(UTalmerDialog* Dialog, FName ButtonId)
 	{
@@ -125,7 +125,7 @@ TEST_F(FTalmerKeyRebindTest, CancelKeysKeepTheBindingAndClearKeysEmptyTheSlot)
 		EXPECT_FALSE(Screen->IsCapturingKey()) << Name;
 		EXPECT_EQ(KeyOf(Action(Case.Row), Case.Slot), Case.After) << Name;
 		EXPECT_EQ(CountHeard(ETalmerUISound::Back), Backs + 1) << Name;
-		EXPECT_EQ(Menu->GetTopScreen(), Screen) << Name << ": the screen itself never hears the key";
+		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen) << Name << ": the screen itself never hears the key";
 	}
 	// An emptied slot the project maps is kept as an override with no key.
 	const TArray<FTalmerKeyOverride>& Overrides = Settings->GetKeyOverrides();
@@ -257,7 +257,7 @@ TEST_F(FTalmerKeyRebindTest, AConflictIsSettledByTheProjectsPolicyWithoutAsking)
 		Listen(Crouch, ETalmerBindingSlot::Primary);
 		Tap(EKeys::SpaceBar);
 		const int32 Policy = (int32)Case.Policy;
-		EXPECT_EQ(Menu->GetTopScreen(), Screen) << Policy;
+		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen) << Policy;
 		EXPECT_EQ(KeyOf(Action(Crouch), ETalmerBindingSlot::Primary), EKeys::SpaceBar) << Policy;
 		EXPECT_EQ(KeyOf(Action(Jump), ETalmerBindingSlot::Primary), Case.JumpAfter) << Policy;
 		EXPECT_EQ(SlotOf(Jump, ETalmerBindingSlot::Primary)->KeyIcon->Key, Case.JumpAfter) << Policy << ": the other row shows it";

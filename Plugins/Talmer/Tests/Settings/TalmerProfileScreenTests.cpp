@@ -14,7 +14,7 @@
 #include "GameFramework/GameUserSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -62,7 +62,7 @@ protected:
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
 		ASSERT_NE(Settings, nullptr);
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 
 		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
@@ -87,7 +87,7 @@ protected:
 
 	UTalmerProfileScreen* Open()
 	{
-		UTalmerProfileScreen* Screen = Cast<UTalmerProfileScreen>(Menu->OpenProfile());
+		UTalmerProfileScreen* Screen = Cast<UTalmerProfileScreen>(TalmerMenu::OpenProfile(Menu));
 		TickFrames(30);
 		return Screen;
 	}
@@ -260,7 +260,7 @@ TEST_F(FTalmerProfileScreenTest, ThePreviewFollowsTheNameAsItIsTypedAndBackStore
 	TickFrames(2);
 	EXPECT_EQ(PreviewPicture(Screen), Picture(7));
 	Tap(EKeys::Escape, 30);
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 	EXPECT_EQ(CountHeard(ETalmerUISound::Back), 1);
 	EXPECT_EQ(CountHeard(ETalmerUISound::Applied), 0);
 	EXPECT_EQ(Settings->GetString(ProfileName, FString()), TEXT("Ada"));
@@ -326,7 +326,7 @@ TEST_F(FTalmerProfileScreenTest, SavingStoresTheTrimmedNameAndPictureAndTheNextO
 	Tap(EKeys::F, 30);
 
 	EXPECT_EQ(CountHeard(ETalmerUISound::Applied), 1);
-	EXPECT_FALSE(Menu->IsMenuOpen()) << "saving closes the screen";
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu)) << "saving closes the screen";
 	EXPECT_EQ(Settings->GetString(ProfileName, FString()), TEXT("Rook"));
 	EXPECT_EQ(Settings->GetValue(ProfileIcon, -1.f), 9.f);
 	const UTalmerUserSettingsSave* Saved = SavedSlot();
@@ -413,7 +413,7 @@ TEST_F(FTalmerProfileScreenTest, SavingAboveUnappliedSettingsLeavesThemPendingAn
 
 	// The player changes the music volume and the shadows on the settings screen and, without
 	// applying, opens the profile from there.
-	UTalmerSettingsScreen* SettingsScreen = Cast<UTalmerSettingsScreen>(Menu->OpenSettings());
+	UTalmerSettingsScreen* SettingsScreen = Cast<UTalmerSettingsScreen>(TalmerMenu::OpenSettings(Menu));
 	ASSERT_NE(SettingsScreen, nullptr);
 	TickFrames(30);
 	Settings->SetValue(AudioMusic, 0.3f);
@@ -429,7 +429,7 @@ TEST_F(FTalmerProfileScreenTest, SavingAboveUnappliedSettingsLeavesThemPendingAn
 	ASSERT_TRUE(FUITestHelpers::ClickWidget(Screen->IconButtons[5]));
 	TickFrames(2);
 	Tap(EKeys::F, 30);
-	ASSERT_EQ(Menu->GetTopScreen(), SettingsScreen);
+	ASSERT_EQ(TalmerMenu::GetTopScreen(Menu), SettingsScreen);
 
 	// On disk: the profile, and the music volume as it was applied.
 	const UTalmerUserSettingsSave* Saved = SavedSlot();
@@ -450,7 +450,7 @@ TEST_F(FTalmerProfileScreenTest, SavingAboveUnappliedSettingsLeavesThemPendingAn
 
 	// Leaving the settings and discarding undoes the edit but not the saved profile.
 	Tap(EKeys::Escape, 20);
-	UTalmerDialog* Dialog = Cast<UTalmerDialog>(Menu->GetTopScreen());
+	UTalmerDialog* Dialog = Cast<UTalmerDialog>(TalmerMenu::GetTopScreen(Menu));
 	ASSERT_NE(Dialog, nullptr) << "the settings ask about the unapplied changes";
 	const int32 Discard = Dialog->GetButtons().IndexOfByPredicate([](const FTalmerDialogButton& Button)
 																  { return Button.Id == FName(TEXT("Discard")); });

@@ -7,7 +7,7 @@
 #include "Frontend/TalmerDialog.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerKeyBindingSetting.h"
 #include "Settings/TalmerKeySlot.h"
 #include "Settings/TalmerRowTestTypes.h"
@@ -63,7 +63,7 @@ protected:
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
 		ASSERT_NE(Settings, nullptr);
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 
 		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
@@ -165,7 +165,7 @@ protected:
 	// Opened as the menus open it, its opening transition over.
 	UTalmerSettingsScreen* Open()
 	{
-		Screen = Cast<UTalmerSettingsScreen>(Menu->OpenSettings());
+		Screen = Cast<UTalmerSettingsScreen>(TalmerMenu::OpenSettings(Menu));
 		TickFrames(30);
 		return Screen;
 	}

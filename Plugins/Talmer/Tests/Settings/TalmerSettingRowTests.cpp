@@ -191,7 +191,7 @@ TEST_F(FTalmerRowTest, AChoiceClickedOnItsArrowsStepsAndOnItsValueStepsOrOpensTh
 	// The list opens on the value, titled with the label, at the current option.
 	ASSERT_TRUE(FUITestHelpers::ClickWidget(Language->ValueText));
 	TickFrames(20);
-	UTalmerDropdownPopup* List = Cast<UTalmerDropdownPopup>(Menu->GetTopScreen());
+	UTalmerDropdownPopup* List = Cast<UTalmerDropdownPopup>(TalmerMenu::GetTopScreen(Menu));
 	ASSERT_NE(List, nullptr);
 	EXPECT_EQ(Str(List->TitleText->GetText()), "Language");
 	ASSERT_EQ(List->OptionButtons.Num(), 6);
@@ -205,9 +205,9 @@ TEST_F(FTalmerRowTest, AChoiceClickedOnItsArrowsStepsAndOnItsValueStepsOrOpensTh
 	// Backing out of the list changes nothing.
 	Focus(Language);
 	Tap(EKeys::Enter, 20);
-	ASSERT_NE(Cast<UTalmerDropdownPopup>(Menu->GetTopScreen()), nullptr) << "Enter opens it too";
+	ASSERT_NE(Cast<UTalmerDropdownPopup>(TalmerMenu::GetTopScreen(Menu)), nullptr) << "Enter opens it too";
 	Tap(EKeys::Escape, 20);
-	EXPECT_EQ(Menu->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 	EXPECT_EQ(ProbeOf(Language)->Index, 4);
 
 	// Never cycles in place; a minimum below 1 turns the automatic dropdown off.
@@ -311,7 +311,7 @@ TEST_F(FTalmerRowTest, ARowThatCannotChangeIsDimmedAndIgnoresKeysAndClicks)
 	ASSERT_TRUE(FUITestHelpers::ClickWidget(ChoiceRow->ValueText));
 	TickFrames(20);
 	EXPECT_EQ(ProbeOf(ChoiceRow)->Index, 1);
-	EXPECT_EQ(Menu->GetTopScreen(), Screen) << "no list opened";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen) << "no list opened";
 
 	ASSERT_TRUE(FUITestHelpers::ClickAt(PointAlong(SliderRow->SliderTrack, 0.9f)));
 	TickFrames(2);

@@ -15,7 +15,7 @@
 #include "HAL/PlatformProcess.h"
 #include "Internationalization/Internationalization.h"
 #include "Kismet/GameplayStatics.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Scalability.h"
@@ -130,8 +130,8 @@ namespace
 	// display: a dialog that counts down the project's time and reverts unless kept.
 	UTalmerDialog* AskToKeep(ULocalPlayer* Player, UTalmerSettingsSubsystem* Settings)
 	{
-		UTalmerMenuSubsystem* Menu = Player ? Player->GetSubsystem<UTalmerMenuSubsystem>() : nullptr;
-		UTalmerDialog* Dialog = Menu ? Cast<UTalmerDialog>(Menu->PushScreen(UTalmerDialog::StaticClass())) : nullptr;
+		UTalmerMenuSubsystem* Menu = Player ? TalmerMenu::GetForLocalPlayer(Player) : nullptr;
+		UTalmerDialog* Dialog = Menu ? Cast<UTalmerDialog>(TalmerMenu::PushScreen(Menu, UTalmerDialog::StaticClass())) : nullptr;
 		if (!Dialog)
 		{
 			return nullptr;

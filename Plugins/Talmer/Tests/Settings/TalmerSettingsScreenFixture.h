@@ -8,7 +8,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "Frontend/TalmerDialog.h"
 #include "GameFramework/GameUserSettings.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
 #include "Settings/TalmerSettingsLayout.h"
@@ -59,7 +59,7 @@ protected:
 		ASSERT_NE(Settings, nullptr);
 		UserSettings = GEngine->GetGameUserSettings();
 		ASSERT_NE(UserSettings, nullptr);
-		Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
@@ -79,7 +79,7 @@ protected:
 	// Opened as the menus open it, its opening transition over.
 	UTalmerSettingsScreen* Open()
 	{
-		UTalmerSettingsScreen* Screen = Cast<UTalmerSettingsScreen>(Menu->OpenSettings());
+		UTalmerSettingsScreen* Screen = Cast<UTalmerSettingsScreen>(TalmerMenu::OpenSettings(Menu));
 		TickFrames(30);
 		return Screen;
 	}
@@ -150,7 +150,7 @@ protected:
 		TickFrames(1);
 	}
 
-	UTalmerDialog* TopDialog() const { return Cast<UTalmerDialog>(Menu->GetTopScreen()); }
+	UTalmerDialog* TopDialog() const { return Cast<UTalmerDialog>(TalmerMenu::GetTopScreen(Menu)); }
 
 	// Clicks the dialog's button with that answer, after a frame for the layout.
 	void Answer(UTalmerDialog* Dialog, FName ButtonId)

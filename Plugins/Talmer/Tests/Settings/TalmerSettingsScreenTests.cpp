@@ -10,6 +10,7 @@
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "Kismet/GameplayStatics.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerAudioSetting.h"

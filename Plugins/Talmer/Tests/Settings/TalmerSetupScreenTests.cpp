@@ -33,7 +33,7 @@ protected:
 
 	UTalmerSetupScreen* OpenSetup()
 	{
-		UTalmerSetupScreen* Screen = Cast<UTalmerSetupScreen>(Menu->OpenFirstLaunchSetup());
+		UTalmerSetupScreen* Screen = Cast<UTalmerSetupScreen>(TalmerMenu::OpenFirstLaunchSetup(Menu));
 		TickFrames(30);
 		return Screen;
 	}
@@ -191,7 +191,7 @@ TEST_F(FTalmerSetupScreenTest, StepsFollowTheKeysAndTheStepButtonsAndTheLastStep
 	Tap(EKeys::E, 10);
 	EXPECT_EQ(Continued, 1) << "on from the last step finishes";
 	EXPECT_EQ(CountHeard(ETalmerUISound::Applied), 1);
-	EXPECT_EQ(Menu->GetTopScreen(), Screen) << "with a continuation the setup leaves closing to the start screen";
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen) << "with a continuation the setup leaves closing to the start screen";
 	EXPECT_FLOAT_EQ(Settings->GetValue(SetupDone, 0.f), 1.f);
 	EXPECT_FLOAT_EQ(Saved(SetupDone), 1.f);
 }
@@ -221,7 +221,7 @@ TEST_F(FTalmerSetupScreenTest, SkippingAsksThenRestoresWhatThePlayerHadAndStillC
 	EXPECT_EQ(Question->GetButtons()[1].Label.ToString(), TEXT("Skip Setup"));
 	EXPECT_FALSE(Question->GetButtons()[1].bDanger);
 	Answer(Question, TEXT("Cancel"));
-	EXPECT_EQ(Menu->GetTopScreen(), Screen);
+	EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 	EXPECT_EQ(Screen->GetTabIndex(), 1);
 	EXPECT_NEAR(Settings->GetValue(DisplayBrightness, 0.f), 0.35f, Tolerance) << "cancelling leaves the setup as it was";
 	EXPECT_EQ(Continued, 0);
@@ -251,7 +251,7 @@ TEST_F(FTalmerSetupScreenTest, FinishingAppliesAndSavesAndWithoutAContinuationCl
 	Tap(EKeys::F);
 	Tap(EKeys::F);
 	Tap(EKeys::F, 40);
-	EXPECT_FALSE(Menu->IsMenuOpen()) << "opened by itself, the setup closes when done";
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu)) << "opened by itself, the setup closes when done";
 	EXPECT_NEAR(Saved(DisplayBrightness), 0.55f, Tolerance);
 	EXPECT_FLOAT_EQ(Saved(SetupDone), 1.f);
 	EXPECT_FALSE(Settings->HasPendingChanges());
@@ -261,7 +261,7 @@ TEST_F(FTalmerSetupScreenTest, FinishingAppliesAndSavesAndWithoutAContinuationCl
 	ASSERT_NE(Screen, nullptr);
 	Screen->Finish();
 	TickFrames(40);
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 }
 
 // A look change re-creates the setup on the same step with the same edit and hands the
@@ -277,7 +277,7 @@ TEST_F(FTalmerSetupScreenTest, ALookChangeRecreatesTheSetupAndMovesTheContinuati
 	Tap(EKeys::Right, 10);
 	ASSERT_FLOAT_EQ(Settings->GetValue(AccessibilityHighContrast, 0.f), 1.f);
 
-	UTalmerSetupScreen* Fresh = Cast<UTalmerSetupScreen>(Menu->GetTopScreen());
+	UTalmerSetupScreen* Fresh = Cast<UTalmerSetupScreen>(TalmerMenu::GetTopScreen(Menu));
 	ASSERT_NE(Fresh, nullptr);
 	ASSERT_NE(Fresh, Old) << "the new look re-creates the screen";
 	EXPECT_EQ(Fresh->GetTabIndex(), 3);
@@ -329,7 +329,7 @@ TEST_F(FTalmerSetupScreenTest, OpenedFromASettingsRowItLeavesTheSettingsScreensE
 		ASSERT_NE(OpenRow, nullptr);
 		ASSERT_TRUE(FUITestHelpers::ClickWidget(OpenRow->ActionButton)) << Case.What;
 		TickFrames(30);
-		UTalmerSetupScreen* Setup = Cast<UTalmerSetupScreen>(Menu->GetTopScreen());
+		UTalmerSetupScreen* Setup = Cast<UTalmerSetupScreen>(TalmerMenu::GetTopScreen(Menu));
 		ASSERT_NE(Setup, nullptr) << Case.What;
 		EXPECT_TRUE(Setup->IsInsideOuterEdit());
 		EXPECT_TRUE(Settings->HasPendingChanges()) << Case.What << ": the settings screen's change is still pending";
@@ -350,7 +350,7 @@ TEST_F(FTalmerSetupScreenTest, OpenedFromASettingsRowItLeavesTheSettingsScreensE
 			Answer(TopDialog(), TEXT("Confirm"));
 			TickFrames(20);
 		}
-		ASSERT_EQ(Menu->GetTopScreen(), Outer) << Case.What << ": back on the settings screen";
+		ASSERT_EQ(TalmerMenu::GetTopScreen(Menu), Outer) << Case.What << ": back on the settings screen";
 		EXPECT_NEAR(Settings->GetValue(DisplayBrightness, 0.f), Case.BrightnessAfter, Tolerance) << Case.What;
 		EXPECT_NEAR(Settings->GetValue(AudioMusic, 0.f), 0.75f, Tolerance) << Case.What << ": the settings screen's change stays";
 		EXPECT_FLOAT_EQ(Settings->GetValue(SetupDone, 0.f), 1.f) << Case.What;
@@ -360,7 +360,7 @@ TEST_F(FTalmerSetupScreenTest, OpenedFromASettingsRowItLeavesTheSettingsScreensE
 		// The settings screen's own discard takes everything back to before it opened.
 		Tap(EKeys::Escape, 20);
 		Answer(TopDialog(), TEXT("Discard"));
-		EXPECT_FALSE(Menu->IsMenuOpen()) << Case.What;
+		EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu)) << Case.What;
 		EXPECT_NEAR(Settings->GetValue(AudioMusic, 0.f), 0.8f, Tolerance) << Case.What;
 		EXPECT_NEAR(Settings->GetValue(DisplayBrightness, 0.f), 0.5f, Tolerance) << Case.What;
 		EXPECT_FALSE(SlotWritten()) << Case.What;
@@ -371,12 +371,12 @@ TEST_F(FTalmerSetupScreenTest, OpenedFromASettingsRowItLeavesTheSettingsScreensE
 	ASSERT_NE(Outer, nullptr);
 	ASSERT_TRUE(FUITestHelpers::ClickWidget(Outer->Rows.Last()->ActionButton));
 	TickFrames(30);
-	ASSERT_NE(Cast<UTalmerSetupScreen>(Menu->GetTopScreen()), nullptr);
+	ASSERT_NE(Cast<UTalmerSetupScreen>(TalmerMenu::GetTopScreen(Menu)), nullptr);
 	Tap(EKeys::E);
 	Tap(EKeys::Left);
-	Cast<UTalmerSetupScreen>(Menu->GetTopScreen())->Finish();
+	Cast<UTalmerSetupScreen>(TalmerMenu::GetTopScreen(Menu))->Finish();
 	TickFrames(40);
-	ASSERT_EQ(Menu->GetTopScreen(), Outer);
+	ASSERT_EQ(TalmerMenu::GetTopScreen(Menu), Outer);
 	Tap(EKeys::F, 20);
 	EXPECT_NEAR(Saved(DisplayBrightness), 0.45f, Tolerance);
 	EXPECT_FLOAT_EQ(Saved(SetupDone), 1.f);

@@ -5,6 +5,7 @@
 #include "Fonts/FontMeasure.h"
 #include "Internationalization/Internationalization.h"
 #include "Kismet/KismetInternationalizationLibrary.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerLanguageSetting.h"
 #include "Settings/TalmerSettingsScreenFixture.h"

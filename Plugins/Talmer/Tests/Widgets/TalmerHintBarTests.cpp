@@ -9,7 +9,7 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerSettingIds.h"
@@ -131,14 +131,14 @@ protected:
 		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
-		Menu = GetLocalPlayer()->GetSubsystem<UTalmerMenuSubsystem>();
+		Menu = TalmerMenu::GetForLocalPlayer(GetLocalPlayer());
 		ASSERT_NE(Menu, nullptr);
 		TickFrames(1);
 	}
 
 	UTalmerTestHintScreen* Push(TArray<FTalmerHint> ExtraHints = {})
 	{
-		UTalmerTestHintScreen* Screen = Cast<UTalmerTestHintScreen>(Menu->PushScreen(UTalmerTestHintScreen::StaticClass()));
+		UTalmerTestHintScreen* Screen = Cast<UTalmerTestHintScreen>(TalmerMenu::PushScreen(Menu, UTalmerTestHintScreen::StaticClass()));
 		if (Screen)
 		{
 			Screen->ExtraHints = MoveTemp(ExtraHints);
@@ -291,7 +291,7 @@ TEST_F(FTalmerHintBarTest, ClickingAHintTriggersItsActionOnTheScreen)
 	EXPECT_EQ(Screen->Handled.Last(), ETalmerMenuAction::Back);
 	EXPECT_EQ(Heard, (TArray<ETalmerUISound>{ETalmerUISound::Back}));
 	TickSeconds(0.5);
-	EXPECT_FALSE(Menu->IsMenuOpen());
+	EXPECT_FALSE(TalmerMenu::IsMenuOpen(Menu));
 }
 
 TEST_F(FTalmerHintBarTest, TheBarRebuildsOncePerChangeHoweverOftenItWasConstructed)
@@ -301,7 +301,7 @@ TEST_F(FTalmerHintBarTest, TheBarRebuildsOncePerChangeHoweverOftenItWasConstruct
 	UTalmerTestHintScreen* Screen = Push();
 	ASSERT_NE(Screen, nullptr);
 	UTalmerHintBar* Bar = Screen->GetHintBar();
-	Menu->PopScreen(Screen);
+	TalmerMenu::PopScreen(Menu, Screen);
 	TickSeconds(0.5);
 	ASSERT_EQ(Push(), Screen);
 	ASSERT_EQ(Screen->GetHintBar(), Bar);

@@ -10,7 +10,7 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/TalmerSettingIds.h"
@@ -150,7 +150,7 @@ protected:
 		FUITestHelpers::LayOutOneUnitPerPixel();
 		Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
 		Settings = GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>();
-		Menu = GetLocalPlayer()->GetSubsystem<UTalmerMenuSubsystem>();
+		Menu = TalmerMenu::GetForLocalPlayer(GetLocalPlayer());
 		ASSERT_NE(Settings, nullptr);
 		ASSERT_NE(Menu, nullptr);
 
@@ -392,7 +392,7 @@ TEST_F(FTalmerKeyIconTest, APromptShowsTheBoundKeyAndFollowsRebindingAndTheDevic
 	// from sight while it keeps its place.
 	const float MapX = Map->GetCachedGeometry().GetAbsolutePosition().X;
 	FUITestHelpers::TapKey(EKeys::Gamepad_DPad_Down);
-	ASSERT_EQ(Menu->GetInputDevice(), ETalmerInputDevice::Gamepad);
+	ASSERT_EQ(TalmerMenu::GetInputDevice(Menu), ETalmerInputDevice::Gamepad);
 	TickSeconds(0.6);
 	EXPECT_EQ(JumpIcon->Key, EKeys::Gamepad_FaceButton_Bottom);
 	EXPECT_EQ(Describe(JumpIcon), FString(TEXT("Fill=Circle Outline=Ring Label=A@14 30x30")));
@@ -404,7 +404,7 @@ TEST_F(FTalmerKeyIconTest, APromptShowsTheBoundKeyAndFollowsRebindingAndTheDevic
 	// Back on the mouse: keyboard keys again.
 	FUITestHelpers::MoveMouseTo(FVector2D(300.f, 60.f));
 	FUITestHelpers::MoveMouseTo(FVector2D(320.f, 80.f));
-	ASSERT_EQ(Menu->GetInputDevice(), ETalmerInputDevice::KeyboardMouse);
+	ASSERT_EQ(TalmerMenu::GetInputDevice(Menu), ETalmerInputDevice::KeyboardMouse);
 	TickSeconds(0.6);
 	EXPECT_EQ(JumpIcon->Key, EKeys::J);
 	EXPECT_EQ(Map->GetRenderOpacity(), 1.f);

@@ -1,6 +1,6 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameTestEngine.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerSubtitleWidget.h"
 #include "Widgets/TalmerToast.h"
@@ -22,10 +22,10 @@ TEST_F(FTalmerOverlayLookTest, AToastAndASubtitleLineLookAsTheirReference)
 {
 	FSlateApplication::Get().SetViewportSize(FVector2D(960.f, 540.f));
 	FGameTestEngine::Get().TickFrames(2);
-	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
-	ASSERT_TRUE(Menu && Menu->GetSubtitleWidget());
-	ASSERT_TRUE(Menu->ShowToast(FText::FromString(TEXT("Game saved")), FText::FromString(TEXT("Slot 2, Harbour District")), 10.f, false));
-	Menu->GetSubtitleWidget()->ShowLine(FText::FromString(TEXT("The tide turns at midnight. Be ready.")), 10.f, FText::FromString(TEXT("Captain")));
+	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
+	ASSERT_TRUE(Menu && TalmerMenu::GetSubtitleWidget(Menu));
+	ASSERT_TRUE(TalmerMenu::ShowToast(Menu, FText::FromString(TEXT("Game saved")), FText::FromString(TEXT("Slot 2, Harbour District")), 10.f, false));
+	TalmerMenu::GetSubtitleWidget(Menu)->ShowLine(FText::FromString(TEXT("The tide turns at midnight. Be ready.")), 10.f, FText::FromString(TEXT("Captain")));
 	// Every fade and slide is over by then.
 	TickSeconds(2.0);
 

@@ -5,7 +5,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
@@ -35,7 +35,7 @@ protected:
 		SavedSpeakerColors = GetDefault<UTalmerProjectSettings>()->SpeakerColors;
 		FGameTestEngine::Get().TickFrames(2);
 		ASSERT_NE(Menu(), nullptr);
-		Line = Menu()->GetSubtitleWidget();
+		Line = TalmerMenu::GetSubtitleWidget(Menu());
 		ASSERT_NE(Line, nullptr);
 		ASSERT_NE(Settings(), nullptr);
 	}
@@ -48,7 +48,7 @@ protected:
 
 	UTalmerMenuSubsystem* Menu() const
 	{
-		return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		return TalmerMenu::GetForPlayerController(GetPlayerController());
 	}
 
 	UTalmerSettingsSubsystem* Settings() const
@@ -87,7 +87,7 @@ TEST_F(FTalmerSubtitleTest, TheLineSitsBelowTheScreensAndFadesInAndOutWithItsTim
 	EXPECT_EQ(Line->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_FLOAT_EQ(Line->GetRenderOpacity(), 0.f);
 	Advance(0.1);
-	EXPECT_EQ(Menu()->GetSubtitleWidget(), Line) << "the tick makes one line and keeps it";
+	EXPECT_EQ(TalmerMenu::GetSubtitleWidget(Menu()), Line) << "the tick makes one line and keeps it";
 
 	Say(TEXT("Over here!"), 1.f);
 	EXPECT_EQ(Line->SubtitleText->GetText().ToString(), FString(TEXT("Over here!")));

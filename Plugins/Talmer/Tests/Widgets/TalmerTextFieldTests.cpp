@@ -1,6 +1,6 @@
 #include "Components/EditableText.h"
 #include "HAL/PlatformApplicationMisc.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Sound/SoundWave.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -33,12 +33,12 @@ protected:
 		FTalmerUITestBase::TearDown();
 	}
 
-	UTalmerMenuSubsystem* Menu() const { return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController()); }
+	UTalmerMenuSubsystem* Menu() const { return TalmerMenu::GetForPlayerController(GetPlayerController()); }
 
 	// Opens the prompt, lets its transition end and listens to its field.
 	UTalmerTextFieldTestScreen* Open()
 	{
-		UTalmerTextFieldTestScreen* Screen = Cast<UTalmerTextFieldTestScreen>(Menu()->PushScreen(UTalmerTextFieldTestScreen::StaticClass()));
+		UTalmerTextFieldTestScreen* Screen = Cast<UTalmerTextFieldTestScreen>(TalmerMenu::PushScreen(Menu(), UTalmerTextFieldTestScreen::StaticClass()));
 		Settle();
 		if (Screen && Screen->Field())
 		{
@@ -78,7 +78,7 @@ TEST_F(FTalmerTextFieldTest, EnterBeginsEditingTypingFillsTheFieldAndEnterCommit
 	EXPECT_EQ(Field->GetText(), TEXT("Fred"));
 	EXPECT_EQ(Listener->Changed.Num(), 4);
 	EXPECT_TRUE(Listener->Committed.IsEmpty());
-	EXPECT_TRUE(Menu()->GetTopScreen() == Screen);
+	EXPECT_TRUE(TalmerMenu::GetTopScreen(Menu()) == Screen);
 
 	FUITestHelpers::TapKey(EKeys::Enter);
 	Settle();
@@ -110,12 +110,12 @@ TEST_F(FTalmerTextFieldTest, CancelKeysWhileEditingRestoreTheTextAndLeaveTheScre
 		EXPECT_EQ(Field->GetText(), TEXT("Ann"));
 		EXPECT_FALSE(Field->IsEditing());
 		EXPECT_TRUE(Listener->Committed.IsEmpty());
-		EXPECT_TRUE(Menu()->GetTopScreen() == Screen && !Screen->bClosing) << "the cancel key was the field's, not back";
+		EXPECT_TRUE(TalmerMenu::GetTopScreen(Menu()) == Screen && !Screen->bClosing) << "the cancel key was the field's, not back";
 	}
 	// Once editing is over the same key is back again.
 	FUITestHelpers::TapKey(EKeys::Escape);
 	Settle();
-	EXPECT_TRUE(Menu()->GetScreens().IsEmpty());
+	EXPECT_TRUE(TalmerMenu::GetScreens(Menu()).IsEmpty());
 }
 
 TEST_F(FTalmerTextFieldTest, ClickingElsewhereKeepsTheTypedTextWithoutACommit)

@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
@@ -36,7 +36,7 @@ protected:
 
 	UTalmerMenuSubsystem* Menu() const
 	{
-		return UTalmerMenuSubsystem::GetForPlayerController(GetPlayerController());
+		return TalmerMenu::GetForPlayerController(GetPlayerController());
 	}
 
 	static void Advance(double Seconds)
@@ -46,7 +46,7 @@ protected:
 
 	UTalmerToast* Show(float Seconds, const TCHAR* Title = TEXT("Saved"), const TCHAR* Message = TEXT("Your game was saved."))
 	{
-		return Menu()->ShowToast(FText::FromString(Title), FText::FromString(Message), Seconds, false);
+		return TalmerMenu::ShowToast(Menu(), FText::FromString(Title), FText::FromString(Message), Seconds, false);
 	}
 
 	// Distance of the card from the top of the screen.
@@ -65,7 +65,7 @@ TEST_F(FTalmerToastTest, ToastsStackDownwardAndMoveUpWhenTheOldestGoes)
 	ASSERT_NE(First, nullptr);
 	ASSERT_NE(Second, nullptr);
 	ASSERT_NE(Third, nullptr);
-	EXPECT_EQ(Menu()->GetToastCount(), 3);
+	EXPECT_EQ(TalmerMenu::GetToastCount(Menu()), 3);
 	EXPECT_FLOAT_EQ(CardTop(First), 40.f);
 	EXPECT_FLOAT_EQ(CardTop(Second), 144.f);
 	EXPECT_FLOAT_EQ(CardTop(Third), 248.f);
@@ -80,15 +80,15 @@ TEST_F(FTalmerToastTest, ToastsStackDownwardAndMoveUpWhenTheOldestGoes)
 	ASSERT_TRUE(First->bFinished);
 	Advance(0.02);
 	EXPECT_FALSE(First->IsInViewport()) << "a finished toast leaves the screen";
-	ASSERT_EQ(Menu()->GetToastCount(), 2);
-	EXPECT_EQ(Menu()->GetToasts()[0], Second);
+	ASSERT_EQ(TalmerMenu::GetToastCount(Menu()), 2);
+	EXPECT_EQ(TalmerMenu::GetToasts(Menu())[0], Second);
 	EXPECT_FLOAT_EQ(CardTop(Second), 40.f);
 	EXPECT_FLOAT_EQ(CardTop(Third), 144.f);
 
 	// A toast taken off the screen by someone else is forgotten too.
 	Second->RemoveFromParent();
 	Advance(0.02);
-	ASSERT_EQ(Menu()->GetToastCount(), 1);
+	ASSERT_EQ(TalmerMenu::GetToastCount(Menu()), 1);
 	EXPECT_FLOAT_EQ(CardTop(Third), 40.f);
 }
 
@@ -143,7 +143,7 @@ TEST_F(FTalmerToastTest, WithoutAnimationsTheCardIsFullyShownUntilItsTimeIsUp)
 	EXPECT_TRUE(Toast->bFinished);
 	EXPECT_FLOAT_EQ(Toast->GetRenderOpacity(), 0.f);
 	Advance(0.02);
-	EXPECT_EQ(Menu()->GetToastCount(), 0);
+	EXPECT_EQ(TalmerMenu::GetToastCount(Menu()), 0);
 	EXPECT_FALSE(Toast->IsInViewport());
 }
 
@@ -184,9 +184,9 @@ TEST_F(FTalmerToastTest, TheNotificationSoundPlaysOnlyWhenAsked)
 		}
 		return Count;
 	};
-	ASSERT_NE(Menu()->ShowToast(FText::FromString(TEXT("Quiet")), FText::GetEmpty(), 2.f, false), nullptr);
+	ASSERT_NE(TalmerMenu::ShowToast(Menu(), FText::FromString(TEXT("Quiet")), FText::GetEmpty(), 2.f, false), nullptr);
 	EXPECT_EQ(Chimes(), 0);
 	Advance(0.1);
-	ASSERT_NE(Menu()->ShowToast(FText::FromString(TEXT("Loud")), FText::GetEmpty(), 2.f, true), nullptr);
+	ASSERT_NE(TalmerMenu::ShowToast(Menu(), FText::FromString(TEXT("Loud")), FText::GetEmpty(), 2.f, true), nullptr);
 	EXPECT_EQ(Chimes(), 1);
 }

@@ -5,7 +5,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "Internationalization/Internationalization.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Sound/SoundWave.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -259,11 +259,11 @@ protected:
 
 TEST_F(FTalmerTwoPlayerWidgetTest, AWidgetReachesTheMenuAndDeviceOfItsOwnPlayer)
 {
-	UTalmerMenuSubsystem* First = GetLocalPlayer(0)->GetSubsystem<UTalmerMenuSubsystem>();
-	UTalmerMenuSubsystem* Second = GetLocalPlayer(1)->GetSubsystem<UTalmerMenuSubsystem>();
+	UTalmerMenuSubsystem* First = TalmerMenu::GetForLocalPlayer(GetLocalPlayer(0));
+	UTalmerMenuSubsystem* Second = TalmerMenu::GetForLocalPlayer(GetLocalPlayer(1));
 	ASSERT_NE(First, nullptr);
 	ASSERT_NE(Second, nullptr);
-	Second->SetInputDevice(true);
+	TalmerMenu::SetInputDevice(Second, true);
 
 	UTalmerTestScreen* OfFirst = CreateWidget<UTalmerTestScreen>(GetPlayerController(0));
 	UTalmerTestScreen* OfSecond = CreateWidget<UTalmerTestScreen>(GetPlayerController(1));

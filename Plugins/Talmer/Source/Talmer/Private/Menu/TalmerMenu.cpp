@@ -100,6 +100,68 @@ namespace TalmerMenu
 		return Menu ? Menu->GetInputDevice() : ETalmerInputDevice::KeyboardMouse;
 	}
 
+	void SetInputDevice(UTalmerMenuSubsystem* Menu, bool bGamepad)
+	{
+		if (Menu)
+		{
+			Menu->SetInputDevice(bGamepad);
+		}
+	}
+
+	int32 GetToastCount(const UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->GetToastCount() : 0;
+	}
+
+	const TArray<UTalmerToast*>& GetToasts(const UTalmerMenuSubsystem* Menu)
+	{
+		static const TArray<UTalmerToast*> None;
+		return Menu ? Menu->GetToasts() : None;
+	}
+
+	UTalmerSubtitleWidget* GetSubtitleWidget(const UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->GetSubtitleWidget() : nullptr;
+	}
+
+	void SetPauseMenuEnabled(UTalmerMenuSubsystem* Menu, bool bEnabled)
+	{
+		if (Menu)
+		{
+			Menu->SetPauseMenuEnabled(bEnabled);
+		}
+	}
+
+	void ClosePauseMenu(UTalmerMenuSubsystem* Menu)
+	{
+		if (Menu)
+		{
+			Menu->ClosePauseMenu();
+		}
+	}
+
+	bool IsIntroPlaying(const UTalmerMenuSubsystem* Menu)
+	{
+		return Menu && Menu->IsIntroPlaying();
+	}
+
+	int32 GetPendingNewsItem(const UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->GetPendingNewsItem() : 0;
+	}
+
+	UTalmerScreen* OpenPauseMenu(UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->OpenPauseMenu() : nullptr;
+	}
+	UTalmerScreen* ShowTitleScreen(UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->ShowTitleScreen() : nullptr;
+	}
+	UTalmerScreen* PlayIntro(UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->PlayIntro() : nullptr;
+	}
 	UTalmerScreen* ShowMainMenu(UTalmerMenuSubsystem* Menu)
 	{
 		return Menu ? Menu->ShowMainMenu() : nullptr;
@@ -131,6 +193,10 @@ namespace TalmerMenu
 	UTalmerScreen* OpenProfile(UTalmerMenuSubsystem* Menu)
 	{
 		return Menu ? Menu->OpenProfile() : nullptr;
+	}
+	UTalmerScreen* OpenBrightnessCalibration(UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->OpenBrightnessCalibration() : nullptr;
 	}
 	UTalmerScreen* OpenInputGuide(UTalmerMenuSubsystem* Menu)
 	{

@@ -11,6 +11,7 @@ class UClass;
 class UTalmerMenuSubsystem;
 class UTalmerQuickMatchScreen;
 class UTalmerScreen;
+class UTalmerSubtitleWidget;
 class UTalmerToast;
 class UWidget;
 
@@ -41,6 +42,18 @@ namespace TalmerMenu
 	TALMER_API bool IsPauseMenuOpen(const UTalmerMenuSubsystem* Menu);
 	TALMER_API bool IsCapturingKeys(const UTalmerMenuSubsystem* Menu);
 	TALMER_API ETalmerInputDevice GetInputDevice(const UTalmerMenuSubsystem* Menu);
+	TALMER_API void SetInputDevice(UTalmerMenuSubsystem* Menu, bool bGamepad);
+	TALMER_API int32 GetToastCount(const UTalmerMenuSubsystem* Menu);
+	TALMER_API const TArray<UTalmerToast*>& GetToasts(const UTalmerMenuSubsystem* Menu);
+	TALMER_API UTalmerSubtitleWidget* GetSubtitleWidget(const UTalmerMenuSubsystem* Menu);
+
+	TALMER_API void SetPauseMenuEnabled(UTalmerMenuSubsystem* Menu, bool bEnabled);
+	TALMER_API UTalmerScreen* OpenPauseMenu(UTalmerMenuSubsystem* Menu);
+	TALMER_API void ClosePauseMenu(UTalmerMenuSubsystem* Menu);
+	TALMER_API UTalmerScreen* ShowTitleScreen(UTalmerMenuSubsystem* Menu);
+	TALMER_API UTalmerScreen* PlayIntro(UTalmerMenuSubsystem* Menu);
+	TALMER_API bool IsIntroPlaying(const UTalmerMenuSubsystem* Menu);
+	TALMER_API int32 GetPendingNewsItem(const UTalmerMenuSubsystem* Menu);
 
 	TALMER_API UTalmerScreen* ShowMainMenu(UTalmerMenuSubsystem* Menu);
 	TALMER_API UTalmerScreen* OpenSettings(UTalmerMenuSubsystem* Menu);
@@ -50,6 +63,7 @@ namespace TalmerMenu
 	TALMER_API UTalmerQuickMatchScreen* OpenQuickMatch(UTalmerMenuSubsystem* Menu);
 	TALMER_API UTalmerScreen* OpenLobby(UTalmerMenuSubsystem* Menu);
 	TALMER_API UTalmerScreen* OpenProfile(UTalmerMenuSubsystem* Menu);
+	TALMER_API UTalmerScreen* OpenBrightnessCalibration(UTalmerMenuSubsystem* Menu);
 	TALMER_API UTalmerScreen* OpenInputGuide(UTalmerMenuSubsystem* Menu);
 	TALMER_API UTalmerScreen* OpenFirstLaunchSetup(UTalmerMenuSubsystem* Menu);
 	TALMER_API UTalmerScreen* OpenNews(UTalmerMenuSubsystem* Menu, int32 Item);
