@@ -12,7 +12,7 @@
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "LaunchEngineLoop.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Parse.h"
@@ -92,7 +92,7 @@ namespace
 	UTalmerMenuSubsystem* Menu()
 	{
 		UGameInstance* GameInstance = Game();
-		return GameInstance ? UTalmerMenuSubsystem::GetForPlayerController(GameInstance->GetFirstLocalPlayerController()) : nullptr;
+		return GameInstance ? TalmerMenu::GetForPlayerController(GameInstance->GetFirstLocalPlayerController()) : nullptr;
 	}
 
 	// Whether this game plays the lobby map in that role.
@@ -117,12 +117,12 @@ namespace
 		// The level's start screen comes first; a browser opened before it would be closed by it.
 		// A build whose start gates open nothing is not waited for beyond a few seconds.
 		TickUntil(Loop, FMath::Min(Deadline, FPlatformTime::Seconds() + 5.0), []
-				  { return Menu()->IsMenuOpen(); });
+				  { return TalmerMenu::IsMenuOpen(Menu()); });
 		TickFor(Loop, 0.5);
-		Menu()->CloseAllScreens();
-		UTalmerMultiplayerScreen* Browser = Cast<UTalmerMultiplayerScreen>(Menu()->OpenMultiplayer());
+		TalmerMenu::CloseAllScreens(Menu());
+		UTalmerMultiplayerScreen* Browser = Cast<UTalmerMultiplayerScreen>(TalmerMenu::OpenMultiplayer(Menu()));
 		TickFor(Loop, 0.5);
-		if (!Browser || Menu()->GetTopScreen() != Browser)
+		if (!Browser || TalmerMenu::GetTopScreen(Menu()) != Browser)
 		{
 			Say(TEXT("The server browser did not open"));
 			return nullptr;
@@ -162,7 +162,7 @@ namespace
 		}
 		Browser->HostButton->Click();
 		TickFor(Loop, 0.5);
-		UTalmerHostScreen* Form = Cast<UTalmerHostScreen>(Menu() ? Menu()->GetTopScreen() : nullptr);
+		UTalmerHostScreen* Form = Cast<UTalmerHostScreen>(Menu() ? TalmerMenu::GetTopScreen(Menu()) : nullptr);
 		if (!Form || !Form->ServerNameField || !Form->PasswordField || !Form->HostButton)
 		{
 			Say(TEXT("The host screen did not open"));
@@ -230,7 +230,7 @@ namespace
 		Say(FString::Printf(TEXT("Found \"%s\": %s"), *GameName, Found->Session.bPasswordProtected ? TEXT("locked") : TEXT("open")));
 		Browser->JoinSession(Found->Session);
 		TickFor(Loop, 0.5);
-		UTalmerTextInputDialog* Prompt = Cast<UTalmerTextInputDialog>(Menu() ? Menu()->GetTopScreen() : nullptr);
+		UTalmerTextInputDialog* Prompt = Cast<UTalmerTextInputDialog>(Menu() ? TalmerMenu::GetTopScreen(Menu()) : nullptr);
 		if (!Prompt || !Prompt->InputField || !Prompt->OkButton)
 		{
 			Say(FString::Printf(TEXT("No password prompt (%s)"), *StatusOf(Browser)));

@@ -4,7 +4,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "UObject/CoreUObjectDelegates.h"
@@ -22,9 +22,9 @@ namespace
 	{
 		const UGameInstance* GameInstance = WeakGameInstance.Get();
 		const APlayerController* Player = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
-		const UTalmerMenuSubsystem* Menu = Player ? UTalmerMenuSubsystem::GetForPlayerController(Player) : nullptr;
+		const UTalmerMenuSubsystem* Menu = Player ? TalmerMenu::GetForPlayerController(Player) : nullptr;
 		// Drawn but never hit: a click on the caption belongs to the game.
-		return Menu && Menu->IsMenuOpen() ? EVisibility::Collapsed : EVisibility::HitTestInvisible;
+		return Menu && TalmerMenu::IsMenuOpen(Menu) ? EVisibility::Collapsed : EVisibility::HitTestInvisible;
 	}
 
 	TSharedRef<SWidget> BuildCaption(UGameInstance* GameInstance)

@@ -12,7 +12,7 @@
 #include "Frontend/TalmerNewsSubsystem.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformProcess.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
@@ -32,9 +32,9 @@ UTalmerNewsScreen::UTalmerNewsScreen()
 void UTalmerNewsScreen::OnShown()
 {
 	// The request is used up, so the next news screen opens at the first item again.
-	if (UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer()))
+	if (UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer()))
 	{
-		InitialItem = Menu->TakePendingNewsItem();
+		InitialItem = TalmerMenu::TakePendingNewsItem(Menu);
 	}
 	RebuildList();
 	SelectItem(InitialItem);

@@ -7,7 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
@@ -102,9 +102,9 @@ void UTalmerTitleScreen::OnContinue()
 		return;
 	}
 	PlayMenuSound(ETalmerUISound::Confirm);
-	if (UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer()))
+	if (UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer()))
 	{
-		Menu->ShowMainMenu();
+		TalmerMenu::ShowMainMenu(Menu);
 	}
 }
 

@@ -17,7 +17,7 @@
 #include "MediaSoundComponent.h"
 #include "MediaSource.h"
 #include "MediaTexture.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Sound/SoundBase.h"
 #include "Sound/SoundClass.h"
@@ -466,9 +466,9 @@ void UTalmerIntroScreen::EndIntro()
 	}
 	bFinished = true;
 	StopMedia();
-	if (UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer()))
+	if (UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer()))
 	{
-		Menu->FinishIntro();
+		TalmerMenu::FinishIntro(Menu);
 	}
 }
 

@@ -150,6 +150,15 @@ namespace TalmerMenu
 		return Menu ? Menu->GetPendingNewsItem() : 0;
 	}
 
+	int32 TakePendingNewsItem(UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->TakePendingNewsItem() : 0;
+	}
+
+	UTalmerScreen* FinishIntro(UTalmerMenuSubsystem* Menu)
+	{
+		return Menu ? Menu->FinishIntro() : nullptr;
+	}
 	UTalmerScreen* OpenPauseMenu(UTalmerMenuSubsystem* Menu)
 	{
 		return Menu ? Menu->OpenPauseMenu() : nullptr;

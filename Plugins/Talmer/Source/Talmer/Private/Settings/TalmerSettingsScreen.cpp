@@ -7,7 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenu.h"
 #include "Settings/TalmerAllBindingsSetting.h"
 #include "Settings/TalmerKeyBindings.h"
 #include "Settings/TalmerKeyRebinding.h"
@@ -197,7 +197,7 @@ void UTalmerSettingsScreen::BuildTab()
 	UTalmerSettingsSubsystem* Settings = GetSettings();
 	APlayerController* Player = GetOwningPlayer();
 	const UTalmerMenuSubsystem* Menu = GetMenu();
-	const bool bInGame = Menu && Menu->IsPauseMenuOpen();
+	const bool bInGame = Menu && TalmerMenu::IsPauseMenuOpen(Menu);
 
 	for (const FTalmerSettingsCategory& Category : Layout->Categories)
 	{
@@ -518,13 +518,13 @@ void UTalmerSettingsScreen::NativeDestruct()
 
 UTalmerMenuSubsystem* UTalmerSettingsScreen::GetMenu() const
 {
-	return UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
+	return TalmerMenu::GetForPlayerController(GetOwningPlayer());
 }
 
 bool UTalmerSettingsScreen::IsTopScreen() const
 {
 	const UTalmerMenuSubsystem* Menu = GetMenu();
-	return Menu && Menu->GetTopScreen() == this;
+	return Menu && TalmerMenu::GetTopScreen(Menu) == this;
 }
 
 void UTalmerSettingsScreen::OnClosing()

@@ -54,6 +54,8 @@ namespace TalmerMenu
 	TALMER_API UTalmerScreen* PlayIntro(UTalmerMenuSubsystem* Menu);
 	TALMER_API bool IsIntroPlaying(const UTalmerMenuSubsystem* Menu);
 	TALMER_API int32 GetPendingNewsItem(const UTalmerMenuSubsystem* Menu);
+	TALMER_API int32 TakePendingNewsItem(UTalmerMenuSubsystem* Menu);
+	TALMER_API UTalmerScreen* FinishIntro(UTalmerMenuSubsystem* Menu);
 
 	TALMER_API UTalmerScreen* ShowMainMenu(UTalmerMenuSubsystem* Menu);
 	TALMER_API UTalmerScreen* OpenSettings(UTalmerMenuSubsystem* Menu);
