@@ -5,7 +5,7 @@ using namespace TalmerSessionTesting;
 
 namespace
 {
-	struct FGameSpec
+	struct FOfferedGame
 	{
 		const TCHAR* Name;
 		int32 Players = 0;
@@ -19,15 +19,15 @@ namespace
 		const TCHAR* MapName = TEXT("Desert");
 	};
 
-	FTalmerSessionResult Make(const FGameSpec& Spec)
+	FTalmerSessionResult Make(const FOfferedGame& Game)
 	{
-		FTalmerSessionResult Result = Found(Spec.Name, Spec.Players, Spec.MaxPlayers, Spec.Ping);
-		Result.bInLobby = Spec.bInLobby;
-		Result.bPasswordProtected = Spec.bLocked;
-		Result.bCompatible = Spec.bCompatible;
-		Result.MapIndex = Spec.Map;
-		Result.ModeIndex = Spec.Mode;
-		Result.MapName = FText::FromString(Spec.MapName);
+		FTalmerSessionResult Result = Found(Game.Name, Game.Players, Game.MaxPlayers, Game.Ping);
+		Result.bInLobby = Game.bInLobby;
+		Result.bPasswordProtected = Game.bLocked;
+		Result.bCompatible = Game.bCompatible;
+		Result.MapIndex = Game.Map;
+		Result.ModeIndex = Game.Mode;
+		Result.MapName = FText::FromString(Game.MapName);
 		Result.ModeName = FText::FromString(TEXT("Standard"));
 		return Result;
 	}
@@ -49,7 +49,7 @@ TEST(FTalmerQuickMatchPickTest, TheBestOpenGameIsInTheLobbyThenFullerThenCloser)
 	const struct
 	{
 		const TCHAR* What;
-		TArray<FGameSpec> Games;
+		TArray<FOfferedGame> Games;
 		const FTalmerSessionFilter& Filter;
 		const TCHAR* Expected;
 	} Cases[] = {
@@ -78,9 +78,9 @@ TEST(FTalmerQuickMatchPickTest, TheBestOpenGameIsInTheLobbyThenFullerThenCloser)
 	for (const auto& Case : Cases)
 	{
 		TArray<FTalmerSessionResult> Games;
-		for (const FGameSpec& Spec : Case.Games)
+		for (const FOfferedGame& Game : Case.Games)
 		{
-			Games.Add(Make(Spec));
+			Games.Add(Make(Game));
 		}
 		const int32 Pick = UTalmerQuickMatchAction::PickGame(Games, Case.Filter);
 		EXPECT_EQ(Pick == INDEX_NONE ? FString() : Games[Pick].ServerName, FString(Case.Expected)) << FString(Case.What);
