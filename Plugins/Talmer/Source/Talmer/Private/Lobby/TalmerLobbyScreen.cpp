@@ -92,6 +92,7 @@ void UTalmerLobbyScreen::BindWidgets()
 	FindNamedWidget(StartButton, TEXT("StartButton"));
 	FindNamedWidget(LeaveButton, TEXT("LeaveButton"));
 	FindNamedWidget(CountdownText, TEXT("CountdownText"));
+	ShownCountdown = -1;
 	FindNamedWidget(StatusText, TEXT("StatusText"));
 
 	TWeakObjectPtr<UTalmerLobbyScreen> WeakThis(this);
@@ -240,17 +241,12 @@ void UTalmerLobbyScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTi
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
 	UTalmerLobbySubsystem* Lobbies = GetLobbies();
-	if (CountdownText)
+	// Set only when the shown second changes: the line is formatted once a second, not each frame.
+	const int32 Seconds = Lobbies && Lobbies->GetPhase() == ETalmerLobbyPhase::Countdown ? (int32)std::ceil(FMath::Max(0.f, Lobbies->GetCountdownSeconds())) : -1;
+	if (CountdownText && Seconds != ShownCountdown)
 	{
-		if (Lobbies && Lobbies->GetPhase() == ETalmerLobbyPhase::Countdown)
-		{
-			const int32 Seconds = (int32)std::ceil(FMath::Max(0.f, Lobbies->GetCountdownSeconds()));
-			CountdownText->SetText(TalmerText::Format(TEXT("Lobby.StartsIn"), FText::AsNumber(Seconds)));
-		}
-		else
-		{
-			CountdownText->SetText(FText::GetEmpty());
-		}
+		ShownCountdown = Seconds;
+		CountdownText->SetText(Seconds < 0 ? FText::GetEmpty() : TalmerText::Format(TEXT("Lobby.StartsIn"), FText::AsNumber(Seconds)));
 	}
 	// The screen may open before the lobby actor has replicated to this machine.
 	if (Lobbies && Lobbies->GetLobbyState() && SettingRows.IsEmpty())

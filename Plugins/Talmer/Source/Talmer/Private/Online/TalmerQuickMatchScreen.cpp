@@ -11,6 +11,7 @@
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
+#include "TalmerSessionScreenParts.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -40,10 +41,11 @@ void UTalmerQuickMatchScreen::BuildDefaultTree(UWidgetTree* Tree)
 
 	UHorizontalBox* StatusLine = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("StatusLine"));
 	TalmerUI::AddChild(Column, StatusLine, HAlign_Fill, VAlign_Fill, FMargin(0.f, 22.f, 0.f, 0.f));
-	UImage* SpinnerImage = TalmerUI::MakeImage(Tree, TEXT("Spinner"), TalmerUI::MakeIconBrush(ETalmerTexture::Spinner, FVector2D(SpinnerSize, SpinnerSize), Style->Accent));
+	UImage* SpinnerImage = TalmerSessionScreens::MakeSpinner(Tree, SpinnerSize);
 	if (SpinnerImage)
 	{
-		SpinnerImage->SetRenderTransformPivot(FVector2D(0.5f, 0.5f));
+		// The card opens searching.
+		SpinnerImage->SetVisibility(ESlateVisibility::HitTestInvisible);
 	}
 	TalmerUI::AddChild(StatusLine, SpinnerImage, HAlign_Left, VAlign_Center);
 	UTextBlock* Status = TalmerUI::MakeText(Tree, TEXT("StatusText"), TalmerText::Get(TEXT("MP.QuickSearching")), ETalmerFont::Body, Style->TextMuted);
@@ -122,11 +124,7 @@ bool UTalmerQuickMatchScreen::HandleMenuAction(ETalmerMenuAction Action)
 void UTalmerQuickMatchScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	if (Spinner && Spinner->GetVisibility() != ESlateVisibility::Collapsed)
-	{
-		SpinnerAngle = FMath::Fmod(SpinnerAngle + SpinnerDegreesPerSecond * InDeltaTime, 360.f);
-		Spinner->SetRenderTransformAngle(SpinnerAngle);
-	}
+	TalmerSessionScreens::TurnSpinner(Spinner, SpinnerAngle, InDeltaTime);
 	if (!QuickAction && !bFinished && !bClosing)
 	{
 		StartQuickMatch();

@@ -123,6 +123,8 @@ private:
 	bool IsUsable(const UWidget* Widget) const;
 
 	int32 LastChatId = 0;
+	// The whole seconds the countdown line shows; -1 while it is empty.
+	int32 ShownCountdown = -1;
 	bool bBound = false;
 	FString PlayerSignature;
 };

@@ -22,8 +22,6 @@ class TALMER_API UTalmerQuickMatchScreen : public UTalmerScreen
 public:
 	UTalmerQuickMatchScreen();
 
-	static constexpr float SpinnerDegreesPerSecond = 300.f;
-
 	UPROPERTY(Transient, BlueprintReadOnly)
 	TObjectPtr<UTextBlock> TitleText;
 
