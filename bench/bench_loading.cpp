@@ -3,6 +3,7 @@
 // frame), and the movie thread's paint of the code-built screen during a blocking load; and what
 // the process holds while that screen paints.
 
+#include "BenchMemory.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Framework/Application/SlateApplication.h"
@@ -17,35 +18,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 TALMER_LINK_MODULE(Talmer)
 
 namespace
 {
-	double ResidentMegabytes()
-	{
-		FILE* Status = std::fopen("/proc/self/status", "r");
-		if (Status == nullptr)
-		{
-			return 0.0;
-		}
-		char Line[256];
-		double Kilobytes = 0.0;
-		while (std::fgets(Line, sizeof(Line), Status))
-		{
-			if (std::strncmp(Line, "VmRSS:", 6) == 0)
-			{
-				Kilobytes = std::atof(Line + 6);
-				break;
-			}
-		}
-		std::fclose(Status);
-		return Kilobytes / 1024.0;
-	}
-
 	UTalmerLoadingSubsystem* BeginEndlessLoading()
 	{
 		UGameInstance* GameInstance = FGameTestEngine::Get().GetGameInstance();

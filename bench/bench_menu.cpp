@@ -4,6 +4,7 @@
 // thousand opens and closes leave behind.
 
 #include "AllocationCounter.h"
+#include "BenchMemory.h"
 #include "BenchMenuTypes.h"
 #include "Blueprint/WidgetTree.h"
 #include "Components/Border.h"
@@ -32,36 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
-
-namespace
-{
-	// The resident set of the process, in megabytes.
-	double ResidentMegabytes()
-	{
-		FILE* Status = std::fopen("/proc/self/status", "r");
-		if (Status == nullptr)
-		{
-			return 0.0;
-		}
-		char Line[256];
-		double Kilobytes = 0.0;
-		while (std::fgets(Line, sizeof(Line), Status))
-		{
-			if (std::strncmp(Line, "VmRSS:", 6) == 0)
-			{
-				Kilobytes = std::atof(Line + 6);
-				break;
-			}
-		}
-		std::fclose(Status);
-		return Kilobytes / 1024.0;
-	}
-}
 
 // A push that builds the screen's tree: the pool is off, and each pushed screen is closed again
 // (outside the timing) so the stack stays short.
