@@ -4,7 +4,10 @@
 #include "UObject/Package.h"
 #include "UObject/UnrealType.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -16,12 +19,35 @@ namespace
 
 	bool GIsCollecting = false;
 
+	// A collection runs about once a minute on a warm game; its working lists keep their
+	// capacity between runs, so a collection that finds nothing new allocates nothing.
+	struct FCollectionScratch
+	{
+		std::vector<uint8> Reachable;
+		std::vector<uint8> Condemned;
+		std::vector<UObject*> Pending;
+		std::vector<UObject*> Unreachable;
+		std::vector<FGCObject*> Referencers;
+		// Sorted by owner, so an owner's default subobjects are one range.
+		std::vector<std::pair<const UObject*, UObject*>> DefaultSubobjects;
+	};
+
+	FCollectionScratch& CollectionScratch()
+	{
+		static FCollectionScratch* Value = new FCollectionScratch();
+		return *Value;
+	}
+
 	// Marks what it is handed and queues it for a visit of its own references.
 	class FMarkingCollector final : public FReferenceCollector
 	{
 	public:
-		explicit FMarkingCollector(std::vector<uint8>& InReachable)
-			: Reachable(InReachable), Condemned(InReachable.size(), Unknown) {}
+		FMarkingCollector(std::vector<uint8>& InReachable, std::vector<uint8>& InCondemned, std::vector<UObject*>& InPending)
+			: Reachable(InReachable), Pending(InPending), Condemned(InCondemned)
+		{
+			Condemned.assign(Reachable.size(), Unknown);
+			Pending.clear();
+		}
 
 		void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override { Visit(Object); }
 
@@ -76,7 +102,7 @@ namespace
 		}
 
 		std::vector<uint8>& Reachable;
-		std::vector<UObject*> Pending;
+		std::vector<UObject*>& Pending;
 
 	private:
 		enum : uint8
@@ -85,7 +111,7 @@ namespace
 			No,
 			Yes,
 		};
-		std::vector<uint8> Condemned;
+		std::vector<uint8>& Condemned;
 	};
 
 	UClass::FAddReferencedObjectsFn FindAddReferencedObjects(const UClass* Class)
@@ -139,11 +165,14 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	GIsCollecting = true;
 
 	std::vector<FUObjectItem>& Items = FUObjectInternals::Items();
-	std::vector<uint8> Reachable(Items.size(), 0);
-	FMarkingCollector Collector(Reachable);
+	FCollectionScratch& Scratch = CollectionScratch();
+	std::vector<uint8>& Reachable = Scratch.Reachable;
+	Reachable.assign(Items.size(), 0);
+	FMarkingCollector Collector(Reachable, Scratch.Condemned, Scratch.Pending);
 
 	// Default subobjects live as long as their owner, even when only native code points at them.
-	std::unordered_multimap<const UObject*, UObject*> DefaultSubobjects;
+	std::vector<std::pair<const UObject*, UObject*>>& DefaultSubobjects = Scratch.DefaultSubobjects;
+	DefaultSubobjects.clear();
 	for (const FUObjectItem& Item : Items)
 	{
 		UObject* Object = Item.Object;
@@ -153,7 +182,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 		if (Object->HasAnyFlags(RF_DefaultSubObject) && Object->GetOuter())
 		{
-			DefaultSubobjects.emplace(Object->GetOuter(), Object);
+			DefaultSubobjects.emplace_back(Object->GetOuter(), Object);
 		}
 		const bool bKeep = Object->IsRooted() || (!Collector.IsCondemned(Object) && (Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)));
 		if (bKeep)
@@ -161,7 +190,11 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			Collector.Mark(Object);
 		}
 	}
-	for (FGCObject* Referencer : std::vector<FGCObject*>(GCObjects()))
+	std::sort(DefaultSubobjects.begin(), DefaultSubobjects.end(), [](const auto& A, const auto& B)
+			  { return std::less<const UObject*>()(A.first, B.first); });
+	// A referencer may come or go while it reports, so the walk is over a copy.
+	Scratch.Referencers.assign(GCObjects().begin(), GCObjects().end());
+	for (FGCObject* Referencer : Scratch.Referencers)
 	{
 		Referencer->AddReferencedObjects(Collector);
 	}
@@ -214,8 +247,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 				}
 			}
 		}
-		auto Range = DefaultSubobjects.equal_range(Object);
-		for (auto It = Range.first; It != Range.second; ++It)
+		auto It = std::lower_bound(DefaultSubobjects.begin(), DefaultSubobjects.end(), (const UObject*)Object, [](const auto& Entry, const UObject* Key)
+								   { return std::less<const UObject*>()(Entry.first, Key); });
+		for (; It != DefaultSubobjects.end() && It->first == Object; ++It)
 		{
 			if (!Collector.IsCondemned(It->second))
 			{
@@ -224,7 +258,8 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 	}
 
-	std::vector<UObject*> Unreachable;
+	std::vector<UObject*>& Unreachable = Scratch.Unreachable;
+	Unreachable.clear();
 	for (size_t I = 0; I < Items.size(); ++I)
 	{
 		if (Items[I].Object && !Reachable[I])
@@ -256,6 +291,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	{
 		delete Object;
 	}
+	Unreachable.clear();
 	GIsCollecting = false;
 }
 

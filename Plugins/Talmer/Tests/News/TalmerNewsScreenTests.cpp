@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "Blueprint/WidgetTree.h"
 #include "Components/HorizontalBox.h"
 #include "Components/Image.h"
@@ -379,6 +380,26 @@ TEST_F(FTalmerNewsBannerTest, RotatesOnItsTimerAndHoldsWhileHovered)
 	EXPECT_EQ(Banner->GetCurrentItem(), 2);
 	Banner->ShowItem(3);
 	EXPECT_EQ(Banner->GetCurrentItem(), 0);
+}
+
+// The engine collects garbage about once a minute, so a collection falls inside any long run of
+// warm frames; neither it nor the rotations may allocate once every item has been shown.
+TEST_F(FTalmerNewsBannerTest, WarmFramesAllocateNothingThroughRotationsAndACollection)
+{
+	Project()->NewsRotateSeconds = 2.f;
+	News()->SetNews(MakeItems(3));
+	PointAway();
+	UTalmerNewsBanner* Banner = Place();
+	TickSeconds(7.0);
+	CollectGarbage();
+	TickFrames(2);
+
+	const FAllocationCounter::FScope Allocations;
+	TickSeconds(7.0);
+	CollectGarbage();
+	TickFrames(2);
+	EXPECT_EQ(Allocations.GetAllocations(), 0);
+	EXPECT_TRUE(IsValid(Banner)) << "the banner on the screen survives the collection";
 }
 
 TEST_F(FTalmerNewsBannerTest, WithoutATimeItChangesEveryFrame)
