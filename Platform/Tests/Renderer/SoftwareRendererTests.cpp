@@ -3,6 +3,7 @@
 #include "Fonts/FontMeasure.h"
 #include "Misc/Paths.h"
 #include "Rendering/DrawElements.h"
+#include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Styling/CoreStyle.h"
@@ -603,6 +604,112 @@ TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
 		EXPECT_GT(Fresh.GetBlurMemoryBytes(), (SIZE_T)600 * 500 * 4) << Case.What;
 		EXPECT_EQ(Moved.GetBlurMemoryBytes(), Fresh.GetBlurMemoryBytes()) << Case.What;
 	}
+}
+
+// A dialog fading in over a menu: the menu's elements are the same every frame, so their pixels
+// are copied back rather than drawn, and whatever changes beneath shows at once.
+TEST_F(FRenderFixture, AnUnchangedStartOfTheListIsCopiedBackAndAChangeBeneathIsDrawn)
+{
+	const TSharedPtr<FSlateTextureData> Texture = MakeNineSliceTexture();
+	const FSlateImageBrush Picture(Texture, FVector2D(16.f, 16.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
+	struct FScene
+	{
+		FLinearColor Clear = Backdrop;
+		FColor PictureCorner = FColor::Red;
+		FLinearColor Stripe = FLinearColor(1.f, 0.6f, 0.1f, 1.f);
+		const TCHAR* Label = TEXT("Quit");
+		// Below zero: no blur over the menu.
+		float Blur = -1.f;
+		float Dim = 0.2f;
+		bool bDialog = true;
+		FSlatePixelRect Region = FSlatePixelRect(0, 0, 64, 64);
+	};
+	auto Draw = [&](FSlateSoftwareRenderer& With, const FScene& Scene)
+	{
+		if (!(Texture->GetPixels()[0] == Scene.PictureCorner))
+		{
+			Texture->EditPixels()[0] = Scene.PictureCorner;
+		}
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 64.f, 64.f), &Picture);
+		FSlateDrawElement::MakeText(List, 0, Box(6.f, 30.f, 50.f, 20.f), FString(Scene.Label), Font);
+		FSlateDrawElement::MakeBox(List, 0, Box(20.f, 4.f, 6.f, 56.f), &White, ESlateDrawEffect::None, Scene.Stripe);
+		if (Scene.Blur >= 0.f)
+		{
+			FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 64.f, 64.f), Scene.Blur);
+		}
+		if (Scene.bDialog)
+		{
+			FSlateDrawElement::MakeBox(List, 2, Box(0.f, 0.f, 64.f, 64.f), &White, ESlateDrawEffect::None, FLinearColor(0.f, 0.f, 0.f, Scene.Dim));
+			FSlateDrawElement::MakeBox(List, 3, Box(16.f, 20.f, 32.f, 24.f), &White, ESlateDrawEffect::None, FLinearColor(0.1f, 0.1f, 0.2f, Scene.Dim * 2.f));
+		}
+		Frame.Resize(64, 64);
+		Frame.Clear(Scene.Clear);
+		With.DrawClearedRegion(List, Frame, Scene.Region);
+		return Frame.GetPixels();
+	};
+	FScene Start;
+	Start.bDialog = false;
+	FScene Fading;
+	Fading.Dim = 0.3f;
+	struct FCase
+	{
+		const char* What;
+		FScene Next;
+		int32 Reused;
+	};
+	FCase Cases[] = {
+		{"the dim goes on", Fading, 3},
+		{"the dialog closed", Fading, 3},
+		{"a colour beneath", Fading, 0},
+		{"a picture's pixels beneath", Fading, 0},
+		{"a text beneath", Fading, 0},
+		{"the colour the region was cleared to", Fading, 0},
+		{"a region too small to keep", Fading, 0},
+	};
+	Cases[0].Next.Dim = 0.4f;
+	Cases[1].Next.bDialog = false;
+	Cases[2].Next.Stripe = FLinearColor(0.1f, 0.6f, 1.f, 1.f);
+	Cases[3].Next.PictureCorner = FColor::White;
+	Cases[4].Next.Label = TEXT("Quits");
+	Cases[5].Next.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
+	Cases[6].Next.Region = FSlatePixelRect(0, 0, 64, 20);
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer Kept;
+		Draw(Kept, Start);
+		Draw(Kept, Fading);
+		const TArray<FColor> Kept3 = Draw(Kept, Case.Next);
+		EXPECT_EQ(Kept.GetElementsReusedLastDraw(), Case.Reused) << Case.What;
+		FSlateSoftwareRenderer Fresh;
+		EXPECT_TRUE(Kept3 == Draw(Fresh, Case.Next)) << Case.What;
+		EXPECT_EQ(Fresh.GetElementsReusedLastDraw(), 0) << Case.What;
+	}
+
+	// A blur whose strength moves is drawn coarse for its frame, and redrawn in full once still:
+	// the coarse pixels are never the ones copied back.
+	FSlateSoftwareRenderer Kept;
+	FScene Blurred = Start;
+	for (const float Strength : {2.f, 3.f, 4.f})
+	{
+		Blurred.Blur = Strength;
+		Blurred.bDialog = Strength > 2.f;
+		Blurred.Dim = Strength / 10.f;
+		Draw(Kept, Blurred);
+	}
+	Blurred.Dim = 0.5f;
+	const TArray<FColor> Still = Draw(Kept, Blurred);
+	EXPECT_EQ(Kept.GetElementsReusedLastDraw(), 3) << "the menu is kept, not the blur over it";
+	FSlateSoftwareRenderer Fresh;
+	EXPECT_TRUE(Still == Draw(Fresh, Blurred)) << "the blur held still is the full one";
+	Blurred.Dim = 0.6f;
+	const TArray<FColor> Later = Draw(Kept, Blurred);
+	EXPECT_EQ(Kept.GetElementsReusedLastDraw(), 4) << "the full blur is kept with the menu";
+	EXPECT_TRUE(Later == Draw(Fresh, Blurred));
+	EXPECT_GT(Kept.GetReusedPixelMemoryBytes(), (SIZE_T)0);
+	Kept.ReleaseMemory();
+	EXPECT_EQ(Kept.GetReusedPixelMemoryBytes(), (SIZE_T)0);
 }
 
 TEST_F(FRenderFixture, ThickLinesAreDrawnAlongTheirPath)

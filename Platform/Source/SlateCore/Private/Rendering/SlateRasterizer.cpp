@@ -1630,6 +1630,17 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 
 void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey)
 {
+	DrawRange(ElementList, Frame, InRegion, MinKey, MaxKey, false);
+}
+
+void FSlateRasterizer::DrawCleared(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion)
+{
+	DrawRange(ElementList, Frame, InRegion, 0, ~0ull, true);
+}
+
+void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey, bool bCleared)
+{
+	ReusedLastDraw = 0;
 	Pixels = Frame.GetData();
 	FrameWidth = Frame.GetWidth();
 	FrameHeight = Frame.GetHeight();
@@ -1725,8 +1736,70 @@ void FSlateRasterizer::Draw(const FSlateWindowElementList& ElementList, FSlateFr
 		}
 		BeneathHash = StartHash;
 	}
-	for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
+
+	// A cleared region drawn about whole: the elements at the start of the list that are the same
+	// as the last such draw's left the same pixels, which are copied back instead of drawn. Only
+	// a big region is worth the copy kept between frames.
+	int32 StartPosition = 0;
+	int32 KeepAt = -1;
+	const uint32 ReducedAtStart = ReducedBlursMade;
+	const bool bReuse = bCleared && (int64)Region.GetArea() * 2 >= (int64)FrameWidth * FrameHeight;
+	if (bReuse)
 	{
+		if (!bAnyBlur)
+		{
+			for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
+			{
+				const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+				const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+				ElementHashes.Add(Clip.IsEmpty() ? 0u : HashElement(ElementList, Element, Clip));
+			}
+		}
+		const uint64 PlaceKey = HashPlace(Region);
+		int32 Common = 0;
+		if (PlaceKey == Prefix.PlaceKey && Region == Prefix.Region)
+		{
+			const int32 Limit = FMath::Min(ElementHashes.Num(), Prefix.Hashes.Num());
+			while (Common < Limit && ElementHashes[Common] == Prefix.Hashes[Common])
+			{
+				++Common;
+			}
+		}
+		if (Prefix.Count > 0 && Prefix.Count <= Common)
+		{
+			RestoreRegion(Region, Prefix.Pixels);
+			StartPosition = Prefix.Count;
+			ReusedLastDraw = Prefix.Count;
+			for (int32 Position = 0; Position < StartPosition; ++Position)
+			{
+				const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+				const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+				BeneathHash = Clip.IsEmpty() ? BeneathHash : MixHash(BeneathHash, ElementHashes[Position]);
+			}
+		}
+		else
+		{
+			// Pixels of a longer start than what still matches are of another picture now.
+			ReleasePrefix();
+		}
+		// A kept blur leaves out what it covers, so the pixels beneath it are not all there.
+		if (Common > StartPosition && Common < SortKeys.Num() && KeptBlurs.Num() == 0)
+		{
+			KeepAt = Common;
+		}
+		Prefix.PlaceKey = PlaceKey;
+		Prefix.Region = Region;
+		Prefix.Hashes.Reset();
+		Prefix.Hashes.Append(ElementHashes);
+	}
+	for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
+	{
+		// Coarse blurs are redrawn once still, so pixels that hold one are not kept.
+		if (Position == KeepAt && ReducedBlursMade == ReducedAtStart)
+		{
+			CopyRegion(Region, Prefix.Pixels);
+			Prefix.Count = Position;
+		}
 		// A frame drawn in parts: only the elements of this part's draw-order range.
 		if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
 		{
@@ -2283,9 +2356,59 @@ void FSlateRasterizer::ReleaseBlurScratch()
 	BlurB.Shrink();
 }
 
+uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
+{
+	uint64 Hash = MixHash(0x9b05688cu, (uint64)(uint32)FrameWidth | ((uint64)(uint32)FrameHeight << 32));
+	Hash = MixHash(Hash, (uint64)(uint32)Region.X0 | ((uint64)(uint32)Region.Y0 << 32));
+	Hash = MixHash(Hash, (uint64)(uint32)Region.X1 | ((uint64)(uint32)Region.Y1 << 32));
+	// The colour it was cleared to, by a sample.
+	constexpr int32 Samples = 8;
+	for (int32 SY = 0; SY < Samples; ++SY)
+	{
+		const int32 Y = Region.Y0 + SY * (Region.Y1 - Region.Y0 - 1) / (Samples - 1);
+		for (int32 SX = 0; SX < Samples; ++SX)
+		{
+			const int32 X = Region.X0 + SX * (Region.X1 - Region.X0 - 1) / (Samples - 1);
+			SlateColorTables::FPackedPixel Packed;
+			__builtin_memcpy(&Packed, Pixels + (int64)Y * FrameWidth + X, sizeof(Packed));
+			Hash = MixHash(Hash, Packed);
+		}
+	}
+	return Hash;
+}
+
+void FSlateRasterizer::CopyRegion(const FSlatePixelRect& Region, TArray<FColor>& To) const
+{
+	const int32 W = Region.X1 - Region.X0;
+	To.SetNumUninitialized((int32)Region.GetArea());
+	for (int32 Y = Region.Y0; Y < Region.Y1; ++Y)
+	{
+		std::memcpy(To.GetData() + (int64)(Y - Region.Y0) * W, Pixels + (int64)Y * FrameWidth + Region.X0, sizeof(FColor) * W);
+	}
+}
+
+void FSlateRasterizer::RestoreRegion(const FSlatePixelRect& Region, const TArray<FColor>& From)
+{
+	const int32 W = Region.X1 - Region.X0;
+	for (int32 Y = Region.Y0; Y < Region.Y1; ++Y)
+	{
+		std::memcpy(Pixels + (int64)Y * FrameWidth + Region.X0, From.GetData() + (int64)(Y - Region.Y0) * W, sizeof(FColor) * W);
+	}
+}
+
+void FSlateRasterizer::ReleasePrefix()
+{
+	Prefix.Count = 0;
+	Prefix.Pixels.Empty();
+	Prefix.Pixels.Shrink();
+}
+
 void FSlateRasterizer::ReleaseMemory()
 {
 	FlushCaches();
+	ReleasePrefix();
+	Prefix.Hashes.Empty();
+	Prefix.Hashes.Shrink();
 	MagnifiedCache.Empty();
 	MagnifiedCache.Shrink();
 	for (TArray<uint32>* Span : {&SpanWords, &SpanBefore, &SpanAfter})

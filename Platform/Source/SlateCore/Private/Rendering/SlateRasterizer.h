@@ -71,6 +71,13 @@ public:
 	// Only the pixels inside Region are touched; everything else stays as the frame held it. Only
 	// the elements whose draw order (FSlateDamageTracker::GetSortKey) is within [MinKey, MaxKey].
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey = 0, uint64 MaxKey = ~0ull);
+	// Draws a region its caller has just cleared to one colour. An unchanged start of the list
+	// (the screens beneath a dialog that fades in, a backdrop under a panel that slides) is then
+	// not drawn again: the pixels it left the last time are copied back.
+	void DrawCleared(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
+	// How many elements of the last draw came from the kept pixels instead of being drawn.
+	int32 GetElementsReusedLastDraw() const { return ReusedLastDraw; }
+	SIZE_T GetReusedPixelMemoryBytes() const { return (SIZE_T)Prefix.Pixels.Max() * sizeof(FColor); }
 	SIZE_T GetKeptPictureMemoryBytes() const;
 	// How many blurs were made coarse because their strength was changing, ever: a frame that
 	// made one is drawn whole again once nothing moves, or the coarse one would stay on screen.
@@ -252,4 +259,22 @@ private:
 	// Scratch of the blur being made, four 16-bit linear channels a sample.
 	TArray<uint16> BlurA;
 	TArray<uint16> BlurB;
+
+	void DrawRange(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey, bool bCleared);
+	uint64 HashPlace(const FSlatePixelRect& Region) const;
+	void CopyRegion(const FSlatePixelRect& Region, TArray<FColor>& To) const;
+	void RestoreRegion(const FSlatePixelRect& Region, const TArray<FColor>& From);
+	void ReleasePrefix();
+	// The pixels of a cleared region after the first Count elements of the last such draw, and the
+	// hashes of all that draw's elements, which the next one is compared with.
+	struct FKeptPrefix
+	{
+		uint64 PlaceKey = 0;
+		int32 Count = 0;
+		FSlatePixelRect Region;
+		TArray<uint64> Hashes;
+		TArray<FColor> Pixels;
+	};
+	FKeptPrefix Prefix;
+	int32 ReusedLastDraw = 0;
 };

@@ -64,6 +64,21 @@ void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& Element
 	Rasterizer->Draw(ElementList, Frame, Region, MinKey, MaxKey);
 }
 
+void FSlateSoftwareRenderer::DrawClearedRegion(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region)
+{
+	Rasterizer->DrawCleared(ElementList, Frame, Region);
+}
+
+int32 FSlateSoftwareRenderer::GetElementsReusedLastDraw() const
+{
+	return Rasterizer->GetElementsReusedLastDraw();
+}
+
+SIZE_T FSlateSoftwareRenderer::GetReusedPixelMemoryBytes() const
+{
+	return Rasterizer->GetReusedPixelMemoryBytes();
+}
+
 void FSlateSoftwareRenderer::DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame)
 {
 	Rasterizer->Draw(ElementList, Frame);

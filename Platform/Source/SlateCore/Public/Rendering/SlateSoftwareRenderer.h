@@ -64,6 +64,13 @@ public:
 	// The elements whose draw order is within [MinKey, MaxKey] only, inside Region, without the post
 	// passes (a frame drawn in parts).
 	void DrawElements(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, uint64 MinKey, uint64 MaxKey);
+	// All the elements inside a Region the caller has just cleared to one colour, without the post
+	// passes. Drawn so about every frame, the elements at the start of the list that did not
+	// change since the last such draw are not drawn again: the pixels they left are kept.
+	void DrawClearedRegion(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
+	// How many elements the last draw took from those kept pixels, and what they hold.
+	int32 GetElementsReusedLastDraw() const;
+	SIZE_T GetReusedPixelMemoryBytes() const;
 	// Grows whenever a post pass changes, so a frame drawn before shows stale colours everywhere.
 	uint32 GetPostProcessRevision() const { return PostProcessRevision; }
 	// What kept pictures hold now: samples and the pixels under and over them.

@@ -336,7 +336,7 @@ void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 	}
 	else
 	{
-		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, LastKey);
+		SoftwareRenderer->DrawClearedRegion(DrawElements, FrameBuffer, Rect);
 	}
 	SoftwareRenderer->ApplyPostProcess(FrameBuffer, Rect);
 }
