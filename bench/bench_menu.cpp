@@ -241,6 +241,69 @@ static void BM_MainMenuFrame(benchmark::State& State)
 }
 BENCHMARK(BM_MainMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A confirmation opening and closing over the main menu at 1920 x 1080, every frame rendered into
+// a window: each iteration is one frame of a 40-frame cycle, the dialog asked for on the first
+// and closed on the twentieth, so most frames draw its fade and the dim over the whole screen.
+// reused_elements_per_painted_frame: menu elements whose pixels were copied back, not drawn.
+static void BM_MainMenuDialogFades(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu || !Bench.Menu->PushScreen(UTalmerMainMenu::StaticClass()))
+	{
+		State.SkipWithError("No main menu");
+		return;
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	const FSlateSoftwareRenderer* Renderer = App.GetSoftwareRenderer();
+	if (!Renderer)
+	{
+		State.SkipWithError("No software renderer");
+		return;
+	}
+	const TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
+	App.GetRootWindow()->SetNativeWindow(Window);
+	App.SetRenderEveryFrame(true);
+	const int32 MenuScreens = Bench.Menu->GetScreens().Num();
+	int64 Frame = 0;
+	int64 PaintedFrames = 0;
+	int64 Reused = 0;
+	auto Step = [&]()
+	{
+		if (Frame % 40 == 0)
+		{
+			Bench.Menu->ShowConfirm(FText::FromString(TEXT("Quit the game?")), FText::FromString(TEXT("Any unsaved progress will be lost.")),
+									FText::FromString(TEXT("Quit Game")), true, [] {});
+		}
+		else if (Frame % 40 == 20 && Bench.Menu->GetScreens().Num() > MenuScreens)
+		{
+			Bench.Menu->PopScreen(Bench.Menu->GetScreens().Last());
+		}
+		++Frame;
+		FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+	};
+	for (int32 Warm = 0; Warm < 80; ++Warm)
+	{
+		Step();
+	}
+	for (auto _ : State)
+	{
+		Step();
+		const bool bPainted = App.GetLastRepaint().PaintedPixels > 0;
+		PaintedFrames += bPainted ? 1 : 0;
+		Reused += bPainted ? Renderer->GetElementsReusedLastDraw() : 0;
+	}
+	State.counters["painted_frames"] = Frame > 0 ? (double)PaintedFrames / (double)State.iterations() : 0.0;
+	State.counters["reused_elements_per_painted_frame"] = PaintedFrames > 0 ? (double)Reused / (double)PaintedFrames : 0.0;
+	State.counters["draw_elements"] = App.GetDrawElements().GetDrawElements().Num();
+	while (Bench.Menu->GetScreens().Num() > MenuScreens)
+	{
+		Bench.Menu->PopScreen(Bench.Menu->GetScreens().Last());
+	}
+	App.SetRenderEveryFrame(false);
+	App.GetRootWindow()->SetNativeWindow(nullptr);
+}
+BENCHMARK(BM_MainMenuDialogFades)->Unit(benchmark::kMillisecond);
+
 // A thousand opens and closes of two screen classes after a warm-up: live objects and resident
 // memory before and after (a leak shows as growth; the pool holds at most its bound).
 static void BM_MenuThousandOpensAndCloses(benchmark::State& State)
