@@ -3,6 +3,7 @@
 // images against cairo drawing the same, timed in thread CPU time; and the settings screen's own
 // draw elements, painted with and without its backdrop blur.
 #include "Brushes/SlateColorBrush.h"
+#include "Brushes/SlateImageBrush.h"
 #include "Components/BackgroundBlur.h"
 #include "Input/HittestGrid.h"
 #include "Rendering/DrawElements.h"
@@ -230,6 +231,39 @@ static void BM_FullScreenBlurRemadeEachFrame(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_FullScreenBlurRemadeEachFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A glow behind a screen: a small picture blown up over the whole frame, fading with its screen,
+// so its tint changes every frame (argument 1) or holds (0).
+static void BM_StretchedPictureFading(benchmark::State& State)
+{
+	TArray<FColor> Texels;
+	for (int32 Y = 0; Y < 256; ++Y)
+	{
+		for (int32 X = 0; X < 256; ++X)
+		{
+			Texels.Add(FColor((uint8)X, (uint8)Y, (uint8)(X ^ Y), (uint8)(64 + (X + Y) / 4)));
+		}
+	}
+	const TSharedPtr<FSlateTextureData> Texture = MakeShared<FSlateTextureData>(256, 256, Texels);
+	const FSlateImageBrush Picture(Texture, FVector2D(256.f, 256.f));
+	const bool bFading = State.range(0) != 0;
+	FSlateWindowElementList List;
+	FSlateSoftwareRenderer Renderer;
+	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
+	int32 Step = 0;
+	for (auto _ : State)
+	{
+		const float Fade = bFading ? (float)(Step % 16 + 1) / 16.f : 1.f;
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, FPaintGeometry(FVector2D(0.f, 0.f), FVector2D((float)ScreenWidth, (float)ScreenHeight), 1.f), &Picture, ESlateDrawEffect::None,
+								   FLinearColor(1.f, 1.f, 1.f, Fade));
+		Frame.Clear(FLinearColor(0.02f, 0.02f, 0.03f, 1.f));
+		Renderer.DrawWindow(List, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		++Step;
+	}
+}
+BENCHMARK(BM_StretchedPictureFading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 namespace
 {

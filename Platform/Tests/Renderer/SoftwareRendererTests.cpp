@@ -1,6 +1,7 @@
 #include "Brushes/SlateColorBrush.h"
 #include "Brushes/SlateImageBrush.h"
 #include "Fonts/FontMeasure.h"
+#include "Misc/App.h"
 #include "Misc/Paths.h"
 #include "Rendering/DrawElements.h"
 #include "Rendering/SlateDamageTracker.h"
@@ -710,6 +711,94 @@ TEST_F(FRenderFixture, AnUnchangedStartOfTheListIsCopiedBackAndAChangeBeneathIsD
 	EXPECT_GT(Kept.GetReusedPixelMemoryBytes(), (SIZE_T)0);
 	Kept.ReleaseMemory();
 	EXPECT_EQ(Kept.GetReusedPixelMemoryBytes(), (SIZE_T)0);
+}
+
+// A frame big enough to be drawn in bands by several threads comes out as one thread draws it,
+// and as it comes out drawn in strips too narrow to share out, frame after frame of a screen
+// fading in: stretched pictures of every kind, flat boxes, text and a blur whose strength rises
+// through the full, half and quarter resolution ways of making it (a strip would blur only
+// itself, so the strips leave the blur out).
+TEST_F(FRenderFixture, AFrameDrawnByManyThreadsIsTheFrameOneThreadDraws)
+{
+	// Rows alike (a gradient across), columns alike (a gradient down), or neither.
+	enum class EAlike
+	{
+		Neither,
+		Rows,
+		Columns,
+	};
+	auto MakeTexture = [](int32 Width, int32 Height, EAlike Alike)
+	{
+		TArray<FColor> Texels;
+		for (int32 Y = 0; Y < Height; ++Y)
+		{
+			for (int32 X = 0; X < Width; ++X)
+			{
+				const int32 U = Alike == EAlike::Columns ? 0 : X;
+				const int32 V = Alike == EAlike::Rows ? 0 : Y;
+				Texels.Add(FColor((uint8)(U * 7), (uint8)(V * 5), (uint8)((U ^ V) * 3), (uint8)(40 + (U * 3 + V) % 200)));
+			}
+		}
+		return MakeShared<FSlateTextureData>(Width, Height, Texels);
+	};
+	const TSharedPtr<FSlateTextureData> Glow = MakeTexture(256, 256, EAlike::Neither);
+	const TSharedPtr<FSlateTextureData> Across = MakeTexture(256, 4, EAlike::Rows);
+	const TSharedPtr<FSlateTextureData> Down = MakeTexture(4, 256, EAlike::Columns);
+	const TSharedPtr<FSlateTextureData> Panel = MakeNineSliceTexture();
+	const FSlateImageBrush GlowBrush(Glow, FVector2D(256.f, 256.f));
+	const FSlateImageBrush AcrossBrush(Across, FVector2D(256.f, 4.f));
+	const FSlateImageBrush DownBrush(Down, FVector2D(4.f, 256.f));
+	FSlateImageBrush PanelBrush(Panel, FVector2D(16.f, 16.f));
+	PanelBrush.DrawAs = ESlateBrushDrawType::Box;
+	PanelBrush.Margin = FMargin(0.25f);
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 24.f);
+	auto Draw = [&](FSlateSoftwareRenderer& With, int32 Step, bool bBlur = true, int32 StripRows = 0)
+	{
+		const float Fade = (float)(Step + 1) / 4.f;
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 1920.f, 1080.f), &GlowBrush, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, Fade));
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 1251.f, 1080.f), &AcrossBrush, ESlateDrawEffect::None, FLinearColor(1.f, 0.9f, 0.8f, 1.f - Fade * 0.5f));
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 760.f, 1920.f, 320.f), &DownBrush);
+		FSlateDrawElement::MakeText(List, 0, Box(100.f, 100.f, 900.f, 40.f), FString(TEXT("Settings and more settings")), Font);
+		if (bBlur)
+		{
+			FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 1920.f, 1080.f), 2.f + Step * 4.f);
+		}
+		FSlateDrawElement::MakeBox(List, 2, Box(0.f, 0.f, 1920.f, 1080.f), &White, ESlateDrawEffect::None, FLinearColor(0.f, 0.f, 0.05f, 0.6f * Fade));
+		FSlateDrawElement::MakeBox(List, 2, Box(300.f, 150.f, 1300.f, 800.f), &PanelBrush, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, Fade));
+		FSlateDrawElement::MakeBox(List, 2, Box(100.f, 40.f, 1700.f, 1000.f), &GlowBrush, ESlateDrawEffect::None, FLinearColor(0.6f, 0.7f, 1.f, 0.1f * Fade));
+		FSlateDrawElement::MakeText(List, 3, Box(360.f, 200.f, 800.f, 40.f), FString(TEXT("Graphics")), Font);
+		Frame.Resize(1920, 1080);
+		Frame.Clear(Backdrop);
+		if (StripRows == 0)
+		{
+			With.DrawClearedRegion(List, Frame, FSlatePixelRect(0, 0, 1920, 1080));
+		}
+		for (int32 Y = 0; StripRows > 0 && Y < 1080; Y += StripRows)
+		{
+			With.DrawElements(List, Frame, FSlatePixelRect(0, Y, 1920, FMath::Min(Y + StripRows, 1080)), 0, ~0ull);
+		}
+		return Frame.GetPixels();
+	};
+	FSlateSoftwareRenderer Threaded;
+	FSlateSoftwareRenderer Alone;
+	FSlateSoftwareRenderer Banded;
+	FSlateSoftwareRenderer Strips;
+	for (int32 Step = 0; Step < 4; ++Step)
+	{
+		const TArray<FColor> Shared = Draw(Threaded, Step);
+		FApp::SetUseThreadingForPerformance(false);
+		const TArray<FColor> Single = Draw(Alone, Step);
+		FApp::SetUseThreadingForPerformance(true);
+		EXPECT_TRUE(Shared == Single) << "step " << Step;
+		// A picture sampled from a strip's own first row may round a level apart from the whole, and
+		// the translucent layers over it add up to a few.
+		Draw(Banded, Step, false);
+		const FSlateFrameBuffer Whole = Frame;
+		Draw(Strips, Step, false, 8);
+		const FSlateImageDifference Difference = CompareFrames(Whole, Frame, 4);
+		EXPECT_EQ(Difference.PixelsOverTolerance, 0) << "step " << Step << " in strips, off by up to " << Difference.MaxChannelDelta;
+	}
 }
 
 TEST_F(FRenderFixture, ThickLinesAreDrawnAlongTheirPath)

@@ -155,13 +155,14 @@ namespace
 		}
 
 		// Runs the demo in its window: it opens and settles, idles for five seconds, then Back on the
-		// main menu asks whether to quit, Back answers no, and again, each a screen's transition over
-		// the blurred main menu. Back does the same whatever saves the project holds, where the
-		// first entry (Continue or New Game) would not. Then its frame log is read.
+		// main menu asks whether to quit and Back answers no, a dialog's transition over the main
+		// menu; then the settings screen opens and closes, a screen's transition over its blurred
+		// backdrop. Back does the same whatever saves the project holds, and the settings entry is
+		// the seventh of the main menu's whatever they hold too. Then its frame log is read.
 		void RunSession()
 		{
 			// The run's length bounds the test: every step below fits well inside it.
-			DemoPid = XvfbServer::Spawn({TALMER_DEMO_PROGRAM, "-ResX=1920", "-ResY=1080", "-Windowed", "-TalmerSkipIntro", "-TalmerSkipWarning", "-Seconds=24", "-FrameLog=" + FrameLogPath});
+			DemoPid = XvfbServer::Spawn({TALMER_DEMO_PROGRAM, "-ResX=1920", "-ResY=1080", "-Windowed", "-TalmerSkipIntro", "-TalmerSkipWarning", "-Seconds=26", "-FrameLog=" + FrameLogPath});
 			ASSERT_GT(DemoPid, 0);
 			bool bFocused = false;
 			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(20.0);
@@ -181,7 +182,17 @@ namespace
 			IdleEnd = MonotonicSeconds();
 			IdleShare = (ProcessCpuSeconds(DemoPid) - CpuBefore) / (IdleEnd - IdleStart);
 
-			for (const char* Key : {"Escape", "Escape", "Escape", "Escape"})
+			for (const char* Key : {"Escape", "Escape"})
+			{
+				Keys.push_back(TypeKey(Key));
+				Wait(1.5);
+			}
+			for (int Step = 0; Step < 6; ++Step)
+			{
+				TypeKey("Down");
+				Wait(0.3);
+			}
+			for (const char* Key : {"Return", "Escape"})
 			{
 				Keys.push_back(TypeKey(Key));
 				Wait(1.5);
@@ -278,9 +289,8 @@ TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndIdlesForAlmostNothi
 	}
 }
 
-// Off by default until a screen's transition stops painting the whole frame anew each frame (its
-// blurred backdrop is made again at every step of the fade): today the demo's transitions run at
-// about ten frames a second on a busy machine. Run it with --gtest_also_run_disabled_tests.
+// A measure of speed, so off by default: the suites run on shared machines, where a busy
+// neighbour makes any frame late. Run it with --gtest_also_run_disabled_tests on a quiet one.
 TEST_F(FTalmerDemoWindowedTest, DISABLED_AnimatesAScreenTransitionAtTheDisplayRate)
 {
 	RunSession();

@@ -29,6 +29,7 @@ void FApp::ResetForTests()
 	bCanEverRender = false;
 	bUnattended = false;
 	bHasFocus = true;
+	bUseThreadingForPerformance = true;
 	ProjectNameStorage().Empty();
 	GFrameCounter = 0;
 }

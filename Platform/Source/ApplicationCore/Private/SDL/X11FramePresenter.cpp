@@ -1,6 +1,8 @@
 // The engine's headers come first: the X headers define names (None, Bool, Status) that clash
 // with the engine's.
 #include "SDL/X11FramePresenter.h"
+#include "Async/ParallelFor.h"
+#include "Math/UnrealMathUtility.h"
 
 #include "Logging/LogMacros.h"
 
@@ -346,10 +348,17 @@ bool FX11FramePresenter::Present(const void* Pixels, int32 Width, int32 Height, 
 	const FFrameRegion Carried = bSameFrame ? Region : FFrameRegion(0, 0, Width, Height);
 	const uint8* Source = static_cast<const uint8*>(Pixels) + (int64)Carried.Y * StrideBytes + (int64)Carried.X * 4;
 	uint8* Destination = reinterpret_cast<uint8*>(Image->data) + (int64)Carried.Y * Image->bytes_per_line + (int64)Carried.X * 4;
-	for (int32 Row = 0; Row < Carried.Height; ++Row)
-	{
-		X11FramePixels::Convert(Source + (int64)Row * StrideBytes, Destination + (int64)Row * Image->bytes_per_line, Carried.Width, Format);
-	}
+	// A whole frame is converted by several threads at once, each a band of rows.
+	constexpr int32 BandRows = 64;
+	const int32 Bands = (int64)Carried.Width * Carried.Height >= (1 << 16) ? (Carried.Height + BandRows - 1) / BandRows : 1;
+	const int32 DestinationStride = Image->bytes_per_line;
+	ParallelFor(Bands, [&](int32 Band)
+				{
+					const int32 End = Bands == 1 ? Carried.Height : FMath::Min(Carried.Height, (Band + 1) * BandRows);
+					for (int32 Row = Bands == 1 ? 0 : Band * BandRows; Row < End; ++Row)
+					{
+						X11FramePixels::Convert(Source + (int64)Row * StrideBytes, Destination + (int64)Row * DestinationStride, Carried.Width, Format);
+					} });
 	State->Put(Carried.X, Carried.Y, Carried.Width, Carried.Height);
 	OutCarried = Carried;
 	return true;

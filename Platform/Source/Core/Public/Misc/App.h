@@ -4,6 +4,8 @@
 #include "CoreGlobals.h"
 #include "CoreTypes.h"
 
+#include <atomic>
+
 // Application-wide facts the engine loop maintains: frame times and the project's identity.
 // The loop sets the current time and delta from FPlatformTime each frame, so under the virtual
 // clock they are exactly the stepped values.
@@ -33,6 +35,10 @@ public:
 	static void SetUnattended(bool bInUnattended) { bUnattended = bInUnattended; }
 	static bool HasFocus() { return bHasFocus; }
 	static void SetHasFocus(bool bInHasFocus) { bHasFocus = bInHasFocus; }
+	// Whether work that can be shared out among threads (ParallelFor) is; when not, it all runs
+	// on the thread that asks for it.
+	static bool ShouldUseThreadingForPerformance() { return bUseThreadingForPerformance.load(std::memory_order_relaxed); }
+	static void SetUseThreadingForPerformance(bool bInUse) { bUseThreadingForPerformance.store(bInUse, std::memory_order_relaxed); }
 
 	// Times to zero, project name empty, game flags to their defaults, GFrameCounter to zero.
 	static void ResetForTests();
@@ -46,4 +52,5 @@ private:
 	static inline bool bCanEverRender = false;
 	static inline bool bUnattended = false;
 	static inline bool bHasFocus = true;
+	static inline std::atomic<bool> bUseThreadingForPerformance{true};
 };

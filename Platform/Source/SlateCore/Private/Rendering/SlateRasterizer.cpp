@@ -1,5 +1,6 @@
 #include "Rendering/SlateRasterizer.h"
 
+#include "Async/ParallelFor.h"
 #include "Fonts/FontCache.h"
 #include "Math/UnrealMathUtility.h"
 #include "Styling/SlateBrush.h"
@@ -953,6 +954,33 @@ namespace
 	}
 }
 
+namespace
+{
+	// Rows [Begin, End) as bands drawn at once by several threads, when there are pixels enough
+	// to be worth waking them: Body(First, End, Band) for each band. A band is the only one to
+	// touch its rows, and the only user of the scratch numbered for it.
+	constexpr int64 RowBandMinPixels = 1 << 15;
+
+	int32 NumRowBands(int32 Rows, int64 PixelsPerRow)
+	{
+		return (int32)FMath::Max<int64>(1, FMath::Min<int64>(FMath::Min<int64>(FSlateRasterizer::MaxRowBands, Rows), (int64)Rows * PixelsPerRow / RowBandMinPixels));
+	}
+
+	template <typename TBody>
+	void ForRowBands(int32 Begin, int32 End, int64 PixelsPerRow, TBody&& Body)
+	{
+		const int32 Rows = End - Begin;
+		const int64 Bands = NumRowBands(Rows, PixelsPerRow);
+		if (Bands <= 1)
+		{
+			Body(Begin, End, 0);
+			return;
+		}
+		ParallelFor((int32)Bands, [&](int32 Band)
+					{ Body(Begin + (int32)((int64)Rows * Band / Bands), Begin + (int32)((int64)Rows * (Band + 1) / Bands), Band); });
+	}
+}
+
 void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4])
 {
 	if (X1 <= X0 || Color[3] == 0)
@@ -1181,10 +1209,6 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 
 	ColumnTexels.SetNumUninitialized((X1 - X0) * 3, false);
 	RowTexels.SetNumUninitialized((Y1 - Y0) * 3, false);
-	SpanTexels.SetNumUninitialized((X1 - X0) * 4, false);
-	SpanWords.SetNumUninitialized(X1 - X0, false);
-	SpanBefore.SetNumUninitialized(X1 - X0, false);
-	SpanAfter.SetNumUninitialized(X1 - X0, false);
 	FillSamples(PiecesX, NumX, X0, TexW, 4, ColumnTexels.GetData());
 	FillSamples(PiecesY, NumY, Y0, TexH, TexW * 4, RowTexels.GetData());
 
@@ -1259,158 +1283,173 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bOpaque, bKeptValid);
 			}
 		}
-		for (int32 Y = RowsPiece.Begin; Y < RowsPiece.End; ++Y)
+		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
+		// columns is sampled again on the first row of each band.
+		for (int32 Band = 0; Band < NumRowBands(RowsPiece.End - RowsPiece.Begin, X1 - X0); ++Band)
 		{
-			const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
-			const uint16* Row0 = Texels + RowSample[0];
-			const uint16* Row1 = Texels + RowSample[1];
-			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
-			const bool bFirstRow = Y == RowsPiece.Begin;
-			if (Y + 2 < Y1)
+			BandSpans[Band].SetNumUninitialized((X1 - X0) * 4, false);
+			BandLerps[Band].SetNumUninitialized(FMath::Max(RowLerp.Num(), 4), false);
+			BandWords[Band].SetNumUninitialized((X1 - X0) * 3, false);
+		}
+		auto DrawRows = [&](int32 RowBegin, int32 RowEnd, int32 Band)
+		{
+			uint16* const SpanScratch = BandSpans[Band].GetData();
+			uint16* const LerpScratch = BandLerps[Band].GetData();
+			uint32* const WordsScratch = BandWords[Band].GetData();
+			for (int32 Y = RowBegin; Y < RowEnd; ++Y)
 			{
-				PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
-			}
-			for (int32 PX = 0; PX < NumX; ++PX)
-			{
-				if (bSkip[PX])
+				const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
+				const uint16* Row0 = Texels + RowSample[0];
+				const uint16* Row1 = Texels + RowSample[1];
+				FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
+				const bool bFirstRow = Y == RowBegin;
+				if (Y + 2 < Y1)
 				{
-					continue;
+					PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
 				}
-				const FAxisPiece& ColumnsPiece = PiecesX[PX];
-				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
-				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
-				const bool bKeptSamples = Kept && !Kept->bOpaque;
-				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanTexels.GetData() + (ColumnsPiece.Begin - X0) * 4;
-				const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !(bKeptSamples && bKeptValid);
-				FColor* Out = FrameRow + ColumnsPiece.Begin;
-				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
-				uint32* KeptAfter = nullptr;
-				if (Kept)
+				for (int32 PX = 0; PX < NumX; ++PX)
 				{
-					const int32 KeptRow = Y - Y0;
-					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
-					if (Kept->bOpaque)
+					if (bSkip[PX])
 					{
-						if (bKeptValid && Kept->bResults)
-						{
-							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-							continue;
-						}
+						continue;
 					}
-					else
+					const FAxisPiece& ColumnsPiece = PiecesX[PX];
+					const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+					const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+					const bool bKeptSamples = Kept && !Kept->bOpaque;
+					uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+					const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !(bKeptSamples && bKeptValid);
+					FColor* Out = FrameRow + ColumnsPiece.Begin;
+					// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
+					uint32* KeptAfter = nullptr;
+					if (Kept)
 					{
-						// Under a moving scene a copy of every row, in or out, is never used: a row
-						// keeps only a hash of some pixels under it until those hold still from one
-						// frame to the next, then a copy of them all, then what it made over them.
-						// Only a row found over the very pixels of its copy is copied out; the hash
-						// only says when a copy is worth taking.
-						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
-						uint8& State = Kept->RowKept[KeptRow];
-						const bool bSameSamples = bKeptValid && Kept->bResults;
-						State = bSameSamples ? State : KeptRowMoving;
-						if (State != KeptRowMoving && SamePixels(Out, KeptBefore, Count))
+						const int32 KeptRow = Y - Y0;
+						KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
+						if (Kept->bOpaque)
 						{
-							if (State == KeptRowMade)
+							if (bKeptValid && Kept->bResults)
 							{
 								std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
 								continue;
 							}
-							State = KeptRowMade;
 						}
 						else
 						{
-							const uint64 Under = SamplePixelsHash(Out, Count);
-							const bool bHeldStill = bSameSamples && State == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
-							if (bHeldStill)
+							// Under a moving scene a copy of every row, in or out, is never used: a row
+							// keeps only a hash of some pixels under it until those hold still from one
+							// frame to the next, then a copy of them all, then what it made over them.
+							// Only a row found over the very pixels of its copy is copied out; the hash
+							// only says when a copy is worth taking.
+							uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
+							uint8& State = Kept->RowKept[KeptRow];
+							const bool bSameSamples = bKeptValid && Kept->bResults;
+							State = bSameSamples ? State : KeptRowMoving;
+							if (State != KeptRowMoving && SamePixels(Out, KeptBefore, Count))
 							{
-								std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+								if (State == KeptRowMade)
+								{
+									std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+									continue;
+								}
+								State = KeptRowMade;
 							}
-							State = bHeldStill ? KeptRowStill : KeptRowMoving;
-							Kept->RowHashes[KeptRow] = Under;
-							KeptAfter = nullptr;
+							else
+							{
+								const uint64 Under = SamplePixelsHash(Out, Count);
+								const bool bHeldStill = bSameSamples && State == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
+								if (bHeldStill)
+								{
+									std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+								}
+								State = bHeldStill ? KeptRowStill : KeptRowMoving;
+								Kept->RowHashes[KeptRow] = Under;
+								KeptAfter = nullptr;
+							}
 						}
 					}
-				}
-				if (bSameAlongRows[PX])
-				{
-					if (bSample)
+					if (bSameAlongRows[PX])
 					{
-						SampleTexel(Row0, Row1, FirstColumn, (uint32)RowSample[2], TintFixed, Span);
+						if (bSample)
+						{
+							SampleTexel(Row0, Row1, FirstColumn, (uint32)RowSample[2], TintFixed, Span);
+						}
+						const uint32 Color[4] = {Span[0], Span[1], Span[2], Span[3]};
+						BlendFlatRun(FrameRow, ColumnsPiece.Begin, ColumnsPiece.End, Color);
+						continue;
 					}
-					const uint32 Color[4] = {Span[0], Span[1], Span[2], Span[3]};
-					BlendFlatRun(FrameRow, ColumnsPiece.Begin, ColumnsPiece.End, Color);
-					continue;
-				}
-				if (bSample && TexSpan[PX] <= Count)
-				{
-					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
-					// of the two rows is blended down and tinted once, then each pixel blends two.
-					if (bOneToOne[PX])
+					if (bSample && TexSpan[PX] <= Count)
 					{
-						// Pixel I on texel First + I exactly: the blended rows are the span.
-						LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
+						// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
+						// of the two rows is blended down and tinted once, then each pixel blends two.
+						if (bOneToOne[PX])
+						{
+							// Pixel I on texel First + I exactly: the blended rows are the span.
+							LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
+						}
+						else
+						{
+							LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, LerpScratch);
+							LerpColumns(LerpScratch, FirstTexel[PX], FirstColumn, Count, Span);
+						}
 					}
-					else
+					else if (bSample)
 					{
-						LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, RowLerp.GetData());
-						LerpColumns(RowLerp.GetData(), FirstTexel[PX], FirstColumn, Count, Span);
+						SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
 					}
-				}
-				else if (bSample)
-				{
-					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
-				}
-				if (!bSameDownColumns[PX])
-				{
-					BlendTexels(Tables, Out, Span, Count, Kept != nullptr);
-					if (KeptAfter)
+					if (!bSameDownColumns[PX])
 					{
-						std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
+						BlendTexels(Tables, Out, Span, Count, Kept != nullptr);
+						if (KeptAfter)
+						{
+							std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
+						}
+						continue;
 					}
-					continue;
-				}
-				// The same span on every row (the sides of a rounded box): its opaque pixels are
-				// encoded once and stored as they are, only the few partial ones blended.
-				uint32* Words = SpanWords.GetData() + (ColumnsPiece.Begin - X0);
-				if (bFirstRow)
-				{
+					// The same span on every row (the sides of a rounded box): its opaque pixels are
+					// encoded once and stored as they are, only the few partial ones blended.
+					uint32* Words = WordsScratch + (ColumnsPiece.Begin - X0);
+					if (bFirstRow)
+					{
+						for (int32 I = 0; I < Count; ++I)
+						{
+							const uint16* P = Span + I * 4;
+							Words[I] = (uint32)Tables.ToSrgb[P[0] >> 4] | ((uint32)Tables.ToSrgb[P[1] >> 4] << 8) | ((uint32)Tables.ToSrgb[P[2] >> 4] << 16) | (255u << 24);
+						}
+					}
+					// The same span over the same pixels as the row before (a side over a flat panel) makes
+					// the same pixels again.
+					uint32* Before = WordsScratch + (X1 - X0) + (ColumnsPiece.Begin - X0);
+					uint32* After = WordsScratch + 2 * (X1 - X0) + (ColumnsPiece.Begin - X0);
+					const size_t Bytes = (size_t)Count * sizeof(uint32);
+					if (!bFirstRow && SamePixels(Out, Before, Count))
+					{
+						std::memcpy(static_cast<void*>(Out), After, Bytes);
+						continue;
+					}
+					std::memcpy(Before, Out, Bytes);
 					for (int32 I = 0; I < Count; ++I)
 					{
 						const uint16* P = Span + I * 4;
-						Words[I] = (uint32)Tables.ToSrgb[P[0] >> 4] | ((uint32)Tables.ToSrgb[P[1] >> 4] << 8) | ((uint32)Tables.ToSrgb[P[2] >> 4] << 16) | (255u << 24);
+						if (P[3] >= 65535u)
+						{
+							__builtin_memcpy(reinterpret_cast<uint8*>(Out + I), Words + I, sizeof(uint32));
+						}
+						else if (P[3] != 0u)
+						{
+							FPremul Premul;
+							Premul.B = P[0];
+							Premul.G = P[1];
+							Premul.R = P[2];
+							Premul.A = P[3];
+							BlendOver(Tables, Out[I], Premul);
+						}
 					}
+					std::memcpy(After, Out, Bytes);
 				}
-				// The same span over the same pixels as the row before (a side over a flat panel) makes
-				// the same pixels again.
-				uint32* Before = SpanBefore.GetData() + (ColumnsPiece.Begin - X0);
-				uint32* After = SpanAfter.GetData() + (ColumnsPiece.Begin - X0);
-				const size_t Bytes = (size_t)Count * sizeof(uint32);
-				if (!bFirstRow && SamePixels(Out, Before, Count))
-				{
-					std::memcpy(static_cast<void*>(Out), After, Bytes);
-					continue;
-				}
-				std::memcpy(Before, Out, Bytes);
-				for (int32 I = 0; I < Count; ++I)
-				{
-					const uint16* P = Span + I * 4;
-					if (P[3] >= 65535u)
-					{
-						__builtin_memcpy(reinterpret_cast<uint8*>(Out + I), Words + I, sizeof(uint32));
-					}
-					else if (P[3] != 0u)
-					{
-						FPremul Premul;
-						Premul.B = P[0];
-						Premul.G = P[1];
-						Premul.R = P[2];
-						Premul.A = P[3];
-						BlendOver(Tables, Out[I], Premul);
-					}
-				}
-				std::memcpy(After, Out, Bytes);
 			}
-		}
+		};
+		ForRowBands(RowsPiece.Begin, RowsPiece.End, X1 - X0, DrawRows);
 		if (Kept)
 		{
 			Kept->bResults = true;
@@ -1512,30 +1551,48 @@ namespace
 		}
 	}
 
-	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
-	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
-	SLATE_WIDE_PATH void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	// One box pass along rows [Y0, Y1).
+	SLATE_WIDE_PATH void BoxPassRows(const uint16* From, uint16* To, int32 Width, int32 Y0, int32 Y1, int32 Radius)
 	{
 		const int64 RowLanes = (int64)Width * 4;
+		for (int32 Y = Y0; Y < Y1; ++Y)
+		{
+			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius);
+		}
+	}
+
+	// One box pass down the columns of blocks [Block0, Block1).
+	SLATE_WIDE_PATH void BoxPassColumnBlocks(const uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, int32 Radius)
+	{
+		const int64 RowLanes = (int64)Width * 4;
+		for (int32 Block = Block0; Block < Block1; ++Block)
+		{
+			const int32 X = Block * BlurColumnBlock;
+			const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
+			BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radius, Columns * 4);
+		}
+	}
+
+	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
+	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
+	// Each pass is shared out among threads by rows or by blocks of columns.
+	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	{
 		for (int32 Pass = 0; Pass < 3; ++Pass)
 		{
-			uint16* From = (Pass % 2 == 0) ? A : B;
+			const uint16* From = (Pass % 2 == 0) ? A : B;
 			uint16* To = (Pass % 2 == 0) ? B : A;
-			for (int32 Y = 0; Y < Height; ++Y)
-			{
-				BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radii[Pass]);
-			}
+			ForRowBands(0, Height, Width, [&](int32 First, int32 End, int32)
+						{ BoxPassRows(From, To, Width, First, End, Radii[Pass]); });
 		}
 		// After three row passes the image is in B.
+		const int32 Blocks = (Width + BlurColumnBlock - 1) / BlurColumnBlock;
 		for (int32 Pass = 0; Pass < 3; ++Pass)
 		{
-			uint16* From = (Pass % 2 == 0) ? B : A;
+			const uint16* From = (Pass % 2 == 0) ? B : A;
 			uint16* To = (Pass % 2 == 0) ? A : B;
-			for (int32 X = 0; X < Width; X += BlurColumnBlock)
-			{
-				const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
-				BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radii[Pass], Columns * 4);
-			}
+			ForRowBands(0, Blocks, (int64)BlurColumnBlock * Height, [&](int32 First, int32 End, int32)
+						{ BoxPassColumnBlocks(From, To, Width, Height, First, End, Radii[Pass]); });
 		}
 		// Six passes in all, alternating: the result is back in A.
 	}
@@ -1977,10 +2034,12 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 				{
 					return;
 				}
-				for (int32 Y = Y0; Y < Y1; ++Y)
+				ForRowBands(Y0, Y1, X1 - X0, [&](int32 First, int32 End, int32)
+							{
+				for (int32 Y = First; Y < End; ++Y)
 				{
 					FColor* Row = Pixels + (int64)Y * FrameWidth;
-					if (Y + 2 < Y1)
+					if (Y + 2 < End)
 					{
 						PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
 					}
@@ -1991,7 +2050,7 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 					}
 					const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};
 					BlendFlatRun(Row, X0, X1, Color);
-				}
+				} });
 			};
 			const float L = T.Translation.X;
 			const float Tp = T.Translation.Y;
@@ -2411,13 +2470,15 @@ void FSlateRasterizer::ReleaseMemory()
 	Prefix.Hashes.Shrink();
 	MagnifiedCache.Empty();
 	MagnifiedCache.Shrink();
-	for (TArray<uint32>* Span : {&SpanWords, &SpanBefore, &SpanAfter})
+	for (int32 Band = 0; Band < MaxRowBands; ++Band)
 	{
-		Span->Empty();
-		Span->Shrink();
+		BandSpans[Band].Empty();
+		BandSpans[Band].Shrink();
+		BandLerps[Band].Empty();
+		BandLerps[Band].Shrink();
+		BandWords[Band].Empty();
+		BandWords[Band].Shrink();
 	}
-	SpanTexels.Empty();
-	SpanTexels.Shrink();
 	RowLerp.Empty();
 	RowLerp.Shrink();
 }
@@ -2664,7 +2725,9 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
 	if (!bHalf)
 	{
-		for (int32 Y = 0; Y < RH; ++Y)
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+		for (int32 Y = First; Y < End; ++Y)
 		{
 			const FColor* Row = Source + (int64)Y * FrameWidth;
 			uint16* O = A + (int64)Y * RW * 4;
@@ -2675,12 +2738,14 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 				O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
 				O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
 			}
-		}
+		} });
 	}
 	else
 	{
 		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
-		for (int32 Y = 0; Y < BH; ++Y)
+		ForRowBands(0, BH, (int64)BW * 4, [&](int32 First, int32 End, int32)
+					{
+		for (int32 Y = First; Y < End; ++Y)
 		{
 			const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
 			const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
@@ -2703,7 +2768,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 				O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
 				O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
 			}
-		}
+		} });
 	}
 	int32 Radii[3];
 	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
@@ -2720,22 +2785,26 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	};
 	if (!bHalf)
 	{
-		for (int32 I = 0; I < RW * RH; ++I)
-		{
-			Result[I] = Encode(A[I * 4 + 0], A[I * 4 + 1], A[I * 4 + 2], A[I * 4 + 3]);
-		}
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+						for (int32 I = First * RW; I < End * RW; ++I)
+						{
+							Result[I] = Encode(A[I * 4 + 0], A[I * 4 + 1], A[I * 4 + 2], A[I * 4 + 3]);
+						} });
 		return;
 	}
 	// Back to full size bilinearly: each pixel sits a quarter of a sample from its nearest one, so
 	// the weights are 3/4 and 1/4 on each axis.
-	for (int32 Y = 0; Y < RH; ++Y)
-	{
-		const int32 Near = Y / 2;
-		const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
-		const uint16* RowNear = A + (int64)Near * BW * 4;
-		const uint16* RowFar = A + (int64)Far * BW * 4;
-		UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * RW);
-	}
+	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+				{
+					for (int32 Y = First; Y < End; ++Y)
+					{
+						const int32 Near = Y / 2;
+						const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+						const uint16* RowNear = A + (int64)Near * BW * 4;
+						const uint16* RowFar = A + (int64)Far * BW * 4;
+						UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * RW);
+					} });
 }
 
 namespace
@@ -2840,15 +2909,17 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 	uint16* B = BlurB.GetData();
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
 	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
-	for (int32 Y = 0; Y < BH; ++Y)
-	{
-		const FColor* Rows[Factor];
-		for (int32 DY = 0; DY < Factor; ++DY)
-		{
-			Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
-		}
-		QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
-	}
+	ForRowBands(0, BH, (int64)RW * Factor, [&](int32 First, int32 End, int32)
+				{
+					for (int32 Y = First; Y < End; ++Y)
+					{
+						const FColor* Rows[Factor];
+						for (int32 DY = 0; DY < Factor; ++DY)
+						{
+							Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
+						}
+						QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
+					} });
 	int32 Radii[3];
 	// The block mean and the bilinear way back blur by about 3.75 px^2 of variance themselves.
 	BoxesForGauss(std::sqrt(Sigma * Sigma - 3.75f) / (float)Factor, Radii);
@@ -2856,14 +2927,19 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 
 	Out.SetNumUninitialized(RW * RH);
 	FColor* Result = Out.GetData();
-	SpanTexels.SetNumUninitialized(BW * 4, false);
-	for (int32 Y = 0; Y < RH; ++Y)
+	for (int32 Band = 0; Band < NumRowBands(RH, RW); ++Band)
 	{
-		int32 Top, Bottom;
-		uint32 Weight;
-		QuarterPosition(Y, BH, Top, Bottom, Weight);
-		QuarterUpsampleRow(Tables, A + (int64)Top * BW * 4, A + (int64)Bottom * BW * 4, Weight, RW, SpanTexels.GetData(), BW, Result + (int64)Y * RW);
+		BandSpans[Band].SetNumUninitialized(FMath::Max(BW * 4, BandSpans[Band].Num()), false);
 	}
+	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
+				{
+					for (int32 Y = First; Y < End; ++Y)
+					{
+						int32 Top, Bottom;
+						uint32 Weight;
+						QuarterPosition(Y, BH, Top, Bottom, Weight);
+						QuarterUpsampleRow(Tables, A + (int64)Top * BW * 4, A + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Result + (int64)Y * RW);
+					} });
 }
 
 uint32 FSlateRasterizer::GetReducedBlursMade() const

@@ -79,6 +79,9 @@ public:
 	int32 GetElementsReusedLastDraw() const { return ReusedLastDraw; }
 	SIZE_T GetReusedPixelMemoryBytes() const { return (SIZE_T)Prefix.Pixels.Max() * sizeof(FColor); }
 	SIZE_T GetKeptPictureMemoryBytes() const;
+	// A big area is drawn by several threads at once, in up to this many bands of rows.
+	static constexpr int32 MaxRowBands = 16;
+
 	// How many blurs were made coarse because their strength was changing, ever: a frame that
 	// made one is drawn whole again once nothing moves, or the coarse one would stay on screen.
 	uint32 GetReducedBlursMade() const;
@@ -213,12 +216,7 @@ private:
 	// reads and the weight of the second, 0..256.
 	TArray<int32> ColumnTexels;
 	TArray<int32> RowTexels;
-	TArray<uint16> SpanTexels;
 	TArray<uint16> RowLerp;
-	TArray<uint32> SpanWords;
-	// A row of an upright textured box as it was before the box and after it.
-	TArray<uint32> SpanBefore;
-	TArray<uint32> SpanAfter;
 	// A blurred backdrop kept while what is under it stays the same.
 	struct FBlurEntry
 	{
@@ -277,4 +275,9 @@ private:
 	};
 	FKeptPrefix Prefix;
 	int32 ReusedLastDraw = 0;
+	// Each band's own scratch rows: samples of a span and of a row between two texture rows, and
+	// words of a span encoded, and of a row as it was before the span and after it.
+	TArray<uint16> BandSpans[MaxRowBands];
+	TArray<uint16> BandLerps[MaxRowBands];
+	TArray<uint32> BandWords[MaxRowBands];
 };

@@ -1,0 +1,145 @@
+#include "Async/ParallelFor.h"
+
+#include "Misc/App.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+	struct FParallelJob
+	{
+		FParallelJob(int32 InNum, void (*InCall)(void*, int32), void* InBody)
+			: Num(InNum), Call(InCall), Body(InBody) {}
+
+		// Bodies are taken one at a time, so a slow one does not hold up the others' share.
+		void Work()
+		{
+			for (int32 Index = Next.fetch_add(1, std::memory_order_relaxed); Index < Num; Index = Next.fetch_add(1, std::memory_order_relaxed))
+			{
+				Call(Body, Index);
+			}
+		}
+
+		const int32 Num;
+		void (*const Call)(void*, int32);
+		void* const Body;
+		std::atomic<int32> Next{0};
+		// Workers inside Work(), counted under the pool's lock.
+		int32 Active = 0;
+	};
+
+	thread_local bool GInsideParallelFor = false;
+
+	// Made on first use and never destroyed: its threads wait on it until the process ends.
+	class FWorkerPool
+	{
+	public:
+		static FWorkerPool& Get()
+		{
+			static FWorkerPool* Pool = new FWorkerPool();
+			return *Pool;
+		}
+
+		int32 GetNumWorkers() const { return NumWorkers; }
+
+		// False when another caller has the workers: the caller then does the work itself.
+		bool Run(FParallelJob& Job)
+		{
+			std::unique_lock<std::mutex> Caller(CallerLock, std::try_to_lock);
+			if (!Caller.owns_lock())
+			{
+				return false;
+			}
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Current = &Job;
+				++Generation;
+			}
+			Wake.notify_all();
+			Job.Work();
+			std::unique_lock<std::mutex> Lock(Mutex);
+			// No worker joins once the job is withdrawn; those inside finish their last body.
+			Current = nullptr;
+			Done.wait(Lock, [&Job]
+					  { return Job.Active == 0; });
+			return true;
+		}
+
+	private:
+		FWorkerPool()
+		{
+			const int32 Cores = (int32)std::thread::hardware_concurrency();
+			NumWorkers = std::clamp(Cores - 1, 0, 7);
+			for (int32 Index = 0; Index < NumWorkers; ++Index)
+			{
+				std::thread([this]
+							{ Loop(); })
+					.detach();
+			}
+		}
+
+		void Loop()
+		{
+			GInsideParallelFor = true;
+			uint64 Seen = 0;
+			std::unique_lock<std::mutex> Lock(Mutex);
+			for (;;)
+			{
+				Wake.wait(Lock, [this, &Seen]
+						  { return Generation != Seen; });
+				Seen = Generation;
+				FParallelJob* Job = Current;
+				if (!Job)
+				{
+					continue;
+				}
+				++Job->Active;
+				Lock.unlock();
+				Job->Work();
+				Lock.lock();
+				if (--Job->Active == 0)
+				{
+					Done.notify_all();
+				}
+			}
+		}
+
+		int32 NumWorkers = 0;
+		std::mutex CallerLock;
+		std::mutex Mutex;
+		std::condition_variable Wake;
+		std::condition_variable Done;
+		FParallelJob* Current = nullptr;
+		uint64 Generation = 0;
+	};
+}
+
+void ParallelForDetail::Run(int32 Num, void (*Call)(void*, int32), void* Body, bool bForceSingleThread)
+{
+	if (Num <= 0)
+	{
+		return;
+	}
+	FParallelJob Job(Num, Call, Body);
+	if (Num == 1 || bForceSingleThread || GInsideParallelFor || !FApp::ShouldUseThreadingForPerformance() || FWorkerPool::Get().GetNumWorkers() == 0)
+	{
+		Job.Work();
+		return;
+	}
+	GInsideParallelFor = true;
+	if (!FWorkerPool::Get().Run(Job))
+	{
+		Job.Work();
+	}
+	GInsideParallelFor = false;
+}
+
+int32 GetParallelForThreads()
+{
+	return FWorkerPool::Get().GetNumWorkers() + 1;
+}
