@@ -80,6 +80,10 @@ bool FLaunchLoop::PreInit(const FLaunchParams& InParams)
 	// is freed, so from then on they come from the heap and stay resident once freed (about 50 MB in
 	// the demo). A fixed threshold gives every large block back to the system when it is freed.
 	mallopt(M_MMAP_THRESHOLD, 1 << 20);
+	// Each thread that allocates (decoders, audio, the renderer's workers) would otherwise get a
+	// heap of its own, whose freed pages stay resident apart from the main one's: a few megabytes
+	// in the demo. They allocate little, so sharing one heap costs them next to nothing.
+	mallopt(M_ARENA_MAX, 1);
 	if (bPreInitialized)
 	{
 		Exit();
