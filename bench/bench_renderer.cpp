@@ -1,7 +1,8 @@
 // Software paint of a full 1920x1080 screen of boxes and text, and the same scene drawn with cairo in
 // the same run for comparison (reported as the ratio counter); a mix of rounded boxes, texts and
-// images against cairo drawing the same, timed in thread CPU time; and the settings screen's own
-// draw elements, painted with and without its backdrop blur.
+// images against cairo drawing the same, timed in the process's CPU time; the settings screen's own
+// draw elements, painted with and without its backdrop blur; and full-screen blurs and stretched
+// pictures remade every frame, as while a screen fades in.
 #include "Brushes/SlateColorBrush.h"
 #include "Brushes/SlateImageBrush.h"
 #include "Components/BackgroundBlur.h"
@@ -267,10 +268,19 @@ BENCHMARK(BM_StretchedPictureFading)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 
 namespace
 {
-	double ThreadCpuSeconds()
+	// The CPU time of the whole process: big areas are drawn by worker threads too, and their time
+	// is the drawing's as much as this thread's is. Nothing else in the process runs meanwhile.
+	double CpuSeconds()
 	{
 		timespec Now{};
-		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+		clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+		return (double)Now.tv_sec + (double)Now.tv_nsec * 1e-9;
+	}
+
+	double WallSeconds()
+	{
+		timespec Now{};
+		clock_gettime(CLOCK_MONOTONIC, &Now);
 		return (double)Now.tv_sec + (double)Now.tv_nsec * 1e-9;
 	}
 
@@ -445,7 +455,8 @@ namespace
 }
 
 // 300 rounded boxes, 200 texts and 20 images, ours and cairo's in turn each iteration, each timed in
-// this thread's CPU time so neither pays for the other's cache misses or the machine's other load.
+// the process's CPU time (ours includes its worker threads') so neither pays for the other's cache
+// misses or the machine's other load.
 static void BM_MixAgainstCairo(benchmark::State& State)
 {
 	static const FMixScene Scene;
@@ -463,14 +474,14 @@ static void BM_MixAgainstCairo(benchmark::State& State)
 	double Theirs = 0.0;
 	for (auto _ : State)
 	{
-		const double T0 = ThreadCpuSeconds();
+		const double T0 = CpuSeconds();
 		Scene.Build(List);
 		Frame.Clear(FLinearColor::Black);
 		Renderer.DrawWindow(List, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		const double T1 = ThreadCpuSeconds();
+		const double T1 = CpuSeconds();
 		Cairo.Paint(Scene);
-		const double T2 = ThreadCpuSeconds();
+		const double T2 = CpuSeconds();
 		Ours += T1 - T0;
 		Theirs += T2 - T1;
 	}
@@ -536,23 +547,32 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	FSlateSoftwareRenderer Blurring;
 	FSlateSoftwareRenderer Plain;
 	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
-	auto Paint = [&Frame](FSlateSoftwareRenderer& Renderer, const FSlateWindowElementList& List)
+	double WallTotal = 0.0;
+	auto Paint = [&Frame, &WallTotal](FSlateSoftwareRenderer& Renderer, const FSlateWindowElementList& List)
 	{
-		const double T0 = ThreadCpuSeconds();
+		const double T0 = CpuSeconds();
+		const double W0 = WallSeconds();
 		Frame.Clear(FLinearColor::Black);
 		Renderer.DrawWindow(List, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		return ThreadCpuSeconds() - T0;
+		WallTotal += WallSeconds() - W0;
+		return CpuSeconds() - T0;
 	};
 	Paint(Blurring, WithBlur);
 	Paint(Plain, WithoutBlur);
 
 	double BlurredSeconds = 0.0;
 	double PlainSeconds = 0.0;
+	double BlurredWall = 0.0;
+	double PlainWall = 0.0;
 	for (auto _ : State)
 	{
+		WallTotal = 0.0;
 		BlurredSeconds += Paint(Blurring, WithBlur);
+		BlurredWall += WallTotal;
+		WallTotal = 0.0;
 		PlainSeconds += Paint(Plain, WithoutBlur);
+		PlainWall += WallTotal;
 	}
 	// The blur made anew each frame, as under a moving scene.
 	double FreshSeconds = 0.0;
@@ -567,11 +587,11 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	double MovingSeconds = 0.0;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
-		const double T0 = ThreadCpuSeconds();
+		const double T0 = CpuSeconds();
 		Frame.Clear(FLinearColor(0.1f * (float)(I % 5 + 1), 0.2f, 0.3f, 1.f));
 		Plain.DrawWindow(WithoutBlur, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		MovingSeconds += ThreadCpuSeconds() - T0;
+		MovingSeconds += CpuSeconds() - T0;
 	}
 	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
 	State.counters["elements"] = (double)WithBlur.GetDrawElements().Num();
@@ -580,6 +600,8 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
 	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
 	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
+	State.counters["with_blur_wall_ms"] = BlurredWall / Iterations * 1000.0;
+	State.counters["without_blur_wall_ms"] = PlainWall / Iterations * 1000.0;
 	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
 	State.counters["kept_pictures_mb"] = (double)Blurring.GetKeptPictureMemoryBytes() / (1024.0 * 1024.0);
 }

@@ -959,7 +959,7 @@ namespace
 	// Rows [Begin, End) as bands drawn at once by several threads, when there are pixels enough
 	// to be worth waking them: Body(First, End, Band) for each band. A band is the only one to
 	// touch its rows, and the only user of the scratch numbered for it.
-	constexpr int64 RowBandMinPixels = 1 << 15;
+	constexpr int64 RowBandMinPixels = 1 << 17;
 
 	int32 NumRowBands(int32 Rows, int64 PixelsPerRow)
 	{
