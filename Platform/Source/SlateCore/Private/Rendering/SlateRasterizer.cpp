@@ -1901,8 +1901,13 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	{
 		BlurCache.RemoveAll([](const FBlurEntry& Entry)
 							{ return !Entry.bUsed; });
-		MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
-								 { return !Entry.bUsed; });
+		// Pictures under pixels copied back were not drawn, but are still on screen: the frame that
+		// draws them again (the dialog over them gone) finds them kept.
+		if (ReusedLastDraw == 0)
+		{
+			MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
+									 { return !Entry.bUsed; });
+		}
 	}
 	// A frame drawn in parts (a window repainting around a dialog's backdrop never draws whole)
 	// can still tell how many blurs are on screen: backdrops beyond that count, the least recently
