@@ -683,6 +683,8 @@ TEST_F(FRenderFixture, AnUnchangedStartOfTheListIsCopiedBackAndAChangeBeneathIsD
 		Draw(Kept, Fading);
 		const TArray<FColor> Kept3 = Draw(Kept, Case.Next);
 		EXPECT_EQ(Kept.GetElementsReusedLastDraw(), Case.Reused) << Case.What;
+		// Still on screen, so still kept for the frame that draws it again.
+		EXPECT_GT(Kept.GetKeptPictureMemoryBytes(), (SIZE_T)0) << Case.What << ": the picture beneath";
 		FSlateSoftwareRenderer Fresh;
 		EXPECT_TRUE(Kept3 == Draw(Fresh, Case.Next)) << Case.What;
 		EXPECT_EQ(Fresh.GetElementsReusedLastDraw(), 0) << Case.What;
