@@ -1575,25 +1575,23 @@ namespace
 
 	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
 	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
-	// Each pass is shared out among threads by rows or by blocks of columns.
+	// A row's passes read that row only, and a block's passes that block only, so each band of
+	// rows (then of blocks) takes its three passes at once. A sample costs four channels a pass, so
+	// bands are counted by twelve times the samples.
 	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
 	{
-		for (int32 Pass = 0; Pass < 3; ++Pass)
-		{
-			const uint16* From = (Pass % 2 == 0) ? A : B;
-			uint16* To = (Pass % 2 == 0) ? B : A;
-			ForRowBands(0, Height, Width, [&](int32 First, int32 End, int32)
-						{ BoxPassRows(From, To, Width, First, End, Radii[Pass]); });
-		}
+		ForRowBands(0, Height, (int64)Width * 12, [&](int32 First, int32 End, int32)
+					{
+						BoxPassRows(A, B, Width, First, End, Radii[0]);
+						BoxPassRows(B, A, Width, First, End, Radii[1]);
+						BoxPassRows(A, B, Width, First, End, Radii[2]); });
 		// After three row passes the image is in B.
 		const int32 Blocks = (Width + BlurColumnBlock - 1) / BlurColumnBlock;
-		for (int32 Pass = 0; Pass < 3; ++Pass)
-		{
-			const uint16* From = (Pass % 2 == 0) ? B : A;
-			uint16* To = (Pass % 2 == 0) ? A : B;
-			ForRowBands(0, Blocks, (int64)BlurColumnBlock * Height, [&](int32 First, int32 End, int32)
-						{ BoxPassColumnBlocks(From, To, Width, Height, First, End, Radii[Pass]); });
-		}
+		ForRowBands(0, Blocks, (int64)BlurColumnBlock * Height * 12, [&](int32 First, int32 End, int32)
+					{
+						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[0]);
+						BoxPassColumnBlocks(A, B, Width, Height, First, End, Radii[1]);
+						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[2]); });
 		// Six passes in all, alternating: the result is back in A.
 	}
 
