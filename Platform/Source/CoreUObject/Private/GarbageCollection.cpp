@@ -291,7 +291,6 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	{
 		delete Object;
 	}
-	Unreachable.clear();
 	GIsCollecting = false;
 }
 

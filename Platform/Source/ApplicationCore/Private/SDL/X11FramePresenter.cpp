@@ -349,13 +349,11 @@ bool FX11FramePresenter::Present(const void* Pixels, int32 Width, int32 Height, 
 	const uint8* Source = static_cast<const uint8*>(Pixels) + (int64)Carried.Y * StrideBytes + (int64)Carried.X * 4;
 	uint8* Destination = reinterpret_cast<uint8*>(Image->data) + (int64)Carried.Y * Image->bytes_per_line + (int64)Carried.X * 4;
 	// A whole frame is converted by several threads at once, each a band of rows.
-	constexpr int32 BandRows = 64;
-	const int32 Bands = (int64)Carried.Width * Carried.Height >= (1 << 16) ? (Carried.Height + BandRows - 1) / BandRows : 1;
+	const int32 BandRows = (int64)Carried.Width * Carried.Height >= (1 << 16) ? 64 : FMath::Max(Carried.Height, 1);
 	const int32 DestinationStride = Image->bytes_per_line;
-	ParallelFor(Bands, [&](int32 Band)
+	ParallelFor((Carried.Height + BandRows - 1) / BandRows, [&](int32 Band)
 				{
-					const int32 End = Bands == 1 ? Carried.Height : FMath::Min(Carried.Height, (Band + 1) * BandRows);
-					for (int32 Row = Bands == 1 ? 0 : Band * BandRows; Row < End; ++Row)
+					for (int32 Row = Band * BandRows; Row < FMath::Min(Carried.Height, (Band + 1) * BandRows); ++Row)
 					{
 						X11FramePixels::Convert(Source + (int64)Row * StrideBytes, Destination + (int64)Row * DestinationStride, Carried.Width, Format);
 					} });

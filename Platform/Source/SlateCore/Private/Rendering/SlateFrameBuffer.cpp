@@ -41,6 +41,24 @@ void FSlateFrameBuffer::ClearRect(int32 X0, int32 Y0, int32 X1, int32 Y1, const 
 	}
 }
 
+void FSlateFrameBuffer::CopyRect(int32 X0, int32 Y0, int32 X1, int32 Y1, TArray<FColor>& Out) const
+{
+	const int32 W = X1 - X0;
+	Out.SetNumUninitialized(W * (Y1 - Y0));
+	for (int32 Y = Y0; Y < Y1; ++Y)
+	{
+		std::memcpy(Out.GetData() + (int64)(Y - Y0) * W, Pixels.GetData() + (int64)Y * Width + X0, sizeof(FColor) * W);
+	}
+}
+
+void FSlateFrameBuffer::PasteRect(const TArray<FColor>& From, int32 AreaX0, int32 AreaY0, int32 AreaWidth, int32 X0, int32 Y0, int32 X1, int32 Y1)
+{
+	for (int32 Y = Y0; Y < Y1; ++Y)
+	{
+		std::memcpy(Pixels.GetData() + (int64)Y * Width + X0, From.GetData() + (int64)(Y - AreaY0) * AreaWidth + (X0 - AreaX0), sizeof(FColor) * (X1 - X0));
+	}
+}
+
 bool FSlateFrameBuffer::EncodePng(TArray<uint8>& OutPng) const
 {
 	return FPngCodec::Encode(reinterpret_cast<const uint8*>(Pixels.GetData()), Width, Height, ERGBFormat::BGRA, OutPng);

@@ -1822,7 +1822,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 		}
 		if (Prefix.Count > 0 && Prefix.Count <= Common)
 		{
-			RestoreRegion(Region, Prefix.Pixels);
+			Frame.PasteRect(Prefix.Pixels, Region.X0, Region.Y0, Region.X1 - Region.X0, Region.X0, Region.Y0, Region.X1, Region.Y1);
 			StartPosition = Prefix.Count;
 			ReusedLastDraw = Prefix.Count;
 			for (int32 Position = 0; Position < StartPosition; ++Position)
@@ -1852,7 +1852,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 		// Coarse blurs are redrawn once still, so pixels that hold one are not kept.
 		if (Position == KeepAt && ReducedBlursMade == ReducedAtStart)
 		{
-			CopyRegion(Region, Prefix.Pixels);
+			Frame.CopyRect(Region.X0, Region.Y0, Region.X1, Region.Y1, Prefix.Pixels);
 			Prefix.Count = Position;
 		}
 		// A frame drawn in parts: only the elements of this part's draw-order range.
@@ -2439,22 +2439,18 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 	return Hash;
 }
 
-void FSlateRasterizer::CopyRegion(const FSlatePixelRect& Region, TArray<FColor>& To) const
+void FSlateRasterizer::SizeBlurScratch(int32 Count)
 {
-	const int32 W = Region.X1 - Region.X0;
-	To.SetNumUninitialized((int32)Region.GetArea());
-	for (int32 Y = Region.Y0; Y < Region.Y1; ++Y)
+	// Kept between frames, but not at the size of a bigger blur made earlier (a backdrop whose
+	// strength rises as its screen fades in is made at full resolution first).
+	if (BlurA.Max() > Count * 2)
 	{
-		std::memcpy(To.GetData() + (int64)(Y - Region.Y0) * W, Pixels + (int64)Y * FrameWidth + Region.X0, sizeof(FColor) * W);
+		ReleaseBlurScratch();
 	}
-}
-
-void FSlateRasterizer::RestoreRegion(const FSlatePixelRect& Region, const TArray<FColor>& From)
-{
-	const int32 W = Region.X1 - Region.X0;
-	for (int32 Y = Region.Y0; Y < Region.Y1; ++Y)
+	if (BlurA.Num() != Count)
 	{
-		std::memcpy(Pixels + (int64)Y * FrameWidth + Region.X0, From.GetData() + (int64)(Y - Region.Y0) * W, sizeof(FColor) * W);
+		BlurA.SetNumUninitialized(Count);
+		BlurB.SetNumUninitialized(Count);
 	}
 }
 
@@ -2709,20 +2705,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
 	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
 	const int32 Count = BW * BH * 4;
-	// Kept between frames, but not at the size of a bigger blur made earlier (a backdrop whose
-	// strength rises as its screen fades in is made at full resolution first).
-	if (BlurA.Max() > Count * 2)
-	{
-		BlurA.Empty();
-		BlurA.Shrink();
-		BlurB.Empty();
-		BlurB.Shrink();
-	}
-	if (BlurA.Num() != Count)
-	{
-		BlurA.SetNumUninitialized(Count);
-		BlurB.SetNumUninitialized(Count);
-	}
+	SizeBlurScratch(Count);
 	uint16* A = BlurA.GetData();
 	uint16* B = BlurB.GetData();
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
@@ -2896,18 +2879,7 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 	const int32 BW = (RW + Factor - 1) / Factor;
 	const int32 BH = (RH + Factor - 1) / Factor;
 	const int32 Count = BW * BH * 4;
-	if (BlurA.Max() > Count * 2)
-	{
-		BlurA.Empty();
-		BlurA.Shrink();
-		BlurB.Empty();
-		BlurB.Shrink();
-	}
-	if (BlurA.Num() != Count)
-	{
-		BlurA.SetNumUninitialized(Count);
-		BlurB.SetNumUninitialized(Count);
-	}
+	SizeBlurScratch(Count);
 	uint16* A = BlurA.GetData();
 	uint16* B = BlurB.GetData();
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;

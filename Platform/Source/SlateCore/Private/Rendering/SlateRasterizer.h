@@ -260,8 +260,8 @@ private:
 
 	void DrawRange(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey, bool bCleared);
 	uint64 HashPlace(const FSlatePixelRect& Region) const;
-	void CopyRegion(const FSlatePixelRect& Region, TArray<FColor>& To) const;
-	void RestoreRegion(const FSlatePixelRect& Region, const TArray<FColor>& From);
+	// The blur scratch at Count samples' lanes.
+	void SizeBlurScratch(int32 Count);
 	void ReleasePrefix();
 	// The pixels of a cleared region after the first Count elements of the last such draw, and the
 	// hashes of all that draw's elements, which the next one is compared with.

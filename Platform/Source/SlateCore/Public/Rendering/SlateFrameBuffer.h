@@ -18,6 +18,11 @@ public:
 	void Clear(const FLinearColor& Color);
 	// Only columns [X0, X1) of rows [Y0, Y1), cut to the frame.
 	void ClearRect(int32 X0, int32 Y0, int32 X1, int32 Y1, const FLinearColor& Color);
+	// The pixels of columns [X0, X1) of rows [Y0, Y1), which lie in the frame, row after row.
+	void CopyRect(int32 X0, int32 Y0, int32 X1, int32 Y1, TArray<FColor>& Out) const;
+	// Pixels CopyRect took from an area AreaWidth wide whose corner is (AreaX0, AreaY0) put back,
+	// only those of columns [X0, X1) of rows [Y0, Y1), which lie in both.
+	void PasteRect(const TArray<FColor>& From, int32 AreaX0, int32 AreaY0, int32 AreaWidth, int32 X0, int32 Y0, int32 X1, int32 Y1);
 
 	int32 GetWidth() const { return Width; }
 	int32 GetHeight() const { return Height; }

@@ -344,12 +344,7 @@ void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 void FSlateApplication::SaveBlurBackdrop(const FSlatePixelRect& InArea)
 {
 	const FSlatePixelRect Area = InArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
-	const int32 W = Area.X1 - Area.X0;
-	BlurBackdrop.SetNumUninitialized((int32)Area.GetArea());
-	for (int32 Y = Area.Y0; Y < Area.Y1; ++Y)
-	{
-		std::memcpy(BlurBackdrop.GetData() + (int64)(Y - Area.Y0) * W, FrameBuffer.GetData() + (int64)Y * FrameBuffer.GetWidth() + Area.X0, sizeof(FColor) * W);
-	}
+	FrameBuffer.CopyRect(Area.X0, Area.Y0, Area.X1, Area.Y1, BlurBackdrop);
 	BlurBackdropArea = InArea;
 	bBlurBackdropValid = true;
 }
@@ -358,12 +353,7 @@ void FSlateApplication::RestoreBlurBackdrop(const FSlatePixelRect& InRect)
 {
 	const FSlatePixelRect Area = BlurBackdropArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
 	const FSlatePixelRect Rect = InRect.Intersection(Area);
-	const int32 W = Area.X1 - Area.X0;
-	for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
-	{
-		std::memcpy(FrameBuffer.GetData() + (int64)Y * FrameBuffer.GetWidth() + Rect.X0, BlurBackdrop.GetData() + (int64)(Y - Area.Y0) * W + (Rect.X0 - Area.X0),
-					sizeof(FColor) * (Rect.X1 - Rect.X0));
-	}
+	FrameBuffer.PasteRect(BlurBackdrop, Area.X0, Area.Y0, Area.X1 - Area.X0, Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
 }
 
 void FSlateApplication::ValidateFocus()
