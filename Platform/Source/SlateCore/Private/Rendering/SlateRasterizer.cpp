@@ -1285,7 +1285,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		}
 		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
 		// columns is sampled again on the first row of each band.
-		for (int32 Band = 0; Band < NumRowBands(RowsPiece.End - RowsPiece.Begin, X1 - X0); ++Band)
+		const int32 Bands = NumRowBands(RowsPiece.End - RowsPiece.Begin, X1 - X0);
+		for (int32 Band = 0; Band < Bands; ++Band)
 		{
 			BandSpans[Band].SetNumUninitialized((X1 - X0) * 4, false);
 			BandLerps[Band].SetNumUninitialized(FMath::Max(RowLerp.Num(), 4), false);
@@ -2902,7 +2903,8 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 
 	Out.SetNumUninitialized(RW * RH);
 	FColor* Result = Out.GetData();
-	for (int32 Band = 0; Band < NumRowBands(RH, RW); ++Band)
+	const int32 Bands = NumRowBands(RH, RW);
+	for (int32 Band = 0; Band < Bands; ++Band)
 	{
 		BandSpans[Band].SetNumUninitialized(FMath::Max(BW * 4, BandSpans[Band].Num()), false);
 	}
