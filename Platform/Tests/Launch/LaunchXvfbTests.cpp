@@ -566,6 +566,51 @@ TEST_F(FXvfbFrameRateTest, AnimatesAtTheDisplayRateShowsAKeyOnTheNextFrameAndIdl
 	EXPECT_EQ(Loop.Run(), 0);
 }
 
+namespace
+{
+	// Takes longer to paint than a frame of the display lasts.
+	class SSlowPanel : public SPulsingPanel
+	{
+	protected:
+		int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+					  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(25));
+			return SPulsingPanel::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
+		}
+	};
+}
+
+// A frame that ran past its beat is followed at once by the next: sleeping a whole period after
+// it would halve the rate of a screen that takes a little too long to draw.
+TEST_F(FXvfbFrameRateTest, AFrameThatRanLateIsFollowedAtOnce)
+{
+	FLaunchParams Params = MakeParams(TEXT("-Seconds=60 -FrameLog"));
+	ASSERT_TRUE(Loop.PreInit(Params));
+	ASSERT_TRUE(Loop.Init());
+	ASSERT_TRUE(Loop.IsWindowed());
+	UGameViewportClient::Get()->AddViewportWidgetContent(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SNew(SSlowPanel)], 0);
+	TickUntil(0.3, []
+			  { return false; });
+	Loop.ClearFrameLog();
+	TickUntil(1.0, []
+			  { return false; });
+	const TArray<FLaunchFrameRecord> Frames = Loop.GetFrameLog();
+	ASSERT_GT(Frames.Num(), 5);
+	double Waited = 0.0;
+	for (int32 Index = 0; Index + 1 < Frames.Num(); ++Index)
+	{
+		Waited += Frames[Index + 1].StartSeconds - (Frames[Index].StartSeconds + Frames[Index].WorkSeconds);
+	}
+	const double MeanWait = Waited / (Frames.Num() - 1);
+	std::printf("%d frames of %.1f ms work, %.2f ms between one's end and the next's start on average\n", Frames.Num(), Frames[0].WorkSeconds * 1000.0, MeanWait * 1000.0);
+	// A whole period (16.7 ms at 60 Hz) between late frames is the fault; a little is the loop.
+	EXPECT_LT(MeanWait, 0.006);
+
+	RequestEngineExit(TEXT("test"));
+	EXPECT_EQ(Loop.Run(), 0);
+}
+
 // A blocking map load in a window: the loading screen the game set up for it is painted on the
 // movie thread and shown in the real window while the game thread waits in the load, and the
 // game's own frame takes the whole window back after it.

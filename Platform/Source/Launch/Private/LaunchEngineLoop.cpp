@@ -464,10 +464,15 @@ void FLaunchLoop::PaceFrame()
 	}
 	const double Now = FPlatformTime::Seconds();
 	const double Period = GetFramePeriod();
-	// Frames keep to a steady beat; one that ran late starts the beat again rather than rushing
-	// the next few to catch up.
+	// Frames keep to a steady beat; one that ran late starts the beat again from now rather than
+	// rushing the next few to catch up, and the next frame starts at once: a full period's sleep
+	// after a late frame would halve the rate of a screen that takes a little too long to draw.
 	NextFrameTime += Period;
-	if (NextFrameTime < Now || NextFrameTime > Now + Period)
+	if (NextFrameTime < Now)
+	{
+		NextFrameTime = Now;
+	}
+	else if (NextFrameTime > Now + Period)
 	{
 		NextFrameTime = Now + Period;
 	}
