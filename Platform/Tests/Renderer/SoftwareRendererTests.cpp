@@ -346,29 +346,44 @@ TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
 	Cases[4].Changed.PictureCorner = FColor::White;
 	Cases[5].Changed.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
 	Cases[6].Changed.Strength = 6.f;
-	for (const FCase& Case : Cases)
+	// A renderer told that its caller draws again once still (a window's) also blurs coarsely
+	// whenever it makes a blur anew: first drawn, or over changed pixels.
+	for (const bool bCoarseWhileMoving : {false, true})
 	{
-		FSlateSoftwareRenderer Fresh;
-		const TArray<FColor> Expected = Draw(Fresh, Case.Changed);
-		FSlateSoftwareRenderer Kept;
-		const TArray<FColor> First = Draw(Kept, Still);
-		const TArray<FColor> Second = Draw(Kept, Case.Changed);
-		if (Case.Changed.Strength != Still.Strength)
+		for (const FCase& Case : Cases)
 		{
-			// A strength on its way somewhere is blurred coarsely for its one frame; held still, it
-			// is made in full.
-			const FSlateFrameBuffer Coarse = Frame;
-			Draw(Fresh, Case.Changed);
-			// Hard stripes a few pixels wide under it are the worst case for the coarse one.
-			const FSlateImageDifference Difference = CompareFrames(Coarse, Frame, 16);
-			EXPECT_EQ(Difference.PixelsOverTolerance, 0) << Case.What << ": the coarse frame is off by up to " << Difference.MaxChannelDelta;
-			EXPECT_TRUE(Draw(Kept, Case.Changed) == Expected) << Case.What << ": held still";
-			continue;
-		}
-		EXPECT_TRUE(Second == Expected) << Case.What;
-		if (&Case != &Cases[0])
-		{
-			EXPECT_FALSE(First == Expected) << Case.What << ": the change shows";
+			SCOPED_TRACE(bCoarseWhileMoving ? "coarse while moving" : "in full at once");
+			FSlateSoftwareRenderer Fresh;
+			const TArray<FColor> Expected = Draw(Fresh, Case.Changed);
+			FSlateSoftwareRenderer Kept;
+			Kept.SetCoarseBlursWhileMoving(bCoarseWhileMoving);
+			TArray<FColor> First = Draw(Kept, Still);
+			if (bCoarseWhileMoving)
+			{
+				EXPECT_EQ(Kept.GetReducedBlursMade(), 2u) << "a new blur is made in full at once";
+				const uint32 ReducedBefore = Kept.GetReducedBlursMade();
+				First = Draw(Kept, Still);
+				EXPECT_EQ(Kept.GetReducedBlursMade(), ReducedBefore) << "a blur drawn again over the same pixels stays coarse";
+			}
+			const TArray<FColor> Second = Draw(Kept, Case.Changed);
+			if (Case.Changed.Strength != Still.Strength || (bCoarseWhileMoving && &Case != &Cases[0]))
+			{
+				// A strength on its way somewhere is blurred coarsely for its one frame; held still,
+				// it is made in full.
+				const FSlateFrameBuffer Coarse = Frame;
+				Draw(Fresh, Case.Changed);
+				// Hard stripes a few pixels wide under it are the worst case for the coarse one, and
+				// the more so the weaker the blur: an eighth of the range at strength 4.
+				const FSlateImageDifference Difference = CompareFrames(Coarse, Frame, Case.Changed.Strength >= 6.f ? 16 : 32);
+				EXPECT_EQ(Difference.PixelsOverTolerance, 0) << Case.What << ": the coarse frame is off by up to " << Difference.MaxChannelDelta;
+				EXPECT_TRUE(Draw(Kept, Case.Changed) == Expected) << Case.What << ": held still";
+				continue;
+			}
+			EXPECT_TRUE(Second == Expected) << Case.What;
+			if (&Case != &Cases[0])
+			{
+				EXPECT_FALSE(First == Expected) << Case.What << ": the change shows";
+			}
 		}
 	}
 }

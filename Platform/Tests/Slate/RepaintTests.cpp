@@ -208,3 +208,40 @@ TEST_F(FSlateRepaintTest, AnUnchangedFramePaintsAndPresentsNothingAndAChangePres
 	EXPECT_EQ(App().GetLastRepaint().PaintedPixels, (int64)Width * Height);
 	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(0, 0, Width, Height));
 }
+
+// A window's renderer blurs coarsely whatever blur it makes anew: the frame after is drawn whole
+// with the blur in full, and what is repainted over the blur later sits on that one.
+TEST_F(FSlateRepaintTest, ACoarseBlurIsFollowedByTheFullOneAndLaterRepaintsSitOnIt)
+{
+	App().SetCoarseBlursWhileMoving(true);
+	const FSlateSoftwareRenderer& Renderer = *App().GetSoftwareRenderer();
+	const int64 FrameArea = (int64)Width * Height;
+	struct FStep
+	{
+		const char* What;
+		std::function<void()> Change;
+	};
+	const FStep Steps[] = {
+		{"a row under the dialog changes", [&]
+		 { RowBorders[4]->SetBorderBackgroundColor(FLinearColor(0.2f, 0.8f, 0.2f)); }},
+		{"the dialog moves", [&]
+		 { Blur->SetRenderTransform(TOptional<FSlateRenderTransform>(FSlateRenderTransform(FVector2D(20.f, 10.f)))); }},
+	};
+	for (const FStep& Step : Steps)
+	{
+		SCOPED_TRACE(Step.What);
+		const uint32 CoarseBefore = Renderer.GetReducedBlursMade();
+		Step.Change();
+		Frame();
+		EXPECT_GT(Renderer.GetReducedBlursMade(), CoarseBefore) << "the blur was made in full while it moved";
+		Frame();
+		EXPECT_EQ(App().GetLastRepaint().PaintedPixels, FrameArea) << "the coarse blur stays on screen";
+		EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), RenderWhole(), 0).MaxChannelDelta, 0);
+
+		DialogText->SetText(FText::FromString(FString(UTF8_TO_TCHAR(Step.What))));
+		Frame();
+		EXPECT_LT(App().GetLastRepaint().PaintedPixels, FrameArea / 2);
+		const FSlateImageDifference Difference = CompareFrames(App().GetFrameBuffer(), RenderWhole(), 0);
+		EXPECT_EQ(Difference.MaxChannelDelta, 0) << Difference.PixelsOverTolerance << " pixels differ";
+	}
+}

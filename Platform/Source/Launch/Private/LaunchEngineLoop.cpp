@@ -253,6 +253,9 @@ void FLaunchLoop::OpenWindow()
 	// Slate renders every frame and presents it in the window itself.
 	Application.GetRootWindow()->SetNativeWindow(Window);
 	Application.SetRenderEveryFrame(true);
+	// A frame on the display is seen for a moment: a blur made anew on the way somewhere (the first
+	// frame of a screen fading in over one) need not cost more than the frames after it.
+	Application.SetCoarseBlursWhileMoving(true);
 	int32 Width = 0;
 	int32 Height = 0;
 	Window->GetClientSize(Width, Height);

@@ -2633,8 +2633,10 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			}
 		}
 		// Last frame's blur of this place at another strength: the strength is on its way
-		// somewhere (a screen fading in), and a frame of the way is seen for a moment only.
-		const bool bReduced = Entry && Entry->Sigma != Sigma;
+		// somewhere (a screen fading in), and a frame of the way is seen for a moment only. So is
+		// a blur of a new place or over new pixels, for a caller that draws again once still; one
+		// made coarse over the very pixels under it now is what that caller draws again.
+		const bool bReduced = (Entry && Entry->Sigma != Sigma) || (bCoarseWhileMoving && !(Entry && Entry->Key == Key));
 		if (!Entry)
 		{
 			Entry = &BlurCache.AddDefaulted_GetRef();
@@ -2695,7 +2697,9 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 
 void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, TArray<FColor>& Out)
 {
-	if (bReduced && Sigma >= 4.f && RW >= 8 && RH >= 8)
+	// One seen for a frame only is made at a quarter of the resolution, unless it is weaker than
+	// the 4 x 4 block means and the way back are on their own (about 1.9 px).
+	if (bReduced && Sigma >= 2.f && RW >= 8 && RH >= 8)
 	{
 		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Out);
 		return;

@@ -85,6 +85,9 @@ public:
 	// How many blurs were made coarse because their strength was changing, ever: a frame that
 	// made one is drawn whole again once nothing moves, or the coarse one would stay on screen.
 	uint32 GetReducedBlursMade() const;
+	// Set by a caller that draws the frame again whole once nothing moves: a blur made anew at all
+	// (a new place, or new pixels beneath) is then made coarse as well, as it shows for a moment.
+	void SetCoarseWhileMoving(bool bIn) { bCoarseWhileMoving = bIn; }
 
 	// A convex quad as four edge functions, each >= 0 inside.
 	struct FStencilQuad
@@ -184,7 +187,7 @@ private:
 	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, row by row.
 	// bReduced: the strength is changing, so the blur shows for one frame only and may be coarser.
 	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, TArray<FColor>& Out);
-	// The same at a quarter of the resolution on each axis, for a strong blur seen for a frame.
+	// The same at a quarter of the resolution on each axis, for a blur seen for a frame.
 	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out);
 	// Everything about an element that decides the pixels it draws.
 	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
@@ -239,6 +242,7 @@ private:
 	int32 BlursMadeThisDraw = 0;
 	int32 BlursKeptThisDraw = 0;
 	uint32 ReducedBlursMade = 0;
+	bool bCoarseWhileMoving = false;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
 	{

@@ -99,6 +99,11 @@ SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 	return Rasterizer->GetBlurMemoryBytes();
 }
 
+void FSlateSoftwareRenderer::SetCoarseBlursWhileMoving(bool bIn)
+{
+	Rasterizer->SetCoarseWhileMoving(bIn);
+}
+
 uint32 FSlateSoftwareRenderer::GetReducedBlursMade() const
 {
 	return Rasterizer->GetReducedBlursMade();

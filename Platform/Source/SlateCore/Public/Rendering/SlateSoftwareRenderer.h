@@ -58,6 +58,10 @@ public:
 	// Counts blurs drawn coarse because their strength was changing; a caller that sees it move
 	// draws the frame again once nothing else does, so the coarse one does not stay.
 	uint32 GetReducedBlursMade() const;
+	// For a caller that does so: every blur made anew (first drawn, or drawn over changed pixels)
+	// is drawn coarse too, since the frame after the last change replaces it. The first frame of a
+	// screen fading in over a blur then costs about what the frames after it do.
+	void SetCoarseBlursWhileMoving(bool bIn);
 	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
 	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& Region) const;

@@ -247,6 +247,17 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
 	// New post passes change every pixel the frame holds.
 	const uint32 PostProcessRevision = SoftwareRenderer ? SoftwareRenderer->GetPostProcessRevision() : 0u;
+	// After a coarse blur, a frame in which nothing else changed is the one that shows it in full.
+	bool bMoving = true;
+	if (bReducedBlurOnScreen && bCoarseBlursWhileMoving)
+	{
+		Damage.FindDamage(DrawElements, Width, Height, DamageRects);
+		bMoving = DamageRects.Num() > 0;
+	}
+	if (SoftwareRenderer)
+	{
+		SoftwareRenderer->SetCoarseBlursWhileMoving(bCoarseBlursWhileMoving && bMoving && Repaint != ESlateRepaint::Full);
+	}
 	if (Repaint == ESlateRepaint::Full || PostProcessRevision != DrawnPostProcessRevision || bReducedBlurOnScreen)
 	{
 		Damage.Invalidate();
@@ -319,8 +330,18 @@ void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 	constexpr uint64 LastKey = ~0ull;
 	if (TopBlur.bPresent && Rect.Contains(TopBlur.Area))
 	{
+		const uint32 ReducedBefore = SoftwareRenderer->GetReducedBlursMade();
 		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, TopBlur.SortKey);
-		SaveBlurBackdrop(TopBlur.Area);
+		// A coarse blur is drawn again whole with the next frame, so no part of a frame is ever
+		// drawn over a copy of it.
+		if (SoftwareRenderer->GetReducedBlursMade() == ReducedBefore)
+		{
+			SaveBlurBackdrop(TopBlur.Area);
+		}
+		else
+		{
+			bBlurBackdropValid = false;
+		}
 		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, TopBlur.SortKey + 1, LastKey);
 	}
 	else if (TopBlur.bPresent && Rect.Intersects(TopBlur.Area))

@@ -103,6 +103,9 @@ public:
 	uint64 GetNumPresents() const { return NumPresents; }
 	void SetRenderEveryFrame(bool bInRenderEveryFrame) { bRenderEveryFrame = bInRenderEveryFrame; }
 	bool GetRenderEveryFrame() const { return bRenderEveryFrame; }
+	// For frames shown on a display for a moment each: a blur made anew while anything moves is
+	// drawn coarse, and the first frame after the movement draws it in full.
+	void SetCoarseBlursWhileMoving(bool bIn) { bCoarseBlursWhileMoving = bIn; }
 	const FSlateFrameBuffer& GetFrameBuffer() const { return FrameBuffer; }
 	const FSlateWindowElementList& GetDrawElements() const { return DrawElements; }
 	const FHittestGrid& GetHittestGrid() const { return HittestGrid; }
@@ -298,4 +301,5 @@ private:
 	uint64 LastPaintedFrame = 0;
 	int32 FocusChangeDepth = 0;
 	bool bRenderEveryFrame = false;
+	bool bCoarseBlursWhileMoving = false;
 };
