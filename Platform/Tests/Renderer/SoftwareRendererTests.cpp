@@ -373,8 +373,8 @@ TEST_F(FRenderFixture, AKeptBlurIsRemadeWhenAnythingUnderItChanges)
 				const FSlateFrameBuffer Coarse = Frame;
 				Draw(Fresh, Case.Changed);
 				// Hard stripes a few pixels wide under it are the worst case for the coarse one, and
-				// the more so the weaker the blur: an eighth of the range at strength 4.
-				const FSlateImageDifference Difference = CompareFrames(Coarse, Frame, Case.Changed.Strength >= 6.f ? 16 : 32);
+				// the more so the weaker the blur: about a sixth of the range at strength 4.
+				const FSlateImageDifference Difference = CompareFrames(Coarse, Frame, Case.Changed.Strength >= 6.f ? 16 : 40);
 				EXPECT_EQ(Difference.PixelsOverTolerance, 0) << Case.What << ": the coarse frame is off by up to " << Difference.MaxChannelDelta;
 				EXPECT_TRUE(Draw(Kept, Case.Changed) == Expected) << Case.What << ": held still";
 				continue;

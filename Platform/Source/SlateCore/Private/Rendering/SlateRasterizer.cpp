@@ -918,11 +918,40 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	// LerpColumns two pixels a vector, as L * 256 + (R - L) * FX: the same sums, one multiply.
+	// Returns how many pixels it did.
+	SLATE_WIDE_KERNEL int32 LerpColumnsWide(const uint16* Base, const int32* Columns, int32 Count, uint16* Out)
+	{
+		const __m256i Round = _mm256_set1_epi32(128);
+		int32 I = 0;
+		for (; I + 2 <= Count; I += 2)
+		{
+			const int32* Column = Columns + I * 3;
+			auto Texel = [Base](int32 Offset)
+			{ return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Base + Offset)); };
+			const __m256i L = _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(Texel(Column[0]), Texel(Column[3])));
+			const __m256i R = _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(Texel(Column[1]), Texel(Column[4])));
+			const __m256i FX = _mm256_setr_m128i(_mm_set1_epi32(Column[2]), _mm_set1_epi32(Column[5]));
+			const __m256i V = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(L, 8), _mm256_mullo_epi32(_mm256_sub_epi32(R, L), FX)), Round), 8);
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)I * 4), _mm_packus_epi32(_mm256_castsi256_si128(V), _mm256_extracti128_si256(V, 1)));
+		}
+		return I;
+	}
+#endif
+
 	// Each pixel of a span between the two texels its column names, from a row LerpRows made.
 	SLATE_WIDE_PATH void LerpColumns(const uint16* Lerped, int32 First, const int32* Columns, int32 Count, uint16* Out)
 	{
 		const uint16* Base = Lerped - First * 4;
-		for (int32 I = 0; I < Count; ++I)
+		int32 I = 0;
+#if SLATE_WIDE_KERNELS
+		if (HasWideKernels())
+		{
+			I = LerpColumnsWide(Base, Columns, Count, Out);
+		}
+#endif
+		for (; I < Count; ++I)
 		{
 			const int32* Column = Columns + I * 3;
 			const uint32 FX = (uint32)Column[2];
@@ -2821,22 +2850,24 @@ namespace
 		}
 	}
 
-	// A full-size row from two rows of samples, WY the second's weight in eighths. Pixel X lies at
-	// sample (X + 0.5) / 4 - 0.5: pixels 4K + 2 to 4K + 5 between samples K and K + 1, a quarter
-	// apart, and the first two on sample 0.
-	SLATE_WIDE_PATH void QuarterUpsampleRow(const FTables& T, const uint16* RowTop, const uint16* RowBottom, uint32 WY, int32 RW, uint16* Lerped, int32 BW,
-											FColor* Out)
+	// A full-size row from two rows of encoded samples (bytes in the frame's order, each in a
+	// 16-bit lane), WY the second's weight in eighths. Pixel X lies at sample (X + 0.5) / 4 - 0.5:
+	// pixels 4K + 2 to 4K + 5 between samples K and K + 1, a quarter apart, and the first two on
+	// sample 0.
+	SLATE_WIDE_PATH void QuarterUpsampleRow(const uint16* RowTop, const uint16* RowBottom, uint32 WY, int32 RW, uint16* Lerped, int32 BW, FColor* Out)
 	{
+		// In eighths of a byte: at most 2040.
 		for (int32 I = 0; I < BW * 4; ++I)
 		{
-			Lerped[I] = (uint16)(((uint32)RowTop[I] * (8u - WY) + (uint32)RowBottom[I] * WY + 4u) >> 3);
+			Lerped[I] = (uint16)((uint32)RowTop[I] * (8u - WY) + (uint32)RowBottom[I] * WY);
 		}
-		auto Store = [&T, Out](int32 X, const FChannels& Eighths)
+		uint8* Bytes = reinterpret_cast<uint8*>(Out);
+		// Sixty-fourths of a byte.
+		auto Store = [Bytes](int32 X, const FChannels& Value)
 		{
-			const FChannels C = (Eighths + 4u) >> 3;
-			const uint32 A = C[3] * 255u + 32767u;
-			const uint32 Word = (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) | (((A + (A >> 16) + 1u) >> 16) << 24);
-			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Word, sizeof(Word));
+			const FChannels C = (Value + 32u) >> 6;
+			const uint32 Word = C[0] | (C[1] << 8) | (C[2] << 16) | (C[3] << 24);
+			__builtin_memcpy(Bytes + (int64)X * 4, &Word, sizeof(Word));
 		};
 		const FChannels First = LoadTexel(Lerped) * 8u;
 		for (int32 X = 0; X < FMath::Min(2, RW); ++X)
@@ -2905,6 +2936,19 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 	BoxesForGauss(std::sqrt(Sigma * Sigma - 3.75f) / (float)Factor, Radii);
 	BlurImage(A, B, BW, BH, Radii);
 
+	// The samples are encoded once, and the frame-sized result made between encoded colours: a
+	// blur seen for one frame is smooth enough for that to be off by a step or two at most, and no
+	// pixel of it needs a lookup of its own.
+	uint16* Encoded = B;
+	for (int32 I = 0; I < BW * BH; ++I)
+	{
+		const uint16* Linear = A + (int64)I * 4;
+		const uint32 Alpha = Linear[3] * 255u + 32767u;
+		Encoded[I * 4 + 0] = Tables.ToSrgb[Linear[2] >> 4];
+		Encoded[I * 4 + 1] = Tables.ToSrgb[Linear[1] >> 4];
+		Encoded[I * 4 + 2] = Tables.ToSrgb[Linear[0] >> 4];
+		Encoded[I * 4 + 3] = (uint16)((Alpha + (Alpha >> 16) + 1u) >> 16);
+	}
 	Out.SetNumUninitialized(RW * RH);
 	FColor* Result = Out.GetData();
 	const int32 Bands = NumRowBands(RH, RW);
@@ -2919,7 +2963,7 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 						int32 Top, Bottom;
 						uint32 Weight;
 						QuarterPosition(Y, BH, Top, Bottom, Weight);
-						QuarterUpsampleRow(Tables, A + (int64)Top * BW * 4, A + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Result + (int64)Y * RW);
+						QuarterUpsampleRow(Encoded + (int64)Top * BW * 4, Encoded + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Result + (int64)Y * RW);
 					} });
 }
 
