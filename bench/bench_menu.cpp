@@ -33,6 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
 
@@ -303,6 +305,70 @@ static void BM_MainMenuDialogFades(benchmark::State& State)
 	App.GetRootWindow()->SetNativeWindow(nullptr);
 }
 BENCHMARK(BM_MainMenuDialogFades)->Unit(benchmark::kMillisecond);
+
+// The settings screen opening over the main menu and closing again, half a second each, every
+// frame rendered into a window as the windowed game does (the present itself aside): the wall time
+// of the frames that drew much of the window (the screens' transitions), which a 60 Hz display
+// needs under 16.7 ms. Argument 1 draws as a window does, a blur made anew while anything moves
+// drawn coarse; 0 draws every blur in full.
+static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	if (!Bench.Menu || !Bench.Menu->PushScreen(UTalmerMainMenu::StaticClass()))
+	{
+		State.SkipWithError("No main menu");
+		return;
+	}
+	FSlateApplication& App = FSlateApplication::Get();
+	const TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
+	App.GetRootWindow()->SetNativeWindow(Window);
+	App.SetRenderEveryFrame(true);
+	App.SetCoarseBlursWhileMoving(State.range(0) != 0);
+	const int32 MenuScreens = Bench.Menu->GetScreens().Num();
+	const FVector2D Size = App.GetViewportSize();
+	const int64 Much = (int64)(Size.X * Size.Y) / 4;
+	double TransitionSeconds = 0.0;
+	double SlowestSeconds = 0.0;
+	int64 TransitionFrames = 0;
+	auto Run = [&](bool bCount)
+	{
+		for (int32 Frame = 0; Frame < 30; ++Frame)
+		{
+			const auto Start = std::chrono::steady_clock::now();
+			FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+			const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+			if (bCount && App.GetLastRepaint().PaintedPixels >= Much)
+			{
+				TransitionSeconds += Seconds;
+				SlowestSeconds = FMath::Max(SlowestSeconds, Seconds);
+				++TransitionFrames;
+			}
+		}
+	};
+	auto Cycle = [&](bool bCount)
+	{
+		Bench.Menu->OpenSettings();
+		Run(bCount);
+		while (Bench.Menu->GetScreens().Num() > MenuScreens)
+		{
+			Bench.Menu->PopScreen(Bench.Menu->GetScreens().Last());
+		}
+		Run(bCount);
+	};
+	// The first opening builds the screen and shapes its texts.
+	Cycle(false);
+	for (auto _ : State)
+	{
+		Cycle(true);
+	}
+	State.counters["transition_frames_per_cycle"] = (double)TransitionFrames / (double)State.iterations();
+	State.counters["transition_frame_ms"] = TransitionFrames > 0 ? TransitionSeconds * 1000.0 / (double)TransitionFrames : 0.0;
+	State.counters["slowest_frame_ms"] = SlowestSeconds * 1000.0;
+	App.SetCoarseBlursWhileMoving(false);
+	App.SetRenderEveryFrame(false);
+	App.GetRootWindow()->SetNativeWindow(nullptr);
+}
+BENCHMARK(BM_SettingsScreenOpensAndCloses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A thousand opens and closes of two screen classes after a warm-up: live objects and resident
 // memory before and after (a leak shows as growth; the pool holds at most its bound).

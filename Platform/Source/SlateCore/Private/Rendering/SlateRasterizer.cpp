@@ -2850,6 +2850,29 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	// The four pixels between each two samples of a lerped row, whole groups only, all four at once:
+	// the same sums as QuarterUpsampleRow. Returns the first sample it left to the caller.
+	SLATE_WIDE_KERNEL int32 QuarterUpsampleWide(const uint16* Lerped, int32 RW, int32 BW, uint8* Out)
+	{
+		const __m256i LeftWeights = _mm256_setr_epi16(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
+		const __m256i RightWeights = _mm256_setr_epi16(1, 1, 1, 1, 3, 3, 3, 3, 5, 5, 5, 5, 7, 7, 7, 7);
+		const __m256i Round = _mm256_set1_epi16(32);
+		int32 K = 0;
+		for (; 4 * K + 5 < RW && K + 1 < BW; ++K)
+		{
+			int64 L, R;
+			__builtin_memcpy(&L, Lerped + K * 4, sizeof(L));
+			__builtin_memcpy(&R, Lerped + (K + 1) * 4, sizeof(R));
+			const __m256i Sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_set1_epi64x(L), LeftWeights), _mm256_mullo_epi16(_mm256_set1_epi64x(R), RightWeights));
+			const __m256i Bytes16 = _mm256_srli_epi16(_mm256_add_epi16(Sum, Round), 6);
+			const __m128i Packed = _mm_packus_epi16(_mm256_castsi256_si128(Bytes16), _mm256_extracti128_si256(Bytes16, 1));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)(4 * K + 2) * 4), Packed);
+		}
+		return K;
+	}
+#endif
+
 	// A full-size row from two rows of encoded samples (bytes in the frame's order, each in a
 	// 16-bit lane), WY the second's weight in eighths. Pixel X lies at sample (X + 0.5) / 4 - 0.5:
 	// pixels 4K + 2 to 4K + 5 between samples K and K + 1, a quarter apart, and the first two on
@@ -2874,7 +2897,14 @@ namespace
 		{
 			Store(X, First);
 		}
-		for (int32 K = 0; 4 * K + 2 < RW; ++K)
+		int32 K = 0;
+#if SLATE_WIDE_KERNELS
+		if (HasWideKernels())
+		{
+			K = QuarterUpsampleWide(Lerped, RW, BW, Bytes);
+		}
+#endif
+		for (; 4 * K + 2 < RW; ++K)
 		{
 			const FChannels L = LoadTexel(Lerped + FMath::Min(K, BW - 1) * 4);
 			const FChannels R = LoadTexel(Lerped + FMath::Min(K + 1, BW - 1) * 4);
