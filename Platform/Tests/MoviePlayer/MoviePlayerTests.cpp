@@ -217,6 +217,8 @@ TEST_F(FMoviePlayerTest, TheUIsRendererLetsGoOfWhatItKeptWhileTheLoadingScreenPa
 															 SOverlay::Slot().Padding(60.f)[SNew(SBackgroundBlur).BlurStrength(8.f)],
 														 0);
 	TickFrames(1);
+	// A picture is kept once it is drawn the same two frames running.
+	App.RenderFrame(ESlateRepaint::Full);
 	App.RenderFrame(ESlateRepaint::Full);
 	ASSERT_GT(UIRenderer->GetKeptPictureMemoryBytes(), (SIZE_T)0) << "nothing kept: the case shows nothing";
 	ASSERT_GT(UIRenderer->GetBlurMemoryBytes(), (SIZE_T)0);

@@ -525,6 +525,52 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 	}
 }
 
+// A glow fading in with its screen changes every frame: its samples would be written and read
+// back once only, so none are kept until it holds still; then they are, and a later fade keeps
+// their storage for the next still frame rather than giving it back.
+TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
+{
+	TArray<FColor> GlowPixels;
+	for (int32 I = 0; I < 32 * 32; ++I)
+	{
+		GlowPixels.Add(FColor((uint8)(I * 3), (uint8)(I / 32 * 8), 120, (uint8)(I % 32 * 8)));
+	}
+	const FSlateImageBrush Glow(MakeShared<FSlateTextureData>(32, 32, GlowPixels), FVector2D(32.f, 32.f));
+	FSlateSoftwareRenderer Kept;
+	auto Draw = [&](FSlateSoftwareRenderer& With, float Opacity)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 640.f, 480.f), &Glow, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, Opacity));
+		Frame.Resize(640, 480);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	auto Fresh = [&](float Opacity)
+	{
+		FSlateSoftwareRenderer Renderer;
+		return Draw(Renderer, Opacity);
+	};
+	const float Fade[] = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+	for (const float Opacity : Fade)
+	{
+		EXPECT_TRUE(Draw(Kept, Opacity) == Fresh(Opacity)) << Opacity;
+		EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), (SIZE_T)0) << "kept while fading in, at " << Opacity;
+	}
+	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f));
+	const SIZE_T Held = Kept.GetKeptPictureMemoryBytes();
+	EXPECT_GE(Held, (SIZE_T)640 * 480 * 16) << "not kept once still";
+	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f)) << "drawn from what was kept";
+	for (const float Opacity : {0.6f, 0.2f})
+	{
+		EXPECT_TRUE(Draw(Kept, Opacity) == Fresh(Opacity)) << Opacity;
+		EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held) << "the storage went with the fade, at " << Opacity;
+	}
+	EXPECT_TRUE(Draw(Kept, 0.2f) == Fresh(0.2f));
+	EXPECT_TRUE(Draw(Kept, 0.2f) == Fresh(0.2f)) << "drawn from what was kept after the fade";
+	EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held);
+}
+
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
 // it closes lets them go.
 TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
@@ -559,6 +605,10 @@ TEST_F(FRenderFixture, KeptBlursHoldNoScratchAndReleasedMemoryIsMadeAgain)
 	Render(800, 600);
 	const TArray<FColor> First = Frame.GetPixels();
 	EXPECT_GT(Renderer.GetBlurMemoryBytes(), (SIZE_T)600 * 400 * 4) << "made and kept";
+	// A picture is kept once it is drawn the same two frames running.
+	EXPECT_EQ(Renderer.GetKeptPictureMemoryBytes(), (SIZE_T)0) << "a picture seen once is kept";
+	Render(800, 600);
+	EXPECT_TRUE(Frame.GetPixels() == First);
 	ASSERT_GT(Renderer.GetKeptPictureMemoryBytes(), (SIZE_T)0) << "the stretched picture is not kept: the case shows nothing";
 
 	Render(800, 600);

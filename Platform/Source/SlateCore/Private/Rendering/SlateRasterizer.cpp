@@ -1153,7 +1153,25 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 		if (Entry.Key == Key && Entry.Width == Width && Entry.Height == Height && Entry.bOpaque == bOpaque && (bOpaque || !Entry.bUsed))
 		{
 			Entry.bUsed = true;
-			bOutValid = true;
+			if (bOpaque || Entry.bMade)
+			{
+				bOutValid = true;
+				return &Entry;
+			}
+			// Drawn as it was last frame: now it is worth keeping, in storage the entry may hold.
+			const int64 Held = (int64)Entry.Texels.Max() * 2 + (int64)(Entry.Before.Max() + Entry.After.Max()) * 4;
+			if ((int64)GetKeptPictureMemoryBytes() - Held + (int64)Width * Height * 16 > MagnifiedMaxBytes)
+			{
+				return nullptr;
+			}
+			Entry.bMade = true;
+			Entry.bResults = false;
+			Entry.Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
+			Entry.Before.SetNumUninitialized(Width * Height);
+			Entry.After.SetNumUninitialized(Width * Height);
+			Entry.RowKept.Init(KeptRowMoving, Height);
+			Entry.RowHashes.Init(0, Height);
+			bOutValid = false;
 			return &Entry;
 		}
 	}
@@ -1168,7 +1186,29 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 			break;
 		}
 	}
-	const int64 Bytes = (int64)Width * Height * (bOpaque ? 4 : 16);
+	if (!bOpaque)
+	{
+		// A translucent picture new or changed since last frame may be on its way somewhere: its
+		// samples would be written and read back once only. It is drawn without them, and only
+		// remembered (keeping last frame's storage for it, if any) until it holds still.
+		if (!Entry)
+		{
+			if (MagnifiedCache.Num() >= MagnifiedMaxEntries)
+			{
+				return nullptr;
+			}
+			Entry = &MagnifiedCache.AddDefaulted_GetRef();
+		}
+		Entry->Key = Key;
+		Entry->Width = Width;
+		Entry->Height = Height;
+		Entry->bOpaque = false;
+		Entry->bUsed = true;
+		Entry->bResults = false;
+		Entry->bMade = false;
+		return nullptr;
+	}
+	const int64 Bytes = (int64)Width * Height * 4;
 	if (!Entry)
 	{
 		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedMaxBytes)
@@ -1182,21 +1222,11 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	Entry->Height = Height;
 	Entry->bUsed = true;
 	Entry->bResults = false;
-	Entry->bOpaque = bOpaque;
-	if (bOpaque)
-	{
-		Entry->Texels.Empty();
-		Entry->Before.Empty();
-		Entry->RowKept.Empty();
-		Entry->RowHashes.Empty();
-	}
-	else
-	{
-		Entry->Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
-		Entry->Before.SetNumUninitialized(Width * Height);
-		Entry->RowKept.Init(KeptRowMoving, Height);
-		Entry->RowHashes.Init(0, Height);
-	}
+	Entry->bOpaque = true;
+	Entry->Texels.Empty();
+	Entry->Before.Empty();
+	Entry->RowKept.Empty();
+	Entry->RowHashes.Empty();
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
 	return Entry;
@@ -1302,11 +1332,14 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		// over anything: those are kept instead.
 		FMagnifiedEntry* Kept = nullptr;
 		bool bKeptValid = false;
+		// Under a picture blown up over much of the frame lies mostly a backdrop of one colour.
+		bool bBlownUp = false;
 		const int64 Area = (int64)(X1 - X0) * (Y1 - Y0);
 		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0])
 		{
 			const bool bOpaque = TintFixed[3] >= 65536u && DigestTexture(Texture).bOpaque;
-			if ((bOpaque && Area >= OpaqueKeptMinPixels) || (!bOneToOne[0] && TexSpan[0] <= X1 - X0 && Area >= MagnifiedMinPixels))
+			bBlownUp = !bOneToOne[0] && TexSpan[0] <= X1 - X0 && Area >= MagnifiedMinPixels;
+			if ((bOpaque && Area >= OpaqueKeptMinPixels) || bBlownUp)
 			{
 				const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
 				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bOpaque, bKeptValid);
@@ -1429,7 +1462,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					}
 					if (!bSameDownColumns[PX])
 					{
-						BlendTexels(Tables, Out, Span, Count, Kept != nullptr);
+						BlendTexels(Tables, Out, Span, Count, Kept != nullptr || bBlownUp);
 						if (KeptAfter)
 						{
 							std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));

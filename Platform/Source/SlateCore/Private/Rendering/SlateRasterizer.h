@@ -131,6 +131,9 @@ private:
 		bool bResults = false;
 		// Opaque: only the pixels it makes are kept, the same over anything.
 		bool bOpaque = false;
+		// A translucent one's storage holds samples for Key. Until a picture is drawn the same two
+		// frames running (a glow fading with its screen changes every frame), none are kept.
+		bool bMade = false;
 		TArray<uint16> Texels;
 		TArray<uint32> Before;
 		TArray<uint32> After;
@@ -144,7 +147,8 @@ private:
 	static constexpr uint8 KeptRowMade = 2;
 	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
-	// there or are to be made now. Null when nothing more is kept.
+	// there or are to be made now. Null when nothing is kept this frame: nothing more fits, or a
+	// translucent picture was not drawn so last frame.
 	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid);
 	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
 	static constexpr int64 OpaqueKeptMinPixels = 4096;
