@@ -246,6 +246,56 @@ TEST_F(FRenderFixture, UprightTexturedBoxesMatchTheGeneralPath)
 	}
 }
 
+// Long runs are blended eight pixels at a time, with the frame's colours looked up however the
+// processor does that best; a run of one pixel takes the plain way. Over a backdrop holding every
+// byte in every channel, both must give the same pixels.
+TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
+{
+	constexpr int32 W = 256;
+	constexpr int32 H = 48;
+	TArray<FColor> Under;
+	TArray<FColor> Over;
+	for (int32 Y = 0; Y < H; ++Y)
+	{
+		for (int32 X = 0; X < W; ++X)
+		{
+			Under.Add(FColor((uint8)X, (uint8)(X * 7 + Y * 3), (uint8)(255 - X + Y * 5), 255));
+			Over.Add(FColor((uint8)(X * 3 + Y), (uint8)(Y * 5), (uint8)(X ^ Y), (uint8)((X * 11 + Y * 13) % 256)));
+		}
+	}
+	const FSlateImageBrush UnderBrush(MakeShared<FSlateTextureData>(W, H, Under), FVector2D((float)W, (float)H));
+	const FSlateImageBrush OverBrush(MakeShared<FSlateTextureData>(W, H, Over), FVector2D((float)W, (float)H));
+	auto Draw = [&](bool bOneColumnAtATime)
+	{
+		List.ResetElementList();
+		// The backdrop, opaque at its own size, holds its bytes exactly.
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, 2.f * H), &UnderBrush);
+		for (int32 Column = 0; Column < (bOneColumnAtATime ? W : 1); ++Column)
+		{
+			if (bOneColumnAtATime)
+			{
+				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, 2.f * H)));
+			}
+			FSlateDrawElement::MakeBox(List, 1, Box(0.f, 0.f, (float)W, (float)H), &OverBrush, ESlateDrawEffect::None, FLinearColor(1.f, 0.8f, 0.9f, 0.85f));
+			FSlateDrawElement::MakeBox(List, 1, Box(0.f, (float)H, (float)W, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.3f, 0.6f, 0.45f));
+			if (bOneColumnAtATime)
+			{
+				List.PopClip();
+			}
+		}
+		Render(W, 2 * H);
+		return Frame.GetPixels();
+	};
+	const TArray<FColor> Runs = Draw(false);
+	const TArray<FColor> Single = Draw(true);
+	int32 Different = 0;
+	for (int32 I = 0; I < Runs.Num(); ++I)
+	{
+		Different += Runs[I] == Single[I] ? 0 : 1;
+	}
+	EXPECT_EQ(Different, 0);
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);

@@ -15,10 +15,20 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__APPLE__)
 #define SLATE_WIDE_PATH __attribute__((target_clones("avx2", "default")))
 // Kernels the compiler cannot find on its own (table lookups eight at a time) are written for the
-// wider instruction set directly and chosen at run time.
+// wider instruction sets directly and chosen at run time. The blends are built for two of them
+// (GCC's target pragmas), so other compilers keep the plain loops.
+#if defined(__clang__)
+#define SLATE_WIDE_KERNELS 0
+#else
 #define SLATE_WIDE_KERNELS 1
+#endif
 #define SLATE_WIDE_KERNEL __attribute__((target("avx2")))
+// The 512-bit intrinsics start some results from a deliberately undefined register, which this
+// compiler takes for a use of an uninitialised value once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #else
 #define SLATE_WIDE_PATH
 #define SLATE_WIDE_KERNELS 0
@@ -537,173 +547,78 @@ namespace
 		return bWide;
 	}
 
-	// One channel of eight pixels: source plus destination times (1 - alpha), encoded.
-	SLATE_WIDE_KERNEL FORCEINLINE __m256i BlendChannelWide(const int* ToSrgb, __m256i S, __m256i Dest, __m256i Inv)
+	// Processors with 512-bit shuffles decode colours in registers: a gather of eight table words
+	// costs more there than the few shuffles that look up 32 at once.
+	bool HasShuffleDecode()
 	{
-		const __m256i V = _mm256_add_epi32(S, _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Dest, Inv), _mm256_set1_epi32(32767)), 16));
-		return _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(_mm256_min_epu32(V, _mm256_set1_epi32(65535)), 4), 4);
+		static const bool bShuffle = []
+		{
+			__builtin_cpu_init();
+			return HasWideKernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+		}();
+		return bShuffle;
 	}
 
-	// BlendSpan eight pixels at a time, lookups gathered: the same arithmetic to the bit. Returns how
-	// many pixels it blended (a multiple of eight); the rest is the caller's.
+	namespace GatherDecode
+	{
+#pragma GCC push_options
+#pragma GCC target("avx2")
+		FORCEINLINE void DecodeThree(const FTables& T, __m256i D, __m256i& D0, __m256i& D1, __m256i& D2)
+		{
+			const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+			const __m256i Byte = _mm256_set1_epi32(255);
+			D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
+			D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
+			D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
+		}
+
+#include "SlateBlendKernels.inl"
+#pragma GCC pop_options
+	}
+
+	namespace ShuffleDecode
+	{
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
+		// The 32 bytes of eight pixels looked up at once, each pixel then a 64-bit lane of four
+		// 16-bit channels.
+		FORCEINLINE void DecodeThree(const FTables& T, __m256i D, __m256i& D0, __m256i& D1, __m256i& D2)
+		{
+			const __m512i Index = _mm512_cvtepu8_epi16(D);
+			const uint16* L = T.ToLinear;
+			// Four shuffles of 64 entries each (the low six bits), then bits 6 and 7 pick one.
+			const __m512i A = _mm512_permutex2var_epi16(_mm512_loadu_si512(L), Index, _mm512_loadu_si512(L + 32));
+			const __m512i B = _mm512_permutex2var_epi16(_mm512_loadu_si512(L + 64), Index, _mm512_loadu_si512(L + 96));
+			const __m512i C = _mm512_permutex2var_epi16(_mm512_loadu_si512(L + 128), Index, _mm512_loadu_si512(L + 160));
+			const __m512i E = _mm512_permutex2var_epi16(_mm512_loadu_si512(L + 192), Index, _mm512_loadu_si512(L + 224));
+			const __mmask32 Bit6 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(64));
+			const __mmask32 Bit7 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(128));
+			const __m512i Linear = _mm512_mask_blend_epi16(Bit7, _mm512_mask_blend_epi16(Bit6, A, B), _mm512_mask_blend_epi16(Bit6, C, E));
+			const __m512i Low = _mm512_set1_epi64(0xffff);
+			D0 = _mm512_cvtepi64_epi32(_mm512_and_si512(Linear, Low));
+			D1 = _mm512_cvtepi64_epi32(_mm512_and_si512(_mm512_srli_epi64(Linear, 16), Low));
+			D2 = _mm512_cvtepi64_epi32(_mm512_and_si512(_mm512_srli_epi64(Linear, 32), Low));
+		}
+
+#include "SlateBlendKernels.inl"
+#pragma GCC pop_options
+	}
+
 	template <bool bFlatUnder>
-	SLATE_WIDE_KERNEL int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
+	int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Count)
 	{
-		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
-		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
-		const __m256i Byte = _mm256_set1_epi32(255);
-		const __m256i Max16 = _mm256_set1_epi32(65535);
-		const __m256i Low16 = _mm256_set1_epi32(0xffff);
-		const __m256i Round = _mm256_set1_epi32(32767);
-		const __m256i One = _mm256_set1_epi32(1);
-		const __m256i AlphaBits = _mm256_set1_epi32((int)0xffff0000u);
-		// Under a picture blown up over a screen the frame is mostly flat (a cleared backdrop): eight
-		// pixels like the eight before decode to the same linear values, and three of the six
-		// gathers go. Under small pictures over busy content the guess rarely holds and only costs.
-		__m256i LastD = _mm256_setzero_si256();
-		__m256i D0 = _mm256_set1_epi32((int)T.ToLinear32[0]);
-		__m256i D1 = D0;
-		__m256i D2 = D0;
-		int32 I = 0;
-		for (; I + 8 <= Count; I += 8)
-		{
-			// Eight texels as two words each, (ch0 | ch1 << 16) and (ch2 | alpha << 16), split into
-			// a vector of first words and one of second words in pixel order.
-			const __m256 Lo = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + (int64)I * 4)));
-			const __m256 Hi = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + (int64)I * 4 + 16)));
-			const __m256i W1 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(Lo, Hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
-			if (_mm256_testz_si256(W1, AlphaBits))
-			{
-				continue;
-			}
-			const __m256i W0 = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(Lo, Hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
-			const __m256i S0 = _mm256_and_si256(W0, Low16);
-			const __m256i S1 = _mm256_srli_epi32(W0, 16);
-			const __m256i S2 = _mm256_and_si256(W1, Low16);
-			const __m256i SA = _mm256_srli_epi32(W1, 16);
-			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
-			const __m256i Opaque = _mm256_cmpeq_epi32(SA, Max16);
-			if (_mm256_movemask_epi8(Opaque) == -1)
-			{
-				const __m256i E0 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S0, 4), 4);
-				const __m256i E1 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S1, 4), 4);
-				const __m256i E2 = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(S2, 4), 4);
-				const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_set1_epi32((int)0xff000000u)));
-				_mm256_storeu_si256(Out, Word);
-				continue;
-			}
-			const __m256i D = _mm256_loadu_si256(Out);
-			if (!bFlatUnder || _mm256_movemask_epi8(_mm256_cmpeq_epi32(D, LastD)) != -1)
-			{
-				D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
-				D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
-				D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
-				LastD = D;
-			}
-			const __m256i DA = _mm256_srli_epi32(D, 24);
-			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
-			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
-			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
-			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
-			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(SA, 8), SA), _mm256_mullo_epi32(DA, Inv)), Round);
-			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), One), 16);
-			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Coverage, 24)));
-			// A transparent texel leaves the pixel exactly as it was.
-			const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
-			_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
-		}
-		return I;
-	}
-#endif
-
-#if SLATE_WIDE_KERNELS
-	// One premultiplied colour (B, G, R, A) over Count pixels, each scaled by its coverage byte (a
-	// row of a glyph), eight at a time: BlendOver of ScaleBy to the bit. Returns how many it did.
-	SLATE_WIDE_KERNEL int32 BlendCoverageWide(const FTables& T, FColor* Dst, const uint8* Coverage, int32 Count, const uint32 Color[4])
-	{
-		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
-		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
-		const __m256i Byte = _mm256_set1_epi32(255);
-		const __m256i Max16 = _mm256_set1_epi32(65535);
-		const __m256i Round = _mm256_set1_epi32(32767);
-		const __m256i C0 = _mm256_set1_epi32((int)Color[0]);
-		const __m256i C1 = _mm256_set1_epi32((int)Color[1]);
-		const __m256i C2 = _mm256_set1_epi32((int)Color[2]);
-		const __m256i CA = _mm256_set1_epi32((int)Color[3]);
-		int32 I = 0;
-		for (; I + 8 <= Count; I += 8)
-		{
-			int64 Bytes;
-			__builtin_memcpy(&Bytes, Coverage + I, sizeof(Bytes));
-			if (Bytes == 0)
-			{
-				continue;
-			}
-			const __m256i Cov = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(Bytes));
-			const __m256i Cov256 = _mm256_add_epi32(Cov, _mm256_srli_epi32(Cov, 7));
-			const __m256i S0 = _mm256_srli_epi32(_mm256_mullo_epi32(C0, Cov256), 8);
-			const __m256i S1 = _mm256_srli_epi32(_mm256_mullo_epi32(C1, Cov256), 8);
-			const __m256i S2 = _mm256_srli_epi32(_mm256_mullo_epi32(C2, Cov256), 8);
-			const __m256i SA = _mm256_srli_epi32(_mm256_mullo_epi32(CA, Cov256), 8);
-			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
-			const __m256i D = _mm256_loadu_si256(Out);
-			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
-			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
-			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
-			const __m256i Inv = _mm256_sub_epi32(Max16, SA);
-			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
-			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
-			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
-			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(SA, 8), SA), _mm256_mullo_epi32(_mm256_srli_epi32(D, 24), Inv)), Round);
-			const __m256i Alpha = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
-			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Alpha, 24)));
-			const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
-			_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
-		}
-		return I;
+		return HasShuffleDecode() ? ShuffleDecode::BlendSpanWide<bFlatUnder>(T, Dst, Src, Count) : GatherDecode::BlendSpanWide<bFlatUnder>(T, Dst, Src, Count);
 	}
 
-	// One premultiplied colour (B, G, R, A, translucent) over Count pixels, eight at a time: runs
-	// that repeat the last destination take its result as it is. Returns how many pixels it did.
-	SLATE_WIDE_KERNEL int32 BlendColorWide(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4], uint32& InOutLast, uint32& InOutLastOut)
+	int32 BlendCoverageWide(const FTables& T, FColor* Dst, const uint8* Coverage, int32 Count, const uint32 Color[4])
 	{
-		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
-		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
-		const __m256i Byte = _mm256_set1_epi32(255);
-		const __m256i S0 = _mm256_set1_epi32((int)Color[0]);
-		const __m256i S1 = _mm256_set1_epi32((int)Color[1]);
-		const __m256i S2 = _mm256_set1_epi32((int)Color[2]);
-		const __m256i Inv = _mm256_set1_epi32((int)(65535u - Color[3]));
-		const __m256i AlphaPart = _mm256_set1_epi32((int)(Color[3] * 255u + 32767u));
-		__m256i Last = _mm256_set1_epi32((int)InOutLast);
-		__m256i LastOut = _mm256_set1_epi32((int)InOutLastOut);
-		int32 I = 0;
-		for (; I + 8 <= Count; I += 8)
-		{
-			__m256i* Out = reinterpret_cast<__m256i*>(Dst + I);
-			const __m256i D = _mm256_loadu_si256(Out);
-			if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(D, Last)) == -1)
-			{
-				_mm256_storeu_si256(Out, LastOut);
-				continue;
-			}
-			const __m256i D0 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(D, Byte), 4);
-			const __m256i D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
-			const __m256i D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
-			const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
-			const __m256i E1 = BlendChannelWide(ToSrgb, S1, D1, Inv);
-			const __m256i E2 = BlendChannelWide(ToSrgb, S2, D2, Inv);
-			const __m256i X = _mm256_add_epi32(AlphaPart, _mm256_mullo_epi32(_mm256_srli_epi32(D, 24), Inv));
-			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
-			const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Coverage, 24)));
-			_mm256_storeu_si256(Out, Word);
-			// The last pixel of the block is the best guess for the next one.
-			Last = _mm256_permutevar8x32_epi32(D, _mm256_set1_epi32(7));
-			LastOut = _mm256_permutevar8x32_epi32(Word, _mm256_set1_epi32(7));
-		}
-		InOutLast = (uint32)_mm256_extract_epi32(Last, 0);
-		InOutLastOut = (uint32)_mm256_extract_epi32(LastOut, 0);
-		return I;
+		return HasShuffleDecode() ? ShuffleDecode::BlendCoverageWide(T, Dst, Coverage, Count, Color) : GatherDecode::BlendCoverageWide(T, Dst, Coverage, Count, Color);
+	}
+
+	int32 BlendColorWide(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4], uint32& InOutLast, uint32& InOutLastOut)
+	{
+		return HasShuffleDecode() ? ShuffleDecode::BlendColorWide(T, Dst, Count, Color, InOutLast, InOutLastOut)
+								  : GatherDecode::BlendColorWide(T, Dst, Count, Color, InOutLast, InOutLastOut);
 	}
 #endif
 
