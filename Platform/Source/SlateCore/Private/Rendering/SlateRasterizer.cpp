@@ -1987,6 +1987,12 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 		return;
 	}
 	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
+	// A box faded all the way out (a screen's glow before it fades in) leaves every pixel as it
+	// was, however big it is.
+	if (!(Tint.A > 0.f))
+	{
+		return;
+	}
 	const bool bSnap = !HasDrawEffect(Element.Effects, ESlateDrawEffect::NoPixelSnapping);
 	const bool bUpright = T.IsAxisAlignedScale();
 	const bool bSliced = Element.DrawAs == ESlateBrushDrawType::Box || Element.DrawAs == ESlateBrushDrawType::Border;
@@ -2588,6 +2594,8 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const int32 RW = Place.X1 - Place.X0;
 	const int32 RH = Place.Y1 - Place.Y0;
 
+	const bool bUpright = T.IsAxisAlignedScale();
+	const bool bWhole = bUpright && Clip.NumStencils == 0;
 	FBlurEntry* Entry = nullptr;
 	// A backdrop made coarse while its strength moved is made again in full once it holds still.
 	for (FBlurEntry& Candidate : BlurCache)
@@ -2625,9 +2633,19 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Height = RH;
 		Entry->Sigma = Sigma;
 		Entry->bReduced = bReduced;
-		MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels);
 		++BlursMadeThisDraw;
 		ReducedBlursMade += bReduced ? 1u : 0u;
+		// A coarse blur is never taken again: over the whole of its place it is made straight
+		// into the frame, and nothing of it is kept.
+		if (bReduced && bWhole)
+		{
+			Entry->bUsed = true;
+			Entry->LastUsed = DrawSerial;
+			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth);
+			return;
+		}
+		Entry->Pixels.SetNumUninitialized(RW * RH);
+		MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
 	}
 	else
 	{
@@ -2638,8 +2656,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FColor* Blurred = Entry->Pixels.GetData();
-	const bool bUpright = T.IsAxisAlignedScale();
-	if (bUpright && Clip.NumStencils == 0)
+	if (bWhole)
 	{
 		for (int32 Y = 0; Y < RH; ++Y)
 		{
@@ -2672,13 +2689,13 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 }
 
-void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, TArray<FColor>& Out)
+void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride)
 {
 	// One seen for a frame only is made at a quarter of the resolution, unless it is weaker than
 	// the 4 x 4 block means and the way back are on their own (about 1.9 px).
 	if (bReduced && Sigma >= 2.f && RW >= 8 && RH >= 8)
 	{
-		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Out);
+		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride);
 		return;
 	}
 	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter; one seen for
@@ -2744,8 +2761,6 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
 	BlurImage(A, B, BW, BH, Radii);
 
-	Out.SetNumUninitialized(RW * RH);
-	FColor* Result = Out.GetData();
 	auto Encode = [this](uint32 R, uint32 G, uint32 Bl, uint32 Al)
 	{
 		const uint32 X = Al * 255u + 32767u;
@@ -2755,9 +2770,14 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	{
 		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
 					{
-						for (int32 I = First * RW; I < End * RW; ++I)
+						for (int32 Y = First; Y < End; ++Y)
 						{
-							Result[I] = Encode(A[I * 4 + 0], A[I * 4 + 1], A[I * 4 + 2], A[I * 4 + 3]);
+							FColor* Row = Result + (int64)Y * Stride;
+							const uint16* In = A + (int64)Y * RW * 4;
+							for (int32 X = 0; X < RW; ++X)
+							{
+								Row[X] = Encode(In[X * 4 + 0], In[X * 4 + 1], In[X * 4 + 2], In[X * 4 + 3]);
+							}
 						} });
 		return;
 	}
@@ -2771,7 +2791,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 						const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
 						const uint16* RowNear = A + (int64)Near * BW * 4;
 						const uint16* RowFar = A + (int64)Far * BW * 4;
-						UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * RW);
+						UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * Stride);
 					} });
 }
 
@@ -2887,7 +2907,7 @@ namespace
 	}
 }
 
-void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out)
+void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride)
 {
 	constexpr int32 Factor = 4;
 	const int32 BW = (RW + Factor - 1) / Factor;
@@ -2927,8 +2947,6 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 		Encoded[I * 4 + 2] = Tables.ToSrgb[Linear[0] >> 4];
 		Encoded[I * 4 + 3] = (uint16)((Alpha + (Alpha >> 16) + 1u) >> 16);
 	}
-	Out.SetNumUninitialized(RW * RH);
-	FColor* Result = Out.GetData();
 	const int32 Bands = NumRowBands(RH, RW);
 	for (int32 Band = 0; Band < Bands; ++Band)
 	{
@@ -2941,7 +2959,7 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 						int32 Top, Bottom;
 						uint32 Weight;
 						QuarterPosition(Y, BH, Top, Bottom, Weight);
-						QuarterUpsampleRow(Encoded + (int64)Top * BW * 4, Encoded + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Result + (int64)Y * RW);
+						QuarterUpsampleRow(Encoded + (int64)Top * BW * 4, Encoded + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Result + (int64)Y * Stride);
 					} });
 }
 

@@ -188,11 +188,12 @@ private:
 	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
 	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
 	bool IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const;
-	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, row by row.
-	// bReduced: the strength is changing, so the blur shows for one frame only and may be coarser.
-	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, TArray<FColor>& Out);
+	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, rows OutStride
+	// pixels apart (Out may be those very pixels: they are all read before any is written).
+	// bReduced: the blur shows for one frame only and may be coarser.
+	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride);
 	// The same at a quarter of the resolution on each axis, for a blur seen for a frame.
-	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, TArray<FColor>& Out);
+	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Out, int64 OutStride);
 	// Everything about an element that decides the pixels it draws.
 	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
 
