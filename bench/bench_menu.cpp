@@ -38,6 +38,35 @@
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
 
+namespace
+{
+	// While it lives, every frame is rendered into a window, as the windowed game's are.
+	struct FFramesIntoAWindow
+	{
+		FFramesIntoAWindow()
+		{
+			FSlateApplication::Get().GetRootWindow()->SetNativeWindow(Window);
+			FSlateApplication::Get().SetRenderEveryFrame(true);
+		}
+		~FFramesIntoAWindow()
+		{
+			FSlateApplication::Get().SetCoarseBlursWhileMoving(false);
+			FSlateApplication::Get().SetRenderEveryFrame(false);
+			FSlateApplication::Get().GetRootWindow()->SetNativeWindow(nullptr);
+		}
+		const TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
+	};
+
+	// Closes the screens pushed over the first Count.
+	void PopScreensOver(UTalmerMenuSubsystem& Menu, int32 Count)
+	{
+		while (Menu.GetScreens().Num() > Count)
+		{
+			Menu.PopScreen(Menu.GetScreens().Last());
+		}
+	}
+}
+
 // A push that builds the screen's tree: the pool is off, and each pushed screen is closed again
 // (outside the timing) so the stack stays short.
 static void BM_MenuPushCold(benchmark::State& State)
@@ -137,9 +166,7 @@ static void BM_MenuMemoryBlurredDialogHeldOpen(benchmark::State& State)
 	}
 	const double ResidentBooted = ResidentMegabytes();
 	Bench.Menu->OpenSettings();
-	const TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
-	App.GetRootWindow()->SetNativeWindow(Window);
-	App.SetRenderEveryFrame(true);
+	const FFramesIntoAWindow IntoAWindow;
 	FGameTestEngine::Get().TickFrames(120);
 	const double ResidentSettings = ResidentMegabytes();
 	const double BlurSettings = (double)Renderer->GetBlurMemoryBytes();
@@ -179,8 +206,6 @@ static void BM_MenuMemoryBlurredDialogHeldOpen(benchmark::State& State)
 	State.counters["kept_pictures_mb"] = KeptPictures / Megabyte;
 	State.counters["paints_per_frame"] = Repaints / ((double)State.iterations() * Frames);
 	State.counters["screens"] = Bench.Menu->GetScreens().Num();
-	App.SetRenderEveryFrame(false);
-	App.GetRootWindow()->SetNativeWindow(nullptr);
 }
 BENCHMARK(BM_MenuMemoryBlurredDialogHeldOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -262,9 +287,7 @@ static void BM_MainMenuDialogFades(benchmark::State& State)
 		State.SkipWithError("No software renderer");
 		return;
 	}
-	const TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
-	App.GetRootWindow()->SetNativeWindow(Window);
-	App.SetRenderEveryFrame(true);
+	const FFramesIntoAWindow IntoAWindow;
 	const int32 MenuScreens = Bench.Menu->GetScreens().Num();
 	int64 Frame = 0;
 	int64 PaintedFrames = 0;
@@ -297,12 +320,7 @@ static void BM_MainMenuDialogFades(benchmark::State& State)
 	State.counters["painted_frames"] = Frame > 0 ? (double)PaintedFrames / (double)State.iterations() : 0.0;
 	State.counters["reused_elements_per_painted_frame"] = PaintedFrames > 0 ? (double)Reused / (double)PaintedFrames : 0.0;
 	State.counters["draw_elements"] = App.GetDrawElements().GetDrawElements().Num();
-	while (Bench.Menu->GetScreens().Num() > MenuScreens)
-	{
-		Bench.Menu->PopScreen(Bench.Menu->GetScreens().Last());
-	}
-	App.SetRenderEveryFrame(false);
-	App.GetRootWindow()->SetNativeWindow(nullptr);
+	PopScreensOver(*Bench.Menu, MenuScreens);
 }
 BENCHMARK(BM_MainMenuDialogFades)->Unit(benchmark::kMillisecond);
 
@@ -320,9 +338,7 @@ static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
 		return;
 	}
 	FSlateApplication& App = FSlateApplication::Get();
-	const TSharedPtr<FNullWindow> Window = MakeShared<FNullWindow>();
-	App.GetRootWindow()->SetNativeWindow(Window);
-	App.SetRenderEveryFrame(true);
+	const FFramesIntoAWindow IntoAWindow;
 	App.SetCoarseBlursWhileMoving(State.range(0) != 0);
 	const int32 MenuScreens = Bench.Menu->GetScreens().Num();
 	const FVector2D Size = App.GetViewportSize();
@@ -349,10 +365,7 @@ static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
 	{
 		Bench.Menu->OpenSettings();
 		Run(bCount);
-		while (Bench.Menu->GetScreens().Num() > MenuScreens)
-		{
-			Bench.Menu->PopScreen(Bench.Menu->GetScreens().Last());
-		}
+		PopScreensOver(*Bench.Menu, MenuScreens);
 		Run(bCount);
 	};
 	// The first opening builds the screen and shapes its texts.
@@ -364,9 +377,6 @@ static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
 	State.counters["transition_frames_per_cycle"] = (double)TransitionFrames / (double)State.iterations();
 	State.counters["transition_frame_ms"] = TransitionFrames > 0 ? TransitionSeconds * 1000.0 / (double)TransitionFrames : 0.0;
 	State.counters["slowest_frame_ms"] = SlowestSeconds * 1000.0;
-	App.SetCoarseBlursWhileMoving(false);
-	App.SetRenderEveryFrame(false);
-	App.GetRootWindow()->SetNativeWindow(nullptr);
 }
 BENCHMARK(BM_SettingsScreenOpensAndCloses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

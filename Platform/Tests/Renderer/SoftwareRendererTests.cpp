@@ -60,6 +60,17 @@ namespace
 		return MakeShared<FSlateTextureData>(16, 16, Pixels);
 	}
 
+	// 32x32, translucent in steps along each row: a glow to blow up over a frame.
+	TSharedPtr<FSlateTextureData> MakeGlowTexture()
+	{
+		TArray<FColor> Pixels;
+		for (int32 I = 0; I < 32 * 32; ++I)
+		{
+			Pixels.Add(FColor((uint8)(I * 3), (uint8)(I / 32 * 8), 120, (uint8)(I % 32 * 8)));
+		}
+		return MakeShared<FSlateTextureData>(32, 32, Pixels);
+	}
+
 	const FSlateColorBrush White(FLinearColor::White);
 }
 
@@ -580,12 +591,7 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 // their storage for the next still frame rather than giving it back.
 TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 {
-	TArray<FColor> GlowPixels;
-	for (int32 I = 0; I < 32 * 32; ++I)
-	{
-		GlowPixels.Add(FColor((uint8)(I * 3), (uint8)(I / 32 * 8), 120, (uint8)(I % 32 * 8)));
-	}
-	const FSlateImageBrush Glow(MakeShared<FSlateTextureData>(32, 32, GlowPixels), FVector2D(32.f, 32.f));
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
 	FSlateSoftwareRenderer Kept;
 	auto Draw = [&](FSlateSoftwareRenderer& With, float Opacity)
 	{
@@ -643,12 +649,7 @@ TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
 // yet draws the same picture again.
 TEST_F(FRenderFixture, KeptBlursHoldNoScratchAndReleasedMemoryIsMadeAgain)
 {
-	TArray<FColor> GlowPixels;
-	for (int32 I = 0; I < 32 * 32; ++I)
-	{
-		GlowPixels.Add(FColor((uint8)(I * 3), (uint8)(I / 32 * 8), 120, (uint8)(I % 32 * 8)));
-	}
-	const FSlateImageBrush Glow(MakeShared<FSlateTextureData>(32, 32, GlowPixels), FVector2D(32.f, 32.f));
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
 	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 800.f, 600.f), &Glow);
 	FSlateDrawElement::MakeBox(List, 1, Box(0.f, 0.f, 32.f, 600.f), &White);
 	FSlateDrawElement::MakeBlur(List, 2, Box(100.f, 100.f, 600.f, 400.f), 8.f);

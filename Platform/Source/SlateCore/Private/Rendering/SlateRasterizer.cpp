@@ -1074,8 +1074,7 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 				return &Entry;
 			}
 			// Drawn as it was last frame: now it is worth keeping, in storage the entry may hold.
-			const int64 Held = (int64)Entry.Texels.Max() * 2 + (int64)(Entry.Before.Max() + Entry.After.Max()) * 4;
-			if ((int64)GetKeptPictureMemoryBytes() - Held + (int64)Width * Height * 16 > MagnifiedMaxBytes)
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * 16 > MagnifiedMaxBytes)
 			{
 				return nullptr;
 			}
@@ -1101,31 +1100,10 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 			break;
 		}
 	}
-	if (!bOpaque)
-	{
-		// A translucent picture new or changed since last frame may be on its way somewhere: its
-		// samples would be written and read back once only. It is drawn without them, and only
-		// remembered (keeping last frame's storage for it, if any) until it holds still.
-		if (!Entry)
-		{
-			if (MagnifiedCache.Num() >= MagnifiedMaxEntries)
-			{
-				return nullptr;
-			}
-			Entry = &MagnifiedCache.AddDefaulted_GetRef();
-		}
-		Entry->Key = Key;
-		Entry->Width = Width;
-		Entry->Height = Height;
-		Entry->bOpaque = false;
-		Entry->bUsed = true;
-		Entry->bResults = false;
-		Entry->bMade = false;
-		return nullptr;
-	}
-	const int64 Bytes = (int64)Width * Height * 4;
 	if (!Entry)
 	{
+		// A translucent entry holds nothing until its picture holds still.
+		const int64 Bytes = bOpaque ? (int64)Width * Height * 4 : 0;
 		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedMaxBytes)
 		{
 			return nullptr;
@@ -1137,7 +1115,15 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	Entry->Height = Height;
 	Entry->bUsed = true;
 	Entry->bResults = false;
-	Entry->bOpaque = true;
+	Entry->bOpaque = bOpaque;
+	if (!bOpaque)
+	{
+		// A translucent picture new or changed since last frame may be on its way somewhere: its
+		// samples would be written and read back once only. It is drawn without them, and only
+		// remembered (keeping last frame's storage for it, if any) until it holds still.
+		Entry->bMade = false;
+		return nullptr;
+	}
 	Entry->Texels.Empty();
 	Entry->Before.Empty();
 	Entry->RowKept.Empty();
@@ -2471,7 +2457,7 @@ SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
 	SIZE_T Bytes = 0;
 	for (const FMagnifiedEntry& Entry : MagnifiedCache)
 	{
-		Bytes += (SIZE_T)Entry.Texels.Max() * sizeof(uint16) + (SIZE_T)Entry.Before.Max() * sizeof(uint32) + (SIZE_T)Entry.After.Max() * sizeof(uint32) + (SIZE_T)Entry.RowKept.Max() + (SIZE_T)Entry.RowHashes.Max() * sizeof(uint64);
+		Bytes += Entry.GetAllocatedBytes();
 	}
 	return Bytes;
 }

@@ -141,6 +141,10 @@ private:
 		// drawn, holds), KeptRowStill (Before holds them all) or KeptRowMade (and After what it made).
 		TArray<uint8> RowKept;
 		TArray<uint64> RowHashes;
+		SIZE_T GetAllocatedBytes() const
+		{
+			return (SIZE_T)Texels.Max() * sizeof(uint16) + (SIZE_T)(Before.Max() + After.Max()) * sizeof(uint32) + (SIZE_T)RowKept.Max() + (SIZE_T)RowHashes.Max() * sizeof(uint64);
+		}
 	};
 	static constexpr uint8 KeptRowMoving = 0;
 	static constexpr uint8 KeptRowStill = 1;
