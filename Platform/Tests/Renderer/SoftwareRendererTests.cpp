@@ -476,6 +476,7 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 		FLinearColor Clear = Backdrop;
 		FLinearColor Under = FLinearColor(0.3f, 0.5f, 0.9f, 1.f);
 		float UnderX = 100.f;
+		float UnderH = 300.f;
 		FLinearColor Tint = FLinearColor(1.f, 0.7f, 0.3f, 0.1f);
 		float GlowX = 10.f;
 		FColor Texel = FColor(255, 0, 200, 0);
@@ -500,7 +501,7 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 		{
 			List.PushClip(Tilted);
 		}
-		FSlateDrawElement::MakeBox(List, 0, Box(Scene.UnderX, 40.f, 120.f, 300.f), &White, ESlateDrawEffect::None, Scene.Under);
+		FSlateDrawElement::MakeBox(List, 0, Box(Scene.UnderX, 40.f, 120.f, Scene.UnderH), &White, ESlateDrawEffect::None, Scene.Under);
 		// Over the box, beside it and half over it.
 		for (const float X : {110.f, 300.f, 180.f})
 		{
@@ -567,14 +568,16 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 		}
 	}
 
-	// Under a frame that changes, holds still a while and changes again (all of it, or the rows of
-	// one box), every frame is still the fresh one: what a row made over the pixels of one frame is
-	// never taken for another's.
+	// Under a frame that changes, holds still a while and changes again (all of it, the rows of
+	// one box, or rows of one colour that a box grows into partway along), every frame is still the
+	// fresh one: what a row made over the pixels of one frame is never taken for another's.
 	FScene Cleared = Still;
 	Cleared.Clear = FLinearColor(0.5f, 0.1f, 0.1f, 1.f);
 	FScene Moved = Still;
 	Moved.UnderX = 140.f;
-	const FScene* Sequence[] = {&Still, &Cleared, &Cleared, &Cleared, &Still, &Still, &Still, &Moved, &Moved, &Still, &Cleared, &Moved, &Moved, &Moved};
+	FScene Longer = Still;
+	Longer.UnderH = 420.f;
+	const FScene* Sequence[] = {&Still, &Cleared, &Cleared, &Cleared, &Still, &Still, &Still, &Moved, &Moved, &Still, &Cleared, &Moved, &Moved, &Moved, &Still, &Still, &Still, &Longer, &Longer, &Still};
 	FSlateSoftwareRenderer Kept;
 	int32 Index = 0;
 	for (const FScene* Scene : Sequence)

@@ -652,6 +652,85 @@ namespace
 		return true;
 	}
 
+	// Whether Count pixels all hold Word.
+	FORCEINLINE bool AllPixelsAre(const FColor* Pixels, uint32 Word, int64 Count)
+	{
+		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
+		const uint64 Two = (uint64)Word | ((uint64)Word << 32);
+		int64 I = 0;
+		for (; I + 4 <= Count; I += 4)
+		{
+			uint64 A0, A1;
+			__builtin_memcpy(&A0, Bytes + I * 4, 8);
+			__builtin_memcpy(&A1, Bytes + I * 4 + 8, 8);
+			if (((A0 ^ Two) | (A1 ^ Two)) != 0)
+			{
+				return false;
+			}
+		}
+		for (; I < Count; ++I)
+		{
+			uint32 A;
+			__builtin_memcpy(&A, Bytes + I * 4, 4);
+			if (A != Word)
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// Count pixels that hold the words of Before (or, bOneWord, all hold Before[0]) take those of
+	// After, in one pass, so each run is read and written while it is in cache; pixels that do not
+	// are left as they were. Whether they did.
+	template <bool bOneWord>
+	FORCEINLINE bool ReplaceIfSame(FColor* Pixels, const uint32* Before, const uint32* After, int64 Count)
+	{
+		uint8* Bytes = reinterpret_cast<uint8*>(Pixels);
+		typedef uint64 FTwo __attribute__((vector_size(16)));
+		const uint64 Pair = (uint64)Before[0] | ((uint64)Before[0] << 32);
+		const FTwo Flat = {Pair, Pair};
+		// What was replaced held Before.
+		auto Restore = [Pixels, Before](int64 Replaced)
+		{
+			if (bOneWord)
+			{
+				FColor Color;
+				__builtin_memcpy(static_cast<void*>(&Color), Before, sizeof(Color));
+				SlateColorTables::FillPixels(Pixels, Replaced, Color);
+			}
+			else
+			{
+				__builtin_memcpy(static_cast<void*>(Pixels), Before, (size_t)Replaced * 4);
+			}
+			return false;
+		};
+		int64 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			FTwo P0, P1, B0 = Flat, B1 = Flat;
+			__builtin_memcpy(&P0, Bytes + I * 4, 16);
+			__builtin_memcpy(&P1, Bytes + I * 4 + 16, 16);
+			if (!bOneWord)
+			{
+				__builtin_memcpy(&B0, Before + I, 16);
+				__builtin_memcpy(&B1, Before + I + 4, 16);
+			}
+			const FTwo Diff = (P0 ^ B0) | (P1 ^ B1);
+			if ((Diff[0] | Diff[1]) != 0)
+			{
+				return Restore(I);
+			}
+			__builtin_memcpy(Bytes + I * 4, After + I, 32);
+		}
+		if (bOneWord ? !AllPixelsAre(Pixels + I, Before[0], Count - I) : !SamePixels(Pixels + I, Before + I, Count - I))
+		{
+			return Restore(I);
+		}
+		__builtin_memcpy(Bytes + I * 4, After + I, (size_t)(Count - I) * 4);
+		return true;
+	}
+
 	// Of 32 pixels spread along a run (all of a shorter one): a change elsewhere in the run goes
 	// unseen, so this may only decide what is worth keeping, never which pixels are drawn.
 	FORCEINLINE uint64 SamplePixelsHash(const FColor* Pixels, int64 Count)
@@ -1309,24 +1388,32 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 							uint8& State = Kept->RowKept[KeptRow];
 							const bool bSameSamples = bKeptValid && Kept->bResults;
 							State = bSameSamples ? State : KeptRowMoving;
-							if (State != KeptRowMoving && SamePixels(Out, KeptBefore, Count))
+							// A row over one colour (a screen's backdrop) keeps only that colour.
+							const bool bFlatBefore = (State & KeptRowFlat) != 0;
+							const uint8 Stage = State & ~KeptRowFlat;
+							if (Stage == KeptRowMade && (bFlatBefore ? ReplaceIfSame<true>(Out, KeptBefore, KeptAfter, Count) : ReplaceIfSame<false>(Out, KeptBefore, KeptAfter, Count)))
 							{
-								if (State == KeptRowMade)
-								{
-									std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-									continue;
-								}
-								State = KeptRowMade;
+								continue;
+							}
+							if (Stage == KeptRowStill && (bFlatBefore ? AllPixelsAre(Out, KeptBefore[0], Count) : SamePixels(Out, KeptBefore, Count)))
+							{
+								State = KeptRowMade | (State & KeptRowFlat);
 							}
 							else
 							{
 								const uint64 Under = SamplePixelsHash(Out, Count);
-								const bool bHeldStill = bSameSamples && State == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
+								const bool bHeldStill = bSameSamples && Stage == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
+								uint8 Flat = 0;
 								if (bHeldStill)
 								{
-									std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+									__builtin_memcpy(KeptBefore, Out, sizeof(uint32));
+									Flat = AllPixelsAre(Out, KeptBefore[0], Count) ? KeptRowFlat : 0;
+									if (!Flat)
+									{
+										std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+									}
 								}
-								State = bHeldStill ? KeptRowStill : KeptRowMoving;
+								State = bHeldStill ? (KeptRowStill | Flat) : KeptRowMoving;
 								Kept->RowHashes[KeptRow] = Under;
 								KeptAfter = nullptr;
 							}
@@ -1386,9 +1473,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					uint32* Before = WordsScratch + (X1 - X0) + (ColumnsPiece.Begin - X0);
 					uint32* After = WordsScratch + 2 * (X1 - X0) + (ColumnsPiece.Begin - X0);
 					const size_t Bytes = (size_t)Count * sizeof(uint32);
-					if (!bFirstRow && SamePixels(Out, Before, Count))
+					if (!bFirstRow && ReplaceIfSame<false>(Out, Before, After, Count))
 					{
-						std::memcpy(static_cast<void*>(Out), After, Bytes);
 						continue;
 					}
 					std::memcpy(Before, Out, Bytes);

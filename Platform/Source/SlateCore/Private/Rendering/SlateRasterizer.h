@@ -149,6 +149,8 @@ private:
 	static constexpr uint8 KeptRowMoving = 0;
 	static constexpr uint8 KeptRowStill = 1;
 	static constexpr uint8 KeptRowMade = 2;
+	// With Still or Made: the row's pixels under it were all of one colour, kept in Before's first word.
+	static constexpr uint8 KeptRowFlat = 4;
 	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
 	// there or are to be made now. Null when nothing is kept this frame: nothing more fits, or a
