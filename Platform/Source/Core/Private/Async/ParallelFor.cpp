@@ -73,8 +73,10 @@ namespace
 	private:
 		FWorkerPool()
 		{
+			// Every core but the caller's, up to the sixteen bands a frame's big elements are cut into:
+			// with fewer threads than bands, a frame waits on a second round of them.
 			const int32 Cores = (int32)std::thread::hardware_concurrency();
-			NumWorkers = std::clamp(Cores - 1, 0, 7);
+			NumWorkers = std::clamp(Cores - 1, 0, 15);
 			for (int32 Index = 0; Index < NumWorkers; ++Index)
 			{
 				std::thread([this]
