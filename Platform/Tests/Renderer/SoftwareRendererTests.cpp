@@ -630,6 +630,62 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held);
 }
 
+// A blur over pixels of one colour gives that colour back without being made; one pixel of
+// another colour anywhere under it, in a row a thread checks or one checked before any is woken,
+// and it is blurred.
+TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
+{
+	struct FCase
+	{
+		const char* What;
+		int32 X;
+		int32 Y;
+	};
+	const FCase Cases[] = {
+		{"none", -1, -1},
+		{"the first pixel", 0, 0},
+		{"the second row", 150, 1},
+		{"the middle", 150, 100},
+		{"the last pixel", 299, 199},
+	};
+	const FLinearColor Under(0.3f, 0.5f, 0.2f, 1.f);
+	for (const bool bCoarse : {false, true})
+	{
+		for (const FCase& Case : Cases)
+		{
+			FSlateSoftwareRenderer Blurring;
+			Blurring.SetCoarseBlursWhileMoving(bCoarse);
+			List.ResetElementList();
+			if (Case.X >= 0)
+			{
+				FSlateDrawElement::MakeBox(List, 0, Box((float)Case.X, (float)Case.Y, 1.f, 1.f), &White);
+			}
+			FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 300.f, 200.f), 6.f);
+			Frame.Resize(300, 200);
+			Frame.Clear(Under);
+			const FColor Flat = Frame.GetPixels()[0];
+			Blurring.DrawWindow(List, Frame);
+			const TArray<FColor>& Pixels = Frame.GetPixels();
+			if (Case.X < 0)
+			{
+				int32 Changed = 0;
+				for (const FColor& Pixel : Pixels)
+				{
+					Changed += Pixel == Flat ? 0 : 1;
+				}
+				EXPECT_EQ(Changed, 0) << (bCoarse ? "coarse" : "full");
+				continue;
+			}
+			const FColor Odd = Pixels[Case.Y * 300 + Case.X];
+			EXPECT_FALSE(Odd == Flat) << Case.What << (bCoarse ? ", coarse" : ", full") << ": the odd pixel was filled over";
+			EXPECT_FALSE(Odd == FColor::White) << Case.What << (bCoarse ? ", coarse" : ", full") << ": not blurred";
+			const int32 FarX = Case.X < 150 ? 299 : 0;
+			const int32 FarY = Case.Y < 100 ? 199 : 0;
+			EXPECT_TRUE(Pixels[FarY * 300 + FarX] == Flat) << Case.What << ": far from the odd pixel";
+		}
+	}
+}
+
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
 // it closes lets them go.
 TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
@@ -697,7 +753,8 @@ TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
 	auto DrawInParts = [&](FSlateSoftwareRenderer& With, float X, float Strength)
 	{
 		List.ResetElementList();
-		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
+		// Under the blur wherever it goes: a blur of one colour needs no making.
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 800.f, 32.f), &White);
 		FSlateDrawElement::MakeBlur(List, 1, Box(X, 0.f, 600.f, 500.f), Strength);
 		FSlateDrawElement::MakeBox(List, 2, Box(100.f, 100.f, 50.f, 50.f), &White);
 		const uint64 BlurKey = FSlateDamageTracker::GetSortKey(1, 1);

@@ -1775,6 +1775,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	const bool bAnyBlur = NumBlurs > 0;
 	++DrawSerial;
 	BlursMadeThisDraw = 0;
+	BlursFilledThisDraw = 0;
 	BlursKeptThisDraw = 0;
 
 	FClip FullFrame;
@@ -1972,8 +1973,9 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 		BlurCache.RemoveAt(Oldest);
 	}
 	// The scratch serves the making of a blur only: once every blur on screen comes out of the
-	// kept backdrops (or none is left), it is let go rather than held for one that may never come.
-	if (BlursMadeThisDraw == 0 && (BlurCache.Num() == 0 || BlursKeptThisDraw > 0))
+	// kept backdrops or is filled with its one colour (or none is left), it is let go rather than
+	// held for one that may never come.
+	if (BlursMadeThisDraw == BlursFilledThisDraw && (BlurCache.Num() == 0 || BlursKeptThisDraw + BlursFilledThisDraw > 0))
 	{
 		ReleaseBlurScratch();
 	}
@@ -2761,8 +2763,52 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 }
 
+bool FSlateRasterizer::IsOneColour(int32 X0, int32 Y0, int32 RW, int32 RH, FColor& OutColor) const
+{
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
+	uint32 Word;
+	__builtin_memcpy(&Word, static_cast<const void*>(Source), sizeof(Word));
+	__builtin_memcpy(static_cast<void*>(&OutColor), &Word, sizeof(Word));
+	// The first and last rows alone settle most backdrops, before any thread is woken.
+	if (!AllPixelsAre(Source, Word, RW) || !AllPixelsAre(Source + (int64)(RH - 1) * FrameWidth, Word, RW))
+	{
+		return false;
+	}
+	bool bSame[MaxRowBands];
+	const int32 Bands = NumRowBands(RH, RW);
+	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
+				{
+		bool bBandSame = true;
+		for (int32 Y = First; Y < End && bBandSame; ++Y)
+		{
+			bBandSame = AllPixelsAre(Source + (int64)Y * FrameWidth, Word, RW);
+		}
+		bSame[Band] = bBandSame; });
+	for (int32 Band = 0; Band < Bands; ++Band)
+	{
+		if (!bSame[Band])
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
 void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride)
 {
+	// A blur of one colour is that colour: a screen over an empty backdrop costs a fill.
+	FColor Flat;
+	if (IsOneColour(X0, Y0, RW, RH, Flat))
+	{
+		++BlursFilledThisDraw;
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				SlateColorTables::FillPixels(Result + (int64)Y * Stride, RW, Flat);
+			} });
+		return;
+	}
 	// One seen for a frame only is made at a quarter of the resolution, unless it is weaker than
 	// the 4 x 4 block means and the way back are on their own (about 1.9 px).
 	if (bReduced && Sigma >= 2.f && RW >= 8 && RH >= 8)

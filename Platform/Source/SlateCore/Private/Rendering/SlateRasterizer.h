@@ -194,6 +194,8 @@ private:
 	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
 	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
 	bool IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const;
+	// Whether the frame's RW x RH pixels from (X0, Y0) are all one colour, and which.
+	bool IsOneColour(int32 X0, int32 Y0, int32 RW, int32 RH, FColor& OutColor) const;
 	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, rows OutStride
 	// pixels apart (Out may be those very pixels: they are all read before any is written).
 	// bReduced: the blur shows for one frame only and may be coarser.
@@ -251,6 +253,8 @@ private:
 	uint64 DrawSerial = 0;
 	// Blurs made anew and blurs taken from BlurCache by the draw under way.
 	int32 BlursMadeThisDraw = 0;
+	// Of those, the ones over a single colour, made without scratch.
+	int32 BlursFilledThisDraw = 0;
 	int32 BlursKeptThisDraw = 0;
 	uint32 ReducedBlursMade = 0;
 	bool bCoarseWhileMoving = false;
