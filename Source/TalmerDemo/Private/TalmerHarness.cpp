@@ -21,6 +21,7 @@
 #include "Kismet/KismetSystemLibrary.h"
 #include "Loading/TalmerIntroScreen.h"
 #include "Loading/TalmerLoadingSubsystem.h"
+#include "Loading/TalmerWarningScreen.h"
 #include "MediaPlayer.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Misc/CommandLine.h"
@@ -471,8 +472,23 @@ void UTalmerHarness::BuildSteps()
 	Add(TEXT("skip intro"), 0.4f, [this]()
 		{
 		PressKey(EKeys::Escape);
-		Check(GetTopAs<UTalmerTitleScreen>() != nullptr, TEXT("Escape skips the intro to the title screen"));
-		PressKey(EKeys::Escape); });
+		bFirstStartWarning = GetTopAs<UTalmerWarningScreen>() != nullptr;
+		if (!bFirstStartWarning)
+		{
+			Check(GetTopAs<UTalmerTitleScreen>() != nullptr, TEXT("Escape skips the intro to the title screen"));
+			PressKey(EKeys::Escape);
+		} });
+	// On a first start the warning takes a key once it has been up long enough to be read, as a
+	// player would pass it; the title follows.
+	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+	Add(TEXT("first start warning"), (Project ? Project->WarningMinSeconds : 0.f) + 0.2f, [this]()
+		{
+		if (bFirstStartWarning)
+		{
+			PressKey(EKeys::Enter);
+			Check(GetTopAs<UTalmerTitleScreen>() != nullptr, TEXT("Escape skips the intro to the title screen"));
+			PressKey(EKeys::Escape);
+		} });
 	Add(TEXT("title"), 2.f, [this]()
 		{
 		Check(GetTopAs<UTalmerTitleScreen>() != nullptr, TEXT("The second press of the skip key does not dismiss the title"));

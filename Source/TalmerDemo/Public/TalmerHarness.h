@@ -142,6 +142,8 @@ private:
 	float CreditsOffset = 0.f;
 	FVector2D DragStart = FVector2D::ZeroVector;
 	TWeakObjectPtr<UAudioComponent> TitleMusic;
+	// A first start (no warning seen yet) puts the photosensitivity warning between intro and title.
+	bool bFirstStartWarning = false;
 
 	TArray<ETalmerUISound> SoundsHeard;
 	int32 SoundsOutsideUIClass = 0;

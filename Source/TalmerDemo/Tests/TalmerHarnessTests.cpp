@@ -2,10 +2,14 @@
 // hitch, and gives up after its time limit with a report that says so.
 #include "CoreGlobals.h"
 #include "Engine/GameInstance.h"
+#include "Frontend/TalmerTitleScreen.h"
 #include "HAL/FileManager.h"
+#include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerStartScreen.h"
 #include "Misc/FileHelper.h"
 #include "TalmerDemoProjectFixture.h"
 #include "TalmerHarness.h"
+#include "TalmerProjectSettings.h"
 
 class FTalmerHarnessTest : public FTalmerDemoProjectTest
 {
@@ -47,7 +51,7 @@ TEST_F(FTalmerHarnessTest, ALongFrameAdvancesTheStepTimerByATenthOfASecond)
 {
 	Harness->StartTour();
 	ASSERT_TRUE(Harness->IsRunning());
-	ASSERT_EQ(Harness->GetNumSteps(), 36);
+	ASSERT_EQ(Harness->GetNumSteps(), 37);
 
 	Harness->Tick(5.f);
 	EXPECT_FLOAT_EQ(Harness->GetElapsed(), 5.f);
@@ -64,6 +68,20 @@ TEST_F(FTalmerHarnessTest, ALongFrameAdvancesTheStepTimerByATenthOfASecond)
 	EXPECT_EQ(Harness->GetStepIndex(), 1);
 	EXPECT_FLOAT_EQ(Harness->GetStepTimer(), 0.f);
 	EXPECT_EQ(Harness->GetChecks(), 3);
+}
+
+// A first start puts the photosensitivity warning between the intro and the title: the tour waits
+// until the warning takes a key, passes it as a player would and finds the title after it.
+TEST_F(FTalmerHarnessTest, OnAFirstStartTheTourPassesTheWarningOnItsWayToTheTitle)
+{
+	ASSERT_NE(Menu->ShowStartScreen(ETalmerStartScreen::TitleScreen), nullptr);
+	Harness->StartTour();
+	TickSeconds(3.0 + 0.4 + UTalmerProjectSettings::Get()->WarningMinSeconds + 0.2 + 0.5);
+	const FString Report = Harness->GetReport();
+	EXPECT_TRUE(Report.Contains(TEXT("PASS Escape skips the intro to the title screen"))) << TCHAR_TO_UTF8(*Report);
+	EXPECT_FALSE(Report.Contains(TEXT("FAIL"))) << TCHAR_TO_UTF8(*Report);
+	UTalmerScreen* Top = Menu->GetTopScreen();
+	EXPECT_TRUE(Top && Top->IsA(UTalmerTitleScreen::StaticClass()));
 }
 
 TEST_F(FTalmerHarnessTest, PastTheTimeLimitItReportsTheTimeOutOnceAndQuits)
