@@ -157,8 +157,7 @@ namespace
 		// Runs the demo in its window: it opens and settles, idles for five seconds, then Back on the
 		// main menu asks whether to quit and Back answers no, a dialog's transition over the main
 		// menu; then the settings screen opens and closes, a screen's transition over its blurred
-		// backdrop. Back does the same whatever saves the project holds, and the settings entry is
-		// the seventh of the main menu's whatever they hold too. Then its frame log is read.
+		// backdrop. Back does the same whatever saves the project holds. Then its frame log is read.
 		void RunSession()
 		{
 			// The run's length bounds the test: every step below fits well inside it.
@@ -187,9 +186,16 @@ namespace
 				Keys.push_back(TypeKey(Key));
 				Wait(1.5);
 			}
-			for (int Step = 0; Step < 6; ++Step)
+			// Down stops at the last entry, Quit, and Settings is the third from the end whether or not
+			// saves add Continue and Load at the top.
+			for (int Step = 0; Step < 12; ++Step)
 			{
 				TypeKey("Down");
+				Wait(0.1);
+			}
+			for (int Step = 0; Step < 2; ++Step)
+			{
+				TypeKey("Up");
 				Wait(0.3);
 			}
 			for (const char* Key : {"Return", "Escape"})
