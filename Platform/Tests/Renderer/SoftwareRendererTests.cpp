@@ -258,8 +258,8 @@ TEST_F(FRenderFixture, UprightTexturedBoxesMatchTheGeneralPath)
 }
 
 // Long runs are blended eight pixels at a time, with the frame's colours looked up however the
-// processor does that best; a run of one pixel takes the plain way. Over a backdrop holding every
-// byte in every channel, both must give the same pixels.
+// processor does that best, and sampled two at a time; a run of one pixel takes the plain way.
+// Over a backdrop holding every byte in every channel, both must give the same pixels.
 TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 {
 	constexpr int32 W = 256;
@@ -280,21 +280,24 @@ TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 	{
 		List.ResetElementList();
 		// The backdrop, opaque at its own size, holds its bytes exactly.
-		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, 2.f * H), &UnderBrush);
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, 3.f * H), &UnderBrush);
 		for (int32 Column = 0; Column < (bOneColumnAtATime ? W : 1); ++Column)
 		{
 			if (bOneColumnAtATime)
 			{
-				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, 2.f * H)));
+				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, 3.f * H)));
 			}
 			FSlateDrawElement::MakeBox(List, 1, Box(0.f, 0.f, (float)W, (float)H), &OverBrush, ESlateDrawEffect::None, FLinearColor(1.f, 0.8f, 0.9f, 0.85f));
 			FSlateDrawElement::MakeBox(List, 1, Box(0.f, (float)H, (float)W, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.3f, 0.6f, 0.45f));
+			// Smaller than its texture, each pixel sampled from four texels; 1.25 texels a pixel, so a
+			// column alone is sampled where the whole run samples it.
+			FSlateDrawElement::MakeBox(List, 1, Box(0.f, 2.f * H, 204.8f, 30.f), &OverBrush, ESlateDrawEffect::None, FLinearColor(0.9f, 0.7f, 1.f, 0.8f));
 			if (bOneColumnAtATime)
 			{
 				List.PopClip();
 			}
 		}
-		Render(W, 2 * H);
+		Render(W, 3 * H);
 		return Frame.GetPixels();
 	};
 	const TArray<FColor> Runs = Draw(false);
