@@ -891,7 +891,38 @@ namespace
 	}
 
 #if SLATE_WIDE_KERNELS
-	SLATE_WIDE_KERNEL int32 SampleSpanWide(const uint16* Row0, const uint16* Row1, const int32* Columns, int32 Count, uint32 FY, FChannels Tint, uint16* Out);
+	// SampleTexel two pixels at a time, the same sums to the bit. Returns how many it did.
+	SLATE_WIDE_KERNEL int32 SampleSpanWide(const uint16* Row0, const uint16* Row1, const int32* Columns, int32 Count, uint32 FY, FChannels Tint, uint16* Out)
+	{
+		__m128i TintFour;
+		__builtin_memcpy(&TintFour, &Tint, sizeof(TintFour));
+		const __m256i TintWide = _mm256_broadcastsi128_si256(TintFour);
+		const __m256i Down = _mm256_set1_epi32((int)FY);
+		const __m256i Up = _mm256_set1_epi32((int)(256u - FY));
+		const __m256i Full = _mm256_set1_epi32(256);
+		const __m256i Half = _mm256_set1_epi32(32768);
+		int32 I = 0;
+		for (; I + 2 <= Count; I += 2)
+		{
+			const int32* Column = Columns + I * 3;
+			// The texel Which (0 left, 1 right) of the row for both pixels, one to each half.
+			auto Pair = [Column](const uint16* Row, int32 Which)
+			{
+				const __m128i A = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row + Column[Which]));
+				const __m128i B = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row + Column[3 + Which]));
+				return _mm_unpacklo_epi64(A, B);
+			};
+			const __m256i Right = _mm256_setr_m128i(_mm_set1_epi32(Column[2]), _mm_set1_epi32(Column[5]));
+			const __m256i Left = _mm256_sub_epi32(Full, Right);
+			const __m256i Top = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row0, 0)), Left), _mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row0, 1)), Right));
+			const __m256i Bottom = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row1, 0)), Left), _mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row1, 1)), Right));
+			const __m256i Texel = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Top, Up), _mm256_mullo_epi32(Bottom, Down)), Half), 16);
+			const __m256i V = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Texel, TintWide), Half), 16);
+			const __m256i Capped = _mm256_min_epu32(V, _mm256_shuffle_epi32(V, _MM_SHUFFLE(3, 3, 3, 3)));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)I * 4), _mm_packus_epi32(_mm256_castsi256_si128(Capped), _mm256_extracti128_si256(Capped, 1)));
+		}
+		return I;
+	}
 #endif
 
 	// Count pixels of a span, each from the four texels its column and the row name.
@@ -940,39 +971,6 @@ namespace
 			const __m256i FX = _mm256_setr_m128i(_mm_set1_epi32(Column[2]), _mm_set1_epi32(Column[5]));
 			const __m256i V = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(L, 8), _mm256_mullo_epi32(_mm256_sub_epi32(R, L), FX)), Round), 8);
 			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)I * 4), _mm_packus_epi32(_mm256_castsi256_si128(V), _mm256_extracti128_si256(V, 1)));
-		}
-		return I;
-	}
-
-	// SampleTexel two pixels at a time, the same sums to the bit. Returns how many it did.
-	SLATE_WIDE_KERNEL int32 SampleSpanWide(const uint16* Row0, const uint16* Row1, const int32* Columns, int32 Count, uint32 FY, FChannels Tint, uint16* Out)
-	{
-		__m128i TintFour;
-		__builtin_memcpy(&TintFour, &Tint, sizeof(TintFour));
-		const __m256i TintWide = _mm256_broadcastsi128_si256(TintFour);
-		const __m256i Down = _mm256_set1_epi32((int)FY);
-		const __m256i Up = _mm256_set1_epi32((int)(256u - FY));
-		const __m256i Full = _mm256_set1_epi32(256);
-		const __m256i Half = _mm256_set1_epi32(32768);
-		int32 I = 0;
-		for (; I + 2 <= Count; I += 2)
-		{
-			const int32* Column = Columns + I * 3;
-			// The texel Which (0 left, 1 right) of the row for both pixels, one to each half.
-			auto Pair = [Column](const uint16* Row, int32 Which)
-			{
-				const __m128i A = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row + Column[Which]));
-				const __m128i B = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row + Column[3 + Which]));
-				return _mm_unpacklo_epi64(A, B);
-			};
-			const __m256i Right = _mm256_setr_m128i(_mm_set1_epi32(Column[2]), _mm_set1_epi32(Column[5]));
-			const __m256i Left = _mm256_sub_epi32(Full, Right);
-			const __m256i Top = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row0, 0)), Left), _mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row0, 1)), Right));
-			const __m256i Bottom = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row1, 0)), Left), _mm256_mullo_epi32(_mm256_cvtepu16_epi32(Pair(Row1, 1)), Right));
-			const __m256i Texel = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Top, Up), _mm256_mullo_epi32(Bottom, Down)), Half), 16);
-			const __m256i V = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Texel, TintWide), Half), 16);
-			const __m256i Capped = _mm256_min_epu32(V, _mm256_shuffle_epi32(V, _MM_SHUFFLE(3, 3, 3, 3)));
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)I * 4), _mm_packus_epi32(_mm256_castsi256_si128(Capped), _mm256_extracti128_si256(Capped, 1)));
 		}
 		return I;
 	}
