@@ -472,21 +472,22 @@ void UTalmerHarness::BuildSteps()
 	Add(TEXT("skip intro"), 0.4f, [this]()
 		{
 		PressKey(EKeys::Escape);
-		bFirstStartWarning = GetTopAs<UTalmerWarningScreen>() != nullptr;
-		if (!bFirstStartWarning)
+		bStartWarning = GetTopAs<UTalmerWarningScreen>() != nullptr;
+		if (!bStartWarning)
 		{
 			Check(GetTopAs<UTalmerTitleScreen>() != nullptr, TEXT("Escape skips the intro to the title screen"));
 			PressKey(EKeys::Escape);
 		} });
-	// On a first start the warning takes a key once it has been up long enough to be read, as a
-	// player would pass it; the title follows.
+	// A start with the warning (the first, or every one where the project asks for it): the warning
+	// takes a key once it has been up long enough to be read, as a player would pass it; the title
+	// follows.
 	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	Add(TEXT("first start warning"), (Project ? Project->WarningMinSeconds : 0.f) + 0.2f, [this]()
+	Add(TEXT("start warning"), (Project ? Project->WarningMinSeconds : 0.f) + 0.2f, [this]()
 		{
-		if (bFirstStartWarning)
+		if (bStartWarning)
 		{
 			PressKey(EKeys::Enter);
-			Check(GetTopAs<UTalmerTitleScreen>() != nullptr, TEXT("Escape skips the intro to the title screen"));
+			Check(GetTopAs<UTalmerTitleScreen>() != nullptr, TEXT("Escape skips the intro, and a key the warning, to the title screen"));
 			PressKey(EKeys::Escape);
 		} });
 	Add(TEXT("title"), 2.f, [this]()

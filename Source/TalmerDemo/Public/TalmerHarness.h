@@ -142,8 +142,9 @@ private:
 	float CreditsOffset = 0.f;
 	FVector2D DragStart = FVector2D::ZeroVector;
 	TWeakObjectPtr<UAudioComponent> TitleMusic;
-	// A first start (no warning seen yet) puts the photosensitivity warning between intro and title.
-	bool bFirstStartWarning = false;
+	// The photosensitivity warning between intro and title: on a first start, or on every one where
+	// the project asks for it.
+	bool bStartWarning = false;
 
 	TArray<ETalmerUISound> SoundsHeard;
 	int32 SoundsOutsideUIClass = 0;

@@ -78,7 +78,7 @@ TEST_F(FTalmerHarnessTest, OnAFirstStartTheTourPassesTheWarningOnItsWayToTheTitl
 	Harness->StartTour();
 	TickSeconds(3.0 + 0.4 + UTalmerProjectSettings::Get()->WarningMinSeconds + 0.2 + 0.5);
 	const FString Report = Harness->GetReport();
-	EXPECT_TRUE(Report.Contains(TEXT("PASS Escape skips the intro to the title screen"))) << TCHAR_TO_UTF8(*Report);
+	EXPECT_TRUE(Report.Contains(TEXT("PASS Escape skips the intro, and a key the warning, to the title screen"))) << TCHAR_TO_UTF8(*Report);
 	EXPECT_FALSE(Report.Contains(TEXT("FAIL"))) << TCHAR_TO_UTF8(*Report);
 	UTalmerScreen* Top = Menu->GetTopScreen();
 	EXPECT_TRUE(Top && Top->IsA(UTalmerTitleScreen::StaticClass()));
