@@ -82,8 +82,9 @@ public:
 	// A big area is drawn by several threads at once, in up to this many bands of rows.
 	static constexpr int32 MaxRowBands = 16;
 
-	// How many blurs were made coarse because their strength was changing, ever: a frame that
-	// made one is drawn whole again once nothing moves, or the coarse one would stay on screen.
+	// How many blurs were made coarse, ever (their strength was changing, or one was made anew
+	// while coarse-while-moving is set): a frame that made one is drawn whole again once nothing
+	// moves, or the coarse one would stay on screen.
 	uint32 GetReducedBlursMade() const;
 	// Set by a caller that draws the frame again whole once nothing moves: a blur made anew at all
 	// (a new place, or new pixels beneath) is then made coarse as well, as it shows for a moment.

@@ -55,8 +55,9 @@ public:
 	void ReleaseMemory();
 	// What the blur holds now: kept backdrops and the scratch they are made in.
 	SIZE_T GetBlurMemoryBytes() const;
-	// Counts blurs drawn coarse because their strength was changing; a caller that sees it move
-	// draws the frame again once nothing else does, so the coarse one does not stay.
+	// Counts blurs drawn coarse (their strength was changing, or, with SetCoarseBlursWhileMoving,
+	// one was made anew); a caller that sees it move draws the frame again once nothing else does,
+	// so the coarse one does not stay.
 	uint32 GetReducedBlursMade() const;
 	// For a caller that does so: every blur made anew (first drawn, or drawn over changed pixels)
 	// is drawn coarse too, since the frame after the last change replaces it. The first frame of a
