@@ -57,7 +57,9 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
 	export DEBIAN_FRONTEND=noninteractive
 	apt-get update -qq
-	apt-get install -y -qq --no-install-recommends "${missing[@]}"
+	# --no-upgrade: a package that is already there stays at its version, so a first run touches
+	# nothing but what it adds.
+	apt-get install -y -qq --no-install-recommends --no-upgrade "${missing[@]}"
 else
 	echo "Missing packages: ${missing[*]}" >&2
 	echo "Run: sudo apt-get install -y ${missing[*]}" >&2
