@@ -52,3 +52,40 @@ TEST(ObjectNameNumbers, MakingAndCollectingObjectsDoesNotGrowTheNameTable)
 	EXPECT_EQ(FName::GetNameTableSize(), Before);
 	EXPECT_EQ(FindObject<UTestOther>(GetTransientPackage(), TEXT("TestOther_5000")), nullptr);
 }
+
+TEST(ObjectNameNumbers, NamesakesInOtherOutersStayFindableAsOthersGoOrAreRenamed)
+{
+	// Each game instance of a process has its own object of the same name; freeing or renaming one
+	// must leave the others findable by the name alone.
+	const FName Shared(TEXT("Namesake"));
+	TArray<UTestOther*> Namesakes;
+	for (int32 I = 0; I < 6; ++I)
+	{
+		UPackage* Outer = CreatePackage(*FString::Printf(TEXT("/Game/Tests/Instance%d"), I));
+		Namesakes.Add(NewObject<UTestOther>(Outer, UTestOther::StaticClass(), Shared));
+		Outer->AddToRoot();
+		Namesakes.Last()->AddToRoot();
+	}
+	// Free the first, a middle one and the last made, then rename another away.
+	for (int32 Gone : {0, 3, 5})
+	{
+		Namesakes[Gone]->RemoveFromRoot();
+	}
+	CollectGarbage();
+	EXPECT_TRUE(Namesakes[1]->Rename(TEXT("Renamed")));
+	for (int32 Kept : {2, 4})
+	{
+		ASSERT_EQ(FindObject<UTestOther>(Namesakes[Kept]->GetOuter(), TEXT("Namesake")), Namesakes[Kept]);
+	}
+	UObject* Any = StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared);
+	EXPECT_TRUE(Any == Namesakes[2] || Any == Namesakes[4]);
+	Namesakes[2]->RemoveFromRoot();
+	Namesakes[2]->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared), Namesakes[4]);
+	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, FName(TEXT("Renamed"))), Namesakes[1]);
+	Namesakes[4]->RemoveFromRoot();
+	Namesakes[4]->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared), nullptr);
+}

@@ -40,9 +40,14 @@ std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>& FUObjectIntern
 	static std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>* Value = new std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>();
 	return *Value;
 }
-std::unordered_multimap<uint64, UObject*>& FUObjectInternals::ShortNames()
+std::unordered_map<uint64, std::vector<UObject*>>& FUObjectInternals::ShortNames()
 {
-	static std::unordered_multimap<uint64, UObject*>* Value = new std::unordered_multimap<uint64, UObject*>();
+	static std::unordered_map<uint64, std::vector<UObject*>>* Value = new std::unordered_map<uint64, std::vector<UObject*>>();
+	return *Value;
+}
+std::vector<int32>& FUObjectInternals::ShortNameSlots()
+{
+	static std::vector<int32>* Value = new std::vector<int32>();
 	return *Value;
 }
 std::unordered_set<const UObject*>& FUObjectInternals::LiveObjects()
@@ -119,7 +124,17 @@ void FUObjectInternals::HashName(UObject* Object)
 		return;
 	}
 	NameHash()[FObjectNameKey{Object->OuterPrivate, ObjectNameKeyOf(Object->NamePrivate)}] = Object;
-	ShortNames().emplace(ObjectNameKeyOf(Object->NamePrivate), Object);
+	std::vector<UObject*>& Namesakes = ShortNames()[ObjectNameKeyOf(Object->NamePrivate)];
+	if (Object->InternalIndex != INDEX_NONE)
+	{
+		const size_t Index = (size_t)Object->InternalIndex;
+		if (ShortNameSlots().size() <= Index)
+		{
+			ShortNameSlots().resize(std::max(Items().size(), Index + 1), INDEX_NONE);
+		}
+		ShortNameSlots()[Index] = (int32)Namesakes.size();
+	}
+	Namesakes.push_back(Object);
 }
 
 void FUObjectInternals::UnhashName(UObject* Object)
@@ -133,14 +148,39 @@ void FUObjectInternals::UnhashName(UObject* Object)
 	{
 		NameHash().erase(Found);
 	}
-	auto Range = ShortNames().equal_range(ObjectNameKeyOf(Object->NamePrivate));
-	for (auto It = Range.first; It != Range.second; ++It)
+	auto Namesakes = ShortNames().find(ObjectNameKeyOf(Object->NamePrivate));
+	if (Namesakes == ShortNames().end())
 	{
-		if (It->second == Object)
+		return;
+	}
+	std::vector<UObject*>& List = Namesakes->second;
+	const size_t Index = (size_t)Object->InternalIndex;
+	int32 Slot = INDEX_NONE;
+	if (Object->InternalIndex != INDEX_NONE && Index < ShortNameSlots().size())
+	{
+		Slot = ShortNameSlots()[Index];
+		ShortNameSlots()[Index] = INDEX_NONE;
+	}
+	if (Slot == INDEX_NONE || Slot >= (int32)List.size() || List[(size_t)Slot] != Object)
+	{
+		// Hashed before it had an index: the one case that has to look for itself.
+		auto Found = std::find(List.begin(), List.end(), Object);
+		if (Found == List.end())
 		{
-			ShortNames().erase(It);
-			break;
+			return;
 		}
+		Slot = (int32)(Found - List.begin());
+	}
+	UObject* Last = List.back();
+	List[(size_t)Slot] = Last;
+	if (Last != Object && Last->InternalIndex != INDEX_NONE && (size_t)Last->InternalIndex < ShortNameSlots().size())
+	{
+		ShortNameSlots()[(size_t)Last->InternalIndex] = Slot;
+	}
+	List.pop_back();
+	if (List.empty())
+	{
+		ShortNames().erase(Namesakes);
 	}
 }
 
@@ -696,12 +736,16 @@ UObject* StaticFindObjectFast(const UClass* Class, UObject* InOuter, FName InNam
 	if (InOuter == ANY_PACKAGE)
 	{
 		InOuter = nullptr;
-		auto Range = FUObjectInternals::ShortNames().equal_range(ObjectNameKeyOf(InName));
-		for (auto It = Range.first; It != Range.second; ++It)
+		auto Namesakes = FUObjectInternals::ShortNames().find(ObjectNameKeyOf(InName));
+		if (Namesakes == FUObjectInternals::ShortNames().end())
 		{
-			if (IsFindable(It->second) && ClassMatches(It->second, Class, bExactClass))
+			return nullptr;
+		}
+		for (UObject* Candidate : Namesakes->second)
+		{
+			if (IsFindable(Candidate) && ClassMatches(Candidate, Class, bExactClass))
 			{
-				return It->second;
+				return Candidate;
 			}
 		}
 		return nullptr;

@@ -39,7 +39,11 @@ struct FUObjectInternals
 	static std::vector<FUObjectItem>& Items();
 	static std::vector<int32>& FreeIndices();
 	static std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>& NameHash();
-	static std::unordered_multimap<uint64, UObject*>& ShortNames();
+	// Every object by its name alone, whatever its outer. Many objects share a name (each game
+	// instance's "PlayerController_0"), so each name keeps a list and each object its place in
+	// it (by object index): leaving is a swap with the last, not a walk over the namesakes.
+	static std::unordered_map<uint64, std::vector<UObject*>>& ShortNames();
+	static std::vector<int32>& ShortNameSlots();
 	static std::unordered_set<const UObject*>& LiveObjects();
 	// Each outer's direct inners, so an object's subobjects are found without a walk over every
 	// live object. Kept by Register, SetOuterAndName and Unregister, which every object passes
