@@ -122,14 +122,17 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	FText GameTitle;
 
+	// Subtitle shown with the game title on the title screen and the main menu.
 	UPROPERTY(EditAnywhere, Config)
 	FText GameSubtitle;
 
+	// Version text shown by the front-end screens.
 	UPROPERTY(EditAnywhere, Config)
 	FString VersionText;
 
 	// Maps and data assets
 
+	// Level opened by the new-game entry.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<UWorld> NewGameMap;
 
@@ -137,9 +140,11 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<UWorld> MainMenuMap;
 
+	// The style data asset.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<UTalmerStyle> Style;
 
+	// The settings layout data asset.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<UTalmerSettingsLayout> SettingsLayout;
 
@@ -147,6 +152,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<UTalmerMenuLayout> MenuLayout;
 
+	// Loading-screen settings.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<UTalmerLoadingSettings> LoadingSettings;
 
@@ -156,60 +162,79 @@ public:
 
 	// Screen classes: empty, or naming no class of the expected kind, means the plugin's own class.
 
+	// Class of the title screen; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerTitleScreen> TitleScreenClass;
 
+	// Class of the main menu; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerMainMenu> MainMenuClass;
 
+	// Class of the pause menu; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerPauseMenu> PauseMenuClass;
 
+	// Class of the settings screen; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerSettingsScreen> SettingsScreenClass;
 
+	// Class of the save/load screen; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerSaveScreen> SaveScreenClass;
 
+	// Class of the credits; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerCreditsScreen> CreditsScreenClass;
 
+	// Class of the server browser; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerMultiplayerScreen> MultiplayerScreenClass;
 
+	// Class of the host form; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerHostScreen> HostScreenClass;
 
+	// Class of the lobby; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerLobbyScreen> LobbyScreenClass;
 
+	// Class of the quick match; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerQuickMatchScreen> QuickMatchScreenClass;
 
+	// Class of the text-input dialog; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerTextInputDialog> TextInputDialogClass;
 
+	// Class of the scoreboard; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerScoreboard> ScoreboardClass;
 
+	// Class of the toast; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerToast> ToastClass;
 
+	// Class of the message dialog; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerDialog> DialogClass;
 
+	// Class of the loading widget; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerLoadingScreen> LoadingScreenClass;
 
+	// Class of the intro; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerIntroScreen> IntroScreenClass;
 
+	// Class of the menu background; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerMenuBackground> MenuBackgroundClass;
 
+	// Class of the subtitle line; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerSubtitleWidget> SubtitleWidgetClass;
 
+	// Class of the input guide; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerInputGuideScreen> InputGuideScreenClass;
 
@@ -217,21 +242,27 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerDropdownPopup> DropdownClass;
 
+	// Class of the first-launch setup; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerSetupScreen> SetupScreenClass;
 
+	// Class of the brightness calibration; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerBrightnessScreen> BrightnessScreenClass;
 
+	// Class of the warning screen; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerWarningScreen> WarningScreenClass;
 
+	// Class of the profile; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerProfileScreen> ProfileScreenClass;
 
+	// Class of the news; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerNewsScreen> NewsScreenClass;
 
+	// Class of the local multiplayer join; empty uses the plugin's own.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerLocalJoinScreen> LocalJoinScreenClass;
 
@@ -241,18 +272,23 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bPoolScreens;
 
+	// Show the continue entry of the main menu.
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowContinue;
 
+	// Show the new-game entry.
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowNewGame;
 
+	// Show the load entry.
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowLoadGame;
 
+	// Show the credits entry.
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowCredits;
 
+	// Show the quit entry.
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowQuit;
 
@@ -268,6 +304,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bConfirmNewGame;
 
+	// Credit sections, each a title and a list of names.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FTalmerCreditSection> Credits;
 
@@ -281,9 +318,11 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bPauseInStandalone;
 
+	// Show the save entry of the pause menu.
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowSaveInPause;
 
+	// Show the load entry of the pause menu.
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowLoadInPause;
 
@@ -291,6 +330,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UObject> SaveProviderClass;
 
+	// Class of the save-game record.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftClassPtr<UTalmerSaveGame> SaveGameClass;
 
@@ -325,6 +365,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bAddLocalizedCultures;
 
+	// Offer the system language as a choice.
 	UPROPERTY(EditAnywhere, Config)
 	bool bOfferSystemLanguage;
 
@@ -361,6 +402,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	FString SettingsFileName;
 
+	// Upscaler choices and the console variables each one switches.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FTalmerUpscalerOption> Upscalers;
 
@@ -376,6 +418,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bFirstLaunchSetup;
 
+	// Steps of the first-launch setup in order.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<ETalmerSetupStep> SetupSteps;
 
@@ -429,9 +472,11 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	float NewsRotateSeconds;
 
+	// Most local players that can join.
 	UPROPERTY(EditAnywhere, Config)
 	int32 MaxLocalPlayers;
 
+	// Level opened for local play.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<UWorld> LocalPlayMap;
 
@@ -446,12 +491,15 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<USoundClass> MusicSoundClass;
 
+	// Effects volume.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<USoundClass> SfxSoundClass;
 
+	// Dialogue volume.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<USoundClass> VoiceSoundClass;
 
+	// Interface volume.
 	UPROPERTY(EditAnywhere, Config)
 	TSoftObjectPtr<USoundClass> UiSoundClass;
 
@@ -463,6 +511,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bSfxControlsUnassignedSounds;
 
+	// Further volume settings: a setting id and the sound class it drives.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FTalmerExtraVolume> ExtraVolumes;
 
@@ -476,6 +525,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bShowMouseCursorInGame;
 
+	// Input mode while a screen is open.
 	UPROPERTY(EditAnywhere, Config)
 	ETalmerMenuInputMode MenuInputMode;
 
@@ -500,9 +550,11 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	FName OnlineSubsystem;
 
+	// Maps a host can choose: display name, map, description, thumbnail.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FTalmerMapOption> Maps;
 
+	// Game modes a host can choose: display name, id, game-mode class, travel options, teams.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FTalmerModeOption> Modes;
 
@@ -527,9 +579,11 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	FString SessionBuildKey;
 
+	// Offer quick match.
 	UPROPERTY(EditAnywhere, Config)
 	bool bEnableQuickMatch;
 
+	// Offer hosting.
 	UPROPERTY(EditAnywhere, Config)
 	bool bEnableHosting;
 
@@ -545,6 +599,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bOpenLobbyScreen;
 
+	// Lobby chat.
 	UPROPERTY(EditAnywhere, Config)
 	bool bEnableLobbyChat;
 
@@ -552,6 +607,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	int32 ChatMaxLength;
 
+	// Players may change team.
 	UPROPERTY(EditAnywhere, Config)
 	bool bAllowTeamSwitch;
 
@@ -559,9 +615,11 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bRequireAllReady;
 
+	// Fewest players to start a match.
 	UPROPERTY(EditAnywhere, Config)
 	int32 MinPlayersToStart;
 
+	// Length of the start countdown.
 	UPROPERTY(EditAnywhere, Config)
 	float StartCountdownSeconds;
 
@@ -577,6 +635,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FText> TeamNames;
 
+	// Team colours.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FLinearColor> TeamColors;
 
@@ -596,6 +655,7 @@ public:
 	UPROPERTY(EditAnywhere, Config)
 	bool bEnableScoreboard;
 
+	// Keys that show the scoreboard.
 	UPROPERTY(EditAnywhere, Config)
 	TArray<FKey> ScoreboardKeys;
 
