@@ -226,7 +226,7 @@ bool UTalmerSettingsSubsystem::ApplyEditedChanges(bool bSave)
 	// Only a new resolution or window mode can leave the player without a picture; the rest needs no
 	// confirmation.
 	const bool bDisplayChanged = Store->IsEditing() && (Current.Resolution != Start.Resolution || Current.FullscreenMode != Start.FullscreenMode);
-	Display->SetBeforeApply(Start);
+	Display->SetPreviousDisplay(Start);
 
 	if (bSave)
 	{
