@@ -2,8 +2,10 @@
 """Runs the demo headless with its front-end tour on the virtual clock and checks the report and
 the eight screenshots the tour leaves in the project's Saved folder.
 
-Usage: demo-tour.py <TalmerDemo executable> <project dir>. The warning screen is skipped: the tour
-walks from the intro straight to the title, as a player who has accepted the warning before."""
+Usage: demo-tour.py <TalmerDemo executable> <project dir>. The tour runs twice: as the demo starts
+by default, with the warning screen between intro and title, which the tour passes with a key as a
+player would; and with -TalmerSkipWarning, straight from the intro to the title. Both runs make the
+same checks and leave the same pictures."""
 import os
 import struct
 import subprocess
@@ -12,7 +14,7 @@ import zlib
 
 SHOTS = ["tour_01_intro", "tour_02_title", "tour_03_main_menu", "tour_04_credits", "tour_05_gameplay",
          "tour_06_pause", "tour_07_settings_language", "tour_08_quit"]
-CHECKS = 36
+CHECKS = 39
 
 
 def png_is_blank(path):
@@ -93,9 +95,8 @@ def png_is_blank_slow(rows, width, bpp):
     return True
 
 
-def main():
-    demo, project = sys.argv[1], sys.argv[2]
-    saved = os.path.join(project, "Saved")
+def run_tour(demo, saved, switches):
+    """One headless run of the tour; returns its report and what is wrong with the run."""
     report_path = os.path.join(saved, "TalmerTour.txt")
     shots = [os.path.join(saved, "Screenshots", name + ".png") for name in SHOTS]
     # What an earlier run left must not pass for this run's results.
@@ -103,8 +104,8 @@ def main():
         if os.path.exists(path):
             os.remove(path)
 
-    run = subprocess.run([demo, "-headless", "-TalmerTour", "-TalmerSkipWarning"], stdout=subprocess.PIPE,
-                         stderr=subprocess.STDOUT, text=True, timeout=240)
+    run = subprocess.run([demo, "-headless", "-TalmerTour"] + switches, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, text=True, timeout=120)
     failures = []
     if run.returncode != 0:
         failures.append("the demo exited with %d" % run.returncode)
@@ -127,15 +128,27 @@ def main():
             failures.append("no screenshot %s" % path)
         elif png_is_blank(path):
             failures.append("screenshot %s is blank" % path)
-
-    print(report)
     if failures:
-        print(run.stdout)
-        for failure in failures:
-            print("FAIL: " + failure)
-        return 1
-    print("PASS: the tour made %d checks without a failure and left %d pictures" % (CHECKS, len(shots)))
-    return 0
+        failures.insert(0, run.stdout)
+    return report, failures
+
+
+def main():
+    demo, project = sys.argv[1], sys.argv[2]
+    saved = os.path.join(project, "Saved")
+    failed = False
+    for switches in ([], ["-TalmerSkipWarning"]):
+        name = " ".join(["-TalmerTour"] + switches)
+        report, failures = run_tour(demo, saved, switches)
+        print("--- %s\n%s" % (name, report))
+        if failures:
+            failed = True
+            print(failures[0])
+            for failure in failures[1:]:
+                print("FAIL (%s): %s" % (name, failure))
+        else:
+            print("PASS (%s): the tour made %d checks without a failure and left %d pictures" % (name, CHECKS, len(SHOTS)))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -28,6 +28,8 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "MySaveDataComponent.h"
+#include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerKeySlot.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
@@ -295,6 +297,13 @@ FVector UTalmerHarness::GetPawnLocation() const
 	const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
 	const USceneComponent* Root = Pawn ? Pawn->GetRootComponent() : nullptr;
 	return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
+}
+
+UMySaveDataComponent* UTalmerHarness::GetSaveData() const
+{
+	const APlayerController* Player = GetPlayer();
+	const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+	return Pawn ? Pawn->FindComponentByClass<UMySaveDataComponent>() : nullptr;
 }
 
 FString UTalmerHarness::DescribeFocus() const
@@ -578,6 +587,50 @@ void UTalmerHarness::BuildSteps()
 		Steps.Last().Key = Key;
 		Steps.Last().Label = TEXT("Gameplay");
 	}
+	// The game's own data rides in every save: what the character holds is saved, play changes it,
+	// and loading the save brings it back in a new world of the level.
+	Add(TEXT("save"), 0.3f, [this]()
+		{
+		UMySaveDataComponent* Data = GetSaveData();
+		Check(Data != nullptr, TEXT("The demo character carries the game's coins and items"));
+		UTalmerSaveSubsystem* Saves = UTalmerSaveSubsystem::Get(GetPlayer());
+		FString Details = TEXT("not saved");
+		TourSlot.Reset();
+		if (Data && Saves)
+		{
+			Data->Coins = 1234;
+			Data->Inventory = {FName(TEXT("Sword")), FName(TEXT("Lantern"))};
+			const TArray<FTalmerSaveSlot> Before = Saves->ListSaves(GetPlayer());
+			if (Saves->SaveToSlot(GetPlayer(), FString()))
+			{
+				for (const FTalmerSaveSlot& Slot : Saves->ListSaves(GetPlayer()))
+				{
+					if (!Before.ContainsByPredicate([&Slot](const FTalmerSaveSlot& Old) { return Old.SlotId == Slot.SlotId; }))
+					{
+						TourSlot = Slot.SlotId;
+						Details = Slot.Details.ToString();
+					}
+				}
+			}
+			Data->Coins = 0;
+			Data->Inventory.Reset();
+		}
+		Check(Details == TEXT("1,234 coins"), FString::Printf(TEXT("A save stores the character's coins and items (%s)"), *Details)); });
+	Add(TEXT("load"), 0.5f, [this]()
+		{
+		if (UTalmerSaveSubsystem* Saves = UTalmerSaveSubsystem::Get(GetPlayer()); Saves && !TourSlot.IsEmpty())
+		{
+			Saves->LoadFromSlot(GetPlayer(), TourSlot);
+		} });
+	Add(TEXT("loaded"), 7.f, [this]()
+		{
+		const UMySaveDataComponent* Data = GetSaveData();
+		const bool bBack = Data && Data->Coins == 1234 && Data->Inventory == TArray<FName>({FName(TEXT("Sword")), FName(TEXT("Lantern"))});
+		Check(bBack, FString::Printf(TEXT("Loading the save brings the character's coins and items back (%d coins, %d items)"), Data ? Data->Coins : 0, Data ? Data->Inventory.Num() : 0));
+		if (UTalmerSaveSubsystem* Saves = UTalmerSaveSubsystem::Get(GetPlayer()); Saves && !TourSlot.IsEmpty())
+		{
+			Saves->DeleteSlot(GetPlayer(), TourSlot);
+		} });
 	Add(TEXT("pause"), 0.4f, [this]()
 		{ PressKey(EKeys::Escape); });
 	Add(TEXT("pause shot"), 1.2f, [this]()

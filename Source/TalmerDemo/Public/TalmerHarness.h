@@ -12,6 +12,7 @@
 
 class APlayerController;
 class UAudioComponent;
+class UMySaveDataComponent;
 class UTalmerMenuSubsystem;
 class UTalmerScreen;
 class USoundBase;
@@ -101,6 +102,8 @@ private:
 	void GameKey(const FKey& Key, bool bPressed);
 
 	FVector GetPawnLocation() const;
+	// The game's own data on the player's character; null without a character or without the data.
+	UMySaveDataComponent* GetSaveData() const;
 	FString DescribeFocus() const;
 
 	void CheckLoading(const FString& Label);
@@ -145,6 +148,8 @@ private:
 	// The photosensitivity warning between intro and title: on a first start, or on every one where
 	// the project asks for it.
 	bool bStartWarning = false;
+	// The save the tour made to load it again; removed once loaded, so runs leave no saves behind.
+	FString TourSlot;
 
 	TArray<ETalmerUISound> SoundsHeard;
 	int32 SoundsOutsideUIClass = 0;

@@ -51,7 +51,7 @@ TEST_F(FTalmerHarnessTest, ALongFrameAdvancesTheStepTimerByATenthOfASecond)
 {
 	Harness->StartTour();
 	ASSERT_TRUE(Harness->IsRunning());
-	ASSERT_EQ(Harness->GetNumSteps(), 37);
+	ASSERT_EQ(Harness->GetNumSteps(), 40);
 
 	Harness->Tick(5.f);
 	EXPECT_FLOAT_EQ(Harness->GetElapsed(), 5.f);

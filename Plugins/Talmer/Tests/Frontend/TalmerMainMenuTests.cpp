@@ -1,3 +1,4 @@
+#include "Blueprint/WidgetTree.h"
 #include "Components/TextBlock.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
@@ -395,7 +396,8 @@ TEST_F(FTalmerEntryMenuScreenTest, ALostGameIsExplainedOnceByTheFirstMainMenuTha
 	EXPECT_EQ(Dialog(), nullptr) << "told once";
 }
 
-TEST_F(FTalmerEntryMenuScreenTest, ABottomBarPutsTheEntriesSideBySide)
+// Every arrangement sets the title over a moving scene or a picture, so it keeps its shadow in all.
+TEST_F(FTalmerEntryMenuScreenTest, ABottomBarPutsTheEntriesSideBySideAndEveryLayoutShadowsTheTitle)
 {
 	UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
 	const ETalmerMainMenuLayout Saved = Style->MainMenuLayout;
@@ -426,6 +428,10 @@ TEST_F(FTalmerEntryMenuScreenTest, ABottomBarPutsTheEntriesSideBySide)
 		ASSERT_NE(Button, nullptr);
 		EXPECT_EQ(Button->ButtonStyle, Case.Look);
 		EXPECT_EQ(Button->MinWidth, Case.MinWidth);
+		const UTextBlock* Title = Screen->WidgetTree ? Cast<UTextBlock>(Screen->WidgetTree->FindWidget(TEXT("TitleText"))) : nullptr;
+		ASSERT_NE(Title, nullptr);
+		EXPECT_EQ(Title->ShadowOffset, FVector2D(0.f, 2.f));
+		EXPECT_EQ(Title->ShadowColorAndOpacity, FLinearColor(0.f, 0.f, 0.f, 0.45f));
 		Menu()->CloseAllScreens();
 		Settle();
 	}

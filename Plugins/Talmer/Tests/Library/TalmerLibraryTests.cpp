@@ -581,7 +581,7 @@ TEST_F(FTalmerLibraryTest, MenuFunctionsReachTheFirstPlayersMenu)
 	UTalmerLibrary::SetMenuEntryLocked(Context(), TEXT("NewsButton"), true, FText::FromString(TEXT("After the update")));
 	bool bLocked = false;
 	FText Reason;
-	ASSERT_TRUE(Menu()->GetEntryLock(TEXT("NewsButton"), bLocked, Reason));
+	ASSERT_TRUE(Menu()->GetEntryLockOverride(TEXT("NewsButton"), bLocked, Reason));
 	EXPECT_TRUE(bLocked);
 	EXPECT_EQ(Utf8(Reason), "After the update");
 

@@ -823,16 +823,16 @@ TEST_F(FTalmerDialogTest, ScriptLocksWinOverTheEntriesOwnAndShowAtOnce)
 
 	bool bLocked = false;
 	FText Reason;
-	EXPECT_FALSE(Subsystem->GetEntryLock(TEXT("Plain"), bLocked, Reason)) << "no script touched it";
+	EXPECT_FALSE(Subsystem->GetEntryLockOverride(TEXT("Plain"), bLocked, Reason)) << "no script touched it";
 	Subsystem->SetMenuEntryLocked(TEXT("Reasoned"), false, FText::GetEmpty());
-	ASSERT_TRUE(Subsystem->GetEntryLock(TEXT("Reasoned"), bLocked, Reason)) << "an unlock is stored, not removed";
+	ASSERT_TRUE(Subsystem->GetEntryLockOverride(TEXT("Reasoned"), bLocked, Reason)) << "an unlock is stored, not removed";
 	EXPECT_FALSE(bLocked);
 
 	// Locks outlive the world.
 	UGameplayStatics::OpenLevel(GetPlayerController(), FName(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 	ASSERT_TRUE(FGameTestEngine::Get().TickUntilMapIs(TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")));
 	ASSERT_EQ(Menu(), Subsystem);
-	ASSERT_TRUE(Subsystem->GetEntryLock(TEXT("Silent"), bLocked, Reason));
+	ASSERT_TRUE(Subsystem->GetEntryLockOverride(TEXT("Silent"), bLocked, Reason));
 	EXPECT_TRUE(bLocked);
 }
 

@@ -16,6 +16,7 @@
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
 #include "UITestHelpers.h"
+#include "UObject/UnrealType.h"
 #include "Widgets/TalmerSubtitleWidget.h"
 
 #include <gtest/gtest.h>
@@ -424,4 +425,54 @@ TEST_F(FTalmerMenuMusicTest, TheEndOfTheWorldStopsTheMusicAndForgetsTheOverrideB
 	EXPECT_FALSE(OldBackground.IsValid());
 	EXPECT_FALSE(OldLine.IsValid());
 	EXPECT_NE(Subsystem->GetSubtitleWidget(), nullptr);
+}
+
+// The member of that name as reflection finds it; null when the class reflects none.
+template <typename T>
+static const T* ReflectedMember(const UObject* Object, const TCHAR* Name)
+{
+	const FProperty* Property = Object->GetClass()->FindPropertyByName(FName(Name));
+	return Property ? Property->ContainerPtrToValuePtr<T>(Object) : nullptr;
+}
+
+// Scripts and the editor's debugger see the menu's stack, music and background override by name;
+// what they read is what the menu works on, not a copy that could fall behind.
+TEST_F(FTalmerMenuMusicTest, ScriptsReadTheStackTheMusicAndTheBackgroundOverrideTheMenuWorksOn)
+{
+	UTalmerMenuSubsystem* Subsystem = Menu();
+	const auto* Stack = ReflectedMember<TArray<UTalmerScreen*>>(Subsystem, TEXT("Stack"));
+	const auto* Music = ReflectedMember<UAudioComponent*>(Subsystem, TEXT("Music"));
+	const auto* Fading = ReflectedMember<TArray<UAudioComponent*>>(Subsystem, TEXT("FadingMusic"));
+	const auto* Override = ReflectedMember<USoundBase*>(Subsystem, TEXT("MusicOverride"));
+	const auto* Look = ReflectedMember<FTalmerMenuBackgroundLook>(Subsystem, TEXT("MenuBackgroundOverride"));
+	ASSERT_NE(Stack, nullptr);
+	ASSERT_NE(Music, nullptr);
+	ASSERT_NE(Fading, nullptr);
+	ASSERT_NE(Override, nullptr);
+	ASSERT_NE(Look, nullptr);
+
+	EXPECT_EQ(Look->Type, ETalmerMenuBackground::LiveScene);
+	EXPECT_EQ(Look->Color, FLinearColor(0.f, 0.f, 0.f, 1.f));
+	EXPECT_EQ(Look->Dim, 0.f);
+
+	UTalmerScreen* Screen = Subsystem->PushScreen(UTalmerStackTestScreen::StaticClass());
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_EQ(*Stack, Subsystem->GetScreens());
+	EXPECT_EQ(Stack->Last(), Screen);
+
+	UAudioComponent* First = PlayFullyFadedIn();
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(*Music, First);
+	Subsystem->SetMenuMusic(TrackB, 1.f);
+	EXPECT_EQ(*Override, TrackB);
+	EXPECT_NE(*Music, First);
+	EXPECT_EQ(*Music, Subsystem->GetMusicTrack());
+	EXPECT_EQ(*Fading, TArray<UAudioComponent*>({First}));
+
+	Subsystem->SetMenuBackgroundImage(nullptr, 0.35f);
+	EXPECT_EQ(Look->Type, ETalmerMenuBackground::Image);
+	EXPECT_FLOAT_EQ(Look->Dim, 0.35f);
+
+	Subsystem->PopScreen(Screen);
+	EXPECT_TRUE(Stack->IsEmpty());
 }

@@ -384,35 +384,46 @@ TEST_F(FTalmerStartGateTest, AGateClassOfAnotherKindEndsTheChainThere)
 }
 
 // The start gate, the intro screen and each key pressed during the intro ask for the sequence;
-// the disk is read once per setting, a collection in between included.
-TEST_F(FTalmerStartGateTest, TheProjectsIntroIsReadFromDiskOncePerSetting)
+// a sequence found is read from disk once per setting, a collection in between included, while a
+// read that gave nothing is tried again, so an intro that could not be read once is not lost for
+// the rest of the session.
+TEST_F(FTalmerStartGateTest, TheProjectsIntroIsReadOncePerSettingAndAgainAfterAFailedRead)
 {
 	const TFunction<UObject*(const FSoftObjectPath&)> Loader = GetSoftObjectLoader();
 	ASSERT_TRUE(Loader);
 	TArray<FString> Reads;
-	SetSoftObjectLoader([&Reads, Loader](const FSoftObjectPath& Path) -> UObject*
+	bool bDiskFails = false;
+	SetSoftObjectLoader([&Reads, &bDiskFails, Loader](const FSoftObjectPath& Path) -> UObject*
 						{
 							Reads.Add(Path.ToString());
-							return Loader(Path); });
+							return bDiskFails ? nullptr : Loader(Path); });
 	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
 	const FString Intro(TEXT("/Game/Intro/DA_Intro.DA_Intro"));
 	const FString Missing(TEXT("/Game/Intro/DA_Gone.DA_Gone"));
 
 	Project->IntroSequence = TSoftObjectPtr<UTalmerIntroSequence>(FSoftObjectPath(Intro));
+	bDiskFails = true;
+	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
+	bDiskFails = false;
 	UTalmerIntroSequence* First = UTalmerIntroSequence::Get();
-	ASSERT_NE(First, nullptr);
+	ASSERT_NE(First, nullptr) << "the read that failed is tried again";
 	EXPECT_EQ(First->Steps.Num(), 1);
 	CollectGarbage();
 	EXPECT_EQ(UTalmerIntroSequence::Get(), First) << "the sequence in use outlives a collection";
 	EXPECT_EQ(UTalmerIntroSequence::Get(), First);
+	EXPECT_EQ(Reads, TArray<FString>({Intro, Intro}));
 
+	Reads.Reset();
 	Project->IntroSequence = TSoftObjectPtr<UTalmerIntroSequence>(FSoftObjectPath(Missing));
 	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
 	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
-	EXPECT_EQ(Reads, TArray<FString>({Intro, Missing}));
+	EXPECT_EQ(Reads, TArray<FString>({Missing, Missing}));
 
+	Reads.Reset();
 	Project->IntroSequence.Reset();
 	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
+	EXPECT_EQ(UTalmerIntroSequence::Get(), nullptr);
+	EXPECT_TRUE(Reads.IsEmpty()) << "no intro set reads nothing";
 	SetSoftObjectLoader(Loader);
 }
 

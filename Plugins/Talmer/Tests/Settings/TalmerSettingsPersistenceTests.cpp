@@ -593,6 +593,42 @@ TEST_F(FTalmerSettingsPersistenceTest, WithoutTheSettingsFileOnlyTheSlotIsWritte
 	EXPECT_FLOAT_EQ(Settings->GetValue(Music, 0.f), 0.25f);
 }
 
+// A caller that tells the player "saved" must be able to tell when nothing reached the disk.
+TEST_F(FTalmerSettingsPersistenceTest, SavingSaysWhetherTheSettingsWereStored)
+{
+	struct FCase
+	{
+		const char* What;
+		bool bWriteFile;
+		// Writes that fail, in the order file, slot.
+		int32 Failures;
+		bool bExpected;
+		// What a start after the save reads.
+		float ExpectedAfterRestart;
+	};
+	const FCase Cases[] = {
+		{"slot and file stored", true, 0, true, 0.9f},
+		{"the file could not be written", true, 1, false, 0.9f},
+		{"neither could be written", true, 2, false, 0.3f},
+		{"only the slot is written, and it was stored", false, 0, true, 0.9f},
+		{"only the slot is written, and it failed", false, 1, false, 0.3f},
+	};
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		Project->bWriteSettingsFile = Case.bWriteFile;
+		Settings->SetValue(Music, 0.3f);
+		ASSERT_TRUE(Settings->SaveSettings());
+		Settings->SetValue(Music, 0.9f);
+		FFileHelper::InjectWriteFailures(Case.Failures);
+		EXPECT_EQ(Settings->SaveSettings(), Case.bExpected);
+		FFileHelper::InjectWriteFailures(0);
+		Restart();
+		EXPECT_FLOAT_EQ(Settings->GetValue(Music, 0.f), Case.ExpectedAfterRestart);
+	}
+}
+
 TEST_F(FTalmerSettingsPersistenceTest, AConfiguredFileNameNeverLeavesTheSavedFolder)
 {
 	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();

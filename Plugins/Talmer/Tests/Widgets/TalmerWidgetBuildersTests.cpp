@@ -22,13 +22,13 @@
 #include "Components/WrapBoxSlot.h"
 #include "Engine/Texture2D.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Types/TalmerMainMenuLayout.h"
 #include "Interfaces/IPluginManager.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Types/TalmerMainMenuLayout.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerKitTestTypes.h"
@@ -433,6 +433,18 @@ TEST_F(FTalmerWidgetBuildersTest, ScrollShadowsHideAndProgressBarsTakeTheGivenIm
 		EXPECT_EQ(Shadow->GetDrawType(), ESlateBrushDrawType::NoDrawType);
 	}
 
+	UScrollBox* Plain = Tree->ConstructWidget<UScrollBox>(UScrollBox::StaticClass(), TEXT("Plain"));
+	FScrollBarStyle Track = Plain->GetWidgetBarStyle();
+	Track.BackgroundBrush = TalmerUI::MakeColorBrush(FLinearColor::Gray);
+	Plain->SetWidgetBarStyle(Track);
+	TalmerUI::HideButtonBackground(Plain);
+	const FScrollBoxStyle& Bare = Plain->GetWidgetStyle();
+	for (const FSlateBrush* Brush : {&Bare.TopShadowBrush, &Bare.BottomShadowBrush, &Bare.LeftShadowBrush, &Bare.RightShadowBrush, &Plain->GetWidgetBarStyle().BackgroundBrush})
+	{
+		EXPECT_EQ(Brush->GetDrawType(), ESlateBrushDrawType::NoDrawType);
+	}
+	EXPECT_NE(Plain->GetWidgetBarStyle().ThumbBrush.GetDrawType(), ESlateBrushDrawType::NoDrawType) << "the thumb still shows where the list stands";
+
 	UProgressBar* Bar = Tree->ConstructWidget<UProgressBar>(UProgressBar::StaticClass(), TEXT("Bar"));
 	FProgressBarStyle Given;
 	Given.BackgroundImage = TalmerUI::MakeColorBrush(FLinearColor::Black);
@@ -444,6 +456,7 @@ TEST_F(FTalmerWidgetBuildersTest, ScrollShadowsHideAndProgressBarsTakeTheGivenIm
 	EXPECT_EQ(Bar->GetWidgetStyle().MarqueeImage, Given.MarqueeImage);
 
 	TalmerUI::HideScrollShadows(nullptr);
+	TalmerUI::HideButtonBackground(nullptr);
 	TalmerUI::SetProgressBarStyle(nullptr, Given);
 }
 

@@ -90,7 +90,7 @@ bool UTalmerEntryMenu::IsEntryLocked_Implementation(const FTalmerMenuEntry& Entr
 	const UTalmerMenuSubsystem* Menu = GetMenu();
 	bool bScriptLocked = false;
 	FText ScriptReason;
-	if (Menu && Menu->GetEntryLock(Entry.Id, bScriptLocked, ScriptReason))
+	if (Menu && Menu->GetEntryLockOverride(Entry.Id, bScriptLocked, ScriptReason))
 	{
 		bLocked = bScriptLocked;
 		if (!ScriptReason.IsEmpty())

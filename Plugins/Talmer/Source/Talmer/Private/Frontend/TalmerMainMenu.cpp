@@ -94,7 +94,7 @@ void UTalmerMainMenu::BuildDefaultTree(UWidgetTree* Tree)
 	}
 
 	UTextBlock* Title = TalmerUI::MakeText(Tree, TEXT("TitleText"), TalmerUI::GetGameTitle(), ETalmerFont::Title, Style->Text, Justify);
-	if (bLeft && Title)
+	if (Title)
 	{
 		Title->SetShadowOffset(FVector2D(0.f, 2.f));
 		Title->SetShadowColorAndOpacity(WithOpacity(FLinearColor::Black, 0.45f));

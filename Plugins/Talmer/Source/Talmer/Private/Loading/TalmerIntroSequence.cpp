@@ -10,9 +10,6 @@ namespace
 		FSoftObjectPath Path;
 		// Weak, so an object system started afresh (tests) never hands back a stale asset.
 		TWeakObjectPtr<UTalmerIntroSequence> Asset;
-		// The path was tried and names no intro sequence: not read from disk again until the
-		// setting changes.
-		bool bFailed = false;
 	};
 
 	FResolvedIntroSequence& Resolved()
@@ -27,7 +24,9 @@ UTalmerIntroSequence* UTalmerIntroSequence::Get()
 	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
 	const FSoftObjectPath Path = Settings ? Settings->IntroSequence.ToSoftObjectPath() : FSoftObjectPath();
 	FResolvedIntroSequence& State = Resolved();
-	if (Path != State.Path || (!State.Asset.IsValid() && !State.bFailed))
+	// A path that gave nothing is tried again on the next call: the asset may have been mounted
+	// or cooked in since, and an intro must not stay lost for the rest of the session.
+	if (Path != State.Path || (!State.Asset.IsValid() && !Path.IsNull()))
 	{
 		// Kept from the collector while it is the one in use: a collection between the start gate
 		// and the intro screen would otherwise load it again.
@@ -37,7 +36,6 @@ UTalmerIntroSequence* UTalmerIntroSequence::Get()
 		}
 		State.Path = Path;
 		State.Asset = Cast<UTalmerIntroSequence>(Path.TryLoad());
-		State.bFailed = !Path.IsNull() && !State.Asset.IsValid();
 		if (UTalmerIntroSequence* Loaded = State.Asset.Get())
 		{
 			Loaded->AddToRoot();

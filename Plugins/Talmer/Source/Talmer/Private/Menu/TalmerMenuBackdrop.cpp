@@ -30,15 +30,15 @@ namespace
 }
 
 FTalmerMenuBackdrop::FTalmerMenuBackdrop(UTalmerMenuSubsystem& InMenu)
-	: Menu(InMenu)
+	: Menu(InMenu), MenuBackgroundOverride(InMenu.MenuBackgroundOverride), bBackgroundOverridden(InMenu.bBackgroundOverridden)
 {
 }
 
 FTalmerMenuBackgroundLook FTalmerMenuBackdrop::GetLook() const
 {
-	if (bOverridden)
+	if (bBackgroundOverridden)
 	{
-		return OverrideLook;
+		return MenuBackgroundOverride;
 	}
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
 	if (!Style)
@@ -65,14 +65,14 @@ FTalmerMenuBackgroundLook FTalmerMenuBackdrop::GetLook() const
 
 void FTalmerMenuBackdrop::SetOverride(ETalmerMenuBackground Type, UTexture2D* Image, const FString& Video, const FLinearColor& Color, float Dim)
 {
-	OverrideLook = MakeLook(Type, Image, Video, Color, Dim);
-	bOverridden = true;
+	MenuBackgroundOverride = MakeLook(Type, Image, Video, Color, Dim);
+	bBackgroundOverridden = true;
 	Rebuild();
 }
 
 void FTalmerMenuBackdrop::ResetOverride()
 {
-	bOverridden = false;
+	bBackgroundOverridden = false;
 	Rebuild();
 }
 
@@ -133,5 +133,5 @@ void FTalmerMenuBackdrop::Drop()
 void FTalmerMenuBackdrop::AddReferencedObjects(FReferenceCollector& Collector)
 {
 	Collector.AddReferencedObject(Widget);
-	Collector.AddReferencedObject(OverrideLook.Image);
+	Collector.AddReferencedObject(MenuBackgroundOverride.Image);
 }

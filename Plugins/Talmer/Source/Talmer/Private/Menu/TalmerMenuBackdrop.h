@@ -35,8 +35,9 @@ private:
 
 	UTalmerMenuSubsystem& Menu;
 	UTalmerMenuBackground* Widget = nullptr;
-	FTalmerMenuBackgroundLook OverrideLook;
+	// The menu's own members, where scripts and the collector find them.
+	FTalmerMenuBackgroundLook& MenuBackgroundOverride;
+	bool& bBackgroundOverridden;
 	// GetLook is asked at every stack change; a bad image is said once.
 	mutable FSoftObjectPath WarnedImage;
-	bool bOverridden = false;
 };

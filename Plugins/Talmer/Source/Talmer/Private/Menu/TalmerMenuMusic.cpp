@@ -29,7 +29,8 @@ namespace
 }
 
 FTalmerMenuMusic::FTalmerMenuMusic(UTalmerMenuSubsystem& InMenu)
-	: Menu(InMenu)
+	: Menu(InMenu), Music(InMenu.Music), FadingMusic(InMenu.FadingMusic), MusicOverride(InMenu.MusicOverride), bMusicOverridden(InMenu.bMusicOverridden),
+	  bPauseMenuMusic(InMenu.bPauseMenuMusic)
 {
 }
 
@@ -37,15 +38,15 @@ void FTalmerMenuMusic::FadeOut(float Seconds)
 {
 	// Forgotten before it is stopped: a finished event raised by the stop must not find it as the
 	// current track, or the loop rule would start it again with nobody tracking it.
-	UAudioComponent* Fadeable = Track;
-	Track = nullptr;
+	UAudioComponent* Fadeable = Music;
+	Music = nullptr;
 	if (!Fadeable || !Fadeable->IsPlaying())
 	{
 		return;
 	}
 	if (Seconds > 0.f)
 	{
-		Fading.Add(Fadeable);
+		FadingMusic.Add(Fadeable);
 		Fadeable->FadeOut(Seconds, 0.f, EAudioFaderCurve::Linear);
 	}
 	else
@@ -94,29 +95,29 @@ void FTalmerMenuMusic::StartTrack(USoundBase* Sound, float FadeInSeconds)
 	{
 		Started->Play(StartTime);
 	}
-	Track = Started;
+	Music = Started;
 }
 
 void FTalmerMenuMusic::StartPauseMenuTrack(USoundBase* Sound, float FadeInSeconds)
 {
 	StartTrack(Sound, FadeInSeconds);
-	bPauseMenuTrack = true;
+	bPauseMenuMusic = true;
 }
 
 void FTalmerMenuMusic::EndPauseMenuTrack()
 {
-	if (bPauseMenuTrack)
+	if (bPauseMenuMusic)
 	{
 		// The pause menu's own track ends with it; the next menu starts its music again.
 		FadeOut(StyleFadeOutSeconds());
-		bPauseMenuTrack = false;
+		bPauseMenuMusic = false;
 	}
 }
 
 void FTalmerMenuMusic::HandleFinished(UAudioComponent* Component)
 {
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	if (Component && Component == Track && Style && Style->bLoopMusic)
+	if (Component && Component == Music && Style && Style->bLoopMusic)
 	{
 		// The loop goes back to the very beginning, not to the start time of the first play.
 		Component->Play(0.f);
@@ -126,18 +127,18 @@ void FTalmerMenuMusic::HandleFinished(UAudioComponent* Component)
 void FTalmerMenuMusic::Play()
 {
 	USoundBase* Wanted = GetWanted();
-	if (!Track || !Track->IsPlaying() || Track->Sound != Wanted || bPauseMenuTrack)
+	if (!Music || !Music->IsPlaying() || Music->Sound != Wanted || bPauseMenuMusic)
 	{
-		bPauseMenuTrack = false;
+		bPauseMenuMusic = false;
 		StartTrack(Wanted, StyleFadeInSeconds());
 	}
 }
 
 void FTalmerMenuMusic::SetOverride(USoundBase* Sound, float CrossfadeSeconds)
 {
-	Override = Sound;
-	bOverridden = true;
-	if (!Track || !Track->IsPlaying() || Track->Sound == Sound)
+	MusicOverride = Sound;
+	bMusicOverridden = true;
+	if (!Music || !Music->IsPlaying() || Music->Sound == Sound)
 	{
 		// Nothing to change now; the next Play starts the override.
 		return;
@@ -150,14 +151,14 @@ void FTalmerMenuMusic::SetOverride(USoundBase* Sound, float CrossfadeSeconds)
 void FTalmerMenuMusic::Stop(float FadeOutSeconds)
 {
 	FadeOut(FadeOutSeconds < 0.f ? StyleFadeOutSeconds() : FadeOutSeconds);
-	bPauseMenuTrack = false;
+	bPauseMenuMusic = false;
 }
 
 USoundBase* FTalmerMenuMusic::GetWanted() const
 {
-	if (bOverridden)
+	if (bMusicOverridden)
 	{
-		return Override;
+		return MusicOverride;
 	}
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
 	return Style ? Style->MenuMusic.Get() : nullptr;
@@ -165,17 +166,17 @@ USoundBase* FTalmerMenuMusic::GetWanted() const
 
 bool FTalmerMenuMusic::IsPlaying() const
 {
-	return Track && Track->IsPlaying();
+	return Music && Music->IsPlaying();
 }
 
 bool FTalmerMenuMusic::IsPlaying(const USoundBase* Sound) const
 {
-	return IsPlaying() && Track->Sound.Get() == Sound;
+	return IsPlaying() && Music->Sound.Get() == Sound;
 }
 
 void FTalmerMenuMusic::DropFinishedFades()
 {
-	Fading.RemoveAll(
+	FadingMusic.RemoveAll(
 		[](const UAudioComponent* Fadeable)
 		{
 			return !Fadeable || !Fadeable->IsPlaying();
@@ -185,20 +186,20 @@ void FTalmerMenuMusic::DropFinishedFades()
 void FTalmerMenuMusic::DropAll()
 {
 	// Forgotten before it stops, so its finished event cannot loop it into the next world.
-	if (UAudioComponent* Playing = Track)
+	if (UAudioComponent* Playing = Music)
 	{
-		Track = nullptr;
+		Music = nullptr;
 		Playing->Stop();
 	}
-	Fading.Reset();
-	Override = nullptr;
-	bOverridden = false;
-	bPauseMenuTrack = false;
+	FadingMusic.Reset();
+	MusicOverride = nullptr;
+	bMusicOverridden = false;
+	bPauseMenuMusic = false;
 }
 
 void FTalmerMenuMusic::AddReferencedObjects(FReferenceCollector& Collector)
 {
-	Collector.AddReferencedObject(Track);
-	Collector.AddReferencedObjects(Fading);
-	Collector.AddReferencedObject(Override);
+	Collector.AddReferencedObject(Music);
+	Collector.AddReferencedObjects(FadingMusic);
+	Collector.AddReferencedObject(MusicOverride);
 }

@@ -32,7 +32,7 @@ public:
 	void EndPauseMenuTrack();
 	void FadeOut(float Seconds);
 	void HandleFinished(UAudioComponent* Component);
-	void Adopt(UAudioComponent* Component) { Track = Component; }
+	void Adopt(UAudioComponent* Component) { Music = Component; }
 
 	// Forgets the tracks that have finished fading.
 	void DropFinishedFades();
@@ -40,18 +40,19 @@ public:
 	// override goes.
 	void DropAll();
 
-	UAudioComponent* GetTrack() const { return Track; }
-	const TArray<UAudioComponent*>& GetFading() const { return Fading; }
-	bool IsPauseMenuTrack() const { return bPauseMenuTrack; }
+	UAudioComponent* GetTrack() const { return Music; }
+	const TArray<UAudioComponent*>& GetFading() const { return FadingMusic; }
+	bool IsPauseMenuTrack() const { return bPauseMenuMusic; }
 
 	void AddReferencedObjects(FReferenceCollector& Collector);
 
 private:
 	UTalmerMenuSubsystem& Menu;
-	UAudioComponent* Track = nullptr;
-	TArray<UAudioComponent*> Fading;
-	USoundBase* Override = nullptr;
+	// The menu's own members, where scripts and the collector find them.
+	UAudioComponent*& Music;
+	TArray<UAudioComponent*>& FadingMusic;
+	USoundBase*& MusicOverride;
+	bool& bMusicOverridden;
+	bool& bPauseMenuMusic;
 	FSoftObjectPath WarnedSoundClass;
-	bool bOverridden = false;
-	bool bPauseMenuTrack = false;
 };

@@ -134,7 +134,7 @@ void UTalmerMenuSubsystem::SetMenuEntryLocked(FName EntryId, bool bLocked, FText
 	}
 }
 
-bool UTalmerMenuSubsystem::GetEntryLock(FName EntryId, bool& bOutLocked, FText& OutReason) const
+bool UTalmerMenuSubsystem::GetEntryLockOverride(FName EntryId, bool& bOutLocked, FText& OutReason) const
 {
 	const FTalmerEntryLock* Lock = EntryLocks.Find(EntryId);
 	if (!Lock)

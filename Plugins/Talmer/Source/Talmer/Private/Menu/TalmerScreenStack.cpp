@@ -22,7 +22,7 @@ namespace
 }
 
 FTalmerScreenStack::FTalmerScreenStack(UTalmerMenuSubsystem& InMenu)
-	: Menu(InMenu)
+	: Menu(InMenu), Stack(InMenu.Stack)
 {
 }
 

@@ -39,7 +39,8 @@ private:
 	void HandleClosingFinished(UTalmerScreen* Screen);
 
 	UTalmerMenuSubsystem& Menu;
-	TArray<UTalmerScreen*> Stack;
+	// The menu's own Stack, where scripts and the collector find it.
+	TArray<UTalmerScreen*>& Stack;
 	TArray<UTalmerScreen*> Closing;
 	TArray<UTalmerScreen*> Pool;
 	bool bClosingAll = false;

@@ -39,7 +39,7 @@ namespace
 
 	// What a gate screen calls when it is done: the chain goes on where it stopped. Held weakly,
 	// so a screen that outlives its player's menu does nothing.
-	auto MakeContinuation(UTalmerMenuSubsystem* Menu, ETalmerStartScreen Target)
+	auto ContinueToStartScreen(UTalmerMenuSubsystem* Menu, ETalmerStartScreen Target)
 	{
 		TWeakObjectPtr<UTalmerMenuSubsystem> WeakMenu(Menu);
 		return [WeakMenu, Target]()
@@ -167,7 +167,7 @@ UTalmerScreen* FTalmerStartFlow::RunWarningAndSetupGates(ETalmerStartScreen Targ
 				Menu.PushScreen(UTalmerMenuSubsystem::ResolveScreenClass(Project->WarningScreenClass.ToSoftObjectPath(), UTalmerWarningScreen::StaticClass()));
 			if (UTalmerWarningScreen* Warning = Cast<UTalmerWarningScreen>(Screen))
 			{
-				Warning->OnComplete = MakeContinuation(&Menu, Target);
+				Warning->OnComplete = ContinueToStartScreen(&Menu, Target);
 				return Warning;
 			}
 			// A screen of the project's own kind takes the player from here; nothing may be
@@ -187,7 +187,7 @@ UTalmerScreen* FTalmerStartFlow::RunWarningAndSetupGates(ETalmerStartScreen Targ
 			UTalmerScreen* Screen = Menu.OpenFirstLaunchSetup();
 			if (UTalmerSetupScreen* Setup = Cast<UTalmerSetupScreen>(Screen))
 			{
-				Setup->OnComplete = MakeContinuation(&Menu, Target);
+				Setup->OnComplete = ContinueToStartScreen(&Menu, Target);
 			}
 			// As with the warning: whatever opened ends the chain here; nothing opened goes on.
 			return Screen;

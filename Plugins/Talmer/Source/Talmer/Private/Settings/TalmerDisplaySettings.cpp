@@ -162,8 +162,8 @@ bool FTalmerDisplaySettings::Revert()
 	bChangeAwaiting = false;
 	if (UGameUserSettings* UserSettings = GetEngineUserSettings())
 	{
-		UserSettings->SetScreenResolution(BeforeApply.Resolution);
-		UserSettings->SetFullscreenMode(EWindowMode::ConvertIntToWindowMode(BeforeApply.FullscreenMode));
+		UserSettings->SetScreenResolution(PreviousDisplay.Resolution);
+		UserSettings->SetFullscreenMode(EWindowMode::ConvertIntToWindowMode(PreviousDisplay.FullscreenMode));
 		UserSettings->ApplyResolutionSettings(false);
 		UserSettings->ConfirmVideoMode();
 		UserSettings->SaveSettings();

@@ -33,7 +33,7 @@ public:
 	bool RunAutoDetect();
 
 	// The state an apply started from, and whether it changed resolution or window mode.
-	void SetBeforeApply(const FTalmerDisplayState& State) { BeforeApply = State; }
+	void SetPreviousDisplay(const FTalmerDisplayState& State) { PreviousDisplay = State; }
 	void SetChangeAwaiting(bool bAwaiting) { bChangeAwaiting = bAwaiting; }
 
 	// Keeps the resolution and window mode in force and saves the engine's settings.
@@ -44,7 +44,8 @@ public:
 	bool Revert();
 
 private:
-	FTalmerDisplayState BeforeApply;
+	// What the last apply replaced; a revert returns to it.
+	FTalmerDisplayState PreviousDisplay;
 	// An applied resolution or window-mode change that is neither kept nor reverted yet.
 	bool bChangeAwaiting = false;
 };

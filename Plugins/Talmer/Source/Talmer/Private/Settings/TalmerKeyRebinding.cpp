@@ -1,7 +1,6 @@
 #include "Settings/TalmerKeyRebinding.h"
 
 #include "Components/TextBlock.h"
-#include "Types/TalmerDialogButton.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerKeySlot.h"
 #include "Settings/TalmerSetting.h"
@@ -10,6 +9,7 @@
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
+#include "Types/TalmerDialogButton.h"
 
 namespace
 {
@@ -127,7 +127,7 @@ void FTalmerKeyRebinding::Begin(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
 	}
 	CaptureRow = Row;
 	CaptureSlot = Slot;
-	Elapsed = 0.f;
+	CaptureElapsed = 0.f;
 	Screen.PlayMenuSound(ETalmerUISound::Listen);
 	if (UTalmerKeySlot* KeySlot = Row->GetKeySlot(Slot))
 	{
@@ -153,7 +153,7 @@ void FTalmerKeyRebinding::Begin(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
 	SetShown(HintBar.Get(), ESlateVisibility::Collapsed);
 	SetShown(Layer.Get(), ESlateVisibility::Visible);
 	HeldModifiers = 0;
-	bKeyPressed = false;
+	bCaptureKeyPressed = false;
 
 	// A stick direction or trigger becomes its whole axis only for a positive direction: the axis
 	// at a negative scale beside the positive direction's mapping would cancel the stick, and on
@@ -166,15 +166,14 @@ void FTalmerKeyRebinding::Begin(UTalmerSettingRow* Row, ETalmerBindingSlot Slot)
 	Menu->BeginKeyCapture(
 		[WeakScreen](const FKey& Key)
 		{
-			FTalmerKeyRebinding* Rebinding = WeakScreen.IsValid() ? WeakScreen->GetKeyRebinding() : nullptr;
-			return !Rebinding || Rebinding->HandleKey(Key);
+			UTalmerSettingsScreen* Live = WeakScreen.Get();
+			return !Live || Live->HandleCapturedKey(Key);
 		},
 		bCaptureAxes);
 	Menu->SetKeyReleaseCallback([WeakScreen](const FKey& Key)
-	{
-		FTalmerKeyRebinding* Rebinding = WeakScreen.IsValid() ? WeakScreen->GetKeyRebinding() : nullptr;
-		return !Rebinding || Rebinding->HandleKeyUp(Key);
-	});
+								{
+		UTalmerSettingsScreen* Live = WeakScreen.Get();
+		return !Live || Live->HandleCapturedKeyUp(Key); });
 }
 
 void FTalmerKeyRebinding::End()
@@ -209,12 +208,12 @@ void FTalmerKeyRebinding::Tick(float DeltaTime)
 		End();
 		return;
 	}
-	Elapsed += DeltaTime;
+	CaptureElapsed += DeltaTime;
 	if (UTextBlock* Block = Countdown.Get())
 	{
-		Block->SetText(CountdownText(UTalmerSettingsScreen::CaptureTimeoutSeconds - Elapsed));
+		Block->SetText(CountdownText(UTalmerSettingsScreen::CaptureTimeoutSeconds - CaptureElapsed));
 	}
-	if (Elapsed >= UTalmerSettingsScreen::CaptureTimeoutSeconds)
+	if (CaptureElapsed >= UTalmerSettingsScreen::CaptureTimeoutSeconds)
 	{
 		End();
 	}
@@ -253,11 +252,11 @@ bool FTalmerKeyRebinding::HandleKey(const FKey& Key)
 	if (bCombinations && ModifierFlag != 0)
 	{
 		HeldModifiers |= ModifierFlag;
-		bKeyPressed = false;
+		bCaptureKeyPressed = false;
 		ShowHint(FText::Format(FText::FromString(TEXT("{0} + ...")), TalmerInput::GetModifiersText(HeldModifiers)));
 		return false;
 	}
-	bKeyPressed = true;
+	bCaptureKeyPressed = true;
 	if (TalmerInput::IsReservedKey(Key))
 	{
 		Screen.PlayMenuSound(ETalmerUISound::Error);
@@ -290,7 +289,7 @@ bool FTalmerKeyRebinding::HandleKeyUp(const FKey& Key)
 		return false;
 	}
 	HeldModifiers &= ~ModifierFlag;
-	if (bKeyPressed)
+	if (bCaptureKeyPressed)
 	{
 		return false;
 	}

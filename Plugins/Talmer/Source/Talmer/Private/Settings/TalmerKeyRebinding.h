@@ -2,8 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
-#include "Types/TalmerBindingTypes.h"
 #include "Settings/TalmerKeyBindings.h"
+#include "Types/TalmerBindingTypes.h"
 #include "UObject/WeakObjectPtr.h"
 
 class UTalmerSettingRow;
@@ -53,6 +53,8 @@ public:
 	// The key capture's callbacks; true means the capture is over.
 	bool HandleKey(const FKey& Key);
 	bool HandleKeyUp(const FKey& Key);
+	// Assigns after the conflict check; under Ask a conflict asks the player first.
+	void TryAssign(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, uint8 Modifiers);
 
 	// A capture runs while its row lives.
 	bool IsCapturing() const { return CaptureRow.IsValid(); }
@@ -60,8 +62,6 @@ public:
 	ETalmerBindingSlot GetSlot() const { return CaptureSlot; }
 
 private:
-	// Assigns after the conflict check; under Ask a conflict asks the player first.
-	void TryAssign(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, uint8 Modifiers);
 	void ShowHint(const FText& Text);
 	UTalmerSettingsSubsystem* GetSettings() const;
 
@@ -73,11 +73,11 @@ private:
 	TWeakObjectPtr<UWidget> HintBar;
 	TWeakObjectPtr<UTalmerSettingRow> CaptureRow;
 	ETalmerBindingSlot CaptureSlot = ETalmerBindingSlot::Primary;
-	float Elapsed = 0.f;
+	float CaptureElapsed = 0.f;
 	// ETalmerModifierKeys bits held down during the capture.
 	uint8 HeldModifiers = 0;
 	// A key other than a modifier was pressed during the capture.
-	bool bKeyPressed = false;
+	bool bCaptureKeyPressed = false;
 	// The menu's capture was started here and not ended yet; a row that went away leaves it set.
 	bool bMenuCaptureStarted = false;
 };

@@ -197,9 +197,9 @@ UTalmerUserSettingsSave* FTalmerSettingsPersistence::Load(UObject* Outer) const
 	return Record;
 }
 
-void FTalmerSettingsPersistence::Save(UTalmerUserSettingsSave* Record) const
+bool FTalmerSettingsPersistence::Save(UTalmerUserSettingsSave* Record) const
 {
-	SaveRecord(Record);
+	const bool bStored = SaveRecord(Record);
 	if (GEngine)
 	{
 		if (UGameUserSettings* UserSettings = GEngine->GetGameUserSettings())
@@ -207,14 +207,16 @@ void FTalmerSettingsPersistence::Save(UTalmerUserSettingsSave* Record) const
 			UserSettings->SaveSettings();
 		}
 	}
+	return bStored;
 }
 
-void FTalmerSettingsPersistence::SaveRecord(UTalmerUserSettingsSave* Record) const
+bool FTalmerSettingsPersistence::SaveRecord(UTalmerUserSettingsSave* Record) const
 {
 	if (!Record)
 	{
-		return;
+		return false;
 	}
+	bool bFileStored = true;
 	// The file goes first and the slot records its digest. A save cut short after the file reads at
 	// start as an edit and brings the values in flight; one cut short before it leaves the file the
 	// slot names, so no interruption can let an older file undo a newer slot.
@@ -229,6 +231,7 @@ void FTalmerSettingsPersistence::SaveRecord(UTalmerUserSettingsSave* Record) con
 		}
 		else
 		{
+			bFileStored = false;
 			// The previous file stays whole; naming it keeps it from passing for a newer edit.
 			TArray<uint8> OnDisk;
 			if (FFileHelper::LoadFileToArray(OnDisk, *Path))
@@ -237,7 +240,8 @@ void FTalmerSettingsPersistence::SaveRecord(UTalmerUserSettingsSave* Record) con
 			}
 		}
 	}
-	UGameplayStatics::SaveGameToSlot(Record, GetSlotName(), SettingsUserIndex);
+	const bool bSlotStored = UGameplayStatics::SaveGameToSlot(Record, GetSlotName(), SettingsUserIndex);
+	return bSlotStored && bFileStored;
 }
 
 bool FTalmerSettingsPersistence::WriteSettingsFile(const UTalmerUserSettingsSave& Record) const

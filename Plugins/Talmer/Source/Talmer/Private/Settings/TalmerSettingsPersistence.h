@@ -29,11 +29,12 @@ public:
 	bool ShouldOverlaySettingsFile(const UTalmerUserSettingsSave* Record) const;
 
 	// The settings file first, then the slot with the file's digest, then the engine's own user
-	// settings.
-	void Save(UTalmerUserSettingsSave* Record) const;
+	// settings. True when the slot and, when the project writes it, the file were both stored.
+	bool Save(UTalmerUserSettingsSave* Record) const;
 
 	// The settings file and the slot from one record; the engine's user settings are left alone.
-	void SaveRecord(UTalmerUserSettingsSave* Record) const;
+	// True when everything written was stored.
+	bool SaveRecord(UTalmerUserSettingsSave* Record) const;
 
 	// True when the file was written (atomically: a failed write leaves the previous file whole).
 	bool WriteSettingsFile(const UTalmerUserSettingsSave& Record) const;

@@ -554,6 +554,21 @@ void UTalmerSettingsScreen::ClearBinding(UTalmerSettingRow* Row, ETalmerBindingS
 	Rebinding->Clear(Row, Slot);
 }
 
+bool UTalmerSettingsScreen::HandleCapturedKey(const FKey& Key)
+{
+	return Rebinding->HandleKey(Key);
+}
+
+bool UTalmerSettingsScreen::HandleCapturedKeyUp(const FKey& Key)
+{
+	return Rebinding->HandleKeyUp(Key);
+}
+
+void UTalmerSettingsScreen::TryAssignKey(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, uint8 Modifiers)
+{
+	Rebinding->TryAssign(Row, Slot, Key, Modifiers);
+}
+
 void UTalmerSettingsScreen::AssignBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, ETalmerConflictPolicy Policy, uint8 Modifiers)
 {
 	Rebinding->Assign(Row, Slot, Key, Policy, Modifiers);

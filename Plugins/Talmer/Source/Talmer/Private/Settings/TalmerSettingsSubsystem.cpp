@@ -226,7 +226,7 @@ bool UTalmerSettingsSubsystem::ApplyEditedChanges(bool bSave)
 	// Only a new resolution or window mode can leave the player without a picture; the rest needs no
 	// confirmation.
 	const bool bDisplayChanged = Store->IsEditing() && (Current.Resolution != Start.Resolution || Current.FullscreenMode != Start.FullscreenMode);
-	Display->SetBeforeApply(Start);
+	Display->SetPreviousDisplay(Start);
 
 	if (bSave)
 	{
@@ -389,28 +389,26 @@ void UTalmerSettingsSubsystem::LoadSettings()
 	Store->SetRecord(Persistence->Load(this));
 }
 
-void UTalmerSettingsSubsystem::SaveSettings()
+bool UTalmerSettingsSubsystem::SaveSettings()
 {
-	Persistence->Save(Store->GetRecord());
+	return Persistence->Save(Store->GetRecord());
 }
 
-void UTalmerSettingsSubsystem::SaveSettingsOutsideEdit(const TArray<FName>& Ids)
+bool UTalmerSettingsSubsystem::SaveSettingsOutsideEdit(const TArray<FName>& Ids)
 {
 	if (!Store->HasSnapshot())
 	{
-		SaveSettings();
-		return;
+		return SaveSettings();
 	}
 	// The ids are decided now, whatever becomes of the edit.
 	Store->KeepInSnapshot(Ids);
 	if (!HasPendingChanges())
 	{
-		SaveSettings();
-		return;
+		return SaveSettings();
 	}
 	// The snapshot is what was last applied, now with the ids: saving it leaves the edit's own
 	// changes, the display settings the engine keeps among them, for the edit to apply or discard.
-	Persistence->SaveRecord(Store->GetSnapshot());
+	return Persistence->SaveRecord(Store->GetSnapshot());
 }
 
 bool UTalmerSettingsSubsystem::WriteSettingsFile() const

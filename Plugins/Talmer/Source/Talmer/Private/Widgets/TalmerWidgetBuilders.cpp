@@ -370,6 +370,19 @@ namespace TalmerUI
 		ScrollBox->SetWidgetStyle(Style);
 	}
 
+	void HideButtonBackground(UScrollBox* ScrollBox)
+	{
+		if (!ScrollBox)
+		{
+			return;
+		}
+		HideScrollShadows(ScrollBox);
+		// The thumb stays: it is the only sign of where the list stands.
+		FScrollBarStyle Bar = ScrollBox->GetWidgetBarStyle();
+		Bar.BackgroundBrush = MakeNoBrush();
+		ScrollBox->SetWidgetBarStyle(Bar);
+	}
+
 	void SetProgressBarStyle(UProgressBar* ProgressBar, const FProgressBarStyle& Style)
 	{
 		if (!ProgressBar)

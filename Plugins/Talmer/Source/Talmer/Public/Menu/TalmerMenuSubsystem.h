@@ -311,7 +311,7 @@ public:
 								 TUniqueFunction<void(bool, const FString&)> OnResult);
 
 	// Whether a script locked or unlocked the entry; its state and reason when it did.
-	bool GetEntryLock(FName EntryId, bool& bOutLocked, FText& OutReason) const;
+	bool GetEntryLockOverride(FName EntryId, bool& bOutLocked, FText& OutReason) const;
 
 	// For scripts, which listen to the dialog's OnResult.
 	UFUNCTION(BlueprintCallable)
@@ -461,6 +461,10 @@ private:
 	// For FTalmerMenuMusicTest: makes Track the one playing now, as if this menu had started it.
 	void AdoptMusicTrack(UAudioComponent* Track);
 
+	// Open screens, bottom first; the last is the top. The screen stack works on it.
+	UPROPERTY(Transient)
+	TArray<UTalmerScreen*> Stack;
+
 	// Toasts, subtitles and the scoreboard.
 	UPROPERTY(Transient)
 	TArray<UTalmerToast*> Toasts;
@@ -471,6 +475,27 @@ private:
 	// Shown over the game in play; the first tick after a screen opens hides it.
 	UPROPERTY(Transient)
 	UTalmerScoreboard* Scoreboard = nullptr;
+
+	// Menu music, which the music part plays: the track playing now (at most one), the ones still
+	// fading out, and the track code chose in place of the style's.
+	UPROPERTY(Transient)
+	UAudioComponent* Music = nullptr;
+
+	UPROPERTY(Transient)
+	TArray<UAudioComponent*> FadingMusic;
+
+	UPROPERTY(Transient)
+	USoundBase* MusicOverride = nullptr;
+
+	bool bMusicOverridden = false;
+	// The track playing was started for the pause menu and ends when it closes.
+	bool bPauseMenuMusic = false;
+
+	// The look code chose in place of the style's, in force while bBackgroundOverridden is set.
+	bool bBackgroundOverridden = false;
+
+	UPROPERTY(Transient)
+	FTalmerMenuBackgroundLook MenuBackgroundOverride;
 
 	// Locks set by scripts, by entry id.
 	TMap<FName, FTalmerEntryLock> EntryLocks;

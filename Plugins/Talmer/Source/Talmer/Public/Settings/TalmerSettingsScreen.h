@@ -162,6 +162,12 @@ public:
 	void EndRebind();
 	// Empties one slot of Row's binding.
 	void ClearBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot);
+	// The menu's key capture hands every press and release of a running capture to these; true
+	// means the capture is over.
+	bool HandleCapturedKey(const FKey& Key);
+	bool HandleCapturedKeyUp(const FKey& Key);
+	// Assigns after the conflict check; under Ask a conflict asks the player first.
+	void TryAssignKey(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, uint8 Modifiers);
 	// Assigns by Policy and writes every slot that changed (the other binding's too) back.
 	void AssignBinding(UTalmerSettingRow* Row, ETalmerBindingSlot Slot, const FKey& Key, ETalmerConflictPolicy Policy, uint8 Modifiers);
 	// One row per distinct binding among all setting objects of the screen, every tab included.

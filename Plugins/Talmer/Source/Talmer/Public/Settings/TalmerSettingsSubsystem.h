@@ -5,11 +5,11 @@
 #include "InputCoreTypes.h"
 #include "Layout/Margin.h"
 #include "Math/Vector2D.h"
-#include "Types/TalmerBindingTypes.h"
 #include "Settings/TalmerDisplayState.h"
-#include "Types/TalmerGamepadStyle.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Types/TalmerBindingTypes.h"
+#include "Types/TalmerGamepadStyle.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include "TalmerSettingsSubsystem.generated.h"
@@ -265,16 +265,17 @@ public:
 	void LoadSettings();
 
 	// The settings file first, then the slot with the file's digest, then the engine's own user settings.
+	// False when the slot or the settings file could not be stored; what was on disk before stays.
 	UFUNCTION(BlueprintCallable)
-	void SaveSettings();
+	bool SaveSettings();
 
 	// Saves what is decided outside an open edit (the profile, for one) without the edit's unapplied
 	// changes: while there are such changes, the settings are saved as the edit's snapshot holds
 	// them with only Ids as they are now, and the engine's display settings are not saved. Ids join
 	// the snapshot, so discarding the edit keeps them; everything else stays pending. Without
-	// unapplied changes the same as SaveSettings.
+	// unapplied changes the same as SaveSettings. False when nothing could be stored.
 	UFUNCTION(BlueprintCallable)
-	void SaveSettingsOutsideEdit(const TArray<FName>& Ids);
+	bool SaveSettingsOutsideEdit(const TArray<FName>& Ids);
 
 	// The saved-data folder joined with the project's SettingsFileName. A name that is not a plain file
 	// name (empty, a folder separator, "..") gives the default name instead, so a configured name can

@@ -106,6 +106,9 @@ namespace TalmerUI
 
 	// A scrolled list shows no shadows at its edges. Null is ignored.
 	TALMER_API void HideScrollShadows(UScrollBox* ScrollBox);
+	// A list laid straight onto a card: neither edge shadows nor a bar track are drawn, only the
+	// thumb. Null is ignored.
+	TALMER_API void HideButtonBackground(UScrollBox* ScrollBox);
 	// Takes the background, fill and marquee images of Style. Null is ignored.
 	TALMER_API void SetProgressBarStyle(UProgressBar* ProgressBar, const FProgressBarStyle& Style);
 
