@@ -230,8 +230,11 @@ FString UTalmerSessionSubsystem::GetBuildKey()
 	return FString(FApp::GetProjectName()) + TEXT(":") + (Version.IsEmpty() ? FString(TEXT("1")) : Version);
 }
 
-FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining) const
+FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining, ETalmerSessionFailure* OutCode) const
 {
+	ETalmerSessionFailure Ignored = ETalmerSessionFailure::None;
+	ETalmerSessionFailure& Code = OutCode ? *OutCode : Ignored;
+	Code = ETalmerSessionFailure::None;
 	if (!bHosting || bLocalPlayer)
 	{
 		return FString();
@@ -250,7 +253,8 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 		}
 		if (Players >= FMath::Clamp(SessionSettings.MaxPlayers, 1, MaxConnections))
 		{
-			return GetFailureText(ETalmerSessionFailure::SessionFull).ToString();
+			Code = ETalmerSessionFailure::SessionFull;
+			return GetFailureText(Code).ToString();
 		}
 	}
 	if (SessionSettings.Password.IsEmpty())
@@ -261,7 +265,8 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 	const FString Given = Options.FindChar(TEXT('?'), Query) ? UGameplayStatics::ParseOption(Options.Mid(Query), TEXT("Password")) : FString();
 	if (!Given.Equals(SanitizePassword(SessionSettings.Password), ESearchCase::IgnoreCase))
 	{
-		return GetFailureText(ETalmerSessionFailure::WrongPassword).ToString();
+		Code = ETalmerSessionFailure::WrongPassword;
+		return GetFailureText(Code).ToString();
 	}
 	return FString();
 }
@@ -318,11 +323,13 @@ void UTalmerSessionSubsystem::HandlePostLogin(AGameModeBase* GameMode, APlayerCo
 	UNetConnection* Connection = NewPlayer->GetNetConnection();
 	const FString URL = Connection ? Connection->RequestURL : FString();
 	int32 Query = INDEX_NONE;
-	const FString Refusal = CheckLogin(URL.FindChar(TEXT('?'), Query) ? URL.Mid(Query) : FString(), false, NewPlayer);
-	if (Refusal.IsEmpty())
+	ETalmerSessionFailure Code = ETalmerSessionFailure::None;
+	if (CheckLogin(URL.FindChar(TEXT('?'), Query) ? URL.Mid(Query) : FString(), false, NewPlayer, &Code).IsEmpty())
 	{
 		return;
 	}
+	// The player's machine may run another language: the reason carries its code beside the text.
+	const FString Refusal = MakeRefusalReason(Code);
 	UE_LOG(LogTalmer, Log, TEXT("Refused a player at login: %s"), *Refusal);
 	if (AGameSession* GameSession = GameMode->GetGameSession())
 	{
