@@ -260,7 +260,7 @@ TEST_F(FTalmerSessionHarness, TheHostLetsInOnlyTheRightPasswordAndNoMoreThanTheG
 	Settings.Password = TEXT("Open Sesame/1");
 	Settings.MaxPlayers = 8;
 	ASSERT_EQ(Create(Settings), ETalmerSessionFailure::None);
-	const FString Wrong = UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::WrongPassword).ToString();
+	const FString Wrong = UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::WrongPassword);
 	const struct
 	{
 		const TCHAR* Options;
@@ -288,7 +288,7 @@ TEST_F(FTalmerSessionHarness, TheHostLetsInOnlyTheRightPasswordAndNoMoreThanTheG
 	ASSERT_EQ(Create(Settings), ETalmerSessionFailure::None);
 	ASSERT_NE(GetWorld()->GetGameState(), nullptr);
 	ASSERT_GE(GetWorld()->GetGameState()->PlayerArray.Num(), 1);
-	EXPECT_EQ(Sessions()->CheckLogin(TEXT("?Name=Bo"), false), UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::SessionFull).ToString());
+	EXPECT_EQ(Sessions()->CheckLogin(TEXT("?Name=Bo"), false), UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::SessionFull));
 }
 
 TEST_F(FTalmerSessionHarness, AdvertisedValuesAreReadWithinBounds)

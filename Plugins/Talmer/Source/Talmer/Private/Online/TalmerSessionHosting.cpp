@@ -230,11 +230,8 @@ FString UTalmerSessionSubsystem::GetBuildKey()
 	return FString(FApp::GetProjectName()) + TEXT(":") + (Version.IsEmpty() ? FString(TEXT("1")) : Version);
 }
 
-FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining, ETalmerSessionFailure* OutCode) const
+FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining) const
 {
-	ETalmerSessionFailure Ignored = ETalmerSessionFailure::None;
-	ETalmerSessionFailure& Code = OutCode ? *OutCode : Ignored;
-	Code = ETalmerSessionFailure::None;
 	if (!bHosting || bLocalPlayer)
 	{
 		return FString();
@@ -253,8 +250,7 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 		}
 		if (Players >= FMath::Clamp(SessionSettings.MaxPlayers, 1, MaxConnections))
 		{
-			Code = ETalmerSessionFailure::SessionFull;
-			return GetFailureText(Code).ToString();
+			return MakeRefusalReason(ETalmerSessionFailure::SessionFull);
 		}
 	}
 	if (SessionSettings.Password.IsEmpty())
@@ -265,8 +261,7 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 	const FString Given = Options.FindChar(TEXT('?'), Query) ? UGameplayStatics::ParseOption(Options.Mid(Query), TEXT("Password")) : FString();
 	if (!Given.Equals(SanitizePassword(SessionSettings.Password), ESearchCase::IgnoreCase))
 	{
-		Code = ETalmerSessionFailure::WrongPassword;
-		return GetFailureText(Code).ToString();
+		return MakeRefusalReason(ETalmerSessionFailure::WrongPassword);
 	}
 	return FString();
 }
@@ -323,13 +318,11 @@ void UTalmerSessionSubsystem::HandlePostLogin(AGameModeBase* GameMode, APlayerCo
 	UNetConnection* Connection = NewPlayer->GetNetConnection();
 	const FString URL = Connection ? Connection->RequestURL : FString();
 	int32 Query = INDEX_NONE;
-	ETalmerSessionFailure Code = ETalmerSessionFailure::None;
-	if (CheckLogin(URL.FindChar(TEXT('?'), Query) ? URL.Mid(Query) : FString(), false, NewPlayer, &Code).IsEmpty())
+	const FString Refusal = CheckLogin(URL.FindChar(TEXT('?'), Query) ? URL.Mid(Query) : FString(), false, NewPlayer);
+	if (Refusal.IsEmpty())
 	{
 		return;
 	}
-	// The player's machine may run another language: the reason carries its code beside the text.
-	const FString Refusal = MakeRefusalReason(Code);
 	UE_LOG(LogTalmer, Log, TEXT("Refused a player at login: %s"), *Refusal);
 	if (AGameSession* GameSession = GameMode->GetGameSession())
 	{

@@ -123,8 +123,9 @@ public:
 	// let the player in, else the message the player is refused with. The game mode's pre-login
 	// calls it; a refused player is never let in, so there is no session object left to fail open.
 	// Joining is the player already counted in the game state, left out of the count of players.
-	// OutCode (when given) receives the refusal's code, None when the player may come in.
-	FString CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining = nullptr, ETalmerSessionFailure* OutCode = nullptr) const;
+	// The message carries the refusal's code beside its text (MakeRefusalReason), so a player's
+	// machine in another language still learns why.
+	FString CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining = nullptr) const;
 	// Runs the login check on every player the game mode has let in; a refused player hears why
 	// and is removed, or its connection is closed when the game mode has no game session.
 	void HandlePostLogin(AGameModeBase* GameMode, APlayerController* NewPlayer);
