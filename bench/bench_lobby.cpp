@@ -3,11 +3,12 @@
 // while nothing changes and while one player's record changes every 0.25 s, as the lobby's
 // player sync runs. Targets: under 1 KB/s idle, under 4 KB/s with the change.
 //
-// And what one client receives of a running lobby of 2, 8, 32 and 64 players, whose chat is full:
+// And what one client receives of the lobby actor's state in a running lobby of 2, 8, 32 and 64
+// players whose chat is full (through the same replication layout the net driver sends with):
 // idle, and while the players change ready, team and chat at a rate that does not grow with their
-// number (two ready changes, one team change and one chat line a second). Targets: under 1 KB/s
-// idle and under 4 KB/s changing at 64; the changing cost flat in the player count, under
-// 500 B/s at 8 and at 64. The figures are printed as a table beside the targets at the end.
+// number (each second two ready changes, one team change with its line and one chat line).
+// Targets: under 1 KB/s idle and under 4 KB/s changing at 64; the changing cost flat in the player
+// count, under 500 B/s at 8 and at 64. The figures are printed as a table beside the targets.
 //
 // And the scoreboard's full rebuild of 64 players in four teams, as it runs four times a second
 // while shown. Target: under 200 us.
