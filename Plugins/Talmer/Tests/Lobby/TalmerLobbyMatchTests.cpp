@@ -1,5 +1,6 @@
 #include "GameFramework/GameSession.h"
 #include "Lobby/TalmerLobbyClient.h"
+#include "Online/TalmerSessionSubsystem.h"
 #include "TalmerLobbyTestSupport.h"
 #include "Text/TalmerText.h"
 
@@ -342,7 +343,10 @@ TEST_F(FTalmerLobbyTest, AKickedPlayerIsToldRemovedAndNotTakenIntoTheMatch)
 	EXPECT_TRUE(Lobby->HasPendingKick());
 
 	TickSeconds(0.5);
-	EXPECT_EQ(Session->GetLastKickReason().ToString(), TalmerText::Get(TEXT("MP.Error.Kicked")).ToString());
+	// The text every build reads, with the code that tells a client in any language it was removed.
+	const FString Reason = Session->GetLastKickReason().ToString();
+	EXPECT_TRUE(Reason.StartsWith(TalmerText::Get(TEXT("MP.Error.Kicked")).ToString())) << Reason.ToUtf8();
+	EXPECT_EQ(UTalmerSessionSubsystem::ReadRefusalReason(Reason), ETalmerSessionFailure::Kicked) << Reason.ToUtf8();
 	TickFrames(2);
 	EXPECT_EQ(Services->Starts.Num(), 1) << "the match starts once the kicked player is gone";
 	ASSERT_EQ(Services->Carry.Players.Num(), 2);

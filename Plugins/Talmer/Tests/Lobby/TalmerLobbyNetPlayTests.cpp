@@ -376,3 +376,56 @@ TEST_F(FTalmerLobbyNetPlayTest, EverybodyReachesTheMatchWithTheTeamsOfTheLobby)
 														 { return Message.Kind == ETalmerChatKind::Joined; }))
 		<< "the players arrived from the lobby; they did not join";
 }
+
+TEST_F(FTalmerLobbyNetPlayTest, AChangeReachesEveryClientWithTheNextNetUpdate)
+{
+	Host(1);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	UGameInstance* Bob = Join(TEXT("Bob"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	ASSERT_TRUE(Settle({Ann, Bob}));
+	// However seldom the lobby goes out while nothing happens, a change goes with the next net
+	// update: the update that was due at the old rate is let pass first.
+	ServerLobby()->NetUpdateFrequency = 0.1f;
+	TickFrames(3);
+	// A request travels to the host in one frame and the change back in the next; an idle
+	// update would be ten seconds away.
+	constexpr int32 NextUpdate = 4;
+	const auto CopyOf = [](UGameInstance* Game, const TCHAR* Name) -> const FTalmerLobbyPlayer*
+	{
+		const ATalmerLobby* Copy = LobbyOf(Game);
+		return Copy ? Copy->Players.FindByPredicate([Name](const FTalmerLobbyPlayer& Entry)
+													{ return Entry.PlayerName == Name; })
+					: nullptr;
+	};
+
+	LobbiesOf(Ann)->SetReady(true);
+	EXPECT_TRUE(TickUntil([&]
+						  { return CopyOf(Bob, TEXT("Ann")) && CopyOf(Bob, TEXT("Ann"))->bReady && CopyOf(Ann, TEXT("Ann"))->bReady; },
+						  NextUpdate))
+		<< "ready";
+
+	const int32 BobsTeam = CopyOf(Bob, TEXT("Bob"))->Team;
+	LobbiesOf(Bob)->CycleTeam();
+	EXPECT_TRUE(TickUntil([&]
+						  { return CopyOf(Ann, TEXT("Bob"))->Team != BobsTeam && LobbiesOf(Ann)->GetChatMessages().ContainsByPredicate([](const FTalmerChatMessage& Message)
+																																	   { return Message.Kind == ETalmerChatKind::TeamChanged && Message.Sender == TEXT("Bob"); }); },
+						  NextUpdate))
+		<< "team";
+
+	LobbiesOf(HostGame())->SendChatMessage(TEXT("all set?"));
+	EXPECT_TRUE(TickUntil([&]
+						  {
+		for (UGameInstance* Client : {Ann, Bob})
+		{
+			const TArray<FTalmerChatMessage> Lines = LobbiesOf(Client)->GetChatMessages();
+			if (Lines.IsEmpty() || Lines.Last().Text != TEXT("all set?"))
+			{
+				return false;
+			}
+		}
+		return true; },
+						  NextUpdate))
+		<< "chat";
+}

@@ -144,3 +144,44 @@ TEST_F(FTalmerLobbyReplicationTest, EveryStateUpdateIsAChangeButAPhaseIsAnnounce
 	EXPECT_EQ(Client.Copy->CountdownEnd, 0.f);
 	EXPECT_TRUE(Client.Copy->Players[0].bReady);
 }
+
+TEST_F(FTalmerLobbyReplicationTest, OnceTheChatIsFullANewLineSendsOneLineAndClientsKeepTheOrder)
+{
+	ASSERT_NE(Lobby, nullptr);
+	FClient& Early = Connect();
+	for (int32 Index = 1; Index <= TalmerLobby::ChatCapacity; ++Index)
+	{
+		Lobby->AddChatMessage(ETalmerChatKind::Notice, FString(), FString::Printf(TEXT("Line number %d of a chat that fills up"), Index), 0);
+	}
+	TArray<uint8> Whole;
+	ASSERT_TRUE(Layout->SendProperties(Lobby, *Early.Shadow, Context, Whole));
+	ASSERT_TRUE(Layout->ReceiveProperties(Early.Copy, Whole.GetData(), Whole.Num(), &Resolver));
+
+	// Far past one round of the ring, each line alone, as a busy lobby sends them.
+	for (int32 Index = TalmerLobby::ChatCapacity + 1; Index <= 3 * TalmerLobby::ChatCapacity + 7; ++Index)
+	{
+		Lobby->AddChatMessage(ETalmerChatKind::Notice, FString(), FString::Printf(TEXT("Line number %d of a chat that fills up"), Index), 0);
+		TArray<uint8> Update;
+		ASSERT_TRUE(Layout->SendProperties(Lobby, *Early.Shadow, Context, Update));
+		EXPECT_LT(Update.Num() * 10, Whole.Num()) << "line " << Index << " resent more than itself";
+		ASSERT_TRUE(Layout->ReceiveProperties(Early.Copy, Update.GetData(), Update.Num(), &Resolver));
+	}
+	const TArray<int32> Expected = Range(2 * TalmerLobby::ChatCapacity + 8, 3 * TalmerLobby::ChatCapacity + 7);
+	EXPECT_EQ(Early.ChatIds, Range(1, 3 * TalmerLobby::ChatCapacity + 7)) << "every line announced once, in order";
+
+	// What every reader sees, on the server, the early client and one that arrives now.
+	FClient& Late = Connect();
+	Replicate(Late);
+	for (const ATalmerLobby* Each : {Lobby, Early.Copy, Late.Copy})
+	{
+		TArray<int32> Ids;
+		for (const FTalmerChatMessage& Message : Each->Chat)
+		{
+			Ids.Add(Message.Id);
+		}
+		EXPECT_EQ(Ids, Expected);
+		ASSERT_FALSE(Each->Chat.IsEmpty());
+		EXPECT_EQ(Each->Chat.Last().Text, FString::Printf(TEXT("Line number %d of a chat that fills up"), 3 * TalmerLobby::ChatCapacity + 7));
+	}
+	EXPECT_EQ(Late.ChatIds, Expected);
+}

@@ -336,6 +336,42 @@ TEST_F(FTalmerLobbySubsystemTest, ChatLinesReadAsTheScreenShowsThem)
 	}
 }
 
+TEST_F(FTalmerLobbySubsystemTest, ScriptsFindTheSubsystemAndCallTheServerOnlyFunctionsOnlyWithAuthority)
+{
+	const UFunction* Get = UTalmerLobbySubsystem::StaticClass()->FindFunctionByName(FName(TEXT("Get")));
+	ASSERT_NE(Get, nullptr) << "scripts reach the lobby from any object of the world";
+	EXPECT_TRUE(Get->HasAnyFunctionFlags(FUNC_BlueprintPure));
+	EXPECT_EQ(Get->GetMetaData(FName(TEXT("WorldContext"))), TEXT("WorldContext"));
+
+	// A client's script that could not call what a client may ask would be as wrong as one that
+	// could call what only the server does.
+	const struct
+	{
+		const TCHAR* Name;
+		bool bAuthorityOnly;
+	} Cases[] = {
+		{TEXT("SendSystemMessage"), true},
+		{TEXT("AddPlayerStat"), true},
+		{TEXT("SetPlayerStat"), true},
+		{TEXT("SetReady"), false},
+		{TEXT("ToggleReady"), false},
+		{TEXT("SetTeam"), false},
+		{TEXT("CycleTeam"), false},
+		{TEXT("SendChatMessage"), false},
+		{TEXT("StartMatch"), false},
+		{TEXT("CancelStart"), false},
+		{TEXT("SetMatchSettings"), false},
+		{TEXT("KickPlayer"), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		const UFunction* Function = UTalmerLobbySubsystem::StaticClass()->FindFunctionByName(FName(Case.Name));
+		ASSERT_NE(Function, nullptr) << FString(Case.Name).ToUtf8();
+		EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_BlueprintAuthorityOnly), Case.bAuthorityOnly) << FString(Case.Name).ToUtf8();
+		EXPECT_TRUE(Function->HasAnyFunctionFlags(FUNC_BlueprintCallable)) << FString(Case.Name).ToUtf8();
+	}
+}
+
 TEST_F(FTalmerLobbySubsystemTest, TheCountdownsEndLeavesTheLobbysResultInTheSubsystem)
 {
 	GetMutableDefault<UTalmerProjectSettings>()->Maps[1].Map = TSoftObjectPtr<UWorld>(FSoftObjectPath(LobbyMap));

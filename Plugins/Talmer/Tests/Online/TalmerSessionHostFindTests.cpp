@@ -2,6 +2,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameTestEngine.h"
+#include "Internationalization/Internationalization.h"
 #include "Modules/ModuleManager.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
@@ -259,7 +260,7 @@ TEST_F(FTalmerSessionHarness, TheHostLetsInOnlyTheRightPasswordAndNoMoreThanTheG
 	Settings.Password = TEXT("Open Sesame/1");
 	Settings.MaxPlayers = 8;
 	ASSERT_EQ(Create(Settings), ETalmerSessionFailure::None);
-	const FString Wrong = UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::WrongPassword).ToString();
+	const FString Wrong = UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::WrongPassword);
 	const struct
 	{
 		const TCHAR* Options;
@@ -287,7 +288,7 @@ TEST_F(FTalmerSessionHarness, TheHostLetsInOnlyTheRightPasswordAndNoMoreThanTheG
 	ASSERT_EQ(Create(Settings), ETalmerSessionFailure::None);
 	ASSERT_NE(GetWorld()->GetGameState(), nullptr);
 	ASSERT_GE(GetWorld()->GetGameState()->PlayerArray.Num(), 1);
-	EXPECT_EQ(Sessions()->CheckLogin(TEXT("?Name=Bo"), false), UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::SessionFull).ToString());
+	EXPECT_EQ(Sessions()->CheckLogin(TEXT("?Name=Bo"), false), UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::SessionFull));
 }
 
 TEST_F(FTalmerSessionHarness, AdvertisedValuesAreReadWithinBounds)
@@ -511,6 +512,47 @@ TEST_F(FTalmerSessionHarness, SortsBreakTiesByNameAndKeepEqualGamesInPlace)
 	ByName.bHideIncompatible = false;
 	EXPECT_EQ(Names(Sessions()->GetFilteredResults(ByName)), TEXT("fast,old build,slow"));
 	EXPECT_EQ(Names(Sessions()->GetSearchResults()), TEXT("slow,fast,old build"));
+}
+
+TEST_F(FTalmerSessionHarness, MapAndModeNamesSortAsThePlayersLanguageDoes)
+{
+	// Map names in the first column, mode names in the second; each game is named after its map.
+	const TCHAR* const Shown[][2] = {
+		{TEXT("Zeche"), TEXT("Übung")},
+		{TEXT("Ärger"), TEXT("Team")},
+		{TEXT("bahnhof"), TEXT("Ueberfall")},
+		{TEXT("Abend"), TEXT("Zweikampf")},
+		{TEXT("Arger"), TEXT("Ubung")},
+	};
+	TArray<FTalmerSessionResult> Games;
+	for (const auto& Names : Shown)
+	{
+		FTalmerSessionResult& Game = Games.Add_GetRef(Found(Names[0], 1, 4, 10));
+		Game.MapName = FText::FromString(Names[0]);
+		Game.ModeName = FText::FromString(Names[1]);
+	}
+	const struct
+	{
+		const TCHAR* Culture;
+		ETalmerSessionSort By;
+		bool bDescending;
+		const TCHAR* Order;
+	} Cases[] = {
+		// Umlauts go with their base letter and only after it when the rest is equal; case is
+		// no difference.
+		{TEXT("de"), ETalmerSessionSort::Map, false, TEXT("Abend,Arger,Ärger,bahnhof,Zeche")},
+		{TEXT("de"), ETalmerSessionSort::Map, true, TEXT("Zeche,bahnhof,Ärger,Arger,Abend")},
+		{TEXT("de"), ETalmerSessionSort::Mode, false, TEXT("Ärger,Arger,Zeche,bahnhof,Abend")},
+		{TEXT("en"), ETalmerSessionSort::Map, false, TEXT("Abend,Arger,Ärger,bahnhof,Zeche")},
+	};
+	for (const auto& Case : Cases)
+	{
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Case.Culture));
+		TArray<FTalmerSessionResult> Sorted = Games;
+		TalmerSessions::Sort(Sorted, Case.By, Case.bDescending);
+		EXPECT_EQ(Names(Sorted), Case.Order) << FString(Case.Culture) << " " << static_cast<int32>(Case.By);
+	}
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
 }
 
 TEST_F(FTalmerSessionHarness, ASearchAsksWithinItsLimitsOnTheChosenNetwork)

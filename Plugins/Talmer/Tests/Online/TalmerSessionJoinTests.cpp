@@ -4,6 +4,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/PlayerController.h"
+#include "Internationalization/Internationalization.h"
 #include "Lobby/TalmerLobbyTypes.h"
 #include "Logging/LogMacros.h"
 #include "NetPlayTestHelpers.h"
@@ -198,6 +199,93 @@ TEST_F(FTalmerSessionJoinTest, TheHostRefusesAPlayerBeyondItsCount)
 	ForBob.MaxPlayers = 0;
 	ForBob.bCompatible = false;
 	EXPECT_EQ(Join(Bob, ForBob, FString(), 5), ETalmerSessionFailure::IncompatibleVersion);
+}
+
+namespace
+{
+	// Each game runs in a language of its own, as the machines of different players do: the
+	// culture switches to a game's own as its world begins to tick. Games not named run in English.
+	class FCulturePerGame
+	{
+	public:
+		FCulturePerGame() { Handle = FWorldDelegates::OnWorldTickStart.AddRaw(this, &FCulturePerGame::HandleTickStart); }
+		~FCulturePerGame()
+		{
+			FWorldDelegates::OnWorldTickStart.Remove(Handle);
+			Switch(TEXT("en"));
+		}
+		void Set(const UGameInstance* Game, const TCHAR* Culture) { Cultures.Add(Game, Culture); }
+
+	private:
+		void HandleTickStart(UWorld* World, ELevelTick, float)
+		{
+			const FString* Culture = World ? Cultures.Find(World->GetGameInstance()) : nullptr;
+			Switch(Culture ? **Culture : TEXT("en"));
+		}
+		static void Switch(const TCHAR* Culture)
+		{
+			if (FInternationalization::Get().GetCurrentCulture()->GetName() != Culture)
+			{
+				FInternationalization::Get().SetCurrentCulture(Culture);
+			}
+		}
+
+		TMap<const UGameInstance*, FString> Cultures;
+		FDelegateHandle Handle;
+	};
+}
+
+TEST_F(FTalmerSessionJoinTest, APlayerInGermanLearnsWhyAnEnglishHostRefusedOrRemovedIt)
+{
+	FCulturePerGame Languages;
+	// The host's own player and one more.
+	HostGame(FString(), 2);
+	FTalmerSessionResult ForAnn;
+	FTalmerSessionResult ForBob;
+	UGameInstance* Ann = FindingClient(ForAnn);
+	UGameInstance* Bob = FindingClient(ForBob);
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	Languages.Set(Ann, TEXT("de"));
+	Languages.Set(Bob, TEXT("de"));
+	ASSERT_EQ(Join(Ann, ForAnn, FString()), ETalmerSessionFailure::None);
+
+	// Bob's search saw a free place. The host, in English, refuses him as full; then it makes room
+	// but locks the game, and Bob, who found it open, has no password to give.
+	const auto ExpectRefusal = [&](ETalmerSessionFailure Expected, const char* GermanText, const TCHAR* HostsText)
+	{
+		FLogSink::ResetCaptured();
+		EXPECT_EQ(Join(Bob, ForBob, FString()), Expected);
+		EXPECT_EQ(SessionsOf(Bob)->GetLastFailure(), Expected);
+		EXPECT_TRUE(TickUntil([Bob]
+							  { return WorldOf(Bob)->GetMapName() == FNetPlayTestHelpers::MenuMap; }));
+		const FString HostSaid = FString::Printf(TEXT("Refused a player at login: %s"), HostsText);
+		EXPECT_TRUE(FLogSink::GetCapturedLines().ContainsByPredicate([&HostSaid](const FString& Line)
+																	 { return Line.Contains(HostSaid); }))
+			<< "the host gave its reason in English";
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("de")));
+		EXPECT_EQ(UTalmerSessionSubsystem::GetFailureText(SessionsOf(Bob)->GetLastFailure()).ToString().ToUtf8(), GermanText);
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	};
+	ExpectRefusal(ETalmerSessionFailure::SessionFull, "Dieses Spiel ist voll.", TEXT("That game is full."));
+	FTalmerSessionSettings Locked = Host()->GetSessionSettings();
+	Locked.MaxPlayers = 4;
+	Locked.Password = TEXT("Closed Sesame");
+	Host()->UpdateSession(Locked, nullptr);
+	TickFrames(2);
+	ASSERT_EQ(Host()->GetSessionSettings().Password, TEXT("Closed Sesame"));
+	ExpectRefusal(ETalmerSessionFailure::WrongPassword, "Falsches Passwort.", TEXT("Wrong password."));
+	EXPECT_EQ(RemoteControllers().Num(), 1);
+
+	// Removed by the host without the lobby's notice reaching it first, a player still knows it
+	// was removed rather than cut off.
+	APlayerController* AnnOnHost = RemoteControllers()[0];
+	ASSERT_TRUE(ServerWorld()->GetAuthGameMode()->GetGameSession()->KickPlayer(AnnOnHost, FText::FromString(UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::Kicked))));
+	ASSERT_TRUE(TickUntil([Ann]
+						  { return !SessionsOf(Ann)->IsInSession(); }));
+	ETalmerSessionFailure Lost = ETalmerSessionFailure::None;
+	EXPECT_TRUE(SessionsOf(Ann)->ConsumeLostReason(Lost));
+	EXPECT_EQ(Lost, ETalmerSessionFailure::Kicked);
 }
 
 TEST_F(FTalmerSessionJoinTest, AHostThatCannotBeReachedIsAFailedConnectionAndALostOneIsLost)

@@ -173,3 +173,40 @@ TEST_F(FTalmerSessionTypesTest, EveryFailureHasItsMessage)
 	EXPECT_EQ(Shown(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::WrongPassword)), "Falsches Passwort.");
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
 }
+
+TEST_F(FTalmerSessionTypesTest, AHostsReasonCarriesItsCodeWhateverTheLanguage)
+{
+	// Made by a host in German, read by a player in English: the code is what counts.
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("de")));
+	const FString GermanFull = UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::SessionFull);
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	EXPECT_TRUE(GermanFull.StartsWith(TEXT("Dieses Spiel ist voll."))) << "peers that know no code still get the text";
+	EXPECT_EQ(UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::WrongPassword), TEXT("Wrong password.?TalmerFailure=WrongPassword"));
+
+	const struct
+	{
+		FString Message;
+		ETalmerSessionFailure Expected;
+	} Cases[] = {
+		{GermanFull, ETalmerSessionFailure::SessionFull},
+		{UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::WrongPassword), ETalmerSessionFailure::WrongPassword},
+		{UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::IncompatibleVersion), ETalmerSessionFailure::IncompatibleVersion},
+		{UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::Kicked), ETalmerSessionFailure::Kicked},
+		{TEXT("Why? Because.?TalmerFailure=kicked"), ETalmerSessionFailure::Kicked},
+		// What an earlier host sends, or any host that is not this system.
+		{TEXT("Wrong password."), ETalmerSessionFailure::None},
+		{TEXT("Server full."), ETalmerSessionFailure::None},
+		{FString(), ETalmerSessionFailure::None},
+		// No code but those a host refuses or removes with, and nothing after it.
+		{TEXT("x?TalmerFailure=None"), ETalmerSessionFailure::None},
+		{TEXT("x?TalmerFailure=Busy"), ETalmerSessionFailure::None},
+		{TEXT("x?TalmerFailure=7"), ETalmerSessionFailure::None},
+		{TEXT("x?TalmerFailure=WrongPassword?Admin=1"), ETalmerSessionFailure::None},
+		{TEXT("x?TalmerFailure="), ETalmerSessionFailure::None},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(UTalmerSessionSubsystem::ReadRefusalReason(Case.Message), Case.Expected) << Case.Message.ToUtf8();
+	}
+	EXPECT_EQ(UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::Busy), TEXT("Please wait, the last request is still running.")) << "nothing refuses a player as busy";
+}

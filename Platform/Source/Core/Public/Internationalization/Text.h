@@ -65,6 +65,26 @@ FORCEINLINE bool EnumHasAnyFlags(ETextIdenticalModeFlags Flags, ETextIdenticalMo
 	return ((uint8)Flags & (uint8)Test) != 0;
 }
 
+// How closely CompareTo looks, from the letters alone up to every code unit.
+namespace ETextComparisonLevel
+{
+	enum Type
+	{
+		// The culture's own level (tertiary).
+		Default,
+		// Base letters: "a", "A" and "ä" are the same.
+		Primary,
+		// Base letters, then accents: case does not count.
+		Secondary,
+		// Base letters, then accents, then case.
+		Tertiary,
+		// As tertiary; the collation here has no punctuation level of its own.
+		Quaternary,
+		// As tertiary, then the code units, so only identical strings compare equal.
+		Quinary,
+	};
+}
+
 typedef TArray<FFormatArgumentValue> FFormatOrderedArguments;
 typedef TMap<FString, FFormatArgumentValue> FFormatNamedArguments;
 
@@ -151,6 +171,12 @@ public:
 	// Same shown string (case-sensitive, and case-insensitive).
 	bool EqualTo(const FText& Other) const;
 	bool EqualToCaseIgnored(const FText& Other) const;
+	// Order of the shown strings by the current culture's collation: negative when this text
+	// sorts first, 0 when equal at that level, positive after. Letters sort by their base letter
+	// first ("ä" with "a" in German), accents and case only break ties.
+	int32 CompareTo(const FText& Other, ETextComparisonLevel::Type ComparisonLevel = ETextComparisonLevel::Default) const;
+	// CompareTo at the secondary level: accents count, case does not.
+	int32 CompareToCaseIgnored(const FText& Other) const;
 	// Same text: the same instance or a copy of it (see ETextIdenticalModeFlags for more).
 	bool IdenticalTo(const FText& Other, ETextIdenticalModeFlags CompareModeFlags = ETextIdenticalModeFlags::None) const;
 

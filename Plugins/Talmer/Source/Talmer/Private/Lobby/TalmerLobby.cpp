@@ -10,6 +10,7 @@
 #include "Lobby/TalmerLobbyClient.h"
 #include "Lobby/TalmerLobbyServices.h"
 #include "Net/UnrealNetwork.h"
+#include "Online/TalmerSessionSubsystem.h"
 #include "Online/TalmerSessionTypes.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -147,6 +148,8 @@ void TalmerLobby::SetServices(UGameInstance* GameInstance, TSharedPtr<ITalmerLob
 ATalmerLobby::ATalmerLobby()
 {
 	bReplicates = true;
+	// Every client shows the lobby wherever its view is.
+	bAlwaysRelevant = true;
 	PrimaryActorTick.bCanEverTick = true;
 	SetTickableWhenPaused(true);
 }
@@ -220,7 +223,8 @@ bool ATalmerLobby::HasPendingKick() const
 
 void ATalmerLobby::Publish()
 {
-	// The net driver sends this actor on its own rhythm; a change is picked up at the next send.
+	// A change goes to the clients with the next net update, not at the actor's idle rate.
+	ForceNetUpdate();
 	if (Phase != LastPhase)
 	{
 		LastPhase = Phase;
@@ -252,17 +256,38 @@ void ATalmerLobby::AddChatMessage(ETalmerChatKind Kind, const FString& Sender, c
 	{
 		return;
 	}
-	FTalmerChatMessage& Message = Chat.AddDefaulted_GetRef();
+	FTalmerChatMessage Message;
 	Message.Kind = Kind;
 	Message.Sender = Sender;
 	Message.Text = Text;
 	Message.Team = Team;
 	Message.Id = NextChatId++;
+	// Shifting a full list would change every element and resend all of them; a new line takes
+	// the oldest line's slot instead.
+	if (ChatRing.Num() < TalmerLobby::ChatCapacity)
+	{
+		ChatRing.Add(MoveTemp(Message));
+	}
+	else
+	{
+		ChatRing[ChatWriteIndex] = MoveTemp(Message);
+		ChatWriteIndex = (ChatWriteIndex + 1) % TalmerLobby::ChatCapacity;
+	}
+	RebuildChat();
+	ForceNetUpdate();
+	AnnounceNewChat();
+}
+
+void ATalmerLobby::RebuildChat()
+{
+	Chat = ChatRing;
+	Chat.StableSort([](const FTalmerChatMessage& A, const FTalmerChatMessage& B)
+					{ return A.Id < B.Id; });
+	// A ring from a peer is not trusted to hold no more than the chat keeps.
 	if (Chat.Num() > TalmerLobby::ChatCapacity)
 	{
 		Chat.RemoveAt(0, Chat.Num() - TalmerLobby::ChatCapacity);
 	}
-	AnnounceNewChat();
 }
 
 void ATalmerLobby::AnnounceNewChat()
@@ -286,6 +311,7 @@ void ATalmerLobby::OnRep_State()
 
 void ATalmerLobby::OnRep_Chat()
 {
+	RebuildChat();
 	AnnounceNewChat();
 }
 
@@ -297,7 +323,7 @@ void ATalmerLobby::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLife
 	DOREPLIFETIME(ATalmerLobby, Match);
 	DOREPLIFETIME(ATalmerLobby, CountdownEnd);
 	DOREPLIFETIME(ATalmerLobby, MatchStart);
-	DOREPLIFETIME(ATalmerLobby, Chat);
+	DOREPLIFETIME(ATalmerLobby, ChatRing);
 }
 
 void ATalmerLobby::BeginPlay()
@@ -324,6 +350,7 @@ void ATalmerLobby::BeginMatchPhase(const FTalmerMatchSettings& InMatch)
 	MatchStart = GetServerTime();
 	bTimeLimitReached = false;
 	Match = InMatch;
+	ForceNetUpdate();
 	OnLobbyChangedNative.Broadcast();
 }
 
@@ -353,7 +380,8 @@ void ATalmerLobby::Tick(float DeltaSeconds)
 				AGameModeBase* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode() : nullptr;
 				if (GameMode && GameMode->GetGameSession())
 				{
-					GameMode->GetGameSession()->KickPlayer(Controller, TalmerText::Get(TEXT("MP.Error.Kicked")));
+					// The code beside the text tells the player's machine why, in whatever language it runs.
+					GameMode->GetGameSession()->KickPlayer(Controller, FText::FromString(UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure::Kicked)));
 				}
 			}
 		}

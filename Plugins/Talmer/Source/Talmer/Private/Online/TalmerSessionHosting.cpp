@@ -250,7 +250,7 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 		}
 		if (Players >= FMath::Clamp(SessionSettings.MaxPlayers, 1, MaxConnections))
 		{
-			return GetFailureText(ETalmerSessionFailure::SessionFull).ToString();
+			return MakeRefusalReason(ETalmerSessionFailure::SessionFull);
 		}
 	}
 	if (SessionSettings.Password.IsEmpty())
@@ -261,7 +261,7 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 	const FString Given = Options.FindChar(TEXT('?'), Query) ? UGameplayStatics::ParseOption(Options.Mid(Query), TEXT("Password")) : FString();
 	if (!Given.Equals(SanitizePassword(SessionSettings.Password), ESearchCase::IgnoreCase))
 	{
-		return GetFailureText(ETalmerSessionFailure::WrongPassword).ToString();
+		return MakeRefusalReason(ETalmerSessionFailure::WrongPassword);
 	}
 	return FString();
 }

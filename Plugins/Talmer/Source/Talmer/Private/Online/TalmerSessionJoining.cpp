@@ -263,19 +263,29 @@ void UTalmerSessionSubsystem::HandleNetworkFailure(UWorld* World, UNetDriver* Ne
 	{
 		return;
 	}
+	// The host's refusal at login, or its removal of this player, arrives as the reason it gave.
+	const ETalmerSessionFailure Refused = ReadRefusalReason(Message);
 	ETalmerSessionFailure Reason = ETalmerSessionFailure::ConnectionLost;
 	if (bKicked)
 	{
 		Reason = ETalmerSessionFailure::Kicked;
 	}
+	else if (Refused != ETalmerSessionFailure::None)
+	{
+		Reason = Refused;
+	}
 	else if (Message == GetFailureText(ETalmerSessionFailure::WrongPassword).ToString())
 	{
-		// The host's refusal at login arrives as the reason it removed this player for.
+		// A host of an earlier build sends the text alone; it is known only in a shared language.
 		Reason = ETalmerSessionFailure::WrongPassword;
 	}
 	else if (Message == GetFailureText(ETalmerSessionFailure::SessionFull).ToString())
 	{
 		Reason = ETalmerSessionFailure::SessionFull;
+	}
+	else if (FailureType == ENetworkFailure::OutdatedClient || FailureType == ENetworkFailure::OutdatedServer)
+	{
+		Reason = ETalmerSessionFailure::IncompatibleVersion;
 	}
 	else if (FailureType == ENetworkFailure::PendingConnectionFailure || (bJoining && FailureType == ENetworkFailure::ConnectionTimeout))
 	{

@@ -294,6 +294,56 @@ FText UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure Reason)
 	return TalmerText::Get(Key);
 }
 
+namespace
+{
+	const TCHAR* const RefusalTag = TEXT("?TalmerFailure=");
+
+	// What a host refuses a login with or removes a player for, under the names that travel; no
+	// other code is taken from a host's message.
+	const struct
+	{
+		ETalmerSessionFailure Code;
+		const TCHAR* Name;
+	} RefusalCodes[] = {
+		{ETalmerSessionFailure::SessionFull, TEXT("SessionFull")},
+		{ETalmerSessionFailure::WrongPassword, TEXT("WrongPassword")},
+		{ETalmerSessionFailure::IncompatibleVersion, TEXT("IncompatibleVersion")},
+		{ETalmerSessionFailure::Kicked, TEXT("Kicked")},
+	};
+}
+
+FString UTalmerSessionSubsystem::MakeRefusalReason(ETalmerSessionFailure Code)
+{
+	FString Reason = GetFailureText(Code).ToString();
+	for (const auto& Each : RefusalCodes)
+	{
+		if (Each.Code == Code)
+		{
+			Reason += RefusalTag;
+			Reason += Each.Name;
+		}
+	}
+	return Reason;
+}
+
+ETalmerSessionFailure UTalmerSessionSubsystem::ReadRefusalReason(const FString& Message)
+{
+	const int32 Tag = Message.Find(RefusalTag, ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+	if (Tag == INDEX_NONE)
+	{
+		return ETalmerSessionFailure::None;
+	}
+	const FString Name = Message.Mid(Tag + FCString::Strlen(RefusalTag));
+	for (const auto& Each : RefusalCodes)
+	{
+		if (Name.Equals(Each.Name, ESearchCase::IgnoreCase))
+		{
+			return Each.Code;
+		}
+	}
+	return ETalmerSessionFailure::None;
+}
+
 FString UTalmerSessionSubsystem::GetPlayerName() const
 {
 	FString Name;

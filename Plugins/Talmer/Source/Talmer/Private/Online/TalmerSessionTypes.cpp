@@ -59,10 +59,12 @@ namespace TalmerSessions
 			{
 				case ETalmerSessionSort::Name:
 					return A.ServerName.Compare(B.ServerName, ESearchCase::IgnoreCase);
+				// Display names are the player's language: they sort as that language does, so
+				// "Ärger" stands with the a's in German, not after "Zeche".
 				case ETalmerSessionSort::Map:
-					return A.MapName.ToString().Compare(B.MapName.ToString(), ESearchCase::IgnoreCase);
+					return A.MapName.CompareToCaseIgnored(B.MapName);
 				case ETalmerSessionSort::Mode:
-					return A.ModeName.ToString().Compare(B.ModeName.ToString(), ESearchCase::IgnoreCase);
+					return A.ModeName.CompareToCaseIgnored(B.ModeName);
 				case ETalmerSessionSort::Players:
 					if (A.Players != B.Players)
 					{

@@ -117,9 +117,16 @@ public:
 	UPROPERTY(ReplicatedUsing = OnRep_State)
 	float MatchStart = 0.f;
 
-	// The last ChatCapacity messages, oldest first.
-	UPROPERTY(ReplicatedUsing = OnRep_Chat, BlueprintReadOnly)
+	// The last ChatCapacity messages, oldest first: this machine's view of ChatRing, rebuilt
+	// whenever it changes.
+	UPROPERTY(BlueprintReadOnly)
 	TArray<FTalmerChatMessage> Chat;
+
+	// The chat as it travels: up to ChatCapacity messages that the server overwrites in place,
+	// oldest slot first, so a new line is one changed element however full the chat is. The ids
+	// give the order.
+	UPROPERTY(ReplicatedUsing = OnRep_Chat)
+	TArray<FTalmerChatMessage> ChatRing;
 
 private:
 	FTalmerLobbyPlayer* FindEntry(const APlayerState* PlayerState);
@@ -130,6 +137,7 @@ private:
 	bool BeginMatchTravel();
 	void SendSessionUpdate();
 	void AnnounceNewChat();
+	void RebuildChat();
 	bool AllowChatLine(const APlayerState* PlayerState);
 	int32 GetTeamCount() const;
 	int32 GetTeamCapacity(int32 NumTeams) const;
@@ -151,6 +159,8 @@ private:
 	TSet<FString> UsedCarriedKeys;
 	TOptional<FTalmerMatchSettings> QueuedSessionMatch;
 	int32 NextChatId = 1;
+	// The slot of ChatRing the next message takes once the ring is full: the oldest one.
+	int32 ChatWriteIndex = 0;
 	int32 LastChatId = 0;
 	ETalmerLobbyPhase LastPhase = ETalmerLobbyPhase::Lobby;
 	bool bTimeLimitReached = false;

@@ -35,6 +35,7 @@ public:
 	static constexpr double ProfileDelaySeconds = 0.5;
 
 	// Null without world or game instance.
+	UFUNCTION(BlueprintPure, meta = (WorldContext = "WorldContext"))
 	static UTalmerLobbySubsystem* Get(const UObject* WorldContext);
 
 	// USubsystem
@@ -88,14 +89,14 @@ public:
 	void KickPlayer(APlayerState* Player);
 	UFUNCTION(BlueprintCallable)
 	void SendChatMessage(const FString& Text);
-	// Server only: nothing elsewhere.
-	UFUNCTION(BlueprintCallable)
+	// Server only: nothing elsewhere, and scripts call it only where they have authority.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly)
 	void SendSystemMessage(const FString& Text);
-	// Server only: nothing elsewhere.
-	UFUNCTION(BlueprintCallable)
+	// Server only: nothing elsewhere, and scripts call it only where they have authority.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly)
 	void AddPlayerStat(APlayerState* Player, FName Stat, int32 Delta);
-	// Server only: nothing elsewhere.
-	UFUNCTION(BlueprintCallable)
+	// Server only: nothing elsewhere, and scripts call it only where they have authority.
+	UFUNCTION(BlueprintCallable, BlueprintAuthorityOnly)
 	void SetPlayerStat(APlayerState* Player, FName Stat, int32 Value);
 
 	UFUNCTION(BlueprintPure)

@@ -58,6 +58,16 @@ public:
 	UFUNCTION(BlueprintPure)
 	static FText GetFailureText(ETalmerSessionFailure Reason);
 
+	// The reason a host refuses or removes a player with: the text of Code in the host's
+	// language, as every build has sent it, followed by "?TalmerFailure=" and the code's name
+	// (for the codes a host refuses or removes with: full, wrong password, version, kicked).
+	// The player's machine reads the code back and explains it in its own language, whatever
+	// language the host runs; a build that does not know the suffix matches only the text.
+	static FString MakeRefusalReason(ETalmerSessionFailure Code);
+	// The code of a reason a host made with MakeRefusalReason; None for any other message and for
+	// a code no host refuses or removes a player with.
+	static ETalmerSessionFailure ReadRefusalReason(const FString& Message);
+
 	// The name others see: the command line's TalmerPlayerName=, else the stored profile name,
 	// else the first local player's nickname, else the computer's name.
 	UFUNCTION(BlueprintPure)
@@ -113,6 +123,8 @@ public:
 	// let the player in, else the message the player is refused with. The game mode's pre-login
 	// calls it; a refused player is never let in, so there is no session object left to fail open.
 	// Joining is the player already counted in the game state, left out of the count of players.
+	// The message carries the refusal's code beside its text (MakeRefusalReason), so a player's
+	// machine in another language still learns why.
 	FString CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining = nullptr) const;
 	// Runs the login check on every player the game mode has let in; a refused player hears why
 	// and is removed, or its connection is closed when the game mode has no game session.
