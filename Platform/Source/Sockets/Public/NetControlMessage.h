@@ -24,6 +24,9 @@ enum class ENetControlMessageType : uint8
 	Travel = 7,
 	// Server: its world's clock, for the client to follow.
 	ServerTime = 8,
+	// Client: still here, though it has nothing else to send; keeps an idle player from being
+	// timed out.
+	KeepAlive = 16,
 };
 
 struct SOCKETS_API FNetControlMessage
