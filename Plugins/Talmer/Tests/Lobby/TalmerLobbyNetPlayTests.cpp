@@ -1,3 +1,6 @@
+// Lobbies played over loopback: a host and players in games of their own in this process, who
+// find the game, join it, play it into the match, and leave it as players do.
+#include "Blueprint/UserWidget.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Engine/Engine.h"
@@ -14,6 +17,7 @@
 #include "Lobby/TalmerLobbyPlayerRow.h"
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Lobby/TalmerLobbySubsystem.h"
+#include "Lobby/TalmerScoreboard.h"
 #include "Menu/TalmerMenu.h"
 #include "NetPlayTestHelpers.h"
 #include "Online/TalmerSessionSubsystem.h"
@@ -475,6 +479,20 @@ TEST_F(FTalmerLobbyNetPlayTest, ALeaverLeavesEveryListWithOneLeftLineWhetherItQu
 		}
 	}
 	EXPECT_EQ(ServerLobby()->Players.Num(), 2) << "the host and Cid";
+
+	// Cid's own scoreboard, built from his copy of the game's players, lists only who plays on.
+	UTalmerScoreboard* Board = CreateWidget<UTalmerScoreboard>(ControllerOf(Cid), UTalmerScoreboard::StaticClass());
+	ASSERT_NE(Board, nullptr);
+	Board->AddToViewport(40);
+	TickSeconds(0.3);
+	TArray<FString> Names;
+	for (int32 Row = 0; const UTextBlock* Name = Board->WidgetTree ? Cast<UTextBlock>(Board->WidgetTree->FindWidget(FName(*FString::Printf(TEXT("ScoreName%d"), Row)))) : nullptr; ++Row)
+	{
+		Names.Add(Name->GetText().ToString());
+	}
+	Board->RemoveFromParent();
+	EXPECT_EQ(Names.Num(), 2) << TCHAR_TO_UTF8(*FString::Join(Names, TEXT(", ")));
+	EXPECT_TRUE(Names.Contains(TEXT("Cid")));
 	WorldOf(Bob)->GetNetDriver()->SetSuspendedForTests(false);
 }
 
