@@ -44,8 +44,10 @@ namespace TalmerLobbyLeavers
 	{
 		if (!Server->GetNetDriver())
 		{
+			// Above the ports the other network fixtures take by their process id, so a server of
+			// theirs that travels never finds its port taken by this one.
 			FURL URL;
-			URL.Port = 42000 + (int32)(getpid() % 2000) * 4;
+			URL.Port = 50000 + (int32)(getpid() % 2000) * 4;
 			if (!Server->Listen(URL))
 			{
 				ADD_FAILURE() << "the server could not listen";
