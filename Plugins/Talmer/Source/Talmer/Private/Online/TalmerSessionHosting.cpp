@@ -292,8 +292,9 @@ void UTalmerSessionSubsystem::RefreshAdvertisedState()
 		// A leaver's state stays listed, inactive, for the player's return; it holds no place.
 		Players += Each && !Each->IsInactive() ? 1 : 0;
 	}
-	// The lobby knows whether a match is on (after a failed match travel it is back in the
-	// lobby); without one nothing here knows better than what is advertised.
+	// The lobby knows whether a match is on, also once a start that advertised one fell back or
+	// the players came back from their match; without one nothing here knows better than what is
+	// advertised.
 	const ATalmerLobby* Lobby = ATalmerLobby::Find(World);
 	const FString State = Lobby ? FString(Lobby->Phase == ETalmerLobbyPhase::Match ? StateMatch : StateLobby) : ReadSetting(*Live, KeyState);
 	if (Players == LastAdvertisedPlayers && State.Equals(LastAdvertisedState, ESearchCase::IgnoreCase))
