@@ -222,3 +222,64 @@ TEST_F(FNetPlayTest, AMalformedPacketClosesOnlyTheConnectionThatSentIt)
 	}
 	EXPECT_TRUE(bLogged);
 }
+
+// A server whose project shortens the time-out, as a game that wants leavers gone sooner would.
+class FNetPlayShortTimeoutTest : public FNetPlayTest
+{
+protected:
+	void ConfigureOptions(FTestEngineOptions& InOutOptions) override
+	{
+		FNetPlayTest::ConfigureOptions(InOutOptions);
+		InOutOptions.ProjectIni.FindOrAdd(TEXT("Engine")) += TEXT("\n[/Script/OnlineSubsystemUtils.IpNetDriver]\nConnectionTimeout=5\n");
+	}
+};
+
+TEST_F(FNetPlayShortTimeoutTest, AClientThatFallsSilentIsTimedOutAndLeavesAsOneWhoseConnectionClosed)
+{
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	UGameInstance* Bob = AddClient(TEXT("?Name=Bob"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	APlayerController* AnnOnServer = ServerControllerNamed(TEXT("Ann"));
+	APlayerState* AnnState = AnnOnServer->PlayerState;
+
+	// Players with nothing to say are not taken for gone.
+	TickSeconds(12.0);
+	ASSERT_EQ(RemoteControllers().Num(), 2);
+	FNetJournal::Reset();
+
+	// Ann's process hangs: from now on nothing of hers arrives.
+	WorldOf(Ann)->GetNetDriver()->SetSuspendedForTests(true);
+	TickSeconds(4.5);
+	EXPECT_FALSE(AnnState->IsInactive()) << "not before the time-out";
+	int32 Frames = 0;
+	ASSERT_TRUE(TickUntil([&]
+						  { ++Frames; return AnnState->IsInactive(); }));
+	EXPECT_LE(Frames, 60) << "within a second past the time-out";
+	EXPECT_TRUE(AnnOnServer->IsActorBeingDestroyed());
+	EXPECT_TRUE(ServerWorld()->GetGameState()->PlayerArray.Contains(AnnState));
+	EXPECT_EQ(ActiveServerPlayers().Num(), 2) << "the host and Bob";
+	EXPECT_NE(FNetJournal::IndexOf(TEXT("Logout Ann")), INDEX_NONE);
+
+	// Bob plays on.
+	TickSeconds(2.0);
+	EXPECT_TRUE(FNetPlayTestHelpers::HasJoined(Bob));
+	EXPECT_EQ(RemoteControllers().Num(), 1);
+	EXPECT_TRUE(Failures.FilterByPredicate([Bob](const FFailure& Failure)
+										   { return Failure.World == WorldOf(Bob); })
+					.IsEmpty());
+	WorldOf(Ann)->GetNetDriver()->SetSuspendedForTests(false);
+}
+
+TEST_F(FNetPlayShortTimeoutTest, AClientWhoseServerFallsSilentReportsATimeOut)
+{
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+	UNetDriver* Server = ServerWorld()->GetNetDriver();
+	Server->SetSuspendedForTests(true);
+	ASSERT_TRUE(TickUntil([this]
+						  { return Failures.Num() > 0; }));
+	EXPECT_EQ(Failures[0].World, WorldOf(Ann));
+	EXPECT_EQ(Failures[0].Type, ENetworkFailure::ConnectionTimeout);
+	Server->SetSuspendedForTests(false);
+}

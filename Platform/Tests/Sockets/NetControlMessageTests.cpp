@@ -16,6 +16,7 @@ namespace
 			FNetControlMessage::MakeText(ENetControlMessageType::Kicked, TEXT("")),
 			FNetControlMessage::Make(ENetControlMessageType::Travel),
 			FNetControlMessage::MakeServerTime(12.25),
+			FNetControlMessage::Make(ENetControlMessageType::KeepAlive),
 		};
 	}
 }

@@ -42,27 +42,40 @@ namespace
 		FParse::Value(FCommandLine::Get(), Name, Value);
 		return Value;
 	}
+}
 
-	// Read by the LAN service when it starts, so set before the engine boots.
-	void UseOwnNetwork()
+// Read by the LAN service and the net driver when they start, so set before the engine boots.
+void TalmerDemoHostJoin::UseOwnNetwork()
+{
+	const TCHAR* Section = TEXT("OnlineSubsystemNull");
+	int32 Number = 0;
+	if (FParse::Value(FCommandLine::Get(), TEXT("LanBeaconPort="), Number))
 	{
-		const TCHAR* Section = TEXT("OnlineSubsystemNull");
-		int32 Number = 0;
-		if (FParse::Value(FCommandLine::Get(), TEXT("LanBeaconPort="), Number))
-		{
-			GConfig->SetInt(Section, TEXT("LanBeaconPort"), Number, GEngineIni);
-		}
-		if (FParse::Value(FCommandLine::Get(), TEXT("LanBeaconPortCount="), Number))
-		{
-			GConfig->SetInt(Section, TEXT("LanBeaconPortCount"), Number, GEngineIni);
-		}
-		FString Key;
-		if (FParse::Value(FCommandLine::Get(), TEXT("LanProductKey="), Key))
-		{
-			GConfig->SetString(Section, TEXT("LanProductKey"), *Key, GEngineIni);
-		}
+		GConfig->SetInt(Section, TEXT("LanBeaconPort"), Number, GEngineIni);
 	}
+	if (FParse::Value(FCommandLine::Get(), TEXT("LanBeaconPortCount="), Number))
+	{
+		GConfig->SetInt(Section, TEXT("LanBeaconPortCount"), Number, GEngineIni);
+	}
+	FString Key;
+	if (FParse::Value(FCommandLine::Get(), TEXT("LanProductKey="), Key))
+	{
+		GConfig->SetString(Section, TEXT("LanProductKey"), *Key, GEngineIni);
+	}
+	float Seconds = 0.f;
+	if (FParse::Value(FCommandLine::Get(), TEXT("LanQueryTimeout="), Seconds))
+	{
+		GConfig->SetFloat(Section, TEXT("LanQueryTimeout"), Seconds, GEngineIni);
+	}
+	// How long a silent peer keeps its place, as a project's ini would set it.
+	if (FParse::Value(FCommandLine::Get(), TEXT("ConnectionTimeout="), Seconds))
+	{
+		GConfig->SetFloat(TEXT("/Script/OnlineSubsystemUtils.IpNetDriver"), TEXT("ConnectionTimeout"), Seconds, GEngineIni);
+	}
+}
 
+namespace
+{
 	// Ticks until Done holds, the deadline passes or the loop ends; whether Done held. The other
 	// process runs on the same processor, so each frame leaves it some time.
 	bool TickUntil(FLaunchLoop& Loop, double Deadline, TFunctionRef<bool()> Done)

@@ -16,4 +16,7 @@ namespace TalmerDemoHostJoin
 	bool GetRole(FString& OutRole);
 	// Runs the role on a loop that has been pre-initialised; the process's exit code.
 	int32 Run(FLaunchLoop& Loop, const FString& Role);
+	// Takes the LAN switches above, -LanQueryTimeout= and -ConnectionTimeout= (seconds a silent
+	// peer keeps its place) into the Engine config; call before the loop initialises.
+	void UseOwnNetwork();
 }

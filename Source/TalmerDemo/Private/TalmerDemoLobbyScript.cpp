@@ -1,4 +1,5 @@
 #include "TalmerDemoLobbyScript.h"
+#include "TalmerDemoHostJoinScript.h"
 
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
@@ -95,8 +96,13 @@ namespace
 	{
 		int32 Port = 0;
 		int32 Clients = 2;
+		int32 Leavers = 0;
 		FParse::Value(FCommandLine::Get(), TEXT("Port="), Port);
 		FParse::Value(FCommandLine::Get(), TEXT("Clients="), Clients);
+		FParse::Value(FCommandLine::Get(), TEXT("Leavers="), Leavers);
+		Leavers = FMath::Clamp(Leavers, 0, Clients);
+		// Everybody who stays plays: the host and the clients who do not leave.
+		const int32 Stayers = Clients + 1 - Leavers;
 		if (Port <= 0)
 		{
 			Say(TEXT("FAIL: the host needs -Port=N"));
@@ -111,6 +117,7 @@ namespace
 		}
 		FTalmerSessionSettings Settings;
 		Settings.ServerName = TEXT("Demo Lobby");
+		FParse::Value(FCommandLine::Get(), TEXT("GameName="), Settings.ServerName);
 		Settings.MaxPlayers = Clients + 1;
 		bool bCreated = false;
 		bool bDone = false;
@@ -138,9 +145,29 @@ namespace
 		Lobbies->SetMatchSettings(Match);
 		Say(FString::Printf(TEXT("Lobby hosted on port %d"), WorldOf(Game)->URL.Port));
 
+		if (Leavers > 0)
+		{
+			if (!TickUntil(Loop, End, [&]
+						   { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == Clients + 1; }))
+			{
+				Say(TEXT("FAIL: not everybody got into the lobby"));
+				return 1;
+			}
+			Say(FString::Printf(TEXT("Lobby full with %d players"), Clients + 1));
+			const double Full = FPlatformTime::Seconds();
+			if (!TickUntil(Loop, End, [&]
+						   { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == Stayers; }))
+			{
+				Say(TEXT("FAIL: the leavers stayed in the lobby"));
+				return 1;
+			}
+			Say(FString::Printf(TEXT("Lobby down to %d players after %.1f s"), Stayers, FPlatformTime::Seconds() - Full));
+			SayPlayers(*LobbyOf(Game), TEXT("Stayed"));
+		}
+
 		FText Reason;
 		if (!TickUntil(Loop, End, [&]
-					   { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == Clients + 1 && Lobbies->CanStartMatch(Reason); }))
+					   { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == Stayers && Lobbies->CanStartMatch(Reason); }))
 		{
 			Say(FString::Printf(TEXT("FAIL: the lobby never could start: %s"), *Reason.ToString()));
 			return 1;
@@ -151,7 +178,7 @@ namespace
 		Say(TEXT("Starting the match"));
 		const FString MatchMap = MatchMapName();
 		if (!TickUntil(Loop, End, [&]
-					   { return WorldOf(Game)->GetMapName() == MatchMap && LobbyOf(Game) && LobbyOf(Game)->Phase == ETalmerLobbyPhase::Match && LobbyOf(Game)->Players.Num() == Clients + 1; }))
+					   { return WorldOf(Game)->GetMapName() == MatchMap && LobbyOf(Game) && LobbyOf(Game)->Phase == ETalmerLobbyPhase::Match && LobbyOf(Game)->Players.Num() == Stayers; }))
 		{
 			const ATalmerLobby* Lobby = LobbyOf(Game);
 			Say(FString::Printf(TEXT("FAIL: the match did not gather everybody (map %s, port %d, phase %d, %d player(s))"), *WorldOf(Game)->GetMapName(), WorldOf(Game)->URL.Port,
@@ -165,6 +192,80 @@ namespace
 				  { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == 1; });
 		Say(TEXT("Host done"));
 		return 0;
+	}
+
+	// A client who does not play: with "quit" it waits until the lobby holds -Players=N and quits
+	// the game; with "wait" it stays until the test that started it kills it.
+	int32 RunLeaver(FLaunchLoop& Loop, UGameInstance* Game, double End, const FString& Name, const FString& Leave)
+	{
+		int32 Crowd = 0;
+		FParse::Value(FCommandLine::Get(), TEXT("Players="), Crowd);
+		if (!TickUntil(Loop, End, [&]
+					   { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() >= Crowd; }))
+		{
+			Say(FString::Printf(TEXT("FAIL: %s never saw %d players"), *Name, Crowd));
+			return 1;
+		}
+		if (Leave == TEXT("quit"))
+		{
+			Say(FString::Printf(TEXT("%s quits"), *Name));
+			// Quitting ends the game; its world and connection close on the way out.
+			return 0;
+		}
+		Say(FString::Printf(TEXT("%s waits"), *Name));
+		TickUntil(Loop, End, []
+				  { return false; });
+		Say(FString::Printf(TEXT("FAIL: %s was not stopped"), *Name));
+		return 1;
+	}
+
+	// A fourth player's server browser: searches the LAN again and again and reports the hosted
+	// game's advertised player count each time it changes, until it reads -Players=N.
+	int32 RunBrowser(FLaunchLoop& Loop, UGameInstance* Game, double End)
+	{
+		FString GameName = TEXT("Demo Lobby");
+		int32 Wanted = 0;
+		FParse::Value(FCommandLine::Get(), TEXT("GameName="), GameName);
+		FParse::Value(FCommandLine::Get(), TEXT("Players="), Wanted);
+		UTalmerSessionSubsystem* Sessions = Game->GetSubsystem<UTalmerSessionSubsystem>();
+		if (!Sessions)
+		{
+			Say(TEXT("FAIL: no session subsystem"));
+			return 1;
+		}
+		int32 Shown = -1;
+		bool bSeenMore = false;
+		while (FPlatformTime::Seconds() < End)
+		{
+			bool bDone = false;
+			int32 Players = -1;
+			Sessions->SearchGames(FTalmerSessionFilter(), [&](ETalmerSessionFailure, const TArray<FTalmerSessionResult>& Results)
+								  {
+				bDone = true;
+				for (const FTalmerSessionResult& Result : Results)
+				{
+					Players = Result.ServerName == GameName ? Result.Players : Players;
+				} });
+			if (!TickUntil(Loop, End, [&]
+						   { return bDone; }))
+			{
+				break;
+			}
+			if (Players != Shown)
+			{
+				Shown = Players;
+				Say(FString::Printf(TEXT("Browser shows %s with %d players"), *GameName, Players));
+			}
+			bSeenMore = bSeenMore || Players > Wanted;
+			// The count has to come down to it, not merely start there.
+			if (bSeenMore && Players == Wanted)
+			{
+				Say(FString::Printf(TEXT("Browser saw the count fall to %d"), Wanted));
+				return 0;
+			}
+		}
+		Say(FString::Printf(TEXT("FAIL: the browser never saw %d players"), Wanted));
+		return 1;
 	}
 
 	int32 RunClient(FLaunchLoop& Loop, UGameInstance* Game, double End)
@@ -189,6 +290,12 @@ namespace
 			return 1;
 		}
 		Say(FString::Printf(TEXT("%s joined the lobby in team %d"), *Name, Mine.Team));
+		FString Leave;
+		FParse::Value(FCommandLine::Get(), TEXT("Leave="), Leave);
+		if (!Leave.IsEmpty())
+		{
+			return RunLeaver(Loop, Game, End, Name, Leave);
+		}
 		Lobbies->SendChatMessage(FString::Printf(TEXT("hello from %s"), *Name));
 		Lobbies->SetReady(true);
 		const FString MatchMap = MatchMapName();
@@ -213,6 +320,7 @@ FString TalmerDemoLobbyScript::GetRole()
 
 int32 TalmerDemoLobbyScript::Run(FLaunchLoop& Loop, const FString& Role)
 {
+	TalmerDemoHostJoin::UseOwnNetwork();
 	if (!Loop.Init())
 	{
 		Say(TEXT("FAIL: the engine did not start"));
@@ -232,6 +340,10 @@ int32 TalmerDemoLobbyScript::Run(FLaunchLoop& Loop, const FString& Role)
 	if (Role == TEXT("client"))
 	{
 		return RunClient(Loop, Game, End);
+	}
+	if (Role == TEXT("browser"))
+	{
+		return RunBrowser(Loop, Game, End);
 	}
 	Say(FString::Printf(TEXT("FAIL: no lobby role %s"), *Role));
 	return 1;

@@ -11,6 +11,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Net/ActorReplication.h"
 #include "NetControlMessage.h"
 #include "UObject/UObjectGlobals.h"
@@ -21,6 +22,9 @@ namespace
 {
 	// What a deliberate close tells the peer; a silent peer is reported as a time-out instead.
 	constexpr uint32 CloseCodeNormal = 1;
+
+	// Where a project sets its game net driver's time-outs.
+	const TCHAR* NetDriverSection = TEXT("/Script/OnlineSubsystemUtils.IpNetDriver");
 
 	FString ClassPathOf(const UClass* Class)
 	{
@@ -111,6 +115,7 @@ bool UNetDriver::InitListen(UWorld* InWorld, FURL& InOutURL, FString& Error)
 {
 	World = InWorld;
 	bIsServer = true;
+	ReadConfig();
 	if (!Transport.Listen(InOutURL.Port, 64))
 	{
 		Error = FString::Printf(TEXT("Could not listen on port %d or the ones after it"), InOutURL.Port);
@@ -126,6 +131,7 @@ bool UNetDriver::InitConnect(UPendingNetGame* InPendingNetGame, const FURL& Conn
 {
 	PendingNetGame = InPendingNetGame;
 	bIsServer = false;
+	ReadConfig();
 	uint32 PeerId = 0;
 	if (!Transport.Connect(ConnectURL.Host, ConnectURL.Port, PeerId))
 	{
@@ -139,6 +145,17 @@ bool UNetDriver::InitConnect(UPendingNetGame* InPendingNetGame, const FURL& Conn
 	ServerConnection->RequestURL = ConnectURL.ToString();
 	BunchHandler = BunchHandlerFactory() ? BunchHandlerFactory()(this) : MakeActorReplication(this);
 	return true;
+}
+
+void UNetDriver::ReadConfig()
+{
+	float Seconds = 0.f;
+	if (GConfig && GConfig->GetFloat(NetDriverSection, TEXT("ConnectionTimeout"), Seconds, GEngineIni) && Seconds > 0.f)
+	{
+		ConnectionTimeout = Seconds;
+	}
+	// The transport's own watch on unanswered packets gives up no sooner than the driver would.
+	Transport.SetTimeoutMs((uint32)(FMath::Clamp(ConnectionTimeout, 1.f, 3600.f) * 1000.f));
 }
 
 void UNetDriver::SetWorld(UWorld* InWorld)
@@ -197,7 +214,7 @@ UNetConnection* UNetDriver::FindConnection(uint32 PeerId) const
 
 void UNetDriver::TickDispatch(float DeltaSeconds)
 {
-	if (!Transport.IsOpen())
+	if (!Transport.IsOpen() || bSuspended)
 	{
 		return;
 	}
@@ -225,6 +242,7 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
 			case ENetTransportEventType::Received:
 				if (Connection && !Connection->IsClosingOrClosed())
 				{
+					Connection->SilentSeconds = 0.0;
 					ReceivedPacket(Connection, Event.Lane, Event.Data.GetData(), Event.Data.Num());
 				}
 				break;
@@ -260,7 +278,7 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
 
 void UNetDriver::TickFlush(float DeltaSeconds)
 {
-	if (!Transport.IsOpen())
+	if (!Transport.IsOpen() || bSuspended || !CheckTimeouts(DeltaSeconds))
 	{
 		return;
 	}
@@ -287,6 +305,45 @@ void UNetDriver::TickFlush(float DeltaSeconds)
 		BunchHandler->TickFlush(this, DeltaSeconds);
 	}
 	Transport.Flush();
+}
+
+bool UNetDriver::CheckTimeouts(float DeltaSeconds)
+{
+	// What arrived this frame was read before this runs, so a hitch of this machine's own frame
+	// does not make a peer that kept sending look silent.
+	if (bIsServer)
+	{
+		const TArray<TObjectPtr<UNetConnection>> Connections = ClientConnections;
+		for (UNetConnection* Connection : Connections)
+		{
+			if (Connection && Connection->State == USOCK_Open && !Connection->bClosing && (Connection->SilentSeconds += DeltaSeconds) > ConnectionTimeout)
+			{
+				UE_LOG(LogNet, Log, TEXT("Connection %s closed (timed out after %.1f s without a word)"), *Connection->Describe(), Connection->SilentSeconds);
+				RemoveClientConnection(Connection, false);
+			}
+		}
+		return true;
+	}
+	UNetConnection* Connection = ServerConnection;
+	if (Connection == nullptr || Connection->State != USOCK_Open || Connection->bClosing)
+	{
+		return true;
+	}
+	if ((Connection->SilentSeconds += DeltaSeconds) > ConnectionTimeout)
+	{
+		Connection->bClosing = true;
+		Transport.Disconnect(Connection->PeerId, CloseCodeNormal, true);
+		Connection->State = USOCK_Closed;
+		HandleServerConnectionLost(ENetworkFailure::ConnectionTimeout, TEXT("The server stopped answering"));
+		return false;
+	}
+	SinceKeepAlive += DeltaSeconds;
+	if (SinceKeepAlive >= KeepAliveInterval)
+	{
+		SinceKeepAlive = 0.0;
+		Connection->SendControlMessage(FNetControlMessage::Make(ENetControlMessageType::KeepAlive));
+	}
+	return true;
 }
 
 void UNetDriver::SendServerTime()
@@ -391,6 +448,9 @@ void UNetDriver::HandleServerMessage(UNetConnection* Connection, const FNetContr
 				return;
 			}
 			HandleJoin(Connection);
+			return;
+		case ENetControlMessageType::KeepAlive:
+			// Its arrival is all it says.
 			return;
 		default:
 			CloseForBadMessage(Connection, TEXT("a message only servers send"));
@@ -517,6 +577,8 @@ void UNetDriver::RemoveClientConnection(UNetConnection* Connection, bool bTellPe
 		if (APlayerState* State = Controller->PlayerState)
 		{
 			State->SetIsInactive(true);
+			// Player states replicate rarely; the others should not list the leaver for a second.
+			State->ForceNetUpdate();
 			State->SetOwner(nullptr);
 			Controller->PlayerState = nullptr;
 			LimitInactivePlayers(GameMode);

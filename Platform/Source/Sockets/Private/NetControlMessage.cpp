@@ -171,6 +171,7 @@ TArray<uint8> FNetControlMessage::Write() const
 		}
 		case ENetControlMessageType::Join:
 		case ENetControlMessageType::Travel:
+		case ENetControlMessageType::KeepAlive:
 			break;
 	}
 	if (!Writer.bOk)
@@ -225,6 +226,7 @@ bool FNetControlMessage::Read(const uint8* Data, int32 Num, FNetControlMessage& 
 		}
 		case ENetControlMessageType::Join:
 		case ENetControlMessageType::Travel:
+		case ENetControlMessageType::KeepAlive:
 			break;
 		default:
 			return false;

@@ -24,12 +24,17 @@ enum class ENetControlMessageType : uint8
 	Travel = 7,
 	// Server: its world's clock, for the client to follow.
 	ServerTime = 8,
+	// Client: still here, though it has nothing else to send; keeps an idle player from being
+	// timed out.
+	KeepAlive = 16,
 };
 
 struct SOCKETS_API FNetControlMessage
 {
 	static constexpr uint32 Magic = 0x544C4D52;
-	static constexpr uint32 ProtocolVersion = 1;
+	// 2: clients send keep-alives, which a server of version 1 would take for garbage; such a
+	// pair is refused at login instead.
+	static constexpr uint32 ProtocolVersion = 2;
 	// In bytes of UTF-8: a login URL, an error text, a class path.
 	static constexpr int32 MaxStringBytes = 2048;
 

@@ -1,20 +1,32 @@
+// Lobbies played over loopback: a host and players in games of their own in this process, who
+// find the game, join it, play it into the match, and leave it as players do.
+#include "Blueprint/UserWidget.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
+#include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Frontend/TalmerDialog.h"
+#include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Interfaces/OnlineSessionInterface.h"
 #include "Lobby/TalmerLobby.h"
 #include "Lobby/TalmerLobbyClient.h"
 #include "Lobby/TalmerLobbyPlayerRow.h"
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Lobby/TalmerLobbySubsystem.h"
+#include "Lobby/TalmerScoreboard.h"
 #include "Menu/TalmerMenu.h"
 #include "NetPlayTestHelpers.h"
 #include "Online/TalmerSessionSubsystem.h"
+#include "OnlineSessionSettings.h"
+#include "OnlineSubsystem.h"
+#include "OnlineSubsystemUtils.h"
 #include "Settings/TalmerSetting.h"
 #include "Settings/TalmerSettingRow.h"
+#include "TalmerLobbyLeavers.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
@@ -107,11 +119,12 @@ protected:
 		return nullptr;
 	}
 
-	void Host(int32 ModeIndex)
+	void Host(int32 ModeIndex, const FString& Password = FString())
 	{
 		FTalmerSessionSettings Settings;
 		Settings.ServerName = OwnName();
 		Settings.ModeIndex = ModeIndex;
+		Settings.Password = Password;
 		Settings.MaxPlayers = 8;
 		ETalmerSessionFailure Code = ETalmerSessionFailure::NotFound;
 		SessionsOf(HostGame())->CreateGameSession(Settings, false, [&Code](ETalmerSessionFailure Result)
@@ -123,35 +136,44 @@ protected:
 							  { return ServerLobby() != nullptr; }));
 	}
 
-	// A player named Name who found the hosted game on the LAN, joined it and has the lobby and
-	// its screen.
-	UGameInstance* Join(const FString& Name)
+	// The hosted game as Browser's server browser finds it on the LAN; Players is -1 when it is
+	// not found.
+	FTalmerSessionResult Browse(UGameInstance* Browser)
 	{
-		UGameInstance* Game = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap, Name);
-		UTalmerSessionSubsystem* Sessions = SessionsOf(Game);
+		FTalmerSessionResult Found;
+		Found.Players = -1;
+		UTalmerSessionSubsystem* Sessions = SessionsOf(Browser);
 		if (!Sessions)
 		{
 			ADD_FAILURE() << "no session subsystem";
-			return nullptr;
+			return Found;
 		}
 		bool bSearched = false;
 		Sessions->SearchGames(FTalmerSessionFilter(), [&bSearched](ETalmerSessionFailure, const TArray<FTalmerSessionResult>&)
 							  { bSearched = true; });
 		TickUntil([&bSearched]
 				  { return bSearched; });
-		const FTalmerSessionResult* Found = nullptr;
-		const TArray<FTalmerSessionResult> Results = Sessions->GetSearchResults();
-		for (const FTalmerSessionResult& Each : Results)
+		for (const FTalmerSessionResult& Each : Sessions->GetSearchResults())
 		{
-			Found = Each.ServerName == OwnName() ? &Each : Found;
+			Found = Each.ServerName == OwnName() ? Each : Found;
 		}
-		if (!Found)
+		return Found;
+	}
+
+	// A player named Name who found the hosted game on the LAN, joined it and has the lobby and
+	// its screen.
+	UGameInstance* Join(const FString& Name, const FString& Password = FString())
+	{
+		UGameInstance* Game = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap, Name);
+		UTalmerSessionSubsystem* Sessions = SessionsOf(Game);
+		const FTalmerSessionResult Found = Browse(Game);
+		if (!Sessions || Found.Players < 0)
 		{
 			ADD_FAILURE() << "the hosted game was not found";
 			return nullptr;
 		}
 		ETalmerSessionFailure Code = ETalmerSessionFailure::NotFound;
-		Sessions->JoinFoundGame(*Found, FString(), [&Code](ETalmerSessionFailure Result)
+		Sessions->JoinFoundGame(Found, Password, [&Code](ETalmerSessionFailure Result)
 								{ Code = Result; });
 		const bool bIn = TickUntil([&]
 								   { return Code != ETalmerSessionFailure::NotFound && !Sessions->IsJoining() && LobbyOf(Game) && ScreenOf(Game) &&
@@ -159,6 +181,30 @@ protected:
 								   2000);
 		EXPECT_TRUE(bIn) << "joined: " << (int32)Code;
 		return bIn ? Game : nullptr;
+	}
+
+	// The player quits to the menu: its game closes the connection.
+	static void Quit(UGameInstance* Client) { GEngine->SetClientTravel(WorldOf(Client), FNetPlayTestHelpers::MenuMap, TRAVEL_Absolute); }
+
+	// A value the host advertises for its game, as its online service holds it.
+	FString AdvertisedByHost(const TCHAR* Key) const
+	{
+		IOnlineSubsystem* Service = Online::GetSubsystem(ServerWorld(), FName(TEXT("NULL")));
+		IOnlineSessionPtr Sessions = Service ? Service->GetSessionInterface() : nullptr;
+		const FOnlineSessionSettings* Live = Sessions ? Sessions->GetSessionSettings(NAME_GameSession) : nullptr;
+		FString Value;
+		if (Live)
+		{
+			Live->Get(FName(Key), Value);
+		}
+		return Value;
+	}
+
+	static int32 CountLeftLines(const TArray<FTalmerChatMessage>& Chat, const FString& Name)
+	{
+		return Chat.FilterByPredicate([&Name](const FTalmerChatMessage& Message)
+									  { return Message.Kind == ETalmerChatKind::Left && Message.Sender == Name; })
+			.Num();
 	}
 
 	// The server's state of a joined player.
@@ -375,6 +421,257 @@ TEST_F(FTalmerLobbyNetPlayTest, EverybodyReachesTheMatchWithTheTeamsOfTheLobby)
 	EXPECT_FALSE(ServerLobby()->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)
 														 { return Message.Kind == ETalmerChatKind::Joined; }))
 		<< "the players arrived from the lobby; they did not join";
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, ALeaverLeavesEveryListWithOneLeftLineWhetherItQuitsOrFallsSilent)
+{
+	Host(0);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	UGameInstance* Bob = Join(TEXT("Bob"));
+	UGameInstance* Cid = Join(TEXT("Cid"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	ASSERT_NE(Cid, nullptr);
+	ASSERT_TRUE(Settle({Ann, Bob, Cid}));
+	// A game that lets silent players go sooner than the engine's minute.
+	ServerWorld()->GetNetDriver()->ConnectionTimeout = 3.f;
+
+	struct FCase
+	{
+		const TCHAR* How;
+		const TCHAR* Name;
+		TFunction<void()> Leave;
+		double MinSeconds;
+		double MaxSeconds;
+	};
+	const FCase Cases[] = {
+		{TEXT("quits"), TEXT("Ann"), [Ann]
+		 { Quit(Ann); },
+		 0.0, 0.5},
+		// As a process that hangs or is killed: nothing more arrives, nothing is closed.
+		{TEXT("falls silent"), TEXT("Bob"), [Bob]
+		 { WorldOf(Bob)->GetNetDriver()->SetSuspendedForTests(true); },
+		 2.7, 3.5},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.How));
+		APlayerState* OnServer = ServerStateOf(Case.Name);
+		ASSERT_NE(OnServer, nullptr);
+		Case.Leave();
+		int32 Frames = 0;
+		ASSERT_TRUE(TickUntil([&]
+							  { ++Frames; return ServerStateOf(Case.Name) == nullptr; }));
+		EXPECT_GE(Frames / 60.0, Case.MinSeconds);
+		EXPECT_LE(Frames / 60.0, Case.MaxSeconds);
+		// The server keeps the leaver's state for a return; the lobby must not take it back.
+		EXPECT_TRUE(OnServer->IsInactive());
+		EXPECT_TRUE(ServerWorld()->GetGameState()->PlayerArray.Contains(OnServer));
+		TickSeconds(2.0);
+		EXPECT_EQ(ServerStateOf(Case.Name), nullptr) << "added back";
+		ASSERT_TRUE(Settle({Cid}));
+		TickFrames(2);
+		for (UGameInstance* Watcher : {HostGame(), Cid})
+		{
+			EXPECT_EQ(CountLeftLines(LobbiesOf(Watcher)->GetChatMessages(), Case.Name), 1);
+			ASSERT_NE(ScreenOf(Watcher), nullptr);
+			EXPECT_EQ(ScreenOf(Watcher)->PlayerRows.Num(), ServerLobby()->Players.Num());
+		}
+	}
+	EXPECT_EQ(ServerLobby()->Players.Num(), 2) << "the host and Cid";
+
+	// Cid's own scoreboard, built from his copy of the game's players, lists only who plays on.
+	UTalmerScoreboard* Board = CreateWidget<UTalmerScoreboard>(ControllerOf(Cid), UTalmerScoreboard::StaticClass());
+	ASSERT_NE(Board, nullptr);
+	Board->AddToViewport(40);
+	TickSeconds(0.3);
+	TArray<FString> Names;
+	for (int32 Row = 0; const UTextBlock* Name = Board->WidgetTree ? Cast<UTextBlock>(Board->WidgetTree->FindWidget(FName(*FString::Printf(TEXT("ScoreName%d"), Row)))) : nullptr; ++Row)
+	{
+		Names.Add(Name->GetText().ToString());
+	}
+	Board->RemoveFromParent();
+	EXPECT_EQ(Names.Num(), 2) << TCHAR_TO_UTF8(*FString::Join(Names, TEXT(", ")));
+	EXPECT_TRUE(Names.Contains(TEXT("Cid")));
+	WorldOf(Bob)->GetNetDriver()->SetSuspendedForTests(false);
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, ANotReadyLeaverNoLongerHoldsTheStartAndAReadyLeaverStopsTheCountdown)
+{
+	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+	Project->MinPlayersToStart = 3;
+	Project->StartCountdownSeconds = 5.f;
+	Host(0);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	UGameInstance* Bob = Join(TEXT("Bob"));
+	UGameInstance* Cid = Join(TEXT("Cid"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	ASSERT_NE(Cid, nullptr);
+	LobbiesOf(Ann)->SetReady(true);
+	LobbiesOf(Bob)->SetReady(true);
+	ASSERT_TRUE(TickUntil([this]
+						  { return ServerLobby()->FindPlayer(ServerStateOf(TEXT("Ann")))->bReady && ServerLobby()->FindPlayer(ServerStateOf(TEXT("Bob")))->bReady; }));
+	FText Reason;
+	EXPECT_FALSE(LobbiesOf(HostGame())->CanStartMatch(Reason));
+	EXPECT_EQ(Reason.ToString(), TEXT("Waiting for every player to be ready."));
+
+	// Cid, who never got ready, quits: the others may start without him.
+	Quit(Cid);
+	ASSERT_TRUE(TickUntil([this]
+						  { return ServerStateOf(TEXT("Cid")) == nullptr; }));
+	EXPECT_TRUE(LobbiesOf(HostGame())->CanStartMatch(Reason)) << TCHAR_TO_UTF8(*Reason.ToString());
+	LobbiesOf(HostGame())->StartMatch();
+	TickFrames(2);
+	ASSERT_EQ(ServerLobby()->Phase, ETalmerLobbyPhase::Countdown);
+
+	// Ann, who was ready, quits during the countdown: two are too few, so it stops.
+	TickSeconds(1.0);
+	APlayerState* AnnOnServer = ServerStateOf(TEXT("Ann"));
+	Quit(Ann);
+	ASSERT_TRUE(TickUntil([AnnOnServer]
+						  { return AnnOnServer->IsInactive(); }));
+	TickFrames(2);
+	EXPECT_EQ(ServerLobby()->Phase, ETalmerLobbyPhase::Lobby);
+	ASSERT_TRUE(Settle({Bob}));
+	EXPECT_EQ(LobbiesOf(Bob)->GetPhase(), ETalmerLobbyPhase::Lobby);
+	TickSeconds(5.0);
+	EXPECT_EQ(ServerWorld()->GetMapName(), FString(FNetPlayTestHelpers::LobbyMap)) << "nobody travelled";
+	EXPECT_FALSE(LobbiesOf(HostGame())->CanStartMatch(Reason));
+	EXPECT_EQ(Reason.ToString(), TEXT("At least 3 players are needed to start."));
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, TheAdvertisedPlayerCountFallsWithinASecondOfALeaveAndABrowserShowsIt)
+{
+	Host(0);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	UGameInstance* Bob = Join(TEXT("Bob"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	ASSERT_TRUE(TickUntil([this]
+						  { return AdvertisedByHost(TEXT("TLR_PLAYERS")) == TEXT("3"); },
+						  120));
+	UGameInstance* Dora = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap, TEXT("Dora"));
+	EXPECT_EQ(Browse(Dora).Players, 3);
+
+	APlayerState* AnnOnServer = ServerStateOf(TEXT("Ann"));
+	Quit(Ann);
+	ASSERT_TRUE(TickUntil([AnnOnServer]
+						  { return AnnOnServer->IsInactive(); }));
+	int32 Frames = 0;
+	ASSERT_TRUE(TickUntil([&]
+						  { ++Frames; return AdvertisedByHost(TEXT("TLR_PLAYERS")) == TEXT("2"); },
+						  180));
+	EXPECT_LE(Frames, 66) << "about a second";
+	const FTalmerSessionResult Seen = Browse(Dora);
+	EXPECT_EQ(Seen.Players, 2);
+	EXPECT_TRUE(Seen.bInLobby);
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, APlayerRefusedForAWrongPasswordNeverAppearsInTheList)
+{
+	Host(0, TEXT("owl-at-dusk"));
+	UGameInstance* Ann = Join(TEXT("Ann"), TEXT("owl-at-dusk"));
+	ASSERT_NE(Ann, nullptr);
+
+	// Eve goes around the browser's own check and asks the host directly.
+	UGameInstance* Eve = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap, TEXT("Eve"));
+	bool bListed = false;
+	auto Look = [&]
+	{
+		for (const ATalmerLobby* Copy : {ServerLobby(), LobbyOf(Ann)})
+		{
+			bListed |= Copy && Copy->Players.ContainsByPredicate([](const FTalmerLobbyPlayer& Entry)
+																 { return Entry.PlayerName == TEXT("Eve"); });
+			bListed |= Copy && Copy->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)
+															  { return Message.Sender == TEXT("Eve"); });
+		}
+	};
+	FNetPlayTestHelpers::Join(Eve, ServerPort(), TEXT("?Name=Eve?Password=wrong"));
+	APlayerState* EveOnServer = nullptr;
+	ASSERT_TRUE(TickUntil([&]
+						  {
+		Look();
+		EveOnServer = TalmerLobbyLeavers::ServerStateNamed(ServerWorld(), TEXT("Eve"));
+		return EveOnServer && EveOnServer->IsInactive(); }));
+	for (int32 Frame = 0; Frame < 180; ++Frame)
+	{
+		TickFrames(1);
+		Look();
+	}
+	EXPECT_FALSE(bListed);
+	EXPECT_TRUE(ServerWorld()->GetGameState()->PlayerArray.Contains(EveOnServer)) << "the server keeps the refused player's state, inactive";
+	EXPECT_NE(FNetPlayTestHelpers::GetWorld(Eve)->GetNetMode(), NM_Client);
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, BackInTheLobbyAfterAMatchTheGameIsAdvertisedInTheLobbyAgain)
+{
+	Host(0);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	ASSERT_NE(Ann, nullptr);
+	LobbiesOf(Ann)->SetReady(true);
+	ASSERT_TRUE(TickUntil([this]
+						  { return ServerLobby()->CheckCanStart() && AdvertisedByHost(TEXT("TLR_STATE")) == TEXT("lobby"); }));
+	LobbiesOf(HostGame())->StartMatch();
+	const FString Arena = FNetPlayTestHelpers::ArenaMap;
+	ASSERT_TRUE(TickUntil([&]
+						  { return ServerWorld()->GetMapName() == Arena && ServerLobby() && ServerLobby()->Phase == ETalmerLobbyPhase::Match; },
+						  3000));
+	EXPECT_EQ(AdvertisedByHost(TEXT("TLR_STATE")), TEXT("match"));
+
+	// The match is over and the host takes everybody back to the lobby, whose actor starts anew.
+	ASSERT_TRUE(ServerWorld()->ServerTravel(FNetPlayTestHelpers::LobbyMap));
+	const FString LobbyMapName = FNetPlayTestHelpers::LobbyMap;
+	ASSERT_TRUE(TickUntil([&]
+						  { return ServerWorld()->GetMapName() == LobbyMapName && ServerLobby() && ServerLobby()->Phase == ETalmerLobbyPhase::Lobby; },
+						  3000));
+	int32 Frames = 0;
+	ASSERT_TRUE(TickUntil([&]
+						  { ++Frames; return AdvertisedByHost(TEXT("TLR_STATE")) == TEXT("lobby"); },
+						  180));
+	EXPECT_LE(Frames, 66) << "about a second";
+	UGameInstance* Dora = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap, TEXT("Dora"));
+	EXPECT_TRUE(Browse(Dora).bInLobby);
+}
+
+// A dedicated server's lobby: nobody plays on the server, so the lead is a client's.
+class FTalmerDedicatedLobbyNetPlayTest : public FTalmerLobbyNetPlayTest
+{
+protected:
+	void ConfigureGame(FGameTestOptions& InOutOptions) override
+	{
+		FTalmerLobbyNetPlayTest::ConfigureGame(InOutOptions);
+		InOutOptions.NumLocalPlayers = 0;
+		InOutOptions.bDedicatedServer = true;
+	}
+};
+
+TEST_F(FTalmerDedicatedLobbyNetPlayTest, WhenTheLeadingPlayerLeavesTheEarliestRemainingLeadsWithinAQuarterSecond)
+{
+	Host(0);
+	UGameInstance* Ann = Join(TEXT("Ann"));
+	UGameInstance* Bob = Join(TEXT("Bob"));
+	UGameInstance* Cid = Join(TEXT("Cid"));
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	ASSERT_NE(Cid, nullptr);
+	ASSERT_TRUE(Settle({Ann, Bob, Cid}));
+	ASSERT_TRUE(LobbiesOf(Ann)->IsLocalPlayerHost()) << "the first to arrive leads";
+
+	APlayerState* AnnOnServer = ServerStateOf(TEXT("Ann"));
+	Quit(Ann);
+	ASSERT_TRUE(TickUntil([AnnOnServer]
+						  { return AnnOnServer->IsInactive(); }));
+	int32 Frames = 0;
+	ASSERT_TRUE(TickUntil([&]
+						  { return LobbiesOf(Bob)->IsLocalPlayerHost() || ++Frames > 60; }));
+	EXPECT_LE(Frames, 15) << "Bob's own machine shows him leading within a quarter second";
+	ASSERT_TRUE(Settle({Bob, Cid}));
+	EXPECT_FALSE(LobbiesOf(Cid)->IsLocalPlayerHost());
+	EXPECT_EQ(ServerLobby()->Players.FilterByPredicate([](const FTalmerLobbyPlayer& Entry)
+													   { return Entry.bHost; })
+				  .Num(),
+			  1);
 }
 
 TEST_F(FTalmerLobbyNetPlayTest, AChangeReachesEveryClientWithTheNextNetUpdate)

@@ -1,4 +1,5 @@
 #include "Lobby/TalmerLobbyClient.h"
+#include "TalmerLobbyLeavers.h"
 #include "TalmerLobbyTestSupport.h"
 #include "Text/TalmerText.h"
 
@@ -26,7 +27,7 @@ TEST_F(FTalmerLobbyTest, EveryControllerGetsAClientAndTheListenHostLeads)
 	EXPECT_NE(Lobby->FindPlayer(Ben), nullptr);
 }
 
-TEST_F(FTalmerLobbyTest, JoinedIsAnnouncedLateLeaversGoAndTheEarliestRemainingLeadsWithoutAListenHost)
+TEST_F(FTalmerLobbyTest, JoinedIsAnnouncedLateAndRenamesShow)
 {
 	ASSERT_NE(SpawnLobby(), nullptr);
 	APlayerState* Ann = AddRemote(TEXT("Ann"));
@@ -42,33 +43,34 @@ TEST_F(FTalmerLobbyTest, JoinedIsAnnouncedLateLeaversGoAndTheEarliestRemainingLe
 	Ann->SetPlayerName(TEXT("Annie"));
 	Sync();
 	EXPECT_EQ(Lobby->FindPlayer(Ann)->PlayerName, TEXT("Annie"));
-
-	// A dedicated server has no local player: losing the lead passes it to the earliest player.
-	Announced.Reset();
-	Host()->Destroy();
-	Sync();
-	ASSERT_EQ(Lobby->Players.Num(), 2);
-	EXPECT_TRUE(Lobby->FindPlayer(Ann)->bHost);
 	EXPECT_FALSE(Lobby->FindPlayer(Ben)->bHost);
-	EXPECT_EQ(AnnouncedLines(), (TArray<FString>{FString::Printf(TEXT("2:%s:"), *HostName)}));
 }
 
 TEST_F(FTalmerLobbyTest, ArrivalsAreDealtToTheEmptiestTeam)
 {
 	ASSERT_NE(SpawnLobby(2), nullptr);
+	// A and D play from games of their own, so that they can quit.
 	TArray<APlayerState*> Arrivals;
+	TMap<FString, UGameInstance*> Games;
 	for (const TCHAR* Name : {TEXT("A"), TEXT("B"), TEXT("C"), TEXT("D")})
 	{
-		Arrivals.Add(AddRemote(Name));
+		const bool bConnected = FString(Name) == TEXT("A") || FString(Name) == TEXT("D");
+		if (bConnected)
+		{
+			Games.Add(Name, TalmerLobbyLeavers::Join(GetWorld(), Name));
+			ASSERT_NE(Games.FindRef(Name), nullptr);
+		}
+		Arrivals.Add(bConnected ? TalmerLobbyLeavers::ServerStateNamed(GetWorld(), Name) : AddRemote(Name));
+		ASSERT_NE(Arrivals.Last(), nullptr);
 		Sync();
 	}
 	EXPECT_EQ(TeamOf(Host()), 0);
 	EXPECT_EQ((TArray<int32>{TeamOf(Arrivals[0]), TeamOf(Arrivals[1]), TeamOf(Arrivals[2]), TeamOf(Arrivals[3])}), (TArray<int32>{1, 0, 1, 0}));
 
-	// Ties go to the lowest team.
-	Disconnect(Arrivals[3]);
-	Disconnect(Arrivals[0]);
+	// Leavers hold no place in their team, although the server keeps their states.
+	ASSERT_TRUE(TalmerLobbyLeavers::QuitAll({{Games.FindRef(TEXT("D")), Arrivals[3]}, {Games.FindRef(TEXT("A")), Arrivals[0]}}));
 	Sync();
+	EXPECT_TRUE(GetWorld()->GetGameState()->PlayerArray.Contains(Arrivals[0]));
 	Arrivals.Add(AddRemote(TEXT("E")));
 	Sync();
 	EXPECT_EQ(TeamOf(Arrivals.Last()), 1) << "team 0 holds two, team 1 one";

@@ -23,6 +23,7 @@
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "TalmerLobbyLeavers.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UITestHelpers.h"
@@ -389,9 +390,13 @@ TEST_F(FTalmerLobbyScreenTest, AKickAsksFirstAndRemovesOnlyOnConfirmation)
 {
 	Host();
 	APlayerState* Ann = AddRemote(TEXT("Ann"));
-	APlayerState* Bob = AddRemote(TEXT("Bob"));
+	// Bob plays from a game of his own, so that he can quit.
+	UGameInstance* BobsGame = TalmerLobbyLeavers::Join(GetWorld(), TEXT("Bob"));
+	ASSERT_NE(BobsGame, nullptr);
+	APlayerState* Bob = TalmerLobbyLeavers::ServerStateNamed(GetWorld(), TEXT("Bob"));
 	TickSeconds(0.5);
 	ASSERT_NE(RowOf(Ann), nullptr);
+	ASSERT_NE(RowOf(Bob), nullptr);
 
 	RowOf(Ann)->KickButton->Click();
 	TickFrames(2);
@@ -414,10 +419,9 @@ TEST_F(FTalmerLobbyScreenTest, AKickAsksFirstAndRemovesOnlyOnConfirmation)
 	RowOf(Bob)->KickButton->Click();
 	TickFrames(2);
 	ASSERT_NE(Dialog(), nullptr);
-	APlayerController* BobsController = Bob->GetPlayerController();
-	Bob->Destroy();
-	BobsController->Destroy();
+	ASSERT_TRUE(TalmerLobbyLeavers::QuitAll({{BobsGame, Bob}}));
 	TickSeconds(0.5);
+	EXPECT_EQ(RowOf(Bob), nullptr);
 	Dialog()->Finish(TEXT("Confirm"));
 	TickSeconds(0.5);
 	EXPECT_FALSE(Lobby()->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)

@@ -124,16 +124,6 @@ protected:
 		return Controller->PlayerState;
 	}
 
-	void Disconnect(APlayerState* PlayerState)
-	{
-		APlayerController* Controller = PlayerState->GetPlayerController();
-		PlayerState->Destroy();
-		if (Controller)
-		{
-			Controller->Destroy();
-		}
-	}
-
 	// One player sync.
 	void Sync() { TickSeconds(0.25); }
 

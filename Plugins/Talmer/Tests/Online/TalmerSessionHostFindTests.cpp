@@ -3,6 +3,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "GameTestEngine.h"
 #include "Internationalization/Internationalization.h"
+#include "Lobby/TalmerLobby.h"
 #include "Modules/ModuleManager.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
@@ -692,6 +693,34 @@ TEST_F(FTalmerSessionHarness, TheHostAdvertisesItsPlayerCountOncePerChange)
 	TickSeconds(2.0);
 	EXPECT_TRUE(Service().GetCallLog().IsEmpty());
 	EXPECT_EQ(Advertised(*Live(), TEXT("TLR_PLAYERS")), FString());
+}
+
+TEST_F(FTalmerSessionHarness, TheAdvertisedStateIsTheLobbysPhaseWheneverThereIsALobby)
+{
+	ASSERT_EQ(Create(FTalmerSessionSettings()), ETalmerSessionFailure::None);
+	ATalmerLobby* Lobby = ATalmerLobby::Find(GetWorld());
+	if (!Lobby)
+	{
+		Lobby = GetWorld()->SpawnActor<ATalmerLobby>();
+	}
+	ASSERT_NE(Lobby, nullptr);
+	// Whatever was advertised last (a match start says "match"), the lobby knows better.
+	const struct
+	{
+		ETalmerLobbyPhase Phase;
+		const TCHAR* State;
+	} Cases[] = {
+		{ETalmerLobbyPhase::Lobby, TEXT("lobby")},
+		{ETalmerLobbyPhase::Match, TEXT("match")},
+		{ETalmerLobbyPhase::Lobby, TEXT("lobby")},
+	};
+	for (const auto& Case : Cases)
+	{
+		Lobby->Phase = Case.Phase;
+		TickSeconds(1.1);
+		ASSERT_NE(Live(), nullptr);
+		EXPECT_EQ(Advertised(*Live(), TEXT("TLR_STATE")), Case.State) << (int32)Case.Phase;
+	}
 }
 
 TEST_F(FTalmerSessionHarness, HostingTravelsToTheLobbyAsAListenServer)

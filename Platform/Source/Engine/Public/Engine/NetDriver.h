@@ -74,6 +74,9 @@ public:
 	// Server: a connection in its first state with no peer behind it, for tools that feed
 	// ReceivedPacket what a peer could send (what it would be answered goes nowhere).
 	UNetConnection* AddConnectionForTests();
+	// Tests: the driver neither reads nor sends while suspended, as a process that hangs or was
+	// killed; its peers hear nothing from it until they time it out.
+	void SetSuspendedForTests(bool bSuspend) { bSuspended = bSuspend; }
 
 	// UObject
 	UWorld* GetWorld() const override { return World; }
@@ -84,6 +87,14 @@ public:
 	// Seconds a peer may take from connecting to joining before the server lets it go, so that
 	// peers which never log in cannot hold every place.
 	static constexpr double JoinTimeoutSeconds = 60.0;
+	// Seconds between a client's keep-alive notices, so that a player who has nothing to say is
+	// not taken for one who is gone.
+	static constexpr double KeepAliveInterval = 0.2;
+
+	// Seconds without a word from the peer of a joined connection after which it counts as gone
+	// and is closed as a time-out. Read from the Engine ini, [/Script/OnlineSubsystemUtils.IpNetDriver]
+	// ConnectionTimeout, when the driver starts.
+	float ConnectionTimeout = 60.f;
 
 	UPROPERTY(Transient)
 	TObjectPtr<UNetConnection> ServerConnection;
@@ -107,6 +118,10 @@ private:
 	void CloseForBadMessage(UNetConnection* Connection, const TCHAR* What);
 	void LimitInactivePlayers(AGameModeBase* GameMode);
 	void SendServerTime();
+	void ReadConfig();
+	// Closes joined connections whose peer has been silent for longer than ConnectionTimeout;
+	// false when the client's link to its server went (the world may be going with it).
+	bool CheckTimeouts(float DeltaSeconds);
 
 	UWorld* World = nullptr;
 	UPendingNetGame* PendingNetGame = nullptr;
@@ -115,6 +130,8 @@ private:
 	TArray<FNetTransportEvent> EventScratch;
 	TArray<uint8> SendScratch;
 	double SinceServerTime = 0.0;
+	double SinceKeepAlive = 0.0;
+	bool bSuspended = false;
 	bool bIsServer = false;
 	bool bServerTravelling = false;
 };

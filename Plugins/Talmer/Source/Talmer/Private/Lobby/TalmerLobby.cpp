@@ -8,6 +8,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Lobby/TalmerLobbyClient.h"
+#include "Lobby/TalmerLobbyPresence.h"
 #include "Lobby/TalmerLobbyServices.h"
 #include "Net/UnrealNetwork.h"
 #include "Online/TalmerSessionSubsystem.h"
@@ -360,7 +361,10 @@ void ATalmerLobby::Tick(float DeltaSeconds)
 	if (HasAuthority())
 	{
 		SyncTimer += DeltaSeconds;
-		if (SyncTimer >= SyncInterval)
+		// A leaver goes from every list at once rather than at the next regular sync.
+		const bool bSomeoneLeft = Players.ContainsByPredicate([](const FTalmerLobbyPlayer& Entry)
+															  { return IsGone(Entry.PlayerState) || Entry.PlayerState->IsInactive(); });
+		if (SyncTimer >= SyncInterval || bSomeoneLeft)
 		{
 			SyncTimer = 0.f;
 			SyncPlayers();
@@ -436,8 +440,14 @@ bool ATalmerLobby::BeginMatchTravel()
 	if (FTalmerLobbyCarry* Carry = Services->GetCarry())
 	{
 		Carry->Players.Empty();
+		const AGameStateBase* GameState = TalmerLobby::GetAuthorityGameState(*this);
 		for (const FTalmerLobbyPlayer& Entry : Players)
 		{
+			// A player who left since the last sync stays behind.
+			if (TalmerLobby::IsDeparted(Entry, GameState))
+			{
+				continue;
+			}
 			FTalmerLobbyPlayer Copy = Entry;
 			Copy.PlayerState = nullptr;
 			Copy.bReady = false;
@@ -493,8 +503,7 @@ void ATalmerLobby::SyncPlayers()
 
 	for (int32 Index = Players.Num() - 1; Index >= 0; --Index)
 	{
-		APlayerState* PlayerState = Players[Index].PlayerState;
-		if (!IsGone(PlayerState) && GameState->PlayerArray.Contains(PlayerState))
+		if (!TalmerLobby::IsDeparted(Players[Index], GameState))
 		{
 			continue;
 		}
@@ -507,7 +516,8 @@ void ATalmerLobby::SyncPlayers()
 	const TArray<TObjectPtr<APlayerState>> Arrivals = GameState->PlayerArray;
 	for (APlayerState* PlayerState : Arrivals)
 	{
-		if (IsGone(PlayerState) || FindPlayer(PlayerState) || KickedPlayers.Contains(PlayerState))
+		// An inactive state is one a leaver left behind (or a refused player's, logged out at once).
+		if (IsGone(PlayerState) || PlayerState->IsInactive() || FindPlayer(PlayerState) || KickedPlayers.Contains(PlayerState))
 		{
 			continue;
 		}

@@ -10,6 +10,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Lobby/TalmerLobbyClient.h"
+#include "Lobby/TalmerLobbyPresence.h"
 #include "Lobby/TalmerLobbyServices.h"
 #include "Net/UnrealNetwork.h"
 #include "Online/TalmerSessionTypes.h"
@@ -81,10 +82,18 @@ int32 ATalmerLobby::GetTeamCount() const
 	return FMath::Clamp(Match.Teams, 0, TalmerLobby::MaxTeams);
 }
 
+int32 ATalmerLobby::CountPresent() const
+{
+	const AGameStateBase* GameState = TalmerLobby::GetAuthorityGameState(*this);
+	return Players.FilterByPredicate([GameState](const FTalmerLobbyPlayer& Entry)
+									 { return !TalmerLobby::IsDeparted(Entry, GameState); })
+		.Num();
+}
+
 int32 ATalmerLobby::GetTeamCapacity(int32 NumTeams) const
 {
 	const ITalmerLobbyServices* Services = TalmerLobby::GetServices(this);
-	const int32 Base = Services && Services->IsHosting() ? Services->GetMaxPlayers() : FMath::Max(Players.Num(), NumTeams);
+	const int32 Base = Services && Services->IsHosting() ? Services->GetMaxPlayers() : FMath::Max(CountPresent(), NumTeams);
 	return FMath::Max(1, FMath::DivideAndRoundUp(FMath::Max(0, Base), NumTeams));
 }
 
@@ -96,8 +105,9 @@ void ATalmerLobby::SetPlayerTeam(APlayerState* PlayerState, int32 Team)
 	{
 		return;
 	}
-	const int32 InTeam = Players.FilterByPredicate([Team](const FTalmerLobbyPlayer& Other)
-												   { return Other.Team == Team; })
+	const AGameStateBase* GameState = TalmerLobby::GetAuthorityGameState(*this);
+	const int32 InTeam = Players.FilterByPredicate([Team, GameState](const FTalmerLobbyPlayer& Other)
+												   { return Other.Team == Team && !TalmerLobby::IsDeparted(Other, GameState); })
 							 .Num();
 	if (InTeam >= GetTeamCapacity(NumTeams))
 	{
@@ -149,7 +159,7 @@ bool ATalmerLobby::CheckCanStart(FText* OutReason) const
 	}
 	const UTalmerProjectSettings& Project = Settings();
 	const int32 Minimum = FMath::Max(1, Project.MinPlayersToStart);
-	if (Players.Num() < Minimum)
+	if (CountPresent() < Minimum)
 	{
 		if (OutReason)
 		{
@@ -161,9 +171,10 @@ bool ATalmerLobby::CheckCanStart(FText* OutReason) const
 	{
 		return true;
 	}
+	const AGameStateBase* GameState = TalmerLobby::GetAuthorityGameState(*this);
 	for (const FTalmerLobbyPlayer& Entry : Players)
 	{
-		if (!Entry.bHost && !Entry.bReady)
+		if (!Entry.bHost && !Entry.bReady && !TalmerLobby::IsDeparted(Entry, GameState))
 		{
 			if (OutReason)
 			{

@@ -11,6 +11,7 @@
 #include "HAL/PlatformTime.h"
 #include "Interfaces/OnlineSessionInterface.h"
 #include "Kismet/GameplayStatics.h"
+#include "Lobby/TalmerLobby.h"
 #include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Guid.h"
@@ -288,10 +289,14 @@ void UTalmerSessionSubsystem::RefreshAdvertisedState()
 	int32 Players = 0;
 	for (const APlayerState* Each : GameState->PlayerArray)
 	{
-		Players += Each ? 1 : 0;
+		// A leaver's state stays listed, inactive, for the player's return; it holds no place.
+		Players += Each && !Each->IsInactive() ? 1 : 0;
 	}
-	// Without a lobby actor nothing here knows better than what is advertised.
-	const FString State = ReadSetting(*Live, KeyState);
+	// The lobby knows whether a match is on, also once a start that advertised one fell back or
+	// the players came back from their match; without one nothing here knows better than what is
+	// advertised.
+	const ATalmerLobby* Lobby = ATalmerLobby::Find(World);
+	const FString State = Lobby ? FString(Lobby->Phase == ETalmerLobbyPhase::Match ? StateMatch : StateLobby) : ReadSetting(*Live, KeyState);
 	if (Players == LastAdvertisedPlayers && State.Equals(LastAdvertisedState, ESearchCase::IgnoreCase))
 	{
 		return;

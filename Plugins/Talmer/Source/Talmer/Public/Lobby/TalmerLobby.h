@@ -141,6 +141,8 @@ private:
 	bool AllowChatLine(const APlayerState* PlayerState);
 	int32 GetTeamCount() const;
 	int32 GetTeamCapacity(int32 NumTeams) const;
+	// Entries of players still in the game (leavers wait for the next sync to be dropped).
+	int32 CountPresent() const;
 
 	struct FPendingKick
 	{
