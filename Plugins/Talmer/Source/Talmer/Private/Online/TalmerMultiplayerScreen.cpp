@@ -146,8 +146,7 @@ void UTalmerMultiplayerScreen::HandleSearchDone(ETalmerSessionFailure Code)
 	RebuildList();
 	if (bFailed)
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
+		ShowFailure(Code);
 	}
 	else if (Rows.Num() > 0)
 	{
@@ -209,6 +208,23 @@ void UTalmerMultiplayerScreen::RebuildList()
 void UTalmerMultiplayerScreen::SetStatus(const FText& Text, bool bShowSpinner)
 {
 	TalmerSessionScreens::SetStatus(StatusText, Spinner, Text, bShowSpinner);
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	if (StatusText && Style)
+	{
+		StatusText->SetColorAndOpacity(FSlateColor(Style->TextMuted));
+	}
+}
+
+void UTalmerMultiplayerScreen::ShowFailure(ETalmerSessionFailure Code)
+{
+	PlayMenuSound(ETalmerUISound::Error);
+	SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
+	// A refusal must not read like the list's quiet "no games" line under it.
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	if (StatusText && Style)
+	{
+		StatusText->SetColorAndOpacity(FSlateColor(Style->Danger));
+	}
 }
 
 void UTalmerMultiplayerScreen::UpdateFilterLabels()
@@ -399,14 +415,12 @@ void UTalmerMultiplayerScreen::JoinSession(const FTalmerSessionResult& Session)
 	}
 	if (!Session.bCompatible)
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		SetStatus(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::IncompatibleVersion), false);
+		ShowFailure(ETalmerSessionFailure::IncompatibleVersion);
 		return;
 	}
 	if (Session.MaxPlayers > 0 && Session.Players >= Session.MaxPlayers)
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		SetStatus(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::SessionFull), false);
+		ShowFailure(ETalmerSessionFailure::SessionFull);
 		return;
 	}
 	if (!Session.bPasswordProtected)
@@ -431,8 +445,7 @@ void UTalmerMultiplayerScreen::JoinSession(const FTalmerSessionResult& Session)
 		// Checked here against the advertised hash, so a wrong guess never reaches the host.
 		if (!Session.CheckPassword(Password))
 		{
-			Screen->PlayMenuSound(ETalmerUISound::Error);
-			Screen->SetStatus(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::WrongPassword), false);
+			Screen->ShowFailure(ETalmerSessionFailure::WrongPassword);
 			return;
 		}
 		Screen->JoinWithPassword(Session, Password); });
@@ -463,9 +476,8 @@ void UTalmerMultiplayerScreen::HandleJoinDone(ETalmerSessionFailure Code)
 	{
 		return;
 	}
-	PlayMenuSound(ETalmerUISound::Error);
 	RebuildList();
-	SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
+	ShowFailure(Code);
 }
 
 bool UTalmerMultiplayerScreen::CanUseActions() const
