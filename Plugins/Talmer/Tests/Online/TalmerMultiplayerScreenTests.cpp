@@ -317,11 +317,13 @@ TEST_F(FTalmerMultiplayerScreenTest, JoiningChecksWhatItCanHereAndAsksForThePass
 		{TEXT("Dune"), ETalmerSessionFailure::IncompatibleVersion},
 		{TEXT("Birch"), ETalmerSessionFailure::SessionFull},
 	};
+	float OneLine = 0.f;
 	for (const auto& Case : Refused)
 	{
 		Sounds.Reset();
 		Screen->JoinSession(FoundGame(Sessions(), Case.Game));
 		TickFrames(2);
+		OneLine = OneLine > 0.f ? OneLine : Screen->StatusText->GetCachedGeometry().GetLocalSize().Y;
 		EXPECT_EQ(Status(Screen), UTalmerSessionSubsystem::GetFailureText(Case.Shown).ToString()) << FString(Case.Game);
 		EXPECT_TRUE(StatusIsFailure(Screen)) << FString(Case.Game);
 		EXPECT_TRUE(Sounds.Contains(ETalmerUISound::Error)) << FString(Case.Game);
@@ -358,6 +360,8 @@ TEST_F(FTalmerMultiplayerScreenTest, JoiningChecksWhatItCanHereAndAsksForThePass
 		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 		EXPECT_EQ(Status(Screen), Prompt.Status) << FString(Prompt.Typed);
 		EXPECT_TRUE(StatusIsFailure(Screen)) << "shown as the failure it is, not as a note in the list: " << FString(Prompt.Typed);
+		TickFrames(2);
+		EXPECT_FLOAT_EQ(Screen->StatusText->GetCachedGeometry().GetLocalSize().Y, OneLine) << "on one line, after the shorter texts before it";
 	}
 	EXPECT_EQ(Calls(TEXT("JoinSession")), 0) << "no refused join reached the service";
 

@@ -29,6 +29,7 @@ namespace
 	constexpr int32 SearchFieldLength = 40;
 	constexpr int32 PasswordPromptLength = 32;
 	constexpr float RowGap = 6.f;
+	constexpr float StatusWrapWidth = 720.f;
 
 	const UTalmerProjectSettings* Project()
 	{
@@ -642,7 +643,9 @@ void UTalmerMultiplayerScreen::BuildDefaultTree(UWidgetTree* Tree)
 	UTextBlock* Status = TalmerUI::MakeText(Tree, TEXT("StatusText"), FText::GetEmpty(), ETalmerFont::Body, Style->TextMuted, ETextJustify::Center);
 	if (Status)
 	{
-		Status->SetAutoWrapText(true);
+		// A set width: the box is as wide as its text, so wrapping at the width last drawn would
+		// break a longer message after a shorter one into lines of a word.
+		Status->SetWrapTextAt(StatusWrapWidth);
 	}
 	TalmerUI::AddChild(StatusBox, Status, HAlign_Center, VAlign_Fill, FMargin(0.f, 14.f, 0.f, 0.f));
 
