@@ -13,6 +13,7 @@ import time
 
 TIME_LIMIT = 90.0
 CLIENTS = ("Ann", "Bob")
+MAX_LOOPBACK_PING_MS = 5
 
 
 def free_port():
@@ -89,6 +90,17 @@ def main():
         if "Host reached the match map" not in text or "In the match: Hana team" not in text:
             print("FAIL: the host did not reach the match")
             return 1
+        # Three games on one machine: the scoreboard's pings are the loopback's, a few ms at most.
+        pings = [(m.group(1), m.group(2), int(m.group(3))) for out in [text] + list(outputs.values())
+                 for m in re.finditer(r"(\S+) sees the ping of (\S+): (-?\d+) ms", out)]
+        seen = {who for who, _, _ in pings}
+        if seen != {"Host"} | set(CLIENTS):
+            print("FAIL: not every player reported the scoreboard's pings (%s)" % sorted(seen))
+            return 1
+        for who, whom, ms in pings:
+            if ms < 0 or ms > MAX_LOOPBACK_PING_MS:
+                print("FAIL: %s sees a ping of %d ms for %s on the loopback" % (who, ms, whom))
+                return 1
         print("PASS: a host and %d clients played from the lobby into the match on port %d" % (len(CLIENTS), port))
         return 0
     finally:

@@ -26,6 +26,7 @@ namespace
 		Answer.Settings.Add(TPair<FName, FVariantData>(FName(TEXT("RANKED")), FVariantData(true)));
 		Answer.Settings.Add(TPair<FName, FVariantData>(FName(TEXT("RATE")), FVariantData(0.25f)));
 		Answer.Settings.Add(TPair<FName, FVariantData>(FName(TEXT("SEED")), FVariantData((uint64)0xFFFFFFFFFFFFull)));
+		Answer.HeldMicroseconds = 16667;
 		return Answer;
 	}
 
@@ -58,6 +59,7 @@ TEST(LanBeaconPacket, AnswerRoundTripsEveryField)
 	EXPECT_EQ(Read.NumOpenPrivateConnections, 2);
 	EXPECT_EQ(Read.BuildUniqueId, -3);
 	EXPECT_EQ(Read.Flags, Written.Flags);
+	EXPECT_EQ(Read.HeldMicroseconds, 16667u);
 	ASSERT_EQ(Read.Settings.Num(), Written.Settings.Num());
 	for (int32 Index = 0; Index < Read.Settings.Num(); ++Index)
 	{

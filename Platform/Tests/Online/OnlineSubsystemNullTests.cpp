@@ -118,7 +118,6 @@ TEST_F(FOnlineSubsystemNullTest, HostIsFoundWithItsKeysAndPingAndJoinResolvesThe
 	ASSERT_TRUE(Client.Sessions->FindSessions(0, Query));
 	Engine().TickFrames(1);
 	ASSERT_EQ(Query->SearchResults.Num(), 1) << "the answer arrives within a frame";
-	const double AnsweredAt = FPlatformTime::Seconds();
 	EXPECT_EQ(Completions, 0) << "a LAN search runs until its own time-out";
 	Engine().TickSeconds(2.5);
 	EXPECT_EQ(Completions, 1);
@@ -127,8 +126,10 @@ TEST_F(FOnlineSubsystemNullTest, HostIsFoundWithItsKeysAndPingAndJoinResolvesThe
 
 	const FOnlineSessionSearchResult& Result = Query->SearchResults[0];
 	EXPECT_TRUE(Result.IsValid());
-	EXPECT_EQ(Result.PingInMs, (int32)((AnsweredAt - Start) * 1000.0 + 0.5));
-	EXPECT_GT(Result.PingInMs, 0);
+	// The answer came a frame later, but on one machine the wire itself takes well under a
+	// millisecond: the frame either end waited to read its socket is not ping.
+	EXPECT_GE(Result.PingInMs, 0);
+	EXPECT_LE(Result.PingInMs, 2);
 	EXPECT_EQ(*Result.Session.OwningUserId, HostId);
 	EXPECT_EQ(Result.Session.OwningUserName, Hosted->OwningUserName);
 	EXPECT_EQ(Result.Session.SessionSettings.NumPublicConnections, 4);

@@ -148,3 +148,56 @@ TEST(FNetTransportTest, AQuietCloseLeavesTheLastMessageDeliverable)
 		}
 	}
 }
+
+// Two ends on one machine, one reading its socket far less often than the other. Each reports the
+// loopback's round trip, and the probes the transport measures it with never show up as traffic:
+// every message arrives once, nothing else does. (How long packets wait between two games'
+// frames shows in the demo's lobby round, whose processes run on the real clock.)
+TEST(FNetTransportTest, TheRoundTripIsTheLoopbacksAndItsProbesAreNoTraffic)
+{
+	FNetTransport Server;
+	ASSERT_TRUE(Server.Listen(0, 4));
+	FNetTransport Client;
+	uint32 ServerPeer = 0;
+	ASSERT_TRUE(Client.Connect(TEXT("127.0.0.1"), Server.GetBoundPort(), ServerPeer));
+	TArray<FNetTransportEvent> ServerEvents, ClientEvents;
+	ASSERT_TRUE(ServiceUntil(Server, Client, ServerEvents, ClientEvents, [&]
+							 { return Has(ServerEvents, ENetTransportEventType::Connected) && Has(ClientEvents, ENetTransportEventType::Connected); }));
+	const uint32 ClientPeer = ServerEvents[0].PeerId;
+	ServerEvents.Reset();
+	ClientEvents.Reset();
+
+	// The server is the slow one: it reads once for every 40 reads of the client.
+	int32 Sent = 0;
+	for (int32 Round = 0; Round < 4000; ++Round)
+	{
+		if (Round % 40 == 0)
+		{
+			const uint8 Byte = (uint8)Sent++;
+			ASSERT_TRUE(Server.Send(ClientPeer, ENetLane::Reliable, &Byte, 1));
+			ASSERT_TRUE(Client.Send(ServerPeer, ENetLane::Reliable, &Byte, 1));
+			Server.Service(ServerEvents);
+			Server.Flush();
+		}
+		Client.Service(ClientEvents);
+		Client.Flush();
+	}
+	for (int32 Round = 0; Round < 200; ++Round)
+	{
+		Server.Service(ServerEvents);
+		Client.Service(ClientEvents);
+	}
+	EXPECT_LE(Server.GetRoundTripMs(ClientPeer), 2u);
+	EXPECT_LE(Client.GetRoundTripMs(ServerPeer), 2u);
+	for (const TArray<FNetTransportEvent>* Events : {&ServerEvents, &ClientEvents})
+	{
+		int32 Received = 0;
+		for (const FNetTransportEvent& Event : *Events)
+		{
+			EXPECT_EQ(Event.Type, ENetTransportEventType::Received);
+			EXPECT_EQ(Event.Lane, ENetLane::Reliable);
+			Received += Event.Type == ENetTransportEventType::Received ? 1 : 0;
+		}
+		EXPECT_EQ(Received, Sent) << "every message arrives, and nothing else";
+	}
+}

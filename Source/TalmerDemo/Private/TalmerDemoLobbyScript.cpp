@@ -5,6 +5,7 @@
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "HAL/PlatformProcess.h"
@@ -18,6 +19,7 @@
 #include "Online/TalmerSessionSubsystem.h"
 #include "TalmerProjectSettings.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -73,6 +75,24 @@ namespace
 		for (const FTalmerLobbyPlayer& Player : Lobby.Players)
 		{
 			Say(FString::Printf(TEXT("%s: %s team %d%s"), Prefix, *Player.PlayerName, Player.Team, Player.bHost ? TEXT(" (host)") : TEXT("")));
+		}
+	}
+
+	// The ping each player's scoreboard row shows, as this game knows it.
+	void SayPings(UGameInstance* Game, const TCHAR* Who)
+	{
+		const UWorld* World = WorldOf(Game);
+		const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+		if (!GameState)
+		{
+			return;
+		}
+		for (const APlayerState* Player : GameState->PlayerArray)
+		{
+			if (Player)
+			{
+				Say(FString::Printf(TEXT("%s sees the ping of %s: %d ms"), Who, *Player->GetPlayerName(), (int32)std::lround(TalmerLobby::GetPingMs(Player))));
+			}
 		}
 	}
 
@@ -187,6 +207,9 @@ namespace
 		}
 		SayPlayers(*LobbyOf(Game), TEXT("In the match"));
 		Say(FString::Printf(TEXT("Host reached the match map %s"), *MatchMap));
+		// A few of the transport's round trips in, the pings are what the scoreboard settles on.
+		TickFor(Loop, 1.5);
+		SayPings(Game, TEXT("Host"));
 		// The clients report and leave; the host stays a while for them.
 		TickUntil(Loop, FMath::Min(End, FPlatformTime::Seconds() + 5.0), [&]
 				  { return LobbyOf(Game) && LobbyOf(Game)->Players.Num() == 1; });
@@ -306,7 +329,8 @@ namespace
 			return 1;
 		}
 		Say(FString::Printf(TEXT("%s reached the match map %s in team %d"), *Name, *MatchMap, Mine.Team));
-		TickFor(Loop, 0.5);
+		TickFor(Loop, 2.0);
+		SayPings(Game, *Name);
 		return 0;
 	}
 }

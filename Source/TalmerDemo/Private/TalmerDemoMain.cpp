@@ -1,7 +1,9 @@
 // The demo's program: runs the demo project in a window (headless where there is no display, or
 // with -headless) and reports what it loaded. With -TalmerTour the demo's front-end tour plays
 // the player, writes Saved/TalmerTour.txt and quits. With -server it is a headless dedicated server of
-// the lobby map; with -connect=127.0.0.1:<port> a headless client that joins one.
+// the lobby map; with -connect=127.0.0.1:<port> a headless client that joins one. With
+// -ReturnTrip=pause or lobby it goes back to the main menu from a game's pause menu or as a lobby's
+// host and reports how long the main menu took to come up.
 #include "Components/ActorComponent.h"
 #include "Containers/Ticker.h"
 #include "CoreGlobals.h"
@@ -16,6 +18,8 @@
 #include "Framework/Application/SlateApplication.h"
 #include "Frontend/TalmerDialog.h"
 #include "Frontend/TalmerEntryMenu.h"
+#include "Frontend/TalmerMainMenu.h"
+#include "Frontend/TalmerTitleScreen.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
@@ -25,6 +29,7 @@
 #include "Kismet/KismetInternationalizationLibrary.h"
 #include "LaunchEngineLoop.h"
 #include "Loading/TalmerLoadingSubsystem.h"
+#include "Lobby/TalmerLobbyScreen.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStartScreen.h"
 #include "Misc/App.h"
@@ -34,6 +39,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "MoviePlayer.h"
+#include "Online/TalmerSessionSubsystem.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Settings/TalmerSettingsScreen.h"
 #include "TalmerDemoHostJoinScript.h"
@@ -165,7 +171,8 @@ namespace
 
 	// The plugin's menu level opens nothing when the player comes back to it from the pause menu
 	// either: each new world that is the project's menu level gets the start screen again (the
-	// main menu, once the title was shown).
+	// main menu, once the title was shown). It opens under the loading screen as soon as the
+	// level plays, so the loading sees a menu level (no pawn to wait for) and ends at once.
 	FDelegateHandle WatchMenuLevel()
 	{
 		TWeakObjectPtr<UWorld> Seen = FEngineLoop::Get().GetGameInstance() ? FEngineLoop::Get().GetGameInstance()->GetWorld() : nullptr;
@@ -173,15 +180,19 @@ namespace
 													{
 			UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
 			UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
-			const UTalmerLoadingSubsystem* Loading = GameInstance ? UTalmerLoadingSubsystem::Get(GameInstance) : nullptr;
 			const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-			if (!World || World == Seen.Get() || (Loading && Loading->IsLoading()) || !Project)
+			if (!World || World == Seen.Get() || !World->HasBegunPlay() || !Project)
+			{
+				return true;
+			}
+			// The player of a level that just began may come a frame later: look again then.
+			UTalmerMenuSubsystem* Menu = FirstMenu();
+			if (!Menu)
 			{
 				return true;
 			}
 			Seen = World;
-			UTalmerMenuSubsystem* Menu = FirstMenu();
-			if (Menu && !Menu->IsMenuOpen() && World->GetOutermost()->GetName() == Project->MainMenuMap.GetLongPackageName())
+			if (!Menu->IsMenuOpen() && World->GetOutermost()->GetName() == Project->MainMenuMap.GetLongPackageName())
 			{
 				Menu->ShowStartScreen(ETalmerStartScreen::TitleScreen);
 			}
@@ -375,6 +386,143 @@ namespace
 		}
 	}
 
+	// -ReturnTrip=pause or -ReturnTrip=lobby: the player goes back to the main menu from the pause
+	// menu of a game, or as the host leaving a lobby, and the run reports how long in game time
+	// the main menu took to come up after the choice. Whether it came up is the exit code.
+	int32 ReturnTrip(FLaunchLoop& Loop, const FString& Kind)
+	{
+		UTalmerMenuSubsystem* Menu = FirstMenu();
+		UGameInstance* GameInstance = FEngineLoop::Get().GetGameInstance();
+		UTalmerLoadingSubsystem* Loading = GameInstance ? UTalmerLoadingSubsystem::Get(GameInstance) : nullptr;
+		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
+		if (!Menu || !Loading || !Project)
+		{
+			PrintLine(TEXT("Return trip: no menu or loading for the first player"));
+			return 1;
+		}
+		// Frame times summed as the game counts them: also while paused and while a level loads.
+		double GameSeconds = 0.0;
+		const FDelegateHandle Clock = FTSTicker::GetCoreTicker().AddTicker(TEXT("TalmerDemoReturnClock"), 0.f, [&GameSeconds](float DeltaTime)
+																		   {
+			GameSeconds += DeltaTime;
+			return true; });
+		auto TickUntil = [&Loop, &GameSeconds](double Seconds, TFunctionRef<bool()> Done)
+		{
+			const double End = GameSeconds + Seconds;
+			while (!Done() && GameSeconds < End && Loop.Tick())
+			{
+			}
+			return Done();
+		};
+		auto IsUp = [Menu, Loading]
+		{
+			const UTalmerScreen* Top = Menu->GetTopScreen();
+			return !Loading->IsLoading() && Top && Top->IsA<UTalmerMainMenu>();
+		};
+		auto Confirm = [&]()
+		{
+			TickUntil(2.0, [Menu]
+					  { return Cast<UTalmerDialog>(Menu->GetTopScreen()) != nullptr; });
+			UTalmerDialog* Dialog = Cast<UTalmerDialog>(Menu->GetTopScreen());
+			if (Dialog)
+			{
+				Dialog->Finish(TEXT("Confirm"));
+			}
+			return Dialog != nullptr;
+		};
+		const FString MenuMap = Project->MainMenuMap.GetLongPackageName();
+		auto IsPlaying = [GameInstance, Loading](const FString& Map)
+		{
+			const UWorld* World = GameInstance->GetWorld();
+			return !Loading->IsLoading() && World && World->HasBegunPlay() && World->GetOutermost()->GetName() == Map;
+		};
+
+		// The title first, as a player starts, so the way back leads to the main menu.
+		if (TickUntil(5.0, [Menu]
+					  { return Cast<UTalmerTitleScreen>(Menu->GetTopScreen()) != nullptr; }))
+		{
+			// The title takes keys once it has come in.
+			TickUntil(1.5, []
+					  { return false; });
+			TapKey(EKeys::SpaceBar);
+		}
+		bool bChose = false;
+		if (TickUntil(5.0, IsUp))
+		{
+			if (Kind == TEXT("pause"))
+			{
+				const FString GameMap = Project->NewGameMap.GetLongPackageName();
+				if (UTalmerEntryMenu* MainMenu = Cast<UTalmerEntryMenu>(Menu->GetTopScreen()))
+				{
+					MainMenu->RunAction(ETalmerEntryAction::NewGame);
+				}
+				// With a save on disk the new game asks first.
+				TickUntil(0.5, []
+						  { return false; });
+				if (UTalmerDialog* Ask = Cast<UTalmerDialog>(Menu->GetTopScreen()))
+				{
+					Ask->Finish(TEXT("Confirm"));
+				}
+				TickUntil(30.0, [&]
+						  { return IsPlaying(GameMap); });
+				UTalmerEntryMenu* Pause = IsPlaying(GameMap) ? Cast<UTalmerEntryMenu>(Menu->OpenPauseMenu()) : nullptr;
+				if (Pause)
+				{
+					TickUntil(0.5, []
+							  { return false; });
+					Pause->RunAction(ETalmerEntryAction::MainMenu);
+					bChose = Confirm();
+				}
+			}
+			else if (Kind == TEXT("lobby"))
+			{
+				UTalmerSessionSubsystem* Sessions = GameInstance->GetSubsystem<UTalmerSessionSubsystem>();
+				const FString LobbyMap = Project->LobbyMap.GetLongPackageName();
+				if (Sessions)
+				{
+					FTalmerSessionSettings Settings;
+					Settings.ServerName = TEXT("Return Trip");
+					Settings.MaxPlayers = 2;
+					Sessions->CreateGameSession(Settings, true, [](ETalmerSessionFailure) {});
+				}
+				UTalmerLobbyScreen* Lobby = nullptr;
+				TickUntil(30.0, [&]
+						  {
+					Lobby = Cast<UTalmerLobbyScreen>(Menu->GetTopScreen());
+					return IsPlaying(LobbyMap) && Lobby != nullptr; });
+				if (Lobby && IsPlaying(LobbyMap))
+				{
+					TickUntil(0.5, []
+							  { return false; });
+					Lobby->Leave();
+					bChose = Confirm();
+				}
+			}
+		}
+		if (!bChose)
+		{
+			FTSTicker::GetCoreTicker().RemoveTicker(Clock);
+			const UTalmerScreen* Top = Menu->GetTopScreen();
+			PrintLine(FString::Printf(TEXT("Return trip %s: the way back to the main menu was not reached (top screen %s, %.2f s of game time)"), *Kind,
+									  Top ? *Top->GetClass()->GetName() : TEXT("none"), GameSeconds));
+			return 1;
+		}
+		const double Chosen = GameSeconds;
+		const UWorld* Left = GameInstance->GetWorld();
+		PrintLine(FString::Printf(TEXT("Return trip %s: chose the main menu on %s (net mode %d) at %.3f s of game time"), *Kind, Left ? *Left->GetMapName() : TEXT("no map"),
+								  Left ? (int32)Left->GetNetMode() : -1, Chosen));
+		const bool bUp = TickUntil(30.0, [&]
+								   { return IsUp() && IsPlaying(MenuMap); });
+		FTSTicker::GetCoreTicker().RemoveTicker(Clock);
+		if (!bUp)
+		{
+			PrintLine(FString::Printf(TEXT("Return trip %s: no main menu %.3f s after the choice"), *Kind, GameSeconds - Chosen));
+			return 1;
+		}
+		PrintLine(FString::Printf(TEXT("Return trip %s: main menu up %.3f s of game time after the choice"), *Kind, GameSeconds - Chosen));
+		return 0;
+	}
+
 	// Boots the engine into the default map with a window when there is a display (headless
 	// otherwise), runs it until the player quits or the run's time is up, and reports what is
 	// there.
@@ -404,6 +552,13 @@ namespace
 			return 1;
 		}
 		const FDelegateHandle MenuLevelWatch = WatchMenuLevel();
+		FString Trip;
+		if (FParse::Value(FCommandLine::Get(), TEXT("ReturnTrip="), Trip))
+		{
+			const int32 TripResult = ReturnTrip(Loop, Trip);
+			FTSTicker::GetCoreTicker().RemoveTicker(MenuLevelWatch);
+			return TripResult;
+		}
 		if (!Loop.IsWindowed() && !IsTourRun())
 		{
 			Tour(Loop);

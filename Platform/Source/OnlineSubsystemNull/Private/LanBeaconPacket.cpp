@@ -282,6 +282,7 @@ namespace LanBeacon
 			Writer.String(Setting.Key.ToString());
 			WriteValue(Writer, Setting.Value);
 		}
+		Writer.U32(Answer.HeldMicroseconds);
 		return Writer.Finish();
 	}
 
@@ -352,6 +353,7 @@ namespace LanBeacon
 			}
 			Answer.Settings.Add(TPair<FName, FVariantData>(KeyName, Value));
 		}
+		Answer.HeldMicroseconds = Reader.U32();
 		if (!Reader.FinishedCleanly())
 		{
 			return false;

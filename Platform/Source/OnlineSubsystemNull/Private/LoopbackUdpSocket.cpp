@@ -4,12 +4,28 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
 {
+	// The kernel's stamp of the last datagram read from Fd; asked once right after the socket is
+	// made, it makes the kernel stamp every datagram from then on.
+	bool ReadArrivalStamp(int Fd, int64& OutMicroseconds)
+	{
+		timespec Stamp;
+		if (ioctl(Fd, SIOCGSTAMPNS, &Stamp) != 0)
+		{
+			return false;
+		}
+		OutMicroseconds = (int64)Stamp.tv_sec * 1000000 + Stamp.tv_nsec / 1000;
+		return true;
+	}
+
 	sockaddr_in LoopbackSocketAddress(uint16 Port)
 	{
 		sockaddr_in Address = {};
@@ -41,7 +57,16 @@ bool FLoopbackUdpSocket::Open(uint16 Port)
 		return false;
 	}
 	BoundPort = ntohs(Address.sin_port);
+	int64 Unused = 0;
+	ReadArrivalStamp(Fd, Unused);
 	return true;
+}
+
+int64 FLoopbackUdpSocket::NowMicroseconds()
+{
+	timespec Now;
+	clock_gettime(CLOCK_REALTIME, &Now);
+	return (int64)Now.tv_sec * 1000000 + Now.tv_nsec / 1000;
 }
 
 void FLoopbackUdpSocket::Close()
@@ -98,6 +123,10 @@ bool FLoopbackUdpSocket::Receive(TArray<uint8>& OutBytes, uint16& OutFromPort)
 			OutBytes[Index] = Buffer[Index];
 		}
 		OutFromPort = ntohs(From.sin_port);
+		if (!ReadArrivalStamp(Fd, LastArrivalMicroseconds))
+		{
+			LastArrivalMicroseconds = NowMicroseconds();
+		}
 		return true;
 	}
 }

@@ -338,6 +338,7 @@ bool FOnlineSessionNull::FindSessions(int32 SearchingPlayerNum, const TSharedRef
 	Query.ProductKey = Lan.ProductKey;
 	Query.Nonce = SearchNonce;
 	const TArray<uint8> Packet = LanBeacon::WriteQuery(Query);
+	QuerySentMicroseconds = FLoopbackUdpSocket::NowMicroseconds();
 	for (int32 Offset = 0; Offset < Lan.PortCount; ++Offset)
 	{
 		SearchSocket.SendTo((uint16)(Lan.FirstPort + Offset), Packet);
@@ -514,7 +515,9 @@ void FOnlineSessionNull::AnswerQueries()
 			{
 				continue;
 			}
-			const TArray<uint8> Packet = LanBeacon::WriteAnswer(MakeAnswer(*Session, Query.Nonce));
+			LanBeacon::FAnswer Answer = MakeAnswer(*Session, Query.Nonce);
+			Answer.HeldMicroseconds = (uint32)FMath::Clamp<int64>(FLoopbackUdpSocket::NowMicroseconds() - HostSocket.GetLastArrivalMicroseconds(), 0, (int64)0xFFFFFFFFu);
+			const TArray<uint8> Packet = LanBeacon::WriteAnswer(Answer);
 			if (Packet.Num() == 0)
 			{
 				UE_LOG(LogOnlineNull, Warning, TEXT("Session %s advertises more than a LAN answer holds"), *Session->SessionName.ToString());
@@ -529,7 +532,6 @@ void FOnlineSessionNull::CollectAnswers()
 {
 	TArray<uint8> Bytes;
 	uint16 FromPort = 0;
-	const double Now = FPlatformTime::Seconds();
 	while (CurrentSearch && SearchSocket.Receive(Bytes, FromPort))
 	{
 		LanBeacon::FAnswer Answer;
@@ -545,7 +547,10 @@ void FOnlineSessionNull::CollectAnswers()
 			continue;
 		}
 		FOnlineSessionSearchResult& Result = Results.AddDefaulted_GetRef();
-		Result.PingInMs = FMath::Clamp((int32)((Now - SearchStartTime) * 1000.0 + 0.5), 0, 9999);
+		// From the query's sending to the answer's arrival, less what the host held the query:
+		// neither end's wait for its next frame belongs to the ping.
+		const int64 RoundTrip = SearchSocket.GetLastArrivalMicroseconds() - QuerySentMicroseconds - (int64)Answer.HeldMicroseconds;
+		Result.PingInMs = (int32)FMath::Clamp<int64>((RoundTrip + 500) / 1000, 0, 9999);
 		FOnlineSession& Session = Result.Session;
 		Session.OwningUserId = MakeShared<FUniqueNetId>(Answer.OwnerId, FOnlineSubsystemNull::ServiceName);
 		Session.OwningUserName = Answer.OwnerName;

@@ -90,5 +90,7 @@ private:
 	FLoopbackUdpSocket SearchSocket;
 	uint64 SearchNonce = 0;
 	double SearchStartTime = 0.0;
+	// When the search's query left, on the clock of the sockets' arrival stamps.
+	int64 QuerySentMicroseconds = 0;
 	double SearchTimeout = 0.0;
 };

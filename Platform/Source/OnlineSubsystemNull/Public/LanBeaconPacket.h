@@ -60,6 +60,9 @@ namespace LanBeacon
 		uint32 Flags = 0;
 		// Only the keys advertised over ping.
 		TArray<TPair<FName, FVariantData>> Settings;
+		// How long the query waited at the host before this answer left: the searcher takes it out
+		// of the round trip, which is then the network's alone.
+		uint32 HeldMicroseconds = 0;
 	};
 
 	TArray<uint8> WriteQuery(const FQuery& Query);

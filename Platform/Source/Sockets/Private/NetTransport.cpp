@@ -1,7 +1,12 @@
 #include "NetTransport.h"
 
 #include <enet/enet.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <time.h>
 
+#include <chrono>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -42,11 +47,206 @@ namespace
 	}
 }
 
+namespace
+{
+	// The round trip as the library smooths it counts the frames each end waits before it reads
+	// the socket: tens of milliseconds between two games on one machine. The transport measures
+	// its own from small probes outside the library's protocol: the asking end stamps its send
+	// time, the answering end says how long the ask sat in its socket before it answered, and
+	// the kernel's arrival stamps take the readers' waits out on both ends.
+	constexpr uint8 ProbeMagic[4] = {'T', 'l', 'R', 't'};
+	constexpr uint8 ProbeAsk = 1;
+	constexpr uint8 ProbeAnswer = 2;
+	constexpr size_t ProbeBytes = sizeof(ProbeMagic) + 1 + 8 + 8;
+	constexpr double ProbeIntervalSeconds = 0.5;
+	constexpr int64 MaxRoundTripNs = 10'000'000'000;
+
+	int64 RealtimeNs()
+	{
+		timespec Now;
+		clock_gettime(CLOCK_REALTIME, &Now);
+		return (int64)Now.tv_sec * 1'000'000'000 + Now.tv_nsec;
+	}
+
+	double SteadySeconds()
+	{
+		return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+	}
+
+	// When the kernel took in the datagram the socket gave last, on the realtime clock; now when
+	// the socket keeps no stamps.
+	int64 ArrivalNs(ENetSocket Socket)
+	{
+		timespec Stamp;
+		if (ioctl(Socket, SIOCGSTAMPNS, &Stamp) == 0)
+		{
+			return (int64)Stamp.tv_sec * 1'000'000'000 + Stamp.tv_nsec;
+		}
+		return RealtimeNs();
+	}
+
+	void WriteInt64(uint8* Out, int64 Value)
+	{
+		for (int32 Byte = 0; Byte < 8; ++Byte)
+		{
+			Out[Byte] = (uint8)(((uint64)Value >> (8 * Byte)) & 0xFF);
+		}
+	}
+
+	int64 ReadInt64(const uint8* In)
+	{
+		uint64 Value = 0;
+		for (int32 Byte = 0; Byte < 8; ++Byte)
+		{
+			Value |= (uint64)In[Byte] << (8 * Byte);
+		}
+		return (int64)Value;
+	}
+}
+
 struct FNetTransport::FImpl
 {
 	ENetHost* Host = nullptr;
 	std::unordered_map<uint32, ENetPeer*> Peers;
 	uint32 NextPeerId = 1;
+
+	struct FRoundTrip
+	{
+		// Negative until the first answer.
+		double SmoothedMs = -1.0;
+		double NextProbeSeconds = 0.0;
+	};
+	std::unordered_map<uint32, FRoundTrip> RoundTrips;
+	// Whatever read the host's raw datagrams before the probes did; it still sees every other one.
+	ENetInterceptCallback PreviousIntercept = nullptr;
+
+	static std::mutex& HostsMutex()
+	{
+		static std::mutex Mutex;
+		return Mutex;
+	}
+	static std::unordered_map<ENetHost*, FImpl*>& Hosts()
+	{
+		static std::unordered_map<ENetHost*, FImpl*> Map;
+		return Map;
+	}
+	static FImpl* ImplOf(ENetHost* InHost)
+	{
+		std::lock_guard<std::mutex> Lock(HostsMutex());
+		auto It = Hosts().find(InHost);
+		return It == Hosts().end() ? nullptr : It->second;
+	}
+
+	void AttachProbes()
+	{
+		// Asking once makes the kernel stamp what this socket receives from then on. (The
+		// timestamp socket option would hand the stamps out as control data instead, which the
+		// library's reads throw away.)
+		ArrivalNs(Host->socket);
+		{
+			std::lock_guard<std::mutex> Lock(HostsMutex());
+			Hosts()[Host] = this;
+		}
+		PreviousIntercept = Host->intercept;
+		Host->intercept = &FImpl::InterceptProbes;
+	}
+
+	void DetachProbes()
+	{
+		std::lock_guard<std::mutex> Lock(HostsMutex());
+		Hosts().erase(Host);
+	}
+
+	static int ENET_CALLBACK InterceptProbes(ENetHost* InHost, ENetEvent* Event)
+	{
+		FImpl* Self = ImplOf(InHost);
+		if (InHost->receivedDataLength == ProbeBytes && std::memcmp(InHost->receivedData, ProbeMagic, sizeof(ProbeMagic)) == 0)
+		{
+			if (Self)
+			{
+				Self->HandleProbe(InHost->receivedData, ArrivalNs(InHost->socket));
+			}
+			return 1;
+		}
+		return (Self && Self->PreviousIntercept) ? Self->PreviousIntercept(InHost, Event) : 0;
+	}
+
+	// The connected peer at the address the last datagram came from; 0 for any other sender, which
+	// gets no answer.
+	uint32 PeerAtReceivedAddress() const
+	{
+		for (const auto& Pair : Peers)
+		{
+			const ENetPeer* Peer = Pair.second;
+			if (Peer->state == ENET_PEER_STATE_CONNECTED && Peer->address.host == Host->receivedAddress.host && Peer->address.port == Host->receivedAddress.port)
+			{
+				return Pair.first;
+			}
+		}
+		return 0;
+	}
+
+	void SendProbe(const ENetAddress& To, uint8 Kind, int64 OriginNs, int64 HeldNs)
+	{
+		uint8 Bytes[ProbeBytes];
+		std::memcpy(Bytes, ProbeMagic, sizeof(ProbeMagic));
+		Bytes[sizeof(ProbeMagic)] = Kind;
+		WriteInt64(Bytes + sizeof(ProbeMagic) + 1, OriginNs);
+		WriteInt64(Bytes + sizeof(ProbeMagic) + 9, HeldNs);
+		ENetBuffer Buffer;
+		Buffer.data = Bytes;
+		Buffer.dataLength = ProbeBytes;
+		enet_socket_send(Host->socket, &To, &Buffer, 1);
+	}
+
+	void HandleProbe(const uint8* Bytes, int64 ArrivedNs)
+	{
+		const uint32 PeerId = PeerAtReceivedAddress();
+		if (PeerId == 0)
+		{
+			return;
+		}
+		const uint8 Kind = Bytes[sizeof(ProbeMagic)];
+		const int64 OriginNs = ReadInt64(Bytes + sizeof(ProbeMagic) + 1);
+		const int64 HeldNs = ReadInt64(Bytes + sizeof(ProbeMagic) + 9);
+		if (Kind == ProbeAsk)
+		{
+			SendProbe(Host->receivedAddress, ProbeAnswer, OriginNs, FMath::Max<int64>(0, RealtimeNs() - ArrivedNs));
+			return;
+		}
+		const int64 RoundTripNs = ArrivedNs - OriginNs - HeldNs;
+		if (Kind != ProbeAnswer || HeldNs < 0 || HeldNs > MaxRoundTripNs || RoundTripNs > MaxRoundTripNs || RoundTripNs < -MaxRoundTripNs)
+		{
+			return;
+		}
+		const double Sample = (double)FMath::Max<int64>(0, RoundTripNs) / 1'000'000.0;
+		FRoundTrip& RoundTrip = RoundTrips[PeerId];
+		RoundTrip.SmoothedMs = RoundTrip.SmoothedMs < 0.0 ? Sample : RoundTrip.SmoothedMs + (Sample - RoundTrip.SmoothedMs) / 8.0;
+	}
+
+	void SendDueProbes()
+	{
+		const double Now = SteadySeconds();
+		for (const auto& Pair : Peers)
+		{
+			if (Pair.second->state != ENET_PEER_STATE_CONNECTED)
+			{
+				continue;
+			}
+			FRoundTrip& RoundTrip = RoundTrips[Pair.first];
+			if (Now >= RoundTrip.NextProbeSeconds)
+			{
+				RoundTrip.NextProbeSeconds = Now + ProbeIntervalSeconds;
+				SendProbe(Pair.second->address, ProbeAsk, RealtimeNs(), 0);
+			}
+		}
+	}
+
+	void Forget(uint32 PeerId)
+	{
+		Peers.erase(PeerId);
+		RoundTrips.erase(PeerId);
+	}
 
 	uint32 Register(ENetPeer* Peer)
 	{
@@ -105,6 +305,7 @@ bool FNetTransport::Listen(int32 Port, int32 MaxPeers, int32 MaxPortTries)
 			LimitHost(Host);
 			Impl = new FImpl();
 			Impl->Host = Host;
+			Impl->AttachProbes();
 			BoundPort = Bound.port;
 			return true;
 		}
@@ -131,6 +332,7 @@ bool FNetTransport::Connect(const FString& HostName, int32 Port, uint32& OutPeer
 		LimitHost(Host);
 		Impl = new FImpl();
 		Impl->Host = Host;
+		Impl->AttachProbes();
 	}
 	ENetAddress Address = LoopbackAddress(Port);
 	ENetPeer* Peer = enet_host_connect(Impl->Host, &Address, ENetLane::Count, 0);
@@ -149,6 +351,7 @@ void FNetTransport::Service(TArray<FNetTransportEvent>& OutEvents)
 	{
 		return;
 	}
+	Impl->SendDueProbes();
 	ENetEvent Event;
 	while (enet_host_service(Impl->Host, &Event, 0) > 0)
 	{
@@ -180,7 +383,7 @@ void FNetTransport::Service(TArray<FNetTransportEvent>& OutEvents)
 				Out.Type = Event.data != 0 ? ENetTransportEventType::Disconnected : ENetTransportEventType::TimedOut;
 				Out.PeerId = Id;
 				Out.Code = Event.data;
-				Impl->Peers.erase(Id);
+				Impl->Forget(Id);
 				Event.peer->data = nullptr;
 				if (Id != 0)
 				{
@@ -243,7 +446,7 @@ void FNetTransport::Disconnect(uint32 PeerId, uint32 Code, bool bNow)
 	if (bNow || Peer->state != ENET_PEER_STATE_CONNECTED)
 	{
 		enet_peer_disconnect_now(Peer, SentCode);
-		Impl->Peers.erase(PeerId);
+		Impl->Forget(PeerId);
 		Peer->data = nullptr;
 	}
 	else
@@ -268,6 +471,7 @@ void FNetTransport::Close(bool bTellPeers)
 			}
 		}
 		enet_host_flush(Impl->Host);
+		Impl->DetachProbes();
 		enet_host_destroy(Impl->Host);
 	}
 	delete Impl;
@@ -290,5 +494,11 @@ FString FNetTransport::GetPeerAddress(uint32 PeerId) const
 uint32 FNetTransport::GetRoundTripMs(uint32 PeerId) const
 {
 	ENetPeer* Peer = IsOpen() ? Impl->Find(PeerId) : nullptr;
-	return Peer ? Peer->roundTripTime : 0;
+	if (Peer == nullptr)
+	{
+		return 0;
+	}
+	// The library's figure only stands in until the first probe has come back.
+	auto It = Impl->RoundTrips.find(PeerId);
+	return (It != Impl->RoundTrips.end() && It->second.SmoothedMs >= 0.0) ? (uint32)(It->second.SmoothedMs + 0.5) : Peer->roundTripTime;
 }

@@ -134,6 +134,29 @@ TEST_F(FTalmerLoadingScreenTest, TheShownProgressGlidesUpToItsTargetAndJumpsToTh
 	EXPECT_EQ(Screen->PercentText->GetText().ToString(), TEXT("100%"));
 }
 
+TEST_F(FTalmerLoadingScreenTest, ThePercentageIsAWholeNumberWhileTheBarGlides)
+{
+	Tune();
+	UTalmerLoadingScreen* Screen = BeginShownLoading();
+	ASSERT_NE(Screen, nullptr);
+	ASSERT_NE(Screen->PercentText, nullptr);
+	// The readiness share gives values like these between the map load and a ready world.
+	Loading()->SetProgress(0.84183f);
+	for (int32 Frame = 0; Frame < 6; ++Frame)
+	{
+		TickFrames(1);
+		const FString Shown = Screen->PercentText->GetText().ToString();
+		SCOPED_TRACE(FString::Printf(TEXT("frame %d, shown progress %f"), Frame, Screen->GetDisplayedProgress()));
+		EXPECT_FALSE(Shown.Contains(TEXT("."))) << TCHAR_TO_UTF8(*Shown);
+		EXPECT_EQ(Shown, FString::Printf(TEXT("%d%%"), FMath::RoundToInt(Screen->GetDisplayedProgress() * 100.f)));
+	}
+	TickSeconds(2.0);
+	EXPECT_EQ(Screen->PercentText->GetText().ToString(), TEXT("84%"));
+	Loading()->SetProgress(0.8965f);
+	TickSeconds(2.0);
+	EXPECT_EQ(Screen->PercentText->GetText().ToString(), TEXT("90%")) << "rounded as the movie player's screen rounds";
+}
+
 TEST_F(FTalmerLoadingScreenTest, ProgressIsClampedAndNeverGoesDown)
 {
 	Tune();

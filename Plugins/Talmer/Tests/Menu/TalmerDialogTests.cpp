@@ -1,5 +1,6 @@
 #include "Components/ProgressBar.h"
 #include "Components/SizeBox.h"
+#include "Components/TextBlock.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
@@ -389,18 +390,23 @@ TEST_F(FTalmerDialogTest, APromptAnswersWithWhatWasTypedConfirmedOrNot)
 			 FUITestHelpers::ClickWidget(Dialog->CancelButton);
 		 },
 		 TEXT("no:Bob")},
-		{TEXT("back leaves typing first, then cancels"), TEXT("Bo"),
-		 [](UTalmerTextInputDialog*)
-		 {
-			 FUITestHelpers::TapKey(EKeys::Escape);
-			 FUITestHelpers::TapKey(EKeys::Escape);
-		 },
+		// The prompt opened the field for typing itself: one Escape backs out of the question.
+		{TEXT("one back cancels"), TEXT("Bo"), [](UTalmerTextInputDialog*)
+		 { FUITestHelpers::TapKey(EKeys::Escape); },
 		 TEXT("no:Bo")},
-		{TEXT("back while typing restores, back again cancels"), TEXT("Bo"),
+		{TEXT("back while typing restores the text and cancels"), TEXT("Bo"),
 		 [](UTalmerTextInputDialog*)
 		 {
 			 FUITestHelpers::TypeText(TEXT("b"));
 			 FUITestHelpers::TapKey(EKeys::Escape);
+		 },
+		 TEXT("no:Bo")},
+		{TEXT("back after clicking into the field again still cancels at once"), TEXT("Bo"),
+		 [](UTalmerTextInputDialog* Dialog)
+		 {
+			 FUITestHelpers::ClickWidget(Dialog->TitleText);
+			 FUITestHelpers::ClickWidget(Dialog->InputField);
+			 FUITestHelpers::TypeText(TEXT("x"));
 			 FUITestHelpers::TapKey(EKeys::Escape);
 		 },
 		 TEXT("no:Bo")},
@@ -417,6 +423,7 @@ TEST_F(FTalmerDialogTest, APromptAnswersWithWhatWasTypedConfirmedOrNot)
 		EXPECT_EQ(Dialog->GetDesiredFocusTarget(), Dialog->InputField);
 		EXPECT_TRUE(Dialog->InputField->IsEditing()) << "with keyboard and mouse typing starts at once";
 		Case.Act(Dialog);
+		EXPECT_EQ(PromptAnswers, TArray<FString>({Case.Expected})) << "answered by the key itself";
 		Settle();
 		EXPECT_EQ(PromptAnswers, TArray<FString>({Case.Expected}));
 		EXPECT_FALSE(Menu()->IsMenuOpen());
@@ -444,6 +451,23 @@ TEST_F(FTalmerDialogTest, AGamepadPlayerOpensThePromptsFieldBySelectingIt)
 	FUITestHelpers::TapKey(EKeys::Enter);
 	Settle();
 	EXPECT_EQ(PromptAnswers, TArray<FString>({TEXT("yes:Bob")}));
+
+	// The player chose to type here, so backing out leaves the typing first and the prompt next.
+	PromptAnswers.Reset();
+	FUITestHelpers::TapKey(EKeys::Gamepad_DPad_Down);
+	Dialog = Prompt(TEXT("Bo"));
+	ASSERT_NE(Dialog, nullptr);
+	Settle();
+	FUITestHelpers::TapKey(EKeys::Gamepad_FaceButton_Bottom);
+	Settle();
+	ASSERT_TRUE(Dialog->InputField->IsEditing());
+	FUITestHelpers::TapKey(EKeys::Gamepad_FaceButton_Right);
+	Settle();
+	EXPECT_FALSE(Dialog->InputField->IsEditing());
+	EXPECT_TRUE(PromptAnswers.IsEmpty()) << "the prompt stays after leaving the typing";
+	FUITestHelpers::TapKey(EKeys::Gamepad_FaceButton_Right);
+	Settle();
+	EXPECT_EQ(PromptAnswers, TArray<FString>({TEXT("no:Bo")}));
 }
 
 // A typed password leaves the prompt only to the caller that asked for it, and only when the
@@ -637,8 +661,7 @@ TEST_F(FTalmerDialogTest, AClassSettingOfAnotherKindFallsBackToThePluginsQuestio
 		EXPECT_TRUE(PromptAnswers.IsEmpty()) << "the prompt is open, not cancelled";
 
 		Settle();
-		// The prompt is typing: Back first leaves the field, then cancels the prompt, then the dialog.
-		FUITestHelpers::TapKey(EKeys::Escape);
+		// The prompt is typing: Back cancels the prompt, then the dialog.
 		FUITestHelpers::TapKey(EKeys::Escape);
 		FUITestHelpers::TapKey(EKeys::Escape);
 		EXPECT_EQ(PromptAnswers, TArray<FString>({TEXT("no:Bo")}));

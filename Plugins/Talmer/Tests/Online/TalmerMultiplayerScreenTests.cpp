@@ -82,6 +82,13 @@ protected:
 
 	FString Status(const UTalmerMultiplayerScreen* Screen) const { return IsShown(Screen->StatusText) ? TextOf(Screen->StatusText) : FString(); }
 
+	// Whether the status line reads as a failure (the danger colour) rather than as a quiet note.
+	static bool StatusIsFailure(const UTalmerMultiplayerScreen* Screen)
+	{
+		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		return Screen->StatusText && Style && Screen->StatusText->GetColorAndOpacity().GetSpecifiedColor().Equals(Style->Danger, 0.001f);
+	}
+
 	UTalmerTextInputDialog* TopPrompt() const { return Cast<UTalmerTextInputDialog>(TalmerMenu::GetTopScreen(Menu)); }
 };
 
@@ -96,6 +103,7 @@ TEST_F(FTalmerMultiplayerScreenTest, ASearchAsksOnlyWhereAndHowManyAndListsWhatI
 	EXPECT_EQ(Asked->MaxSearchResults, 100);
 	EXPECT_TRUE(Screen->IsBusy());
 	EXPECT_EQ(Status(Screen), TEXT("Looking for games on your network\u2026"));
+	EXPECT_FALSE(StatusIsFailure(Screen));
 	EXPECT_TRUE(IsShown(Screen->Spinner));
 	EXPECT_EQ(TextOf(Screen->CountText), TEXT(""));
 	EXPECT_EQ(TextOf(Screen->NetworkText), TEXT("Local network"));
@@ -309,12 +317,15 @@ TEST_F(FTalmerMultiplayerScreenTest, JoiningChecksWhatItCanHereAndAsksForThePass
 		{TEXT("Dune"), ETalmerSessionFailure::IncompatibleVersion},
 		{TEXT("Birch"), ETalmerSessionFailure::SessionFull},
 	};
+	float OneLine = 0.f;
 	for (const auto& Case : Refused)
 	{
 		Sounds.Reset();
 		Screen->JoinSession(FoundGame(Sessions(), Case.Game));
 		TickFrames(2);
+		OneLine = OneLine > 0.f ? OneLine : Screen->StatusText->GetCachedGeometry().GetLocalSize().Y;
 		EXPECT_EQ(Status(Screen), UTalmerSessionSubsystem::GetFailureText(Case.Shown).ToString()) << FString(Case.Game);
+		EXPECT_TRUE(StatusIsFailure(Screen)) << FString(Case.Game);
 		EXPECT_TRUE(Sounds.Contains(ETalmerUISound::Error)) << FString(Case.Game);
 		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen) << FString(Case.Game);
 		EXPECT_FALSE(Screen->IsBusy());
@@ -348,6 +359,9 @@ TEST_F(FTalmerMultiplayerScreenTest, JoiningChecksWhatItCanHereAndAsksForThePass
 		TickSeconds(0.5);
 		EXPECT_EQ(TalmerMenu::GetTopScreen(Menu), Screen);
 		EXPECT_EQ(Status(Screen), Prompt.Status) << FString(Prompt.Typed);
+		EXPECT_TRUE(StatusIsFailure(Screen)) << "shown as the failure it is, not as a note in the list: " << FString(Prompt.Typed);
+		TickFrames(2);
+		EXPECT_FLOAT_EQ(Screen->StatusText->GetCachedGeometry().GetLocalSize().Y, OneLine) << "on one line, after the shorter texts before it";
 	}
 	EXPECT_EQ(Calls(TEXT("JoinSession")), 0) << "no refused join reached the service";
 
@@ -361,6 +375,7 @@ TEST_F(FTalmerMultiplayerScreenTest, JoiningChecksWhatItCanHereAndAsksForThePass
 	EXPECT_EQ(Calls(TEXT("JoinSession")), 1);
 	EXPECT_TRUE(Screen->IsBusy());
 	EXPECT_EQ(Status(Screen), TEXT("Joining\u2026"));
+	EXPECT_FALSE(StatusIsFailure(Screen)) << "the next attempt is no longer shown as a failure";
 	EXPECT_TRUE(IsShown(Screen->Spinner));
 	Screen->JoinSession(FoundGame(Sessions(), TEXT("Anvil")));
 	Screen->Refresh();

@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "Components/BackgroundBlur.h"
 #include "Components/Image.h"
+#include "Components/ScrollBox.h"
 #include "CoreGlobals.h"
 #include "Engine/DisplayModel.h"
 #include "Engine/Texture2D.h"
@@ -912,4 +913,49 @@ TEST_F(FTalmerSettingsScreenTest, EachBuiltInTabLooksAsItsReference)
 		const FString Reference = FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/SettingsTab") + Tab + TEXT(".png");
 		EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, Reference, 8, 0.005, Message)) << TCHAR_TO_UTF8(Tab) << ": " << TCHAR_TO_UTF8(*Message);
 	}
+}
+
+// However the screen comes up on a tab (opened again from the pool, a tab chosen in the same frame
+// as the opening, a tab chosen after the list had been scrolled), the list shows the row in
+// focus: it starts at the top with the first row focused and whole in view.
+TEST_F(FTalmerSettingsScreenTest, TheListShowsTheFocusedRowOnEveryWayToATab)
+{
+	auto ExpectFocusedRowInView = [this](UTalmerSettingsScreen* Screen, const TCHAR* What)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(What));
+		ASSERT_NE(Screen, nullptr);
+		ASSERT_NE(Screen->RowList, nullptr);
+		TickSeconds(1.0);
+		const UWidget* Focused = FUITestHelpers::GetFocusedWidget();
+		ASSERT_TRUE(Screen->Rows.Num() > 0);
+		EXPECT_EQ(Focused, Screen->Rows[0]->GetFocusWidget()) << "the tab's first row takes focus";
+		EXPECT_FLOAT_EQ(Screen->RowList->GetScrollOffset(), 0.f);
+		ASSERT_NE(Focused, nullptr);
+		const FGeometry& List = Screen->RowList->GetCachedGeometry();
+		const FGeometry& Row = Focused->GetCachedGeometry();
+		EXPECT_GE(Row.GetAbsolutePosition().Y, List.GetAbsolutePosition().Y - 0.5f) << "the focused row's top is in view";
+		EXPECT_LE(Row.GetAbsolutePosition().Y + Row.GetAbsoluteSize().Y, List.GetAbsolutePosition().Y + List.GetAbsoluteSize().Y + 0.5f);
+	};
+
+	UTalmerSettingsScreen* Screen = Open();
+	ExpectFocusedRowInView(Screen, TEXT("opened on its first tab"));
+	Menu->PopScreen(Screen);
+	TickSeconds(0.5);
+
+	Screen = Cast<UTalmerSettingsScreen>(TalmerMenu::OpenSettings(Menu));
+	ASSERT_NE(Screen, nullptr);
+	Screen->SelectTabById(TEXT("Controls"));
+	ExpectFocusedRowInView(Screen, TEXT("opened again and sent to a tab at once"));
+
+	// Down the list until it scrolls, then another tab and back.
+	for (int32 Step = 0; Step < 14; ++Step)
+	{
+		Tap(EKeys::Down, 4);
+	}
+	TickSeconds(1.0);
+	EXPECT_GT(Screen->RowList->GetScrollOffset(), 0.f) << "the walk down scrolled the list";
+	Screen->SelectTabById(TEXT("Accessibility"));
+	ExpectFocusedRowInView(Screen, TEXT("another tab after a scroll"));
+	Screen->SelectTabById(TEXT("Controls"));
+	ExpectFocusedRowInView(Screen, TEXT("back to the scrolled tab"));
 }

@@ -7,6 +7,30 @@ namespace
 {
 	// Slate units the view moves per notch of the mouse wheel.
 	constexpr float WheelScrollAmount = 32.f;
+
+	// The offset that shows content from Start to End (content space) as Destination asks.
+	float OffsetShowing(float Start, float End, float Offset, float View, EDescendantScrollDestination Destination, float Padding)
+	{
+		switch (Destination)
+		{
+			case EDescendantScrollDestination::TopOrLeft:
+				return Start - Padding;
+			case EDescendantScrollDestination::Center:
+				return (Start + End) * 0.5f - View * 0.5f;
+			case EDescendantScrollDestination::BottomOrRight:
+				return End + Padding - View;
+			default:
+				if (Start - Padding < Offset)
+				{
+					return Start - Padding;
+				}
+				if (End + Padding > Offset + View)
+				{
+					return End + Padding - View;
+				}
+				return Offset;
+		}
+	}
 }
 
 SScrollBox::SScrollBox()
@@ -91,8 +115,10 @@ float SScrollBox::GetViewFraction() const
 
 void SScrollBox::SetScrollOffset(float NewScrollOffset)
 {
-	// Kept as asked; drawing clamps it, so an offset set before the first layout survives it.
+	// Kept as asked; drawing clamps it, so an offset set before the first layout survives it. An
+	// offset asked for after a widget was asked into view is the newer wish.
 	DesiredScrollOffset = FMath::Max(0.f, NewScrollOffset);
+	PendingIntoView.Reset();
 }
 
 bool SScrollBox::IsScrollBarVisible() const
@@ -107,6 +133,13 @@ bool SScrollBox::ScrollDescendantIntoView(const TSharedPtr<SWidget>& WidgetToScr
 	{
 		return false;
 	}
+	if (LastViewSize <= 0.f)
+	{
+		// Nothing laid out to measure against yet: an offset worked out now would be from empty
+		// geometry.
+		PendingIntoView = FPendingIntoView{WidgetToScrollIntoView, Destination, Padding};
+		return true;
+	}
 	const FGeometry& MyGeometry = GetCachedGeometry();
 	FGeometry WidgetGeometry;
 	if (!FindChildGeometry(MyGeometry, WidgetToScrollIntoView.Get(), WidgetGeometry))
@@ -120,31 +153,7 @@ bool SScrollBox::ScrollDescendantIntoView(const TSharedPtr<SWidget>& WidgetToScr
 	const float Offset = GetScrollOffset();
 	const float WidgetStart = (bVertical ? FMath::Min(Start.Y, End.Y) : FMath::Min(Start.X, End.X)) + Offset;
 	const float WidgetEnd = (bVertical ? FMath::Max(Start.Y, End.Y) : FMath::Max(Start.X, End.X)) + Offset;
-	const float View = GetViewSize();
-
-	float NewOffset = Offset;
-	switch (Destination)
-	{
-		case EDescendantScrollDestination::TopOrLeft:
-			NewOffset = WidgetStart - Padding;
-			break;
-		case EDescendantScrollDestination::Center:
-			NewOffset = (WidgetStart + WidgetEnd) * 0.5f - View * 0.5f;
-			break;
-		case EDescendantScrollDestination::BottomOrRight:
-			NewOffset = WidgetEnd + Padding - View;
-			break;
-		default:
-			if (WidgetStart - Padding < Offset)
-			{
-				NewOffset = WidgetStart - Padding;
-			}
-			else if (WidgetEnd + Padding > Offset + View)
-			{
-				NewOffset = WidgetEnd + Padding - View;
-			}
-			break;
-	}
+	const float NewOffset = OffsetShowing(WidgetStart, WidgetEnd, Offset, GetViewSize(), Destination, Padding);
 	SetScrollOffset(FMath::Clamp(NewOffset, 0.f, GetScrollOffsetOfEnd()));
 	return true;
 }
@@ -263,6 +272,12 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 	const bool bVertical = Orientation == Orient_Vertical;
 	const FVector2D Allotted = AllottedGeometry.GetLocalSize();
 	LastViewSize = bVertical ? Allotted.Y : Allotted.X;
+	if (PendingIntoView.IsSet() && LastViewSize > 0.f)
+	{
+		const FPendingIntoView Request = PendingIntoView.GetValue();
+		PendingIntoView.Reset();
+		ScrollPendingIntoView(Request);
+	}
 	float Position = -GetScrollOffset();
 	for (int32 Index = 0; Index < Children.Num(); ++Index)
 	{
@@ -289,6 +304,38 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 																										  FVector2D(Desired.X, Y.Size))));
 		}
 		Position += SlotAlong;
+	}
+}
+
+void SScrollBox::ScrollPendingIntoView(const FPendingIntoView& Request) const
+{
+	const TSharedPtr<SWidget> Target = Request.Widget.Pin();
+	if (!Target)
+	{
+		return;
+	}
+	// The slot holding the widget stands for it: its children have no geometry yet either.
+	const bool bVertical = Orientation == Orient_Vertical;
+	float Start = 0.f;
+	for (int32 Index = 0; Index < Children.Num(); ++Index)
+	{
+		const FSlot& Slot = Children[Index];
+		const TSharedRef<SWidget>& Child = Slot.GetWidget();
+		if (Child->GetVisibility() == EVisibility::Collapsed)
+		{
+			continue;
+		}
+		const FMargin& Padding = Slot.GetPadding();
+		const float Along = bVertical ? Child->GetDesiredSize().Y : Child->GetDesiredSize().X;
+		const float Leading = bVertical ? Padding.Top : Padding.Left;
+		if (&Child.Get() == Target.Get() || Target->IsDescendantOf(&Child.Get()))
+		{
+			const float Offset = GetScrollOffset();
+			const float NewOffset = OffsetShowing(Start + Leading, Start + Leading + Along, Offset, LastViewSize, Request.Destination, Request.Padding);
+			DesiredScrollOffset = FMath::Clamp(NewOffset, 0.f, GetScrollOffsetOfEnd());
+			return;
+		}
+		Start += Along + Padding.GetTotalSpaceAlong(Orientation);
 	}
 }
 

@@ -91,6 +91,8 @@ private:
 	float GetViewSize() const;
 	// The first focusable widget (in tree order) inside a subtree, or null.
 	static TSharedPtr<SWidget> FindFocusableIn(const TSharedRef<SWidget>& Root, bool bLast);
+	struct FPendingIntoView;
+	void ScrollPendingIntoView(const FPendingIntoView& Request) const;
 
 	TPanelChildren<FSlot> Children;
 	FScrollBoxStyle Style;
@@ -99,11 +101,21 @@ private:
 	EVisibility ScrollBarVisibility = EVisibility::Visible;
 	FVector2D ScrollBarThickness = FVector2D(8.f, 8.f);
 	EScrollWhenFocusChanges ScrollWhenFocusChanges = EScrollWhenFocusChanges::NoScroll;
-	float DesiredScrollOffset = 0.f;
+	// Mutable: a descendant asked into view before the first layout is brought there by it.
+	mutable float DesiredScrollOffset = 0.f;
 	float NavigationScrollPadding = 0.f;
 	bool bScrollBarAlwaysVisible = false;
 	bool bConsumeMouseWheel = true;
 	bool bShowShadows = true;
 	// The view size the last layout had, so that offsets can be clamped between frames.
 	mutable float LastViewSize = 0.f;
+	// Asked before the box had a size to show anything in (focus landing in a list that was just
+	// built): the first layout scrolls to it.
+	struct FPendingIntoView
+	{
+		TWeakPtr<SWidget> Widget;
+		EDescendantScrollDestination Destination = EDescendantScrollDestination::IntoView;
+		float Padding = 0.f;
+	};
+	mutable TOptional<FPendingIntoView> PendingIntoView;
 };

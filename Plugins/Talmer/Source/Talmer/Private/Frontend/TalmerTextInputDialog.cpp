@@ -73,6 +73,7 @@ void UTalmerTextInputDialog::OnShown()
 {
 	Super::OnShown();
 	bStartEditingWhenFocused = InputField && GetInputDevice() == ETalmerInputDevice::KeyboardMouse;
+	bEditingStartedByDialog = false;
 }
 
 void UTalmerTextInputDialog::OnClosing()
@@ -81,6 +82,7 @@ void UTalmerTextInputDialog::OnClosing()
 	// leaves the field, so a pooled prompt does not carry it to the next question.
 	Super::OnClosing();
 	bStartEditingWhenFocused = false;
+	bEditingStartedByDialog = false;
 	if (bPassword && InputField)
 	{
 		InputField->SetText(FString());
@@ -93,6 +95,7 @@ void UTalmerTextInputDialog::NativeTick(const FGeometry& MyGeometry, float InDel
 	if (bStartEditingWhenFocused && InputField && !bClosing && (HasAnyUserFocus() || HasFocusedDescendants()))
 	{
 		bStartEditingWhenFocused = false;
+		bEditingStartedByDialog = true;
 		InputField->BeginEditing();
 	}
 }
@@ -172,6 +175,14 @@ void UTalmerTextInputDialog::BindWidgets()
 	{
 		InputField->OnCommittedNative.AddLambda([FinishWith](const FString&)
 												{ FinishWith(true); });
+		InputField->OnEditingCancelledNative.AddLambda([WeakThis]()
+													   {
+			UTalmerTextInputDialog* Dialog = WeakThis.Get();
+			if (Dialog && Dialog->bEditingStartedByDialog && !Dialog->bClosing)
+			{
+				Dialog->PlayMenuSound(ETalmerUISound::Back);
+				Dialog->Finish(false);
+			} });
 	}
 }
 

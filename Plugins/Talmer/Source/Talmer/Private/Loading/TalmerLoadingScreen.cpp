@@ -30,6 +30,12 @@ namespace
 	constexpr float BottomOffset = 104.f;
 	constexpr int32 ViewportZOrder = 10000;
 
+	const FNumberFormattingOptions& WholePercent()
+	{
+		static const FNumberFormattingOptions Options = FNumberFormattingOptions().SetMaximumFractionalDigits(0);
+		return Options;
+	}
+
 	void ShowIf(UWidget* Widget, bool bShown)
 	{
 		if (Widget)
@@ -201,7 +207,9 @@ void UTalmerLoadingScreen::NativeTick(const FGeometry& MyGeometry, float InDelta
 	}
 	if (PercentText)
 	{
-		PercentText->SetText(FText::AsPercent(DisplayedProgress));
+		// Whole percents, as the movie player's screen shows them: the glide's fractions would
+		// flicker as decimals.
+		PercentText->SetText(FText::AsPercent(FMath::RoundToInt(DisplayedProgress * 100.f) / 100.0, &WholePercent()));
 	}
 	if (TipText)
 	{

@@ -29,6 +29,7 @@ namespace
 	constexpr int32 SearchFieldLength = 40;
 	constexpr int32 PasswordPromptLength = 32;
 	constexpr float RowGap = 6.f;
+	constexpr float StatusWrapWidth = 720.f;
 
 	const UTalmerProjectSettings* Project()
 	{
@@ -146,8 +147,7 @@ void UTalmerMultiplayerScreen::HandleSearchDone(ETalmerSessionFailure Code)
 	RebuildList();
 	if (bFailed)
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
+		ShowFailure(Code);
 	}
 	else if (Rows.Num() > 0)
 	{
@@ -209,6 +209,23 @@ void UTalmerMultiplayerScreen::RebuildList()
 void UTalmerMultiplayerScreen::SetStatus(const FText& Text, bool bShowSpinner)
 {
 	TalmerSessionScreens::SetStatus(StatusText, Spinner, Text, bShowSpinner);
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	if (StatusText && Style)
+	{
+		StatusText->SetColorAndOpacity(FSlateColor(Style->TextMuted));
+	}
+}
+
+void UTalmerMultiplayerScreen::ShowFailure(ETalmerSessionFailure Code)
+{
+	PlayMenuSound(ETalmerUISound::Error);
+	SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
+	// A refusal must not read like the list's quiet "no games" line under it.
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	if (StatusText && Style)
+	{
+		StatusText->SetColorAndOpacity(FSlateColor(Style->Danger));
+	}
 }
 
 void UTalmerMultiplayerScreen::UpdateFilterLabels()
@@ -399,14 +416,12 @@ void UTalmerMultiplayerScreen::JoinSession(const FTalmerSessionResult& Session)
 	}
 	if (!Session.bCompatible)
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		SetStatus(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::IncompatibleVersion), false);
+		ShowFailure(ETalmerSessionFailure::IncompatibleVersion);
 		return;
 	}
 	if (Session.MaxPlayers > 0 && Session.Players >= Session.MaxPlayers)
 	{
-		PlayMenuSound(ETalmerUISound::Error);
-		SetStatus(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::SessionFull), false);
+		ShowFailure(ETalmerSessionFailure::SessionFull);
 		return;
 	}
 	if (!Session.bPasswordProtected)
@@ -431,8 +446,7 @@ void UTalmerMultiplayerScreen::JoinSession(const FTalmerSessionResult& Session)
 		// Checked here against the advertised hash, so a wrong guess never reaches the host.
 		if (!Session.CheckPassword(Password))
 		{
-			Screen->PlayMenuSound(ETalmerUISound::Error);
-			Screen->SetStatus(UTalmerSessionSubsystem::GetFailureText(ETalmerSessionFailure::WrongPassword), false);
+			Screen->ShowFailure(ETalmerSessionFailure::WrongPassword);
 			return;
 		}
 		Screen->JoinWithPassword(Session, Password); });
@@ -463,9 +477,8 @@ void UTalmerMultiplayerScreen::HandleJoinDone(ETalmerSessionFailure Code)
 	{
 		return;
 	}
-	PlayMenuSound(ETalmerUISound::Error);
 	RebuildList();
-	SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
+	ShowFailure(Code);
 }
 
 bool UTalmerMultiplayerScreen::CanUseActions() const
@@ -630,7 +643,9 @@ void UTalmerMultiplayerScreen::BuildDefaultTree(UWidgetTree* Tree)
 	UTextBlock* Status = TalmerUI::MakeText(Tree, TEXT("StatusText"), FText::GetEmpty(), ETalmerFont::Body, Style->TextMuted, ETextJustify::Center);
 	if (Status)
 	{
-		Status->SetAutoWrapText(true);
+		// A set width: the box is as wide as its text, so wrapping at the width last drawn would
+		// break a longer message after a shorter one into lines of a word.
+		Status->SetWrapTextAt(StatusWrapWidth);
 	}
 	TalmerUI::AddChild(StatusBox, Status, HAlign_Center, VAlign_Fill, FMargin(0.f, 14.f, 0.f, 0.f));
 

@@ -208,6 +208,10 @@ void UTalmerTextField::EndEditing(bool bRevert)
 		SetText(TextBeforeEdit);
 	}
 	StopBeingEdited();
+	if (bRevert)
+	{
+		OnEditingCancelledNative.Broadcast();
+	}
 }
 
 void UTalmerTextField::StopBeingEdited()

@@ -74,6 +74,9 @@ private:
 	bool bControlsBound = false;
 	// Typing starts once the dialog holds focus; a gamepad player opens the field by selecting it.
 	bool bStartEditingWhenFocused = false;
+	// The dialog opened the field for typing itself, so backing out of the typing backs out of
+	// the question: one Escape cancels, as it does in any other dialog.
+	bool bEditingStartedByDialog = false;
 };
 
 // The text prompt for visual scripts: asks on the world's first player's menu and ends in exactly

@@ -145,6 +145,8 @@ private:
 	void RebuildList();
 	void UpdateFilterLabels();
 	void SetStatus(const FText& Text, bool bShowSpinner);
+	// The error sound and the failure's text in the status line, in the danger colour.
+	void ShowFailure(ETalmerSessionFailure Code);
 	void CycleMapFilter();
 	void CycleModeFilter();
 	void ToggleNetwork();

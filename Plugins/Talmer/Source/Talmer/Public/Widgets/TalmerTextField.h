@@ -51,11 +51,13 @@ public:
 
 	FTalmerTextNativeEvent OnCommittedNative;
 	FTalmerTextNativeEvent OnTextChangedNative;
+	// The player backed out of editing (a cancel key): the text went back to what it was.
+	FSimpleMulticastDelegate OnEditingCancelledNative;
 
 	UFUNCTION(BlueprintCallable)
 	void BeginEditing();
 
-	// Raises no commit event.
+	// Raises no commit event; a revert tells OnEditingCancelledNative.
 	UFUNCTION(BlueprintCallable)
 	void EndEditing(bool bRevert);
 
