@@ -13,6 +13,7 @@
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerHintBar.h"
+#include "Widgets/TalmerTextField.h"
 #include "Widgets/TalmerUIState.h"
 
 namespace
@@ -194,7 +195,41 @@ void UTalmerScreen::RefreshHints()
 	}
 	TArray<FTalmerHint> Hints;
 	GetHints(Hints);
+	bHintsForTextField = IsTextFieldFocused();
+	if (bHintsForTextField)
+	{
+		const FText Edit = TalmerText::Get(TEXT("Action.Edit"));
+		FTalmerHint* Accept = Hints.FindByPredicate([](const FTalmerHint& Hint)
+													{ return Hint.Action == ETalmerMenuAction::Accept; });
+		if (Accept)
+		{
+			Accept->Label = Edit;
+		}
+		else
+		{
+			const int32 After = Hints.IndexOfByPredicate([](const FTalmerHint& Hint)
+														 { return Hint.Action == ETalmerMenuAction::Navigate; });
+			Hints.Insert(FTalmerHint(ETalmerMenuAction::Accept, Edit), After + 1);
+		}
+	}
 	HintBar->SetHints(Hints);
+}
+
+bool UTalmerScreen::IsTextFieldFocused() const
+{
+	APlayerController* PC = GetOwningPlayer();
+	if (!PC)
+	{
+		return false;
+	}
+	for (const TWeakObjectPtr<UTalmerTextField>& Field : TextFields)
+	{
+		if (Field.IsValid() && Field->HasUserFocus(PC) && !Field->IsEditing())
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 void UTalmerScreen::ApplyTransition()
@@ -286,6 +321,15 @@ void UTalmerScreen::BindWidgets()
 	{
 		FindNamedWidget(Content, TEXT("Content"));
 		FindNamedWidget(HintBar, TEXT("HintBar"));
+		TextFields.Reset();
+		WidgetTree->ForEachWidget(
+			[this](UWidget* Widget)
+			{
+				if (UTalmerTextField* Field = Cast<UTalmerTextField>(Widget))
+				{
+					TextFields.Add(Field);
+				}
+			});
 	}
 	if (HintBar)
 	{
@@ -328,9 +372,16 @@ void UTalmerScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 				SetVisibility(ESlateVisibility::Collapsed);
 			}
 		}
-		else if (bWantsFocus && IsTopOfStack())
+		else
 		{
-			UpdateFocus();
+			if (bWantsFocus && IsTopOfStack())
+			{
+				UpdateFocus();
+			}
+			if (HintBar && TextFields.Num() > 0 && IsTextFieldFocused() != bHintsForTextField)
+			{
+				RefreshHints();
+			}
 		}
 	}
 	else if (TransitionProgress <= 0.f)
