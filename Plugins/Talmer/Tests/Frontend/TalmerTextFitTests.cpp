@@ -4,9 +4,11 @@
 // realistic data in each language and walks what was painted.
 #include "Engine/Player.h"
 #include "Frontend/TalmerMainMenu.h"
+#include "Frontend/TalmerNewsItem.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerState.h"
 #include "Internationalization/Internationalization.h"
+#include "Loading/TalmerWarningScreen.h"
 #include "Lobby/TalmerLobby.h"
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Lobby/TalmerScoreboard.h"
@@ -143,6 +145,30 @@ TEST_P(FTalmerTextFitTest, EveryScreenOfTheGameFitsItsTexts)
 	ASSERT_NE(TalmerMenu::OpenQuickMatch(Menu), nullptr);
 	Look(TEXT("quick match"));
 	CloseAll();
+
+	ASSERT_NE(TalmerMenu::ShowTitleScreen(Menu), nullptr);
+	Look(TEXT("title"));
+	CloseAll();
+	ASSERT_NE(Menu->PushScreen(UTalmerWarningScreen::StaticClass()), nullptr);
+	Look(TEXT("warning"));
+	CloseAll();
+
+	FTalmerNewsItem& Item = Project->News.AddDefaulted_GetRef();
+	Item.Title = FText::FromString(TEXT("Season Two: The Harbour District"));
+	Item.Tag = FText::FromString(TEXT("Update"));
+	Item.Body = FText::FromString(TEXT("New maps, a new mode and a long list of fixes arrive with the second season."));
+	Project->NewsUrl.Reset();
+	ASSERT_NE(TalmerMenu::OpenNews(Menu, 0), nullptr);
+	Look(TEXT("news"));
+	CloseAll();
+
+	ASSERT_NE(Menu->ShowDropdown(TalmerText::Get(TEXT("MP.Map")), {FText::FromString(TEXT("Harbour District")), FText::FromString(TEXT("Quarry"))}, 0, nullptr,
+								 [](int32) {}),
+			  nullptr);
+	Look(TEXT("option list"));
+	CloseAll();
+	Menu->ShowToast(TalmerText::Get(TEXT("Lobby.LeaveTitle")), TalmerText::Get(TEXT("Lobby.LeaveHostBody")), 10.f, false);
+	Look(TEXT("toast"));
 
 	Menu->ShowConfirm(TalmerText::Get(TEXT("Lobby.LeaveTitle")), TalmerText::Get(TEXT("Lobby.LeaveHostBody")), TalmerText::Get(TEXT("Lobby.Leave")), true, [] {});
 	Look(TEXT("confirmation"));

@@ -15,6 +15,7 @@
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
+#include "Widgets/SWidget.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
@@ -498,6 +499,20 @@ void UTalmerButton::SetHoldFillScale(float Share)
 void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
+	// A label longer than the room the layout leaves the button (a project's news title, a long
+	// translation) goes on to a second line and the button grows to hold it, rather than running
+	// out of the button. Menu entries set their label smaller instead, and tabs size to theirs.
+	if (LabelText && Root && ButtonStyle != ETalmerButtonStyle::Menu && ButtonStyle != ETalmerButtonStyle::Tab && !LabelText->GetAutoWrapText())
+	{
+		const TSharedPtr<SWidget> Slate = LabelText->GetCachedWidget();
+		if (Slate.IsValid() && Slate->WasPaintedLastFrame() && Slate->GetDesiredSize().X > Slate->GetPaintSpaceGeometry().GetLocalSize().X + 1.f)
+		{
+			LabelText->SetAutoWrapText(true);
+			const float Height = Root->GetHeightOverride();
+			Root->ClearHeightOverride();
+			Root->SetMinDesiredHeight(Height);
+		}
+	}
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
 	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	const bool bEnabled = GetIsEnabled();
