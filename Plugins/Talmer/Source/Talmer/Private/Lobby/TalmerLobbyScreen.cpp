@@ -34,6 +34,16 @@
 
 namespace
 {
+	// A button that is not offered takes its box in the button row with it, so the row closes up.
+	void ShowButton(UTalmerButton* Button, bool bShown)
+	{
+		Button->SetVisibility(bShown ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		if (USizeBox* Box = Cast<USizeBox>(Button->GetParent()))
+		{
+			Box->SetVisibility(bShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+		}
+	}
+
 	constexpr float MatchValueWidth = 330.f;
 
 	const FTalmerLobbyPlayer* FindEntry(const TArray<FTalmerLobbyPlayer>& Players, const APlayerState* PlayerState)
@@ -491,13 +501,13 @@ void UTalmerLobbyScreen::RefreshLobby()
 
 	if (ReadyButton)
 	{
-		ReadyButton->SetVisibility(bLocalHost ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+		ShowButton(ReadyButton, !bLocalHost);
 		ReadyButton->SetLabel(TalmerText::Get(LocalEntry && LocalEntry->bReady ? TEXT("Lobby.SetNotReady") : TEXT("Lobby.SetReady")));
 		ReadyButton->SetIsEnabled(LocalEntry && Phase != ETalmerLobbyPhase::Match);
 	}
 	if (TeamButton)
 	{
-		TeamButton->SetVisibility(NumTeams >= 2 && Project->bAllowTeamSwitch ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		ShowButton(TeamButton, NumTeams >= 2 && Project->bAllowTeamSwitch);
 		TeamButton->SetIsEnabled(Phase == ETalmerLobbyPhase::Lobby);
 	}
 	FText Reason;
@@ -505,7 +515,7 @@ void UTalmerLobbyScreen::RefreshLobby()
 	const bool bCounting = Phase == ETalmerLobbyPhase::Countdown;
 	if (StartButton)
 	{
-		StartButton->SetVisibility(bLocalHost ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		ShowButton(StartButton, bLocalHost);
 		StartButton->SetLabel(TalmerText::Get(bCounting ? TEXT("Lobby.CancelStart") : TEXT("Lobby.Start")));
 		StartButton->SetIsEnabled(bCounting || bCanStart);
 	}
