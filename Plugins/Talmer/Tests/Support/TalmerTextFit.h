@@ -2,13 +2,14 @@
 
 // Finds the texts of what is on the screen that do not fit where the layout put them: a text block
 // whose measured width exceeds the width it was given is cut off or runs into its neighbours, and
-// one that fits its own slot can still stick out of a box around it. Looks at the frame last
-// painted, so tick one after a change.
+// one that fits its own slot can still stick out of a box around it or into what stands beside it
+// in a row. Looks at the frame last painted, so tick one after a change.
 
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetTree.h"
 #include "Components/TextBlock.h"
 #include "CoreMinimal.h"
+#include "Layout/Children.h"
 #include "UITestHelpers.h"
 #include "Widgets/SWidget.h"
 
@@ -49,7 +50,8 @@ namespace TalmerTextFit
 			Left += Spare * 0.5f;
 		}
 		const float Right = Left + Wanted * PixelsPerUnit;
-		for (const SWidget* Ancestor = Slate->GetParentWidgetPtr(); Ancestor; Ancestor = Ancestor->GetParentWidgetPtr())
+		const SWidget* Branch = Slate.Get();
+		for (const SWidget* Ancestor = Slate->GetParentWidgetPtr(); Ancestor; Branch = Ancestor, Ancestor = Ancestor->GetParentWidgetPtr())
 		{
 			if (Ancestor->GetType() == FName(TEXT("SScrollBox")))
 			{
@@ -63,6 +65,25 @@ namespace TalmerTextFit
 			if (Left < Box.Left - Tolerance || Right > Box.Right + Tolerance)
 			{
 				return FString::Printf(TEXT("%s spans %.0f..%.0f outside its %s at %.0f..%.0f"), *Name, Left, Right, *Ancestor->GetTypeAsString(), Box.Left, Box.Right);
+			}
+			// In a row, the glyphs must stay clear of what stands beside the text's own part.
+			if (Ancestor->GetType() != FName(TEXT("SHorizontalBox")))
+			{
+				continue;
+			}
+			const FChildren* Children = Ancestor->GetChildren();
+			for (int32 Index = 0; Children && Index < Children->Num(); ++Index)
+			{
+				const SWidget* Sibling = Children->GetChildPtrAt(Index);
+				if (!Sibling || Sibling == Branch || !Sibling->WasPaintedLastFrame())
+				{
+					continue;
+				}
+				const FSlateRect Beside = Sibling->GetPaintSpaceGeometry().GetRenderBoundingRect();
+				if (Beside.Right - Beside.Left > Tolerance && Left < Beside.Right - Tolerance && Right > Beside.Left + Tolerance && Slot.Top < Beside.Bottom && Slot.Bottom > Beside.Top)
+				{
+					return FString::Printf(TEXT("%s spans %.0f..%.0f into the %s beside it at %.0f..%.0f"), *Name, Left, Right, *Sibling->GetTypeAsString(), Beside.Left, Beside.Right);
+				}
 			}
 		}
 		return FString();
