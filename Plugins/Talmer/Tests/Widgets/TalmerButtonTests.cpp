@@ -663,7 +663,7 @@ TEST_F(FTalmerButtonTest, AFocusedPrimaryButtonAndColumnHeaderStandOutInEveryPre
 			const TCHAR* Label;
 			ETalmerButtonStyle Style;
 			float Width;
-		} Specs[] = {
+		} Kinds[] = {
 			{TEXT("Primary"), TEXT("Start Hosting"), ETalmerButtonStyle::Primary, 240.f},
 			{TEXT("PrimaryFocused"), TEXT("Start Hosting"), ETalmerButtonStyle::Primary, 240.f},
 			{TEXT("Header"), TEXT("Map"), ETalmerButtonStyle::Ghost, 240.f},
@@ -671,7 +671,7 @@ TEST_F(FTalmerButtonTest, AFocusedPrimaryButtonAndColumnHeaderStandOutInEveryPre
 		};
 		for (int32 Part = 0; Part < 4; ++Part)
 		{
-			Buttons[Part] = TalmerUI::MakeButton(Sample->WidgetTree, FName(Specs[Part].Name), FText::FromString(Specs[Part].Label), Specs[Part].Style, Specs[Part].Width);
+			Buttons[Part] = TalmerUI::MakeButton(Sample->WidgetTree, FName(Kinds[Part].Name), FText::FromString(Kinds[Part].Label), Kinds[Part].Style, Kinds[Part].Width);
 			TalmerUI::AddChild(Samples, Buttons[Part], HAlign_Left, VAlign_Fill, FMargin(20.f, 10.f, 0.f, 0.f));
 		}
 		Sample->AddToPlayerScreen(102);
