@@ -21,6 +21,7 @@
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerHintBar.h"
+#include "Widgets/TalmerHintItem.h"
 #include "Widgets/TalmerTextField.h"
 #include "Widgets/TalmerUIState.h"
 
@@ -316,6 +317,25 @@ TEST_F(FTalmerHostScreenTest, ArrowsWalkTheFormAsItReadsAndAFocusedFieldOffersEd
 	EXPECT_EQ(Screen->PasswordField->GetText(), TEXT("owl"));
 	EXPECT_FALSE(Screen->PasswordField->IsEditing());
 	EXPECT_EQ(AcceptLabel(), TEXT("Edit"));
+
+	// Clicking the hint begins the editing of the focused field; it does not host.
+	const UTalmerHintBar* Bar = Cast<UTalmerHintBar>(FUITestHelpers::FindWidgetByName(TEXT("HintBar")));
+	ASSERT_NE(Bar, nullptr);
+	UWidget* EditHint = nullptr;
+	Bar->WidgetTree->ForEachWidgetAndDescendants(
+		[&EditHint](UWidget* Widget)
+		{
+			const UTalmerHintItem* Item = Cast<UTalmerHintItem>(Widget);
+			EditHint = !EditHint && Item && Item->GetAction() == ETalmerMenuAction::Accept ? Widget : EditHint;
+		});
+	ASSERT_NE(EditHint, nullptr);
+	ASSERT_TRUE(FUITestHelpers::ClickWidget(EditHint));
+	TickFrames(2);
+	EXPECT_TRUE(Screen->PasswordField->IsEditing());
+	EXPECT_EQ(Calls(TEXT("CreateSession")), 0);
+	FUITestHelpers::TapKey(EKeys::Escape);
+	TickFrames(2);
+	ASSERT_EQ(Focused(), Screen->PasswordField->GetName());
 
 	// Leaving the field, on a gamepad too, takes the hint back.
 	FUITestHelpers::TapKey(EKeys::Gamepad_DPad_Down);

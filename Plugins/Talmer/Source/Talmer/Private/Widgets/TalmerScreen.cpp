@@ -195,8 +195,8 @@ void UTalmerScreen::RefreshHints()
 	}
 	TArray<FTalmerHint> Hints;
 	GetHints(Hints);
-	bHintsForTextField = IsTextFieldFocused();
-	if (bHintsForTextField)
+	HintedTextField = FindFocusedTextField();
+	if (HintedTextField.IsValid())
 	{
 		const FText Edit = TalmerText::Get(TEXT("Action.Edit"));
 		FTalmerHint* Accept = Hints.FindByPredicate([](const FTalmerHint& Hint)
@@ -215,21 +215,23 @@ void UTalmerScreen::RefreshHints()
 	HintBar->SetHints(Hints);
 }
 
-bool UTalmerScreen::IsTextFieldFocused() const
+UTalmerTextField* UTalmerScreen::FindFocusedTextField() const
 {
 	APlayerController* PC = GetOwningPlayer();
 	if (!PC)
 	{
-		return false;
+		return nullptr;
 	}
 	for (const TWeakObjectPtr<UTalmerTextField>& Field : TextFields)
 	{
 		if (Field.IsValid() && Field->HasUserFocus(PC) && !Field->IsEditing())
 		{
-			return true;
+			return Field.Get();
 		}
 	}
-	return false;
+	UTalmerTextField* Hinted = HintedTextField.Get();
+	const bool bScreenItself = HasUserFocus(PC) || !HasUserFocusedDescendants(PC);
+	return Hinted && bScreenItself && !Hinted->IsEditing() ? Hinted : nullptr;
 }
 
 void UTalmerScreen::ApplyTransition()
@@ -295,6 +297,12 @@ void UTalmerScreen::HandleHintAction(ETalmerMenuAction Action)
 	{
 		if (!FSlateApplication::IsInitialized())
 		{
+			return;
+		}
+		// On a focused text field the hint reads "Edit", and that is what it does.
+		if (UTalmerTextField* Field = FindFocusedTextField())
+		{
+			Field->BeginEditing();
 			return;
 		}
 		RestoreFocus();
@@ -378,7 +386,7 @@ void UTalmerScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 			{
 				UpdateFocus();
 			}
-			if (HintBar && TextFields.Num() > 0 && IsTextFieldFocused() != bHintsForTextField)
+			if (HintBar && TextFields.Num() > 0 && FindFocusedTextField() != HintedTextField.Get())
 			{
 				RefreshHints();
 			}

@@ -153,15 +153,16 @@ private:
 	void UpdateSafeZone(const FGeometry& MyGeometry);
 	void UpdateFocus();
 	bool FollowExplicitNavigation(const FKeyEvent& InKeyEvent);
-	// A text field of this screen holds the owning player's focus without being edited: typing
-	// does nothing until the confirm input begins the editing, so the hints say so.
-	bool IsTextFieldFocused() const;
+	// The text field of this screen that holds the owning player's focus without being edited:
+	// typing does nothing until the confirm input begins the editing, so the hints say so. A
+	// click on the hint bar hands the focus to the screen itself; the field it was on still counts.
+	UTalmerTextField* FindFocusedTextField() const;
 
 	FVector2D AppliedSafeZoneSize = FVector2D::ZeroVector;
 	// The text fields of the tree, found when it is bound.
 	TArray<TWeakObjectPtr<UTalmerTextField>> TextFields;
-	// Whether the hints were last made for a focused text field.
-	bool bHintsForTextField = false;
+	// The focused text field the hints were last made for.
+	TWeakObjectPtr<UTalmerTextField> HintedTextField;
 	// Whether focus was given since the screen last became the top: after that, focus anywhere
 	// inside the screen is the player's choice and is left alone.
 	bool bFocusGiven = false;
