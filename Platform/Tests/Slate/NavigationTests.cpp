@@ -107,6 +107,48 @@ TEST_F(FSlateNavigationTest, GridNavigationSkipsACollapsedCellAndPrefersWidgetsI
 	EXPECT_EQ(FocusedName(Probes), "3");
 }
 
+// A form: a full-width row, a labelled row whose only control sits at its right end, then a row
+// of two buttons at the left. Moving across rows follows the order the form reads in: the
+// lone control stands for its whole row, and the next row is entered at its start.
+TEST_F(FSlateNavigationTest, AControlAloneInItsRowIsReachedInTheOrderTheFormReads)
+{
+	TArray<TSharedRef<SProbe>> Probes = {Probe("wide", nullptr, FVector2D(600.f, 40.f)), Probe("field", nullptr, FVector2D(200.f, 40.f)),
+										 Probe("first", nullptr, FVector2D(150.f, 40.f)), Probe("second", nullptr, FVector2D(150.f, 40.f))};
+	TSharedRef<SHorizontalBox> Labelled = SNew(SHorizontalBox);
+	Labelled->AddSlot().FillWidth(1.f)[SNew(SBox).HeightOverride(40.f)];
+	Labelled->AddSlot().AutoWidth()[Probes[1]];
+	TSharedRef<SHorizontalBox> Buttons = SNew(SHorizontalBox);
+	Buttons->AddSlot().AutoWidth()[Probes[2]];
+	Buttons->AddSlot().AutoWidth().Padding(10.f, 0.f, 0.f, 0.f)[Probes[3]];
+	TSharedRef<SVerticalBox> Form = SNew(SVerticalBox);
+	Form->AddSlot().AutoHeight().Padding(0.f, 4.f)[Probes[0]];
+	Form->AddSlot().AutoHeight().Padding(0.f, 4.f)[SNew(SBox).WidthOverride(600.f)[Labelled]];
+	Form->AddSlot().AutoHeight().Padding(0.f, 20.f, 0.f, 0.f)[Buttons];
+	SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[Form]);
+	Frame();
+
+	struct FCase
+	{
+		int32 From;
+		FKey Key;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+		{2, EKeys::Up, ("1")}, // the row above, though the wide row lies straight above
+		{3, EKeys::Up, ("1")},
+		{1, EKeys::Down, ("2")}, // the start of the next row, not the nearer second button
+		{1, EKeys::Up, ("0")},
+		{0, EKeys::Down, ("1")},
+		{2, EKeys::Right, ("3")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_TRUE(App().SetKeyboardFocus(Probes[Case.From]));
+		PressKey(Case.Key);
+		EXPECT_EQ(FocusedName(Probes), Case.Expected) << "from " << Case.From << " with " << Case.Key.GetFName().ToString().ToUtf8();
+	}
+}
+
 TEST_F(FSlateNavigationTest, ExplicitRulesWinAndStopOrEscapeDecideAtTheBoundary)
 {
 	TArray<TSharedRef<SProbe>> Probes;

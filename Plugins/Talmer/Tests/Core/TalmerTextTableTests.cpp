@@ -26,7 +26,7 @@ namespace
 	// Every key family with its number of keys.
 	const std::map<std::string, int> FamilySizes = {
 		{"Menu", 22},
-		{"Action", 19},
+		{"Action", 20},
 		{"Dialog", 24},
 		{"Bind", 14},
 		{"Cat", 6},
@@ -117,7 +117,7 @@ TEST_F(FTalmerTextTableTest, EveryRowHasAllFiveTextsWithTheSamePlaceholders)
 	ASSERT_TRUE(Table.IsValid());
 	EXPECT_EQ(Table->GetNamespace().ToUtf8(), "Talmer");
 	// Keys are unique: a repeated key would leave fewer entries than rows.
-	EXPECT_EQ(Table->Num(), 414);
+	EXPECT_EQ(Table->Num(), 415);
 
 	const TArray<FString>& Cultures = TalmerText::GetBuiltInCultures();
 	std::map<std::string, int> Families;

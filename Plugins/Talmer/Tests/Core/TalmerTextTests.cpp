@@ -151,7 +151,7 @@ TEST_F(FTalmerNoTranslationsTest, RegisteringAgainKeepsTheTableAndAddsTheTransla
 
 	TalmerText::RegisterBuiltInTable(true);
 	EXPECT_EQ(FStringTableRegistry::Get().FindStringTable(TableId), First);
-	EXPECT_EQ(First->Num(), 414);
+	EXPECT_EQ(First->Num(), 415);
 	EXPECT_EQ(Shown(Continue), "Continuer");
 }
 
@@ -162,5 +162,5 @@ TEST_F(FTalmerNoTranslationsTest, ShuttingTheModuleDownLeavesTheTextsAndRestarti
 	EXPECT_TRUE(FModuleManager::Get().UnloadModule(TEXT("Talmer")));
 	EXPECT_EQ(Shown(Continue), "Continue");
 	EXPECT_NE(FModuleManager::Get().LoadModule(TEXT("Talmer")), nullptr);
-	EXPECT_EQ(FStringTableRegistry::Get().FindStringTable(TableId)->Num(), 414);
+	EXPECT_EQ(FStringTableRegistry::Get().FindStringTable(TableId)->Num(), 415);
 }

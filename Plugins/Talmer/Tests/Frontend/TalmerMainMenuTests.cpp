@@ -171,6 +171,54 @@ TEST_F(FTalmerEntryMenuScreenTest, AFreshProjectsMainMenuOffersWhatItCanAndFocus
 	EXPECT_EQ(Screen->GetDesiredFocusTarget(), Screen->GetEntryButton(TEXT("ContinueButton")));
 }
 
+// A player who points at an entry and then moves the mouse away still sees one highlighted entry,
+// and the arrow keys go on from it rather than from where the keys left focus before.
+TEST_F(FTalmerEntryMenuScreenTest, ThePointedEntryKeepsTheOneFocusTheKeysMoveFrom)
+{
+	GetMutableDefault<UTalmerProjectSettings>()->bNewsBanner = false;
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	UTalmerButton* NewGame = Screen->GetEntryButton(TEXT("NewGameButton"));
+	UTalmerButton* Settings = Screen->GetEntryButton(TEXT("SettingsButton"));
+	UTalmerButton* Credits = Screen->GetEntryButton(TEXT("CreditsButton"));
+	UTalmerButton* Quit = Screen->GetEntryButton(TEXT("QuitButton"));
+	ASSERT_TRUE(NewGame && Settings && Credits && Quit);
+	const auto Lit = [&]()
+	{
+		TArray<FString> Names;
+		for (const UTalmerButton* Button : {NewGame, Settings, Credits, Quit})
+		{
+			if (Button->GetHighlightAmount() > 0.5f)
+			{
+				Names.Add(Button->GetName());
+			}
+		}
+		return Names;
+	};
+	FUITestHelpers::TapKey(EKeys::Down);
+	Settle();
+	ASSERT_EQ(FUITestHelpers::GetFocusedWidget(), Settings);
+
+	FVector2D Centre;
+	ASSERT_TRUE(FUITestHelpers::GetWidgetCenter(Credits, Centre));
+	FUITestHelpers::MoveMouseTo(Centre + FVector2D(0.f, 40.f));
+	FUITestHelpers::MoveMouseTo(Centre);
+	Settle();
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Credits) << "pointing moves the focus";
+	EXPECT_EQ(Lit(), TArray<FString>({Credits->GetName()}));
+
+	// Off every entry, into the empty middle of the screen.
+	FUITestHelpers::MoveMouseTo(FVector2D(1400.f, 500.f));
+	FUITestHelpers::MoveMouseTo(FVector2D(1410.f, 510.f));
+	Settle();
+	EXPECT_EQ(Lit(), TArray<FString>({Credits->GetName()})) << "the entry last pointed at stays highlighted";
+
+	FUITestHelpers::TapKey(EKeys::Down);
+	Settle();
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Quit) << "the key moves on from the entry pointed at";
+	EXPECT_EQ(Lit(), TArray<FString>({Quit->GetName()}));
+}
+
 TEST_F(FTalmerEntryMenuScreenTest, TheVersionLineAndTheBannerFollowTheProject)
 {
 	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();

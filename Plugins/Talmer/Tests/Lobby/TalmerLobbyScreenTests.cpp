@@ -10,6 +10,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Internationalization/Internationalization.h"
 #include "Lobby/TalmerLobby.h"
 #include "Lobby/TalmerLobbyPlayerRow.h"
 #include "Lobby/TalmerLobbyScreen.h"
@@ -436,31 +437,53 @@ TEST_F(FTalmerLobbyScreenTest, WithoutChatThePanelIsCollapsed)
 	EXPECT_EQ(Screen()->ChatPanel->GetVisibility(), ESlateVisibility::Collapsed);
 }
 
-// What the host sees of a two-team lobby with some chat, against a picture checked in with the
-// tests. Regenerate with TALMER_UPDATE_REFERENCES=1 (see the README).
-TEST_F(FTalmerLobbyScreenTest, ATwoTeamLobbyWithChatLooksAsItsReference)
+// What the host sees of a two-team lobby with some chat, in the current language, against a picture
+// checked in with the tests. Regenerate with TALMER_UPDATE_REFERENCES=1 (see the README).
+class FTalmerLobbyPictureTest : public FTalmerLobbyScreenTest
 {
-	UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
-	Project->Maps[0].DisplayName = FText::FromString(TEXT("Harbour"));
-	Project->Modes[1].DisplayName = FText::FromString(TEXT("Team Duel"));
-	UTalmerSessionSubsystem::Get(GetWorld())->SetPlayerName(TEXT("Ria"));
-	Host(1);
-	APlayerState* Ann = AddRemote(TEXT("Ann"));
-	APlayerState* Bob = AddRemote(TEXT("Bob"));
-	AddRemote(TEXT("Cid"));
-	TickSeconds(1.0);
-	Lobby()->SetPlayerReady(Ann, true);
-	Lobby()->PlayerSay(Ann, TEXT("gl hf"));
-	Lobby()->PlayerSay(Bob, TEXT("ready in a sec"));
-	Lobbies()->SendSystemMessage(TEXT("Welcome to Den."));
-	// Every transition and highlight long over.
-	TickSeconds(2.0);
-	ASSERT_NE(Screen(), nullptr);
-	ASSERT_NE(Named<UTextBlock>(TEXT("TeamHeader1")), nullptr);
+protected:
+	void ExpectTwoTeamLobbyLooksAs(const TCHAR* Reference)
+	{
+		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
+		Project->Maps[0].DisplayName = FText::FromString(TEXT("Harbour"));
+		Project->Modes[1].DisplayName = FText::FromString(TEXT("Team Duel"));
+		UTalmerSessionSubsystem::Get(GetWorld())->SetPlayerName(TEXT("Ria"));
+		Host(1);
+		APlayerState* Ann = AddRemote(TEXT("Ann"));
+		APlayerState* Bob = AddRemote(TEXT("Bob"));
+		AddRemote(TEXT("Cid"));
+		TickSeconds(1.0);
+		Lobby()->SetPlayerReady(Ann, true);
+		Lobby()->PlayerSay(Ann, TEXT("gl hf"));
+		Lobby()->PlayerSay(Bob, TEXT("ready in a sec"));
+		Lobbies()->SendSystemMessage(TEXT("Welcome to Den."));
+		// Every transition and highlight long over.
+		TickSeconds(2.0);
+		ASSERT_NE(Screen(), nullptr);
+		ASSERT_NE(Named<UTextBlock>(TEXT("TeamHeader1")), nullptr);
 
-	FSlateFrameBuffer Frame;
-	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
-	FString Message;
-	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/LobbyTwoTeamsChat.png"), 8, 0.005, Message))
-		<< TCHAR_TO_UTF8(*Message);
+		FSlateFrameBuffer Frame;
+		ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+		FString Message;
+		EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/") + Reference + TEXT(".png"), 8, 0.005, Message))
+			<< TCHAR_TO_UTF8(*Message);
+	}
+
+	void TearDown() override
+	{
+		FInternationalization::Get().SetCurrentCulture(TEXT("en"));
+		FTalmerLobbyScreenTest::TearDown();
+	}
+};
+
+TEST_F(FTalmerLobbyPictureTest, ATwoTeamLobbyWithChatLooksAsItsReference)
+{
+	ExpectTwoTeamLobbyLooksAs(TEXT("LobbyTwoTeamsChat"));
+}
+
+// German has the longest words for the lobby's texts and slider values.
+TEST_F(FTalmerLobbyPictureTest, TheGermanLobbyLooksAsItsReference)
+{
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("de")));
+	ExpectTwoTeamLobbyLooksAs(TEXT("LobbyTwoTeamsChat_de"));
 }

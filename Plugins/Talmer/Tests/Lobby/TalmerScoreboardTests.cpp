@@ -3,6 +3,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Internationalization/Internationalization.h"
 #include "Lobby/TalmerScoreboard.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Style/TalmerStyle.h"
@@ -252,13 +253,29 @@ TEST_F(FTalmerScoreboardTest, ATeamMatchLooksAsItsReference)
 			}
 		}
 	}
-	ASSERT_NE(Show(), nullptr);
-	TickSeconds(1.0);
-	ASSERT_EQ(Names(), (TArray<FString>{TEXT("Ria"), TEXT("Bob"), TEXT("Ann"), TEXT("Cid")}));
+	// German has the longest column headers of the five languages.
+	const struct
+	{
+		const TCHAR* Culture;
+		const TCHAR* Reference;
+	} Cases[] = {{TEXT("en"), TEXT("ScoreboardTeamMatch")}, {TEXT("de"), TEXT("ScoreboardTeamMatch_de")}};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Culture));
+		ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Case.Culture));
+		if (Board)
+		{
+			Board->RemoveFromParent();
+		}
+		ASSERT_NE(Show(), nullptr);
+		TickSeconds(1.0);
+		ASSERT_EQ(Names(), (TArray<FString>{TEXT("Ria"), TEXT("Bob"), TEXT("Ann"), TEXT("Cid")}));
 
-	FSlateFrameBuffer Frame;
-	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
-	FString Message;
-	EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/ScoreboardTeamMatch.png"), 8, 0.005, Message))
-		<< TCHAR_TO_UTF8(*Message);
+		FSlateFrameBuffer Frame;
+		ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+		FString Message;
+		EXPECT_TRUE(FUITestHelpers::MatchesReference(Frame, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/") + Case.Reference + TEXT(".png"), 8, 0.005, Message))
+			<< TCHAR_TO_UTF8(*Message);
+	}
+	FInternationalization::Get().SetCurrentCulture(TEXT("en"));
 }

@@ -20,6 +20,8 @@
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
+#include "Widgets/TalmerHintBar.h"
+#include "Widgets/TalmerHintItem.h"
 #include "Widgets/TalmerTextField.h"
 #include "Widgets/TalmerUIState.h"
 
@@ -252,4 +254,92 @@ TEST_F(FTalmerHostScreenTest, HostingShowsItsProgressOnceAndAFailureLeavesTheFor
 	TickFrames(2);
 	EXPECT_TRUE(Screen->IsHosting());
 	EXPECT_TRUE(Service().GetCallLog().Contains(TEXT("CreateSession(GameSession)")));
+}
+
+// Up and down walk the form in the order it reads, and a focused field says in the hints how to
+// start typing into it: typing before that changes nothing, typing after it does.
+TEST_F(FTalmerHostScreenTest, ArrowsWalkTheFormAsItReadsAndAFocusedFieldOffersEditing)
+{
+	UTalmerHostScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	ASSERT_EQ(Screen->SettingRows.Num(), 4);
+	FUITestHelpers::MoveMouseTo(FVector2D(1900.f, 1060.f));
+	FUITestHelpers::MoveMouseTo(FVector2D(1910.f, 1070.f));
+	TickFrames(2);
+	ASSERT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->HostButton);
+	const auto AcceptLabel = []()
+	{
+		const UTalmerHintBar* Bar = Cast<UTalmerHintBar>(FUITestHelpers::FindWidgetByName(TEXT("HintBar")));
+		const FTalmerHint* Accept = Bar ? Bar->GetHints().FindByPredicate([](const FTalmerHint& Hint)
+																		  { return Hint.Action == ETalmerMenuAction::Accept; })
+										: nullptr;
+		return Accept ? Accept->Label.ToString() : FString(TEXT("<none>"));
+	};
+	EXPECT_EQ(AcceptLabel(), TEXT("Select"));
+
+	const auto Focused = []()
+	{
+		const UWidget* Widget = FUITestHelpers::GetFocusedWidget();
+		return Widget ? Widget->GetName() : FString(TEXT("<none>"));
+	};
+	const TArray<UWidget*> Order = {Screen->ServerNameField, Screen->SettingRows[0], Screen->SettingRows[1], Screen->SettingRows[2], Screen->SettingRows[3],
+									Screen->PasswordField, Screen->HostButton};
+	for (int32 Index = Order.Num() - 1; Index > 0; --Index)
+	{
+		FUITestHelpers::TapKey(EKeys::Up);
+		TickFrames(2);
+		EXPECT_EQ(Focused(), Order[Index - 1]->GetName()) << "up from step " << Index;
+	}
+	for (int32 Index = 1; Index < Order.Num(); ++Index)
+	{
+		FUITestHelpers::TapKey(EKeys::Down);
+		TickFrames(2);
+		EXPECT_EQ(Focused(), Order[Index]->GetName()) << "down to step " << Index;
+	}
+	FUITestHelpers::TapKey(EKeys::Right);
+	TickFrames(2);
+	EXPECT_EQ(Focused(), Screen->BackButton->GetName());
+	FUITestHelpers::TapKey(EKeys::Up);
+	TickFrames(2);
+	ASSERT_EQ(Focused(), Screen->PasswordField->GetName()) << "the row above the buttons";
+
+	EXPECT_EQ(AcceptLabel(), TEXT("Edit"));
+	FUITestHelpers::TypeText(TEXT("x"));
+	TickFrames(2);
+	EXPECT_EQ(Screen->PasswordField->GetText(), TEXT(""));
+	FUITestHelpers::TapKey(EKeys::Enter);
+	TickFrames(2);
+	ASSERT_TRUE(Screen->PasswordField->IsEditing());
+	EXPECT_EQ(AcceptLabel(), TEXT("Select")) << "typing needs no hint to begin";
+	FUITestHelpers::TypeText(TEXT("owl"));
+	FUITestHelpers::TapKey(EKeys::Enter);
+	TickFrames(2);
+	EXPECT_EQ(Screen->PasswordField->GetText(), TEXT("owl"));
+	EXPECT_FALSE(Screen->PasswordField->IsEditing());
+	EXPECT_EQ(AcceptLabel(), TEXT("Edit"));
+
+	// Clicking the hint begins the editing of the focused field; it does not host.
+	const UTalmerHintBar* Bar = Cast<UTalmerHintBar>(FUITestHelpers::FindWidgetByName(TEXT("HintBar")));
+	ASSERT_NE(Bar, nullptr);
+	UWidget* EditHint = nullptr;
+	Bar->WidgetTree->ForEachWidgetAndDescendants(
+		[&EditHint](UWidget* Widget)
+		{
+			const UTalmerHintItem* Item = Cast<UTalmerHintItem>(Widget);
+			EditHint = !EditHint && Item && Item->GetAction() == ETalmerMenuAction::Accept ? Widget : EditHint;
+		});
+	ASSERT_NE(EditHint, nullptr);
+	ASSERT_TRUE(FUITestHelpers::ClickWidget(EditHint));
+	TickFrames(2);
+	EXPECT_TRUE(Screen->PasswordField->IsEditing());
+	EXPECT_EQ(Calls(TEXT("CreateSession")), 0);
+	FUITestHelpers::TapKey(EKeys::Escape);
+	TickFrames(2);
+	ASSERT_EQ(Focused(), Screen->PasswordField->GetName());
+
+	// Leaving the field, on a gamepad too, takes the hint back.
+	FUITestHelpers::TapKey(EKeys::Gamepad_DPad_Down);
+	TickFrames(2);
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->HostButton);
+	EXPECT_EQ(AcceptLabel(), TEXT("Select"));
 }

@@ -443,9 +443,8 @@ TEST_F(FTalmerRowTest, AKeySlotStartsListeningWhenItsConfirmInputIsReleased)
 	EXPECT_TRUE(Primary->IsListening());
 	EXPECT_EQ(Primary->KeyIcon->GetVisibility(), ESlateVisibility::Collapsed);
 	EXPECT_EQ(Primary->ListeningText->GetVisibility(), ESlateVisibility::HitTestInvisible);
-	const float Low = Primary->GetHighlightAmount();
 	TickFrames(20);
-	EXPECT_GT(Primary->GetHighlightAmount(), Low) << "a listening slot lights up";
+	EXPECT_FLOAT_EQ(Primary->GetHighlightAmount(), 1.f) << "a listening slot is lit";
 	Tap(EKeys::Escape);
 	EXPECT_FALSE(Primary->IsListening());
 	EXPECT_EQ(Primary->KeyIcon->GetVisibility(), ESlateVisibility::HitTestInvisible);

@@ -1,6 +1,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/HorizontalBoxSlot.h"
 #include "Components/Image.h"
+#include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -386,7 +387,7 @@ TEST_F(FTalmerButtonTest, ATabNeverTakesFocusWhileOtherButtonsTakeItOnClick)
 	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Below) << "navigation passes over the tab";
 }
 
-TEST_F(FTalmerButtonTest, TheHighlightFollowsThePointerUntilTheKeysTakeOver)
+TEST_F(FTalmerButtonTest, PointingFocusesAndTheFocusStaysLitWhenTheKeysTakeOver)
 {
 	UTalmerButton* Button = Add(TEXT("Options"), TEXT("Options"));
 	Show();
@@ -401,12 +402,14 @@ TEST_F(FTalmerButtonTest, TheHighlightFollowsThePointerUntilTheKeysTakeOver)
 	EXPECT_EQ(Button->GetFocusAmount(), 0.f);
 	EXPECT_TRUE(PixelNear(PixelAt(Inside), Over(PixelAt(Beside), Style->SurfaceHighlight))) << "hovered";
 	EXPECT_TRUE(ColorNear(ImageColor(Button, TEXT("Outline")), Style->Accent));
+	EXPECT_TRUE(Button->HasUserFocus(GetPlayerController())) << "pointing gives the focus";
 
-	// A key that is no navigation makes the keys the pointer: the resting pointer lights nothing.
+	// A key that is no navigation makes the keys the pointer: the button stays lit, now as the
+	// focus the keys move from.
 	FUITestHelpers::TapKey(EKeys::X);
 	TickSeconds(0.5);
-	EXPECT_EQ(Button->GetHighlightAmount(), 0.f);
-	EXPECT_TRUE(ColorNear(ImageColor(Button, TEXT("Background")), Style->Surface));
+	EXPECT_EQ(Button->GetHighlightAmount(), 1.f);
+	EXPECT_EQ(Button->GetFocusAmount(), 1.f);
 
 	// Back to the mouse, then a navigation key: the control under the pointer takes focus, and
 	// with it the highlight.
@@ -440,10 +443,10 @@ TEST_F(FTalmerButtonTest, EachLookTakesItsSizesFontsAndPartsFromTheStyle)
 		{ETalmerButtonStyle::Menu, 500.f, 58.f, 500.f, 24.f, true, ETextJustify::Left, true, false, true, true},
 		{ETalmerButtonStyle::Standard, 0.f, 46.f, 0.f, 18.f, false, ETextJustify::Center, true, true, false, true},
 		{ETalmerButtonStyle::Standard, 300.f, 46.f, 300.f, 18.f, false, ETextJustify::Center, true, true, false, true},
-		{ETalmerButtonStyle::Primary, 0.f, 46.f, 0.f, 18.f, false, ETextJustify::Center, true, true, false, true},
+		{ETalmerButtonStyle::Primary, 0.f, 46.f, 0.f, 18.f, false, ETextJustify::Center, true, true, true, true},
 		{ETalmerButtonStyle::Tab, 0.f, 50.f, 0.f, 13.f, true, ETextJustify::Center, false, false, true, false},
 		{ETalmerButtonStyle::Danger, 0.f, 46.f, 0.f, 18.f, false, ETextJustify::Center, true, true, false, true},
-		{ETalmerButtonStyle::Ghost, 0.f, 40.f, 0.f, 18.f, false, ETextJustify::Center, false, false, false, true},
+		{ETalmerButtonStyle::Ghost, 0.f, 40.f, 0.f, 18.f, false, ETextJustify::Center, false, false, true, true},
 	};
 	TArray<UTalmerButton*> Buttons;
 	for (const FCase& Case : Cases)
@@ -498,6 +501,9 @@ TEST_F(FTalmerButtonTest, LooksAtRestAndWhenSelectedDrawFromThePalette)
 	EXPECT_EQ(Part<UImage>(Tab, TEXT("AccentBar"))->GetRenderOpacity(), 0.f);
 	EXPECT_TRUE(ColorNear(TextColor(Tab), Style->TextMuted));
 	EXPECT_TRUE(ColorNear(TextColor(Ghost), Style->TextMuted));
+	// The focus underlines of a primary and a ghost button wait for the highlight.
+	EXPECT_EQ(Part<UImage>(Primary, TEXT("AccentBar"))->GetRenderOpacity(), 0.f);
+	EXPECT_EQ(Part<UImage>(Ghost, TEXT("AccentBar"))->GetRenderOpacity(), 0.f);
 
 	// Selected without any hover: a full accent (or danger) outline, a full underline, an accent label.
 	for (UTalmerButton* Button : {Danger, Standard, Tab, Ghost})
@@ -598,4 +604,102 @@ TEST_F(FTalmerButtonTest, FocusIsAnnouncedOnceAndLeavingWithThePointerCancelsAPr
 	EXPECT_EQ(TalmerUI::GetFocusedWidget(), nullptr);
 	FUITestHelpers::MouseButtonUp(FVector2D(1200.f, 700.f));
 	EXPECT_EQ(Clicks, 0);
+}
+
+// Focus on a primary button and on a column header must be seen at a glance in every preset, not
+// only as a change of shade: a button and its focused twin, drawn side by side over the style's
+// background, differ strongly in a good share of their pixels. The references show each pair.
+TEST_F(FTalmerButtonTest, AFocusedPrimaryButtonAndColumnHeaderStandOutInEveryPreset)
+{
+	Host->RemoveFromParent();
+	FUITestHelpers::LayOutOneUnitPerPixel();
+	const ETalmerStylePreset Presets[] = {ETalmerStylePreset::Custom, ETalmerStylePreset::Clean, ETalmerStylePreset::DarkSciFi, ETalmerStylePreset::Fantasy,
+										  ETalmerStylePreset::Minimal};
+	constexpr int32 CellWidth = 300;
+	constexpr int32 CellHeight = 240;
+	FSlateFrameBuffer Sheet(CellWidth * UE_ARRAY_COUNT(Presets), CellHeight);
+
+	// Pixels whose colour moved by more than this on some channel (of 255) count as changed.
+	constexpr int32 StrongChange = 72;
+	const auto ChangedShare = [](const FSlateFrameBuffer& Frame, const UWidget* Plain, const UWidget* Focused)
+	{
+		const FSlateRect A = Plain->GetCachedGeometry().GetRenderBoundingRect();
+		const FSlateRect B = Focused->GetCachedGeometry().GetRenderBoundingRect();
+		const int32 Width = FMath::RoundToInt(A.Right - A.Left);
+		const int32 Height = FMath::RoundToInt(A.Bottom - A.Top);
+		int32 Changed = 0;
+		for (int32 Y = 0; Y < Height; ++Y)
+		{
+			for (int32 X = 0; X < Width; ++X)
+			{
+				const FColor P = Frame.GetPixel(FMath::RoundToInt(A.Left) + X, FMath::RoundToInt(A.Top) + Y);
+				const FColor Q = Frame.GetPixel(FMath::RoundToInt(B.Left) + X, FMath::RoundToInt(B.Top) + Y);
+				const int32 Delta = FMath::Max3(FMath::Abs(P.R - Q.R), FMath::Abs(P.G - Q.G), FMath::Abs(P.B - Q.B));
+				Changed += Delta > StrongChange ? 1 : 0;
+			}
+		}
+		return Width * Height > 0 ? static_cast<double>(Changed) / (Width * Height) : 0.0;
+	};
+
+	for (int32 Index = 0; Index < static_cast<int32>(UE_ARRAY_COUNT(Presets)); ++Index)
+	{
+		const ETalmerStylePreset Preset = Presets[Index];
+		SCOPED_TRACE(static_cast<int32>(Preset));
+		TalmerUI::SetPresetOverride(Preset, ETalmerMainMenuLayout::LeftColumn);
+		const UTalmerStyle* Look = TalmerUI::GetStyle();
+		UTalmerTestWidgetHost* Sample = CreateWidget<UTalmerTestWidgetHost>(GetPlayerController());
+		ASSERT_NE(Sample, nullptr);
+		UOverlay* Root = Sample->WidgetTree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("Root"));
+		Sample->WidgetTree->RootWidget = Root;
+		FSlateBrush Fill = TalmerUI::MakeColorBrush(Look->Background.CopyWithNewOpacity(1.f));
+		Fill.ImageSize = FVector2D(CellWidth, CellHeight);
+		TalmerUI::AddChild(Root, TalmerUI::MakeImage(Sample->WidgetTree, TEXT("Backdrop"), Fill), HAlign_Left, VAlign_Top);
+		UVerticalBox* Samples = Sample->WidgetTree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Samples"));
+		TalmerUI::AddChild(Root, Samples, HAlign_Left, VAlign_Top);
+		UTalmerButton* Buttons[4];
+		const struct
+		{
+			const TCHAR* Name;
+			const TCHAR* Label;
+			ETalmerButtonStyle Style;
+			float Width;
+		} Kinds[] = {
+			{TEXT("Primary"), TEXT("Start Hosting"), ETalmerButtonStyle::Primary, 240.f},
+			{TEXT("PrimaryFocused"), TEXT("Start Hosting"), ETalmerButtonStyle::Primary, 240.f},
+			{TEXT("Header"), TEXT("Map"), ETalmerButtonStyle::Ghost, 240.f},
+			{TEXT("HeaderFocused"), TEXT("Map"), ETalmerButtonStyle::Ghost, 240.f},
+		};
+		for (int32 Part = 0; Part < 4; ++Part)
+		{
+			Buttons[Part] = TalmerUI::MakeButton(Sample->WidgetTree, FName(Kinds[Part].Name), FText::FromString(Kinds[Part].Label), Kinds[Part].Style, Kinds[Part].Width);
+			TalmerUI::AddChild(Samples, Buttons[Part], HAlign_Left, VAlign_Fill, FMargin(20.f, 10.f, 0.f, 0.f));
+		}
+		Sample->AddToPlayerScreen(102);
+		TickFrames(2);
+
+		FSlateFrameBuffer Frames[2];
+		for (int32 Pair = 0; Pair < 2; ++Pair)
+		{
+			Buttons[2 * Pair + 1]->SetUserFocus(GetPlayerController());
+			TickSeconds(0.6);
+			ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frames[Pair]));
+			const double Share = ChangedShare(Frames[Pair], Buttons[2 * Pair], Buttons[2 * Pair + 1]);
+			EXPECT_GE(Share, 0.04) << (Pair == 0 ? "primary button" : "column header") << ": only " << Share * 100.0 << " % of its pixels change with focus";
+		}
+		// The primaries as the first frame shows them, the headers as the second does.
+		const int32 Split = FMath::RoundToInt(Buttons[2]->GetCachedGeometry().GetRenderBoundingRect().Top) - 5;
+		for (int32 Y = 0; Y < CellHeight; ++Y)
+		{
+			for (int32 X = 0; X < CellWidth; ++X)
+			{
+				Sheet.SetPixel(Index * CellWidth + X, Y, Frames[Y < Split ? 0 : 1].GetPixel(X, Y));
+			}
+		}
+		Sample->RemoveFromParent();
+	}
+	TalmerUI::ClearPresetOverride();
+
+	FString Message;
+	EXPECT_TRUE(FUITestHelpers::MatchesReference(Sheet, FString(TEXT(TALMER_TEST_REFERENCE_DIR)) + TEXT("/FocusedButtonsInEveryPreset.png"), 8, 0.005, Message))
+		<< TCHAR_TO_UTF8(*Message);
 }

@@ -251,7 +251,7 @@ TEST_F(FTalmerKeyIconTest, EachKindOfKeyHasItsOwnLookInBothGamepadStyles)
 		{EKeys::Gamepad_Special_Left, false, TEXT("Fill=Pill Outline=PillOutline Label=View@9 auto(23.4)x23.4")},
 		{EKeys::Gamepad_Special_Right, true, TEXT("Fill=Pill Outline=PillOutline Label=Options@9 auto(23.4)x23.4")},
 		// No key: a dash.
-		{FKey(), false, TEXT("Label=\u2014@15 30x30")},
+		{FKey(), false, TEXT("Label=\u2014@15 auto(30)x30")},
 	};
 	TArray<UTalmerKeyIcon*> Icons;
 	for (const FCase& Case : Cases)

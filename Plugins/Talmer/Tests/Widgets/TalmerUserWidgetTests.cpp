@@ -171,7 +171,8 @@ TEST_F(FTalmerPointerTest, HighlightFollowsTheActivePointer)
 	};
 	const FCase Cases[] = {
 		{true, true, false, true},
-		{true, false, true, false},
+		{true, false, true, true}, // focus shows whichever device is in use
+		{true, false, false, false},
 		{false, true, false, false},
 		{false, false, true, true},
 	};

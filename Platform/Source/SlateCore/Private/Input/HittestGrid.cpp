@@ -1,5 +1,7 @@
 #include "Input/HittestGrid.h"
 
+#include "Containers/Map.h"
+#include "Containers/Set.h"
 #include "Widgets/SWidget.h"
 
 void FHittestGrid::AddWidget(const SWidget* Widget, const FGeometry& Geometry, const FSlateRect& CullingRect, bool bHitTestable, bool bFocusable)
@@ -96,22 +98,84 @@ TSharedPtr<SWidget> FHittestGrid::FindNextFocusableWidget(const SWidget* StartWi
 	return FindInDirection(nullptr, WrappedStart, Widened, Direction, BoundaryWidget);
 }
 
+namespace
+{
+	// How many of the controls a search can reach, and the start, lie under each of their ancestors.
+	using FCandidateCounts = TMap<const SWidget*, int32>;
+
+	void CountUnderAncestors(const SWidget* Widget, FCandidateCounts& Counts)
+	{
+		for (const SWidget* Ancestor = Widget ? Widget->GetParentWidgetPtr() : nullptr; Ancestor; Ancestor = Ancestor->GetParentWidgetPtr())
+		{
+			++Counts.FindOrAdd(Ancestor);
+		}
+	}
+
+	// A control that sits alone in a row of the layout (a text box at the end of a labelled row)
+	// stands for the whole row when moving across rows: the row is what the player sees in line.
+	// The row is the largest painted ancestor holding no other control of the search.
+	FSlateRect RowOf(const SWidget* Widget, const FSlateRect& OwnRect, const FCandidateCounts& Counts, const SWidget* BoundaryWidget)
+	{
+		FSlateRect Row = OwnRect;
+		for (const SWidget* Ancestor = Widget ? Widget->GetParentWidgetPtr() : nullptr; Ancestor && Ancestor != BoundaryWidget; Ancestor = Ancestor->GetParentWidgetPtr())
+		{
+			const int32* Count = Counts.Find(Ancestor);
+			if (!Count || *Count > 1 || !Ancestor->WasPaintedLastFrame())
+			{
+				break;
+			}
+			Row = Ancestor->GetPaintSpaceGeometry().GetRenderBoundingRect();
+		}
+		return Row;
+	}
+}
+
 TSharedPtr<SWidget> FHittestGrid::FindInDirection(const SWidget* StartWidget, const FSlateRect& StartRect, const FSlateRect& BoundaryRect, EUINavigation Direction,
 												  const SWidget* BoundaryWidget) const
 {
 	// Edges closer than this count as touching, so that rounding does not hide a neighbour.
 	constexpr float Tolerance = 0.5f;
 	const bool bVertical = Direction == EUINavigation::Up || Direction == EUINavigation::Down;
+	if (!bVertical && Direction != EUINavigation::Left && Direction != EUINavigation::Right)
+	{
+		return TSharedPtr<SWidget>();
+	}
 
-	const FEntry* Best = nullptr;
-	bool bBestOverlaps = false;
-	float BestScore = 0.f;
-	float BestCentreDistance = 0.f;
+	struct FCandidate
+	{
+		const FEntry* Entry;
+		FSlateRect Rect;
+		float Gap;
+	};
+	// Every control counts for the rows, also those behind the start. A control that holds others
+	// (a text box around its text, a screen that took focus itself) is counted through them.
+	TSet<const SWidget*> Holders;
+	for (const FEntry& Entry : Entries)
+	{
+		if (IsCandidate(Entry, StartWidget, BoundaryWidget))
+		{
+			for (const SWidget* Ancestor = Entry.WidgetPtr->GetParentWidgetPtr(); Ancestor; Ancestor = Ancestor->GetParentWidgetPtr())
+			{
+				Holders.Add(Ancestor);
+			}
+		}
+	}
+	FCandidateCounts Counts;
+	if (!Holders.Contains(StartWidget))
+	{
+		CountUnderAncestors(StartWidget, Counts);
+	}
+
+	TArray<FCandidate> Candidates;
 	for (const FEntry& Entry : Entries)
 	{
 		if (!IsCandidate(Entry, StartWidget, BoundaryWidget))
 		{
 			continue;
+		}
+		if (!Holders.Contains(Entry.WidgetPtr))
+		{
+			CountUnderAncestors(Entry.WidgetPtr, Counts);
 		}
 		const FSlateRect Rect = Entry.Geometry.GetRenderBoundingRect().IntersectionWith(Entry.CullingRect);
 		if (!Rect.Intersects(BoundaryRect))
@@ -131,25 +195,38 @@ TSharedPtr<SWidget> FHittestGrid::FindInDirection(const SWidget* StartWidget, co
 			case EUINavigation::Right:
 				Gap = Rect.Left - StartRect.Right;
 				break;
-			case EUINavigation::Left:
+			default:
 				Gap = StartRect.Left - Rect.Right;
 				break;
-			default:
-				return TSharedPtr<SWidget>();
 		}
-		if (Gap < -Tolerance)
+		if (Gap >= -Tolerance)
 		{
-			continue;
+			Candidates.Add({&Entry, Rect, FMath::Max(Gap, 0.f)});
 		}
-		Gap = FMath::Max(Gap, 0.f);
-		const float Overlap = bVertical ? FMath::Min(Rect.Right, StartRect.Right) - FMath::Max(Rect.Left, StartRect.Left)
-										: FMath::Min(Rect.Bottom, StartRect.Bottom) - FMath::Max(Rect.Top, StartRect.Top);
+	}
+	if (Candidates.Num() == 0)
+	{
+		return TSharedPtr<SWidget>();
+	}
+
+	const FSlateRect StartRow = RowOf(StartWidget, StartRect, Counts, BoundaryWidget);
+
+	const FCandidate* Best = nullptr;
+	bool bBestOverlaps = false;
+	float BestScore = 0.f;
+	float BestAlignment = 0.f;
+	for (const FCandidate& Candidate : Candidates)
+	{
+		const FSlateRect Row = RowOf(Candidate.Entry->WidgetPtr, Candidate.Rect, Counts, BoundaryWidget);
+		const float Overlap = bVertical ? FMath::Min(Row.Right, StartRow.Right) - FMath::Max(Row.Left, StartRow.Left)
+										: FMath::Min(Row.Bottom, StartRow.Bottom) - FMath::Max(Row.Top, StartRow.Top);
 		const bool bOverlaps = Overlap > 0.f;
 		// Off the start's band, the distance across counts double: a widget straight ahead wins over
 		// a nearer one off to the side.
-		const float Score = bOverlaps ? Gap : Gap + 2.f * (-Overlap);
-		const FVector2D CentreDelta = Rect.GetCenter() - StartRect.GetCenter();
-		const float CentreDistance = bVertical ? FMath::Abs(CentreDelta.X) : FMath::Abs(CentreDelta.Y);
+		const float Score = bOverlaps ? Candidate.Gap : Candidate.Gap + 2.f * (-Overlap);
+		// Among equals, the one whose leading edge lines up with the start's row comes first, as
+		// the next line of a page starts under the start of the line before.
+		const float Alignment = bVertical ? FMath::Abs(Candidate.Rect.Left - StartRow.Left) : FMath::Abs(Candidate.Rect.Top - StartRow.Top);
 
 		bool bBetter = false;
 		if (!Best)
@@ -164,19 +241,19 @@ TSharedPtr<SWidget> FHittestGrid::FindInDirection(const SWidget* StartWidget, co
 		{
 			bBetter = true;
 		}
-		else if (Score <= BestScore + Tolerance && CentreDistance < BestCentreDistance)
+		else if (Score <= BestScore + Tolerance && Alignment < BestAlignment)
 		{
 			bBetter = true;
 		}
 		if (bBetter)
 		{
-			Best = &Entry;
+			Best = &Candidate;
 			bBestOverlaps = bOverlaps;
 			BestScore = Score;
-			BestCentreDistance = CentreDistance;
+			BestAlignment = Alignment;
 		}
 	}
-	return Best ? Best->Widget.Pin() : TSharedPtr<SWidget>();
+	return Best ? Best->Entry->Widget.Pin() : TSharedPtr<SWidget>();
 }
 
 TSharedPtr<SWidget> FHittestGrid::FindInOrder(const SWidget* StartWidget, bool bForward, bool bWrap, const SWidget* BoundaryWidget) const

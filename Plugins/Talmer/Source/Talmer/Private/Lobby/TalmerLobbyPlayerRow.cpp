@@ -165,7 +165,12 @@ void UTalmerLobbyPlayerRow::BuildDefaultTree(UWidgetTree* Tree)
 					   FMargin(6.f, 0.f, 10.f, 0.f), 1.f);
 	TalmerUI::AddChild(Line, TalmerUI::MakeImage(Tree, TEXT("ReadyIcon"), TalmerUI::MakeIconBrush(ETalmerTexture::Check, FVector2D(20.f, 20.f), FLinearColor(0.35f, 0.85f, 0.45f, 1.f))),
 					   HAlign_Left, VAlign_Center);
-	USizeBox* ReadyBox = TalmerUI::MakeSizeBox(Tree, TEXT("ReadyBox"), 130.f, 0.f);
+	// As wide as the longest of its words in any language, so the rows keep their columns.
+	TArray<FString> States = TalmerText::GetTranslations(TEXT("Lobby.Ready"));
+	States.Append(TalmerText::GetTranslations(TEXT("Lobby.NotReady")));
+	States.Append(TalmerText::GetTranslations(TEXT("Lobby.Host")));
+	const float ReadyWidth = FMath::Max(130.f, FMath::CeilToFloat(TalmerUI::MeasureWidestText(States, ETalmerFont::Small)) + 8.f + 2.f);
+	USizeBox* ReadyBox = TalmerUI::MakeSizeBox(Tree, TEXT("ReadyBox"), ReadyWidth, 0.f);
 	TalmerUI::AddChild(Line, ReadyBox, HAlign_Left, VAlign_Center);
 	TalmerUI::AddChild(ReadyBox, TalmerUI::MakeText(Tree, TEXT("ReadyText"), FText::GetEmpty(), ETalmerFont::Small, Style->TextMuted), HAlign_Fill, VAlign_Center,
 					   FMargin(8.f, 0.f, 0.f, 0.f));

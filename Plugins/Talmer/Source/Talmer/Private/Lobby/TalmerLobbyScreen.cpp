@@ -34,6 +34,16 @@
 
 namespace
 {
+	// A button that is not offered takes its box in the button row with it, so the row closes up.
+	void ShowButton(UTalmerButton* Button, bool bShown)
+	{
+		Button->SetVisibility(bShown ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		if (USizeBox* Box = Cast<USizeBox>(Button->GetParent()))
+		{
+			Box->SetVisibility(bShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+		}
+	}
+
 	constexpr float MatchValueWidth = 330.f;
 
 	const FTalmerLobbyPlayer* FindEntry(const TArray<FTalmerLobbyPlayer>& Players, const APlayerState* PlayerState)
@@ -491,13 +501,13 @@ void UTalmerLobbyScreen::RefreshLobby()
 
 	if (ReadyButton)
 	{
-		ReadyButton->SetVisibility(bLocalHost ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+		ShowButton(ReadyButton, !bLocalHost);
 		ReadyButton->SetLabel(TalmerText::Get(LocalEntry && LocalEntry->bReady ? TEXT("Lobby.SetNotReady") : TEXT("Lobby.SetReady")));
 		ReadyButton->SetIsEnabled(LocalEntry && Phase != ETalmerLobbyPhase::Match);
 	}
 	if (TeamButton)
 	{
-		TeamButton->SetVisibility(NumTeams >= 2 && Project->bAllowTeamSwitch ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		ShowButton(TeamButton, NumTeams >= 2 && Project->bAllowTeamSwitch);
 		TeamButton->SetIsEnabled(Phase == ETalmerLobbyPhase::Lobby);
 	}
 	FText Reason;
@@ -505,7 +515,7 @@ void UTalmerLobbyScreen::RefreshLobby()
 	const bool bCounting = Phase == ETalmerLobbyPhase::Countdown;
 	if (StartButton)
 	{
-		StartButton->SetVisibility(bLocalHost ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
+		ShowButton(StartButton, bLocalHost);
 		StartButton->SetLabel(TalmerText::Get(bCounting ? TEXT("Lobby.CancelStart") : TEXT("Lobby.Start")));
 		StartButton->SetIsEnabled(bCounting || bCanStart);
 	}
@@ -767,17 +777,35 @@ void UTalmerLobbyScreen::BuildDefaultTree(UWidgetTree* Tree)
 	TalmerUI::AddChild(Column, Buttons, HAlign_Fill, VAlign_Fill, FMargin(0.f, 18.f, 0.f, 0.f));
 	TalmerUI::AddChild(Buttons, TalmerUI::MakeButton(Tree, TEXT("LeaveButton"), TalmerText::Get(TEXT("Lobby.Leave")), ETalmerButtonStyle::Danger, 170.f), HAlign_Left,
 					   VAlign_Center);
-	TalmerUI::AddChild(Buttons, TalmerUI::MakeText(Tree, TEXT("StatusText"), FText::GetEmpty(), ETalmerFont::Small, Style->TextMuted, ETextJustify::Right), HAlign_Fill,
-					   VAlign_Center, FMargin(16.f, 0.f, 16.f, 0.f), 1.f);
-	auto AddSized = [&](FName BoxName, UWidget* Button, float Width, float RightGap)
+	UTextBlock* Status = TalmerUI::MakeText(Tree, TEXT("StatusText"), FText::GetEmpty(), ETalmerFont::Small, Style->TextMuted, ETextJustify::Right);
+	if (Status)
 	{
+		// Beside buttons made wider by a longer language, a long reason takes two lines.
+		Status->SetAutoWrapText(true);
+	}
+	TalmerUI::AddChild(Buttons, Status, HAlign_Fill, VAlign_Center, FMargin(16.f, 0.f, 16.f, 0.f), 1.f);
+	// Each button is as wide as its longest label in any language, so it keeps its size when the
+	// label or the language changes.
+	auto AddSized = [&](FName BoxName, UWidget* Button, float Width, float RightGap, std::initializer_list<const TCHAR*> LabelKeys)
+	{
+		TArray<FString> Labels;
+		for (const TCHAR* Key : LabelKeys)
+		{
+			Labels.Append(TalmerText::GetTranslations(Key));
+			Labels.Add(TalmerText::Get(Key).ToString());
+		}
+		// A standard or primary button's label sits 22 in from each side.
+		Width = FMath::Max(Width, FMath::CeilToFloat(TalmerUI::MeasureWidestText(Labels, ETalmerFont::Body)) + 2.f * 22.f + 2.f);
 		USizeBox* Box = TalmerUI::MakeSizeBox(Tree, BoxName, Width, 0.f);
 		TalmerUI::AddChild(Buttons, Box, HAlign_Left, VAlign_Center, FMargin(0.f, 0.f, RightGap, 0.f));
 		TalmerUI::AddChild(Box, Button);
 	};
-	AddSized(TEXT("TeamButtonBox"), TalmerUI::MakeButton(Tree, TEXT("TeamButton"), TalmerText::Get(TEXT("Lobby.SwitchTeam")), ETalmerButtonStyle::Standard), 200.f, 12.f);
-	AddSized(TEXT("ReadyButtonBox"), TalmerUI::MakeButton(Tree, TEXT("ReadyButton"), TalmerText::Get(TEXT("Lobby.SetReady")), ETalmerButtonStyle::Standard), 200.f, 12.f);
-	AddSized(TEXT("StartButtonBox"), TalmerUI::MakeButton(Tree, TEXT("StartButton"), TalmerText::Get(TEXT("Lobby.Start")), ETalmerButtonStyle::Primary), 220.f, 0.f);
+	AddSized(TEXT("TeamButtonBox"), TalmerUI::MakeButton(Tree, TEXT("TeamButton"), TalmerText::Get(TEXT("Lobby.SwitchTeam")), ETalmerButtonStyle::Standard), 200.f, 12.f,
+			 {TEXT("Lobby.SwitchTeam")});
+	AddSized(TEXT("ReadyButtonBox"), TalmerUI::MakeButton(Tree, TEXT("ReadyButton"), TalmerText::Get(TEXT("Lobby.SetReady")), ETalmerButtonStyle::Standard), 200.f, 12.f,
+			 {TEXT("Lobby.SetReady"), TEXT("Lobby.SetNotReady")});
+	AddSized(TEXT("StartButtonBox"), TalmerUI::MakeButton(Tree, TEXT("StartButton"), TalmerText::Get(TEXT("Lobby.Start")), ETalmerButtonStyle::Primary), 220.f, 0.f,
+			 {TEXT("Lobby.Start"), TEXT("Lobby.CancelStart")});
 
 	UHorizontalBox* Footer = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("Footer"));
 	TalmerUI::AddChild(Column, Footer, HAlign_Fill, VAlign_Fill, FMargin(0.f, 12.f, 0.f, 0.f));

@@ -30,26 +30,35 @@ namespace
 	const FName KillsColumn(TEXT("Kills"));
 	const FName DeathsColumn(TEXT("Deaths"));
 
-	FText GetColumnHeader(FName Column)
+	const TCHAR* GetColumnHeaderKey(FName Column)
 	{
 		if (Column == ScoreColumn)
 		{
-			return TalmerText::Get(TEXT("Score.Score"));
+			return TEXT("Score.Score");
 		}
 		if (Column == PingColumn)
 		{
-			return TalmerText::Get(TEXT("MP.ColPing"));
+			return TEXT("MP.ColPing");
 		}
 		if (Column == KillsColumn)
 		{
-			return TalmerText::Get(TEXT("Score.Kills"));
+			return TEXT("Score.Kills");
 		}
 		if (Column == DeathsColumn)
 		{
-			return TalmerText::Get(TEXT("Score.Deaths"));
+			return TEXT("Score.Deaths");
 		}
-		return FText::FromName(Column);
+		return nullptr;
 	}
+
+	FText GetColumnHeader(FName Column)
+	{
+		const TCHAR* Key = GetColumnHeaderKey(Column);
+		return Key ? TalmerText::Get(Key) : FText::FromName(Column);
+	}
+
+	// Room between a header and the one before it, so that two wide headers never touch.
+	constexpr float HeaderGap = 16.f;
 
 	int32 GetStat(const FTalmerLobbyPlayer* Entry, FName Stat)
 	{
@@ -118,9 +127,19 @@ void UTalmerScoreboard::BuildHeader(const TArray<FName>& Columns)
 	}
 	TalmerUI::AddChild(HeaderRow, TalmerUI::MakeText(WidgetTree, TEXT("HeadName"), TalmerText::Get(TEXT("Score.Player")), ETalmerFont::Label, Style->TextMuted), HAlign_Left,
 					   VAlign_Center, FMargin(), 1.f);
+	// Each column is as wide as its header in the longest of the languages, so a long
+	// translation neither runs into the next header nor moves the columns with the language.
+	ColumnWidths.Reset();
+	for (const FName Column : Columns)
+	{
+		const TCHAR* Key = GetColumnHeaderKey(Column);
+		TArray<FString> Headers = Key ? TalmerText::GetTranslations(Key) : TArray<FString>();
+		Headers.Add(GetColumnHeader(Column).ToString());
+		ColumnWidths.Add(FMath::Max(CellWidth, FMath::CeilToFloat(TalmerUI::MeasureWidestText(Headers, ETalmerFont::Label)) + HeaderGap));
+	}
 	for (int32 Index = 0; Index < Columns.Num(); ++Index)
 	{
-		USizeBox* Cell = TalmerUI::MakeSizeBox(WidgetTree, FName(*FString::Printf(TEXT("HeadCell%d"), Index)), CellWidth, 0.f);
+		USizeBox* Cell = TalmerUI::MakeSizeBox(WidgetTree, FName(*FString::Printf(TEXT("HeadCell%d"), Index)), ColumnWidths[Index], 0.f);
 		TalmerUI::AddChild(Cell, TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("Head%d"), Index)), GetColumnHeader(Columns[Index]), ETalmerFont::Label,
 													Style->TextMuted, ETextJustify::Right));
 		TalmerUI::AddChild(HeaderRow, Cell, HAlign_Right, VAlign_Center);
@@ -292,7 +311,8 @@ UTalmerScoreboard::FRowWidgets& UTalmerScoreboard::GetRowWidgets(int32 N, int32 
 		TalmerUI::AddChild(Line, Made.Name, HAlign_Left, VAlign_Center, FMargin(), 1.f);
 		for (int32 Value = 0; Value < NumValues; ++Value)
 		{
-			USizeBox* Cell = TalmerUI::MakeSizeBox(WidgetTree, FName(*FString::Printf(TEXT("ScoreCell%d_%d"), Index, Value)), CellWidth, 0.f);
+			const float Width = ColumnWidths.IsValidIndex(Value) ? ColumnWidths[Value] : CellWidth;
+			USizeBox* Cell = TalmerUI::MakeSizeBox(WidgetTree, FName(*FString::Printf(TEXT("ScoreCell%d_%d"), Index, Value)), Width, 0.f);
 			UTextBlock* Text =
 				TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ScoreValue%d_%d"), Index, Value)), FText::GetEmpty(), ETalmerFont::Body, Style->Text, ETextJustify::Right);
 			TalmerUI::AddChild(Cell, Text);

@@ -54,7 +54,7 @@ namespace
 
 	UTalmerButton* AddHeaderCell(UWidgetTree* Tree, UHorizontalBox* Row, const TCHAR* Name, const TCHAR* LabelKey, float Width)
 	{
-		USizeBox* Cell = TalmerUI::MakeSizeBox(Tree, FName(*(FString(Name) + TEXT("Cell"))), Width, 0.f);
+		USizeBox* Cell = TalmerUI::MakeSizeBox(Tree, FName(*(FString(Name) + TEXT("Cell"))), TalmerSessionScreens::GetColumnWidth(LabelKey, Width), 0.f);
 		TalmerUI::AddChild(Row, Cell, HAlign_Left, VAlign_Center);
 		UTalmerButton* Button = TalmerUI::MakeButton(Tree, Name, TalmerText::Get(LabelKey), ETalmerButtonStyle::Ghost);
 		TalmerUI::AddChild(Cell, Button);

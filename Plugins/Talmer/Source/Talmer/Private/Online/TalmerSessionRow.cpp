@@ -10,6 +10,7 @@
 #include "Online/TalmerMultiplayerScreen.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "TalmerSessionScreenParts.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -26,15 +27,19 @@ namespace
 		return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom;
 	}
 
-	UTextBlock* AddCell(UWidgetTree* Tree, UHorizontalBox* Line, const TCHAR* Name, float Width, ETextJustify Justify)
+	// The cells line up under the browser's column headers, which take the same widths.
+	UTextBlock* AddCell(UWidgetTree* Tree, UHorizontalBox* Line, const TCHAR* Name, const TCHAR* HeaderKey, float Width, ETextJustify Justify)
 	{
 		const UTalmerStyle* Style = TalmerUI::GetStyle();
-		USizeBox* Cell = TalmerUI::MakeSizeBox(Tree, FName(*(FString(Name) + TEXT("Cell"))), Width, 0.f);
+		USizeBox* Cell = TalmerUI::MakeSizeBox(Tree, FName(*(FString(Name) + TEXT("Cell"))), TalmerSessionScreens::GetColumnWidth(HeaderKey, Width), 0.f);
 		TalmerUI::AddChild(Line, Cell, HAlign_Left, VAlign_Center);
 		UTextBlock* Text = TalmerUI::MakeText(Tree, Name, FText::GetEmpty(), ETalmerFont::Small, Style ? Style->TextMuted : FLinearColor::Gray, Justify);
 		if (Text)
 		{
 			Text->SetClipping(EWidgetClipping::ClipToBounds);
+			// A long name, or a mode with its state in a longer language, goes on a second line of
+			// the row rather than under the next column.
+			Text->SetAutoWrapText(true);
 		}
 		TalmerUI::AddChild(Cell, Text, HAlign_Fill, VAlign_Center);
 		return Text;
@@ -114,10 +119,10 @@ void UTalmerSessionRow::BuildDefaultTree(UWidgetTree* Tree)
 		Name->SetClipping(EWidgetClipping::ClipToBounds);
 	}
 	TalmerUI::AddChild(Line, Name, HAlign_Fill, VAlign_Center, FMargin(4.f, 0.f, 12.f, 0.f), 1.f);
-	AddCell(Tree, Line, TEXT("MapText"), 230.f, ETextJustify::Left);
-	AddCell(Tree, Line, TEXT("ModeText"), 190.f, ETextJustify::Left);
-	AddCell(Tree, Line, TEXT("PlayersText"), 120.f, ETextJustify::Right);
-	AddCell(Tree, Line, TEXT("PingText"), 96.f, ETextJustify::Right);
+	AddCell(Tree, Line, TEXT("MapText"), TEXT("MP.ColMap"), 230.f, ETextJustify::Left);
+	AddCell(Tree, Line, TEXT("ModeText"), TEXT("MP.ColMode"), 190.f, ETextJustify::Left);
+	AddCell(Tree, Line, TEXT("PlayersText"), TEXT("MP.ColPlayers"), 120.f, ETextJustify::Right);
+	AddCell(Tree, Line, TEXT("PingText"), TEXT("MP.ColPing"), 96.f, ETextJustify::Right);
 }
 
 void UTalmerSessionRow::BindWidgets()

@@ -8,6 +8,7 @@
 #include "Components/VerticalBox.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Text/TalmerText.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
 #include <cmath>
@@ -96,5 +97,18 @@ namespace TalmerSessionScreens
 		{
 			Widget->SetVisibility(bShown ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 		}
+	}
+
+	float GetColumnWidth(const TCHAR* HeaderKey, float Width)
+	{
+		// A ghost button's label sits 10 in from each side.
+		constexpr float HeaderPadding = 2.f * 10.f + 2.f;
+		TArray<FString> Headers;
+		for (const FString& Header : TalmerText::GetTranslations(HeaderKey))
+		{
+			Headers.Add(Header + TEXT(" \u25BC"));
+		}
+		Headers.Add(TalmerText::Get(HeaderKey).ToString() + TEXT(" \u25BC"));
+		return FMath::Max(Width, FMath::CeilToFloat(TalmerUI::MeasureWidestText(Headers, ETalmerFont::Body)) + HeaderPadding);
 	}
 }

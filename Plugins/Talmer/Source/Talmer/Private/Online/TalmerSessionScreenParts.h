@@ -30,4 +30,8 @@ namespace TalmerSessionScreens
 
 	// Collapsed when hidden, so the row closes up.
 	void ShowOrCollapse(UWidget* Widget, bool bShown);
+
+	// The width of a column of the browser, its header's and its rows' cells alike: at least
+	// Width, and room for the header (with its sort arrow) in the longest of the languages.
+	float GetColumnWidth(const TCHAR* HeaderKey, float Width);
 }

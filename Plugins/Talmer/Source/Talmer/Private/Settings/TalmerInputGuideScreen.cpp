@@ -134,8 +134,13 @@ void UTalmerInputGuideScreen::Refresh()
 		USizeBox* Row = TalmerUI::MakeSizeBox(WidgetTree, NAME_None, 0.f, RowHeight);
 		UHorizontalBox* Line = WidgetTree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass());
 		TalmerUI::AddChild(Row, Line);
-		TalmerUI::AddChild(Line, TalmerUI::MakeText(WidgetTree, NAME_None, Entry->GetLabel(), ETalmerFont::Body, Keys.Num() > 0 ? Style->Text : Style->TextMuted),
-						   HAlign_Fill, VAlign_Center, FMargin(), 1.f);
+		UTextBlock* Label = TalmerUI::MakeText(WidgetTree, NAME_None, Entry->GetLabel(), ETalmerFont::Body, Keys.Num() > 0 ? Style->Text : Style->TextMuted);
+		if (Label)
+		{
+			// A long action name in a longer language takes a second line of the row beside its keys.
+			Label->SetAutoWrapText(true);
+		}
+		TalmerUI::AddChild(Line, Label, HAlign_Fill, VAlign_Center, FMargin(0.f, 0.f, 12.f, 0.f), 1.f);
 		if (Keys.Num() == 0)
 		{
 			TalmerUI::AddChild(Line, TalmerUI::MakeText(WidgetTree, NAME_None, TalmerText::Get(TEXT("Key.Unbound")), ETalmerFont::Small, Style->TextMuted), HAlign_Right,

@@ -12,6 +12,7 @@
 #include "Fonts/FontMeasure.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
+#include "Internationalization/Internationalization.h"
 #include "Menu/TalmerMenu.h"
 #include "Settings/TalmerKeyBindingSetting.h"
 #include "Settings/TalmerKeySlot.h"
@@ -34,6 +35,8 @@ namespace
 	// Room for a value between the arrows of the default tree before it is first drawn: the value
 	// area less both arrows with their padding.
 	constexpr float DefaultValueRoom = 450.f - 2.f * (22.f + 8.f + 8.f);
+	// The narrowest the slider's number is given: room for "100%".
+	constexpr float SliderNumberWidth = 74.f;
 
 	// A value too long for its room is set in the style's small text; what is longer still the
 	// text block cuts with an ellipsis, so a value never runs over its arrows.
@@ -143,7 +146,7 @@ void UTalmerSettingRow::BuildDefaultTree(UWidgetTree* Tree)
 	}
 	TalmerUI::AddChild(Parts, Knob, HAlign_Center, VAlign_Center, FMargin(-4.f, 0.f, -4.f, 0.f));
 	TalmerUI::AddChild(Parts, MakeSliderBar(Tree, TEXT("SliderRest"), 6.f, Style->Border.CopyWithNewOpacity(0.22f)), HAlign_Fill, VAlign_Center, FMargin(), 0.5f);
-	USizeBox* NumberBox = TalmerUI::MakeSizeBox(Tree, TEXT("SliderNumberBox"), 74.f, 0.f);
+	USizeBox* NumberBox = TalmerUI::MakeSizeBox(Tree, TEXT("SliderNumberBox"), SliderNumberWidth, 0.f);
 	if (NumberBox)
 	{
 		TalmerUI::AddChild(NumberBox, TalmerUI::MakeText(Tree, TEXT("SliderText"), FText::GetEmpty(), ETalmerFont::Body, Style->Text, ETextJustify::Right), HAlign_Fill,
@@ -374,6 +377,29 @@ void UTalmerSettingRow::RefreshSlider()
 	{
 		SliderText->SetText(Setting->FormatNumber(Value));
 	}
+	SizeSliderNumber(Min, Max, Step);
+}
+
+void UTalmerSettingRow::SizeSliderNumber(float Min, float Max, float Step)
+{
+	USizeBox* NumberBox = WidgetTree ? WidgetTree->FindWidget<USizeBox>(TEXT("SliderNumberBox")) : nullptr;
+	const FString Culture = FInternationalization::Get().GetCurrentCulture()->GetName();
+	if (!NumberBox || (SizedSliderSetting.Get() == Setting && SizedSliderCulture == Culture))
+	{
+		return;
+	}
+	SizedSliderSetting = Setting;
+	SizedSliderCulture = Culture;
+	// The box takes the widest value the slider can show, so a long word for one end of the range
+	// ("No limit") neither runs into the track nor makes the track jump while dragging.
+	constexpr int32 MaxSamples = 200;
+	const int32 Steps = Step > 0.f ? FMath::Min(FMath::CeilToInt((Max - Min) / Step), MaxSamples) : 1;
+	TArray<FString> Values;
+	for (int32 Index = 0; Index <= Steps; ++Index)
+	{
+		Values.Add(Setting->FormatNumber(Index == Steps ? Max : FMath::Min(Min + (Max - Min) * Index / FMath::Max(Steps, 1), Max)).ToString());
+	}
+	NumberBox->SetWidthOverride(FMath::Max(SliderNumberWidth, FMath::CeilToFloat(TalmerUI::MeasureWidestText(Values, ETalmerFont::Body)) + 2.f));
 }
 
 void UTalmerSettingRow::RefreshBinding()

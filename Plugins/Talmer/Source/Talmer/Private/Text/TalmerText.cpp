@@ -72,6 +72,23 @@ namespace TalmerText
 		}
 	}
 
+	TArray<FString> GetTranslations(const TCHAR* Key)
+	{
+		TArray<FString> Texts;
+		for (const FTalmerTextRow& Row : BuiltInRows)
+		{
+			if (Key && FCString::Strcmp(Row[0], Key) == 0)
+			{
+				for (int32 Column = 1; Column <= NumTextColumns; ++Column)
+				{
+					Texts.Add(Row[Column]);
+				}
+				break;
+			}
+		}
+		return Texts;
+	}
+
 	void RegisterBuiltInTable(bool bRegisterTranslations)
 	{
 		FStringTableRegistry& Registry = FStringTableRegistry::Get();

@@ -29,6 +29,7 @@
 {TEXT("Menu.News"), TEXT("News"), TEXT("Neuigkeiten"), TEXT("Actualités"), TEXT("Noticias"), TEXT("Novidades")},
 {TEXT("Menu.Profile"), TEXT("Profile"), TEXT("Profil"), TEXT("Profil"), TEXT("Perfil"), TEXT("Perfil")},
 {TEXT("Action.Select"), TEXT("Select"), TEXT("Auswählen"), TEXT("Sélectionner"), TEXT("Seleccionar"), TEXT("Selecionar")},
+{TEXT("Action.Edit"), TEXT("Edit"), TEXT("Bearbeiten"), TEXT("Modifier"), TEXT("Editar"), TEXT("Editar")},
 {TEXT("Action.Back"), TEXT("Back"), TEXT("Zurück"), TEXT("Retour"), TEXT("Atrás"), TEXT("Voltar")},
 {TEXT("Action.Apply"), TEXT("Apply"), TEXT("Übernehmen"), TEXT("Appliquer"), TEXT("Aplicar"), TEXT("Aplicar")},
 {TEXT("Action.Reset"), TEXT("Reset to Defaults"), TEXT("Auf Standard zurücksetzen"), TEXT("Rétablir par défaut"), TEXT("Restablecer valores predeterminados"), TEXT("Restaurar padrões")},

@@ -12,7 +12,7 @@ import os
 import re
 import sys
 
-EXPECTED_ROWS = 414
+EXPECTED_ROWS = 415
 LANGUAGES = ["en", "de", "fr", "es", "pt-BR"]
 KEY_PATTERN = re.compile(r"^[A-Za-z]+\.[A-Za-z0-9]+(\.[A-Za-z0-9]+)?$")
 PLACEHOLDER_PATTERN = re.compile(r"\{(\d+)\}")

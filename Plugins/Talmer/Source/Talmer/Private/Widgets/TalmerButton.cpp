@@ -10,9 +10,12 @@
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
 #include "InputCoreTypes.h"
+#include "Internationalization/TextInspector.h"
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
+#include "Text/TalmerText.h"
+#include "Widgets/SWidget.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
@@ -43,6 +46,28 @@ namespace
 			default:
 				return {ETalmerFont::Body, ETextJustify::Center, false, 22.f, 22.f, 46.f};
 		}
+	}
+
+	// A menu entry has a fixed width: a label longer than its room in some language is set smaller,
+	// down to this share of the font, so that it stays inside the entry in every language.
+	constexpr float SmallestMenuLabel = 0.7f;
+
+	FSlateFontInfo FitMenuLabel(const FText& Label, FSlateFontInfo Font, float Room)
+	{
+		TArray<FString> Texts;
+		FName Table;
+		FString Key;
+		if (FTextInspector::GetTableIdAndKey(Label, Table, Key))
+		{
+			Texts = TalmerText::GetTranslations(*Key);
+		}
+		Texts.Add(Label.ToString());
+		const float Widest = TalmerUI::MeasureWidestText(Texts, ETalmerFont::MenuButton);
+		if (Room > 0.f && Widest > Room)
+		{
+			Font.Size = FMath::Max(FMath::FloorToFloat(Font.Size * SmallestMenuLabel), FMath::FloorToFloat(Font.Size * Room / Widest));
+		}
+		return Font;
 	}
 
 	bool HasPanelLook(ETalmerButtonStyle Style)
@@ -144,6 +169,13 @@ void UTalmerButton::SetLabel(const FText& InLabel)
 	if (LabelText)
 	{
 		LabelText->SetText(Label);
+		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		if (ButtonStyle == ETalmerButtonStyle::Menu && Style)
+		{
+			const FButtonLook Look = GetLook(ButtonStyle);
+			const float Width = MinWidth > 0.f ? MinWidth : Style->MenuButtonWidth;
+			LabelText->SetFont(FitMenuLabel(Label, TalmerUI::GetFont(Look.Font), Width - Look.LeftPad - Look.RightPad));
+		}
 	}
 }
 
@@ -302,11 +334,15 @@ void UTalmerButton::ApplyStyleLayout()
 	}
 	Show(Outline, bPanel);
 
-	const bool bAccentBar = ButtonStyle == ETalmerButtonStyle::Menu || ButtonStyle == ETalmerButtonStyle::Tab;
+	// A primary button and a ghost button (the column headers) show focus with an underline: a
+	// change of shade alone vanishes in presets whose accent is near white or whose muted text is
+	// near the text colour. On a primary button it takes the colour of the text on the accent.
+	const bool bAccentBar = ButtonStyle == ETalmerButtonStyle::Menu || ButtonStyle == ETalmerButtonStyle::Tab || ButtonStyle == ETalmerButtonStyle::Primary ||
+							ButtonStyle == ETalmerButtonStyle::Ghost;
 	if (AccentBar && bAccentBar)
 	{
 		const bool bMenu = ButtonStyle == ETalmerButtonStyle::Menu;
-		FSlateBrush Bar = TalmerUI::MakeColorBrush(Style->Accent);
+		FSlateBrush Bar = TalmerUI::MakeColorBrush(ButtonStyle == ETalmerButtonStyle::Primary ? Style->AccentText : Style->Accent);
 		Bar.ImageSize = bMenu ? FVector2D(4.f, 8.f) : FVector2D(8.f, 3.f);
 		AccentBar->SetBrush(Bar);
 		if (bMenu)
@@ -317,8 +353,9 @@ void UTalmerButton::ApplyStyleLayout()
 		}
 		else
 		{
-			// An underline that grows from its middle.
-			PlaceInOverlay(AccentBar, HAlign_Fill, VAlign_Bottom, FMargin(14.f, 0.f, 14.f, 0.f));
+			// An underline that grows from its middle; inside the panel of a primary button.
+			const float Inset = ButtonStyle == ETalmerButtonStyle::Primary ? 6.f : 0.f;
+			PlaceInOverlay(AccentBar, HAlign_Fill, VAlign_Bottom, FMargin(14.f, 0.f, 14.f, Inset));
 			AccentBar->SetRenderTransformPivot(FVector2D(0.5f, 1.f));
 		}
 	}
@@ -349,7 +386,13 @@ void UTalmerButton::ApplyStyleLayout()
 	const bool bHasDetail = DetailText && !Detail.IsEmpty();
 	if (LabelText)
 	{
-		LabelText->SetFont(TalmerUI::GetFont(Look.Font));
+		FSlateFontInfo Font = TalmerUI::GetFont(Look.Font);
+		if (ButtonStyle == ETalmerButtonStyle::Menu)
+		{
+			const float Width = MinWidth > 0.f ? MinWidth : Style->MenuButtonWidth;
+			Font = FitMenuLabel(Label, Font, Width - Look.LeftPad - Look.RightPad);
+		}
+		LabelText->SetFont(Font);
 		LabelText->SetJustification(Look.Justification);
 		LabelText->SetTextTransformPolicy(Look.bUpperCase ? ETextTransformPolicy::ToUpper : ETextTransformPolicy::None);
 		LabelText->SetText(Label);
@@ -403,8 +446,13 @@ void UTalmerButton::UpdateVisuals()
 			const FLinearColor& A = Style->Accent;
 			const float Gain = FMath::Lerp(0.92f, 1.12f, H);
 			SetImageColor(Background, FLinearColor(A.R * Gain, A.G * Gain, A.B * Gain, 1.f));
-			SetImageColor(Outline, FLinearColor(1.f, 1.f, 1.f, 0.35f * H));
+			SetImageColor(Outline, Style->AccentText.CopyWithNewOpacity(0.6f * H));
 			SetTextColor(LabelText, Style->AccentText);
+			if (AccentBar)
+			{
+				AccentBar->SetRenderOpacity(H);
+				AccentBar->SetRenderScale(FVector2D(1.f, 1.f));
+			}
 			break;
 		}
 		case ETalmerButtonStyle::Tab:
@@ -417,6 +465,11 @@ void UTalmerButton::UpdateVisuals()
 			break;
 		case ETalmerButtonStyle::Ghost:
 			SetTextColor(LabelText, bSelected ? Style->Accent : Lerp(Style->TextMuted, Style->Text, H));
+			if (AccentBar)
+			{
+				AccentBar->SetRenderOpacity(H);
+				AccentBar->SetRenderScale(FVector2D(1.f, 1.f));
+			}
 			break;
 		case ETalmerButtonStyle::Danger:
 			SetImageColor(Background, Lerp(Style->Surface, Style->SurfaceHighlight, H));
@@ -446,6 +499,20 @@ void UTalmerButton::SetHoldFillScale(float Share)
 void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
+	// A label longer than the room the layout leaves the button (a project's news title, a long
+	// translation) goes on to a second line and the button grows to hold it, rather than running
+	// out of the button. Menu entries set their label smaller instead, and tabs size to theirs.
+	if (LabelText && Root && ButtonStyle != ETalmerButtonStyle::Menu && ButtonStyle != ETalmerButtonStyle::Tab && !LabelText->GetAutoWrapText())
+	{
+		const TSharedPtr<SWidget> Slate = LabelText->GetCachedWidget();
+		if (Slate.IsValid() && Slate->WasPaintedLastFrame() && Slate->GetDesiredSize().X > Slate->GetPaintSpaceGeometry().GetLocalSize().X + 1.f)
+		{
+			LabelText->SetAutoWrapText(true);
+			const float Height = Root->GetHeightOverride();
+			Root->ClearHeightOverride();
+			Root->SetMinDesiredHeight(Height);
+		}
+	}
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
 	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	const bool bEnabled = GetIsEnabled();

@@ -195,7 +195,8 @@ void UTalmerKeyIcon::Refresh()
 	if (!Key.IsValid())
 	{
 		ShowLabel(FText::FromString(FString(TEXT("\u2014"))), Style->TextMuted, 0.5f);
-		SetIconSize(A, A);
+		// The dash is wider than the icon is high: the icon takes its width.
+		SetIconSize(0.f, A);
 		return;
 	}
 

@@ -13,6 +13,7 @@
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerHintBar.h"
+#include "Widgets/TalmerTextField.h"
 #include "Widgets/TalmerUIState.h"
 
 namespace
@@ -194,7 +195,43 @@ void UTalmerScreen::RefreshHints()
 	}
 	TArray<FTalmerHint> Hints;
 	GetHints(Hints);
+	HintedTextField = FindFocusedTextField();
+	if (HintedTextField.IsValid())
+	{
+		const FText Edit = TalmerText::Get(TEXT("Action.Edit"));
+		FTalmerHint* Accept = Hints.FindByPredicate([](const FTalmerHint& Hint)
+													{ return Hint.Action == ETalmerMenuAction::Accept; });
+		if (Accept)
+		{
+			Accept->Label = Edit;
+		}
+		else
+		{
+			const int32 After = Hints.IndexOfByPredicate([](const FTalmerHint& Hint)
+														 { return Hint.Action == ETalmerMenuAction::Navigate; });
+			Hints.Insert(FTalmerHint(ETalmerMenuAction::Accept, Edit), After + 1);
+		}
+	}
 	HintBar->SetHints(Hints);
+}
+
+UTalmerTextField* UTalmerScreen::FindFocusedTextField() const
+{
+	APlayerController* PC = GetOwningPlayer();
+	if (!PC)
+	{
+		return nullptr;
+	}
+	for (const TWeakObjectPtr<UTalmerTextField>& Field : TextFields)
+	{
+		if (Field.IsValid() && Field->HasUserFocus(PC) && !Field->IsEditing())
+		{
+			return Field.Get();
+		}
+	}
+	UTalmerTextField* Hinted = HintedTextField.Get();
+	const bool bScreenItself = HasUserFocus(PC) || !HasUserFocusedDescendants(PC);
+	return Hinted && bScreenItself && !Hinted->IsEditing() ? Hinted : nullptr;
 }
 
 void UTalmerScreen::ApplyTransition()
@@ -262,6 +299,12 @@ void UTalmerScreen::HandleHintAction(ETalmerMenuAction Action)
 		{
 			return;
 		}
+		// On a focused text field the hint reads "Edit", and that is what it does.
+		if (UTalmerTextField* Field = FindFocusedTextField())
+		{
+			Field->BeginEditing();
+			return;
+		}
 		RestoreFocus();
 		// The Enter goes to this screen's player: another player's focused control must not
 		// react to a click on this screen's hint.
@@ -286,6 +329,15 @@ void UTalmerScreen::BindWidgets()
 	{
 		FindNamedWidget(Content, TEXT("Content"));
 		FindNamedWidget(HintBar, TEXT("HintBar"));
+		TextFields.Reset();
+		WidgetTree->ForEachWidget(
+			[this](UWidget* Widget)
+			{
+				if (UTalmerTextField* Field = Cast<UTalmerTextField>(Widget))
+				{
+					TextFields.Add(Field);
+				}
+			});
 	}
 	if (HintBar)
 	{
@@ -328,9 +380,16 @@ void UTalmerScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 				SetVisibility(ESlateVisibility::Collapsed);
 			}
 		}
-		else if (bWantsFocus && IsTopOfStack())
+		else
 		{
-			UpdateFocus();
+			if (bWantsFocus && IsTopOfStack())
+			{
+				UpdateFocus();
+			}
+			if (HintBar && TextFields.Num() > 0 && FindFocusedTextField() != HintedTextField.Get())
+			{
+				RefreshHints();
+			}
 		}
 	}
 	else if (TransitionProgress <= 0.f)

@@ -6,11 +6,14 @@
 #include "Components/TextBlock.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
 #include "Kismet/GameplayStatics.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "UObject/WeakObjectPtr.h"
+#include "Widgets/SWidget.h"
 #include "Widgets/TalmerUserWidget.h"
 
 #include <cmath>
@@ -31,6 +34,9 @@ namespace
 		double HoverSuppressedUntil = 0.0;
 		int32 SoundCount = 0;
 		bool bUsingMouse = false;
+		// When the pointer was last moved or pressed; a control that comes to lie under a pointer
+		// at rest is not being pointed at.
+		double PointerActiveAt = NeverPlayed;
 		TWeakObjectPtr<UTalmerUserWidget> ControlUnderPointer;
 		FTalmerUISoundPlayed OnSoundPlayed;
 	};
@@ -39,6 +45,42 @@ namespace
 	{
 		static FTalmerWidgetState Instance;
 		return Instance;
+	}
+
+	// Typing into a text box must not lose its focus to the control under the mouse.
+	bool IsEditingText(const APlayerController* PC)
+	{
+		if (!FSlateApplication::IsInitialized())
+		{
+			return false;
+		}
+		const int32 UserIndex = PC ? FMath::Max(0, UWidget::GetUserIndexForPlayer(PC)) : 0;
+		const TSharedPtr<SWidget> Focused = FSlateApplication::Get().GetUserFocusedWidget(UserIndex);
+		return Focused.IsValid() && Focused->GetType().ToString().Contains(TEXT("EditableText"));
+	}
+
+	// Within this of the pointer's last movement, entering a control is the player's doing.
+	constexpr double PointingWindow = 0.01;
+
+	// The pointed control becomes the one focus keys move from, so the highlight never leaves
+	// with the pointer and the next arrow key starts where the player last pointed.
+	void FocusPointedControl(UTalmerUserWidget* Widget)
+	{
+		if (FPlatformTime::Seconds() - State().PointerActiveAt > PointingWindow)
+		{
+			return;
+		}
+		const TSharedPtr<SWidget> Slate = Widget ? Widget->GetCachedWidget() : nullptr;
+		if (!Slate.IsValid() || !Widget->IsVisible() || !Widget->GetIsEnabled() || Widget->HasAnyUserFocus() || !Slate->SupportsKeyboardFocus())
+		{
+			return;
+		}
+		APlayerController* PC = Widget->GetOwningPlayer();
+		if (!PC || IsEditingText(PC))
+		{
+			return;
+		}
+		Widget->SetUserFocus(PC);
 	}
 }
 
@@ -122,6 +164,10 @@ namespace TalmerUI
 	void SetUsingMouse(bool bUsingMouse)
 	{
 		State().bUsingMouse = bUsingMouse;
+		if (bUsingMouse)
+		{
+			State().PointerActiveAt = FPlatformTime::Seconds();
+		}
 	}
 
 	bool IsUsingMouse()
@@ -131,7 +177,7 @@ namespace TalmerUI
 
 	bool IsHighlighted(bool bHovered, bool bFocused)
 	{
-		return IsUsingMouse() ? bHovered : bFocused;
+		return bFocused || (IsUsingMouse() && bHovered);
 	}
 
 	void SetFocusedWidget(UTalmerUserWidget* Widget, bool bFocused)
@@ -140,6 +186,10 @@ namespace TalmerUI
 		if (bFocused)
 		{
 			S.ControlUnderPointer = Widget;
+			if (S.bUsingMouse)
+			{
+				FocusPointedControl(Widget);
+			}
 		}
 		else if (Widget && S.ControlUnderPointer.Get() == Widget)
 		{

@@ -21,6 +21,8 @@
 #include "Components/VerticalBoxSlot.h"
 #include "Components/WrapBoxSlot.h"
 #include "Engine/Texture2D.h"
+#include "Fonts/FontMeasure.h"
+#include "Framework/Application/SlateApplication.h"
 #include "Interfaces/IPluginManager.h"
 #include "Misc/App.h"
 #include "Misc/Paths.h"
@@ -121,6 +123,23 @@ namespace TalmerUI
 		const bool bUpper = Font == ETalmerFont::Title || Font == ETalmerFont::MenuButton || Font == ETalmerFont::Label;
 		Block->SetTextTransformPolicy(bUpper ? ETextTransformPolicy::ToUpper : ETextTransformPolicy::None);
 		return Block;
+	}
+
+	float MeasureWidestText(const TArray<FString>& Texts, ETalmerFont Font)
+	{
+		if (!FSlateApplication::IsInitialized())
+		{
+			return 0.f;
+		}
+		const FSlateFontInfo Info = GetFont(Font);
+		const bool bUpper = Font == ETalmerFont::Title || Font == ETalmerFont::MenuButton || Font == ETalmerFont::Label;
+		const TSharedRef<FSlateFontMeasure> Measure = FSlateApplicationBase::GetFontMeasureService();
+		float Widest = 0.f;
+		for (const FString& Text : Texts)
+		{
+			Widest = FMath::Max(Widest, static_cast<float>(Measure->Measure(bUpper ? Text.ToUpper() : Text, Info).X));
+		}
+		return Widest;
 	}
 
 	UImage* MakeImage(UWidgetTree* Tree, FName Name, const FSlateBrush& Brush)

@@ -90,4 +90,6 @@ private:
 
 	float RefreshTimer = 0.f;
 	int32 RowCounter = 0;
+	// The width of each column's header and values, set when the header is built.
+	TArray<float> ColumnWidths;
 };

@@ -162,6 +162,7 @@ private:
 	void ShowOwnDescription();
 	void RefreshChoice(bool bEditable);
 	void RefreshSlider();
+	void SizeSliderNumber(float Min, float Max, float Step);
 	void RefreshBinding();
 	void RebuildPips(int32 Count);
 	void ColorPips(int32 Shown);
@@ -176,6 +177,9 @@ private:
 	ETalmerSettingType RowType = ETalmerSettingType::Header;
 	float HighlightAmount = 0.f;
 	float SliderFraction = -1.f;
+	// The setting and language the slider's number box was last sized for.
+	TWeakObjectPtr<UTalmerSetting> SizedSliderSetting;
+	FString SizedSliderCulture;
 	bool bHovered = false;
 	bool bFocused = false;
 	bool bDragging = false;

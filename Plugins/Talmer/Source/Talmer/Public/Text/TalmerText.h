@@ -28,6 +28,10 @@ namespace TalmerText
 	// four translations of every row are registered too, also over a project's table.
 	TALMER_API void RegisterBuiltInTable(bool bRegisterTranslations);
 
+	// Every built-in text of Key, one per built-in culture in column order; empty for a key the
+	// built-in table does not hold. A layout sized to the longest keeps its shape in every language.
+	TALMER_API TArray<FString> GetTranslations(const TCHAR* Key);
+
 	// The cultures of the built-in texts, in column order: "en", "de", "fr", "es", "pt-BR".
 	TALMER_API const TArray<FString>& GetBuiltInCultures();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Types/TalmerMenuAction.h"
 #include "Style/TalmerStyleTypes.h"
 #include "Templates/Function.h"
+#include "Types/TalmerMenuAction.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/TalmerHint.h"
 #include "Widgets/TalmerUserWidget.h"
@@ -11,6 +11,7 @@
 #include "TalmerScreen.generated.h"
 
 class UTalmerHintBar;
+class UTalmerTextField;
 class UWidget;
 
 // One entry of a local player's screen stack: the stack decides modality, back, pausing, the menu
@@ -152,8 +153,16 @@ private:
 	void UpdateSafeZone(const FGeometry& MyGeometry);
 	void UpdateFocus();
 	bool FollowExplicitNavigation(const FKeyEvent& InKeyEvent);
+	// The text field of this screen that holds the owning player's focus without being edited:
+	// typing does nothing until the confirm input begins the editing, so the hints say so. A
+	// click on the hint bar hands the focus to the screen itself; the field it was on still counts.
+	UTalmerTextField* FindFocusedTextField() const;
 
 	FVector2D AppliedSafeZoneSize = FVector2D::ZeroVector;
+	// The text fields of the tree, found when it is bound.
+	TArray<TWeakObjectPtr<UTalmerTextField>> TextFields;
+	// The focused text field the hints were last made for.
+	TWeakObjectPtr<UTalmerTextField> HintedTextField;
 	// Whether focus was given since the screen last became the top: after that, focus anywhere
 	// inside the screen is the player's choice and is left alone.
 	bool bFocusGiven = false;

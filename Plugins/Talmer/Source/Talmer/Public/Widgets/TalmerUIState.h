@@ -35,12 +35,15 @@ namespace TalmerUI
 	// Pointer mode: whether the mouse is the active pointer.
 	TALMER_API void SetUsingMouse(bool bUsingMouse);
 	TALMER_API bool IsUsingMouse();
-	// The hovered state while the mouse is the pointer, else the focused state: a control under a
-	// resting pointer stops looking highlighted as soon as the player navigates with keys.
+	// Focus always shows; while the mouse is the pointer, so does the hovered control (one that
+	// takes no focus, such as a tab, lights up under the pointer too). Pointing at a control that
+	// takes focus gives it the focus, so hover and keys share one highlighted control.
 	TALMER_API bool IsHighlighted(bool bHovered, bool bFocused);
 
-	// The control the mouse pointer entered last (not keyboard focus). Clearing only forgets
-	// Widget itself, so a late leave of one control cannot wipe the record of the next.
+	// The control the mouse pointer entered last. Recording it while the mouse is the pointer
+	// gives it the owning player's focus when it can take it and no text box is being typed in.
+	// Clearing only forgets Widget itself, so a late leave of one control cannot wipe the record
+	// of the next.
 	TALMER_API void SetFocusedWidget(UTalmerUserWidget* Widget, bool bFocused);
 	TALMER_API UTalmerUserWidget* GetFocusedWidget();
 

@@ -55,6 +55,9 @@ namespace TalmerUI
 	TALMER_API UTextBlock* MakeText(UWidgetTree* Tree, FName Name, const FText& Text, ETalmerFont Font, const FLinearColor& Color,
 									ETextJustify Justification = ETextJustify::Left);
 	TALMER_API UImage* MakeImage(UWidgetTree* Tree, FName Name, const FSlateBrush& Brush);
+	// The width the widest of Texts takes in Font as MakeText shows it (upper-cased where it
+	// upper-cases); 0 without the UI layer.
+	TALMER_API float MeasureWidestText(const TArray<FString>& Texts, ETalmerFont Font);
 	// A size of 0 or less leaves that dimension free.
 	TALMER_API USizeBox* MakeSizeBox(UWidgetTree* Tree, FName Name, float Width, float Height);
 	TALMER_API USpacer* MakeSpacer(UWidgetTree* Tree, FName Name, float Width, float Height);
