@@ -4,7 +4,7 @@ BUILD_DIR ?= build/release
 # WERROR=ON turns compiler warnings into errors (CI builds so; the build is kept free of them).
 WERROR ?= OFF
 
-.PHONY: setup demo test test-asan test-tsan build bench clean
+.PHONY: setup demo test test-asan test-tsan fuzz build bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -41,6 +41,12 @@ test-asan: setup
 		grep -E '$(SANITIZER_REPORT)' $$log | sort | uniq -c >&2; \
 		echo "sanitizer reports in $$log" >&2; exit 1; \
 	fi
+
+# The libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer), and only
+# them: the libraries they link, not the suite a second time. Run one as its source file says.
+fuzz: setup
+	@cmake --preset fuzz -DTALMER_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -2,7 +2,8 @@
 // the pool, and one idle engine frame with it open, with the heap allocations such a frame makes
 // (a warm frame with nothing changing should make none). Then the cost of keeping the settings: a
 // save of a full record (the settings file and the slot, each written atomically) and the start's
-// load of it, with the file as the last save left it and with a file the player edited.
+// load of it, with the file as the last save left it, with a file the player edited, and with one
+// far too large to read.
 
 #include "AllocationCounter.h"
 #include "Engine/GameInstance.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
@@ -287,3 +289,29 @@ static void BM_SettingsReadManyKeyLines(benchmark::State& State)
 	State.counters["file_bytes"] = (double)Text.Len();
 }
 BENCHMARK(BM_SettingsReadManyKeyLines)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// The start's load when the settings file is 50 MB (sparse on disk): it is refused on its size
+// alone, so the load costs what one without the file costs.
+static void BM_SettingsLoadWithAHugeFile(benchmark::State& State)
+{
+	FMenuBench Bench(State);
+	UTalmerSettingsSubsystem* Settings = Bench.Menu ? FullSettings(State) : nullptr;
+	if (!Settings)
+	{
+		return;
+	}
+	Settings->SaveSettings();
+	const FString Path = Settings->GetSettingsFilePath();
+	std::filesystem::resize_file(std::filesystem::path(Path.ToUtf8()), 50ull * 1024 * 1024);
+	for (auto _ : State)
+	{
+		Settings->LoadSettings();
+		benchmark::DoNotOptimize(Settings->GetSave());
+		State.PauseTiming();
+		CollectGarbage();
+		State.ResumeTiming();
+	}
+	State.counters["file_bytes"] = (double)IFileManager::Get().FileSize(*Path);
+	IFileManager::Get().Delete(*Path);
+}
+BENCHMARK(BM_SettingsLoadWithAHugeFile)->Unit(benchmark::kMicrosecond);

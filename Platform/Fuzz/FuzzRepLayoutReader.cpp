@@ -39,9 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 
 	const int32 Num = Size > (size_t)INT32_MAX ? INT32_MAX : (int32)Size;
 	const TArray<FProperty*>& Properties = GetReplicatedProperties(URepTestLobby::StaticClass());
+	// Every input starts from the class defaults: a value an earlier input left behind (a NaN,
+	// which equals nothing, not even itself) would otherwise make a refused update look changed.
+	const URepTestLobby* Defaults = GetDefault<URepTestLobby>();
 	for (const FProperty* Property : Properties)
 	{
-		Property->CopyCompleteValue_InContainer(Before, Receiver);
+		Property->CopyCompleteValue_InContainer(Receiver, Defaults);
+		Property->CopyCompleteValue_InContainer(Before, Defaults);
 	}
 	TSharedRef<const FRepLayout> Layout = FRepLayout::Get(URepTestLobby::StaticClass());
 	if (!Layout->ReceiveProperties(Receiver, Data, Num, &Resolver))
@@ -54,10 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 			}
 		}
 	}
-	// Keep the receiver small so later inputs are not slowed by earlier ones.
-	Receiver->Players.Empty();
-	Receiver->Chat.Empty();
-
 	for (const TCHAR* Name : {TEXT("ServerSay"), TEXT("MulticastAnnounce")})
 	{
 		FRemoteCallParams Params(URepTestLobby::StaticClass()->FindFunctionByName(FName(Name)));

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+using namespace std::literals;
+
 DEFINE_LOG_CATEGORY_STATIC(LogStringsTest, Log, All);
 
 class LogSinkTest : public ::testing::Test
@@ -58,4 +62,13 @@ TEST_F(LogSinkTest, FailedChecksAreLoggedAndCountedNotFatal)
 	EXPECT_TRUE(FLogSink::GetCapturedLines()[0].StartsWith(TEXT("LogCore: Error: ")));
 	TalmerAssert::ResetFailureCount();
 	EXPECT_EQ(TalmerAssert::GetFailureCount(), 0);
+}
+
+TEST_F(LogSinkTest, OutsideTextInAMessageCannotForgeALineOrReachTheTerminal)
+{
+	const FString Name(u"Bob\nLogNet: Log: Join succeeded: admin\x1B]0;owned\x07\u202E"sv);
+	UE_LOG(LogStringsTest, Log, TEXT("Login request: ?Name=%s"), *Name);
+	const TArray<FString>& Lines = FLogSink::GetCapturedLines();
+	ASSERT_EQ(Lines.Num(), 1);
+	EXPECT_TRUE(Lines[0].Equals(FString(TEXT("LogStringsTest: Log: Login request: ?Name=Bob\\nLogNet: Log: Join succeeded: admin\\x1B]0;owned\\x07\\u{202E}")), ESearchCase::CaseSensitive)) << Lines[0].ToUtf8();
 }

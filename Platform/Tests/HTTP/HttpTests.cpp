@@ -65,6 +65,15 @@ namespace
 			Reply.Body.assign((size_t)std::stoul(Path.substr(bChunked ? 9 : 7)), 'x');
 			Reply.bChunked = bChunked;
 		}
+		else if (Path.rfind("/headers/", 0) == 0)
+		{
+			const int Count = std::stoi(Path.substr(9));
+			for (int Index = 0; Index < Count; ++Index)
+			{
+				Reply.Headers.push_back({"X-Header-" + std::to_string(Index), "v"});
+			}
+			Reply.Body = "ok";
+		}
 		else if (Path == "/echo")
 		{
 			Reply.Body = Request.Method + " " + Request.Body;
@@ -245,6 +254,21 @@ TEST_F(HttpTest, ABodyOverTheCapFails)
 	EXPECT_EQ(FHttpModule::Get().GetMaxResponseBodyBytes(), 1000);
 	FHttpModule::Get().SetMaxResponseBodyBytes(0);
 	EXPECT_EQ(FHttpModule::Get().GetMaxResponseBodyBytes(), 16ll * 1024 * 1024);
+}
+
+TEST_F(HttpTest, AResponseWithTooManyHeadersFails)
+{
+	// The loopback server adds a few headers of its own to those asked for.
+	const FOutcome Plenty = Fetch("/headers/100");
+	ASSERT_EQ(Plenty.Calls, 1);
+	ASSERT_TRUE(Plenty.bConnected && Plenty.Response.IsValid());
+	EXPECT_EQ(Plenty.Response->GetHeader(TEXT("X-Header-99")).View(), u"v");
+	EXPECT_EQ(Plenty.Response->GetContentAsString().View(), u"ok");
+
+	const FOutcome Flood = Fetch("/headers/5000");
+	ASSERT_EQ(Flood.Calls, 1);
+	EXPECT_FALSE(Flood.bConnected);
+	EXPECT_FALSE(Flood.Response.IsValid());
 }
 
 TEST_F(HttpTest, ASilentServerTimesOutOnTheProcessClock)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -137,4 +139,50 @@ TEST(LanBeaconPacket, WriterRefusesWhatTheReaderWouldDrop)
 	Answer = MakeAnswer();
 	Answer.OwnerName = FString(std::string(LanBeacon::MaxStringBytes + 1, 'x'));
 	EXPECT_EQ(LanBeacon::WriteAnswer(Answer).Num(), 0);
+}
+
+namespace
+{
+	// The answer's bytes with the placeholder key's text replaced by another of the same length,
+	// so the test itself never puts the new key into the name table.
+	TArray<uint8> WithKeyText(const TArray<uint8>& Bytes, const std::string& Placeholder, const std::string& Replacement)
+	{
+		TArray<uint8> Out = Bytes;
+		const std::string Text(Bytes.GetData(), Bytes.GetData() + Bytes.Num());
+		const size_t At = Text.find(Placeholder);
+		EXPECT_NE(At, std::string::npos);
+		EXPECT_EQ(Placeholder.size(), Replacement.size());
+		for (size_t Index = 0; At != std::string::npos && Index < Replacement.size(); ++Index)
+		{
+			Out[(int32)(At + Index)] = (uint8)Replacement[Index];
+		}
+		return Out;
+	}
+}
+
+TEST(LanBeaconPacket, KeysFromTheWireAreOnlyLookedUpAndOtherNoncesStopAtTheNonce)
+{
+	const std::string Placeholder = "ZZ_PLACEHOLDER_KEY_0000";
+	LanBeacon::FAnswer Written = MakeAnswer();
+	Written.Settings.Add(TPair<FName, FVariantData>(FName(Placeholder.c_str()), FVariantData(FString(TEXT("v")))));
+	const TArray<uint8> Bytes = LanBeacon::WriteAnswer(Written);
+	ASSERT_GT(Bytes.Num(), 0);
+
+	const int32 NamesBefore = FName::GetNameTableSize();
+	for (int32 Index = 0; Index < 500; ++Index)
+	{
+		char Unseen[32];
+		std::snprintf(Unseen, sizeof(Unseen), "ZZ_NEVER_NAMED_KEY_%04d", Index);
+		const TArray<uint8> Forged = WithKeyText(Bytes, Placeholder, Unseen);
+
+		LanBeacon::FAnswer Read;
+		ASSERT_TRUE(LanBeacon::ReadAnswer(Forged.GetData(), Forged.Num(), Read, Written.Nonce));
+		EXPECT_EQ(Read.Settings.Num(), Written.Settings.Num() - 1) << "the unknown key is passed over, the known ones kept";
+		EXPECT_FALSE(LanBeacon::ReadAnswer(Forged.GetData(), Forged.Num(), Read, Written.Nonce + 1));
+	}
+	EXPECT_EQ(FName::GetNameTableSize(), NamesBefore);
+
+	LanBeacon::FAnswer Read;
+	EXPECT_TRUE(LanBeacon::ReadAnswer(Bytes.GetData(), Bytes.Num(), Read, Written.Nonce));
+	EXPECT_EQ(Read.Settings.Last().Key, FName(Placeholder.c_str()));
 }

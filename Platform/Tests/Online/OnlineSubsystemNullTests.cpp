@@ -4,6 +4,10 @@
 #include "OnlineSubsystemNull.h"
 #include "OnlineTestHelpers.h"
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 TALMER_LINK_MODULE(OnlineSubsystem)
 TALMER_LINK_MODULE(OnlineSubsystemNull)
 
@@ -327,4 +331,182 @@ TEST_F(FOnlineSubsystemNullTest, HostSurvivesMalformedAndForeignQueries)
 
 	int32 Completions = 0;
 	EXPECT_EQ(Search(Client, Completions)->SearchResults.Num(), 1);
+}
+
+namespace
+{
+	// A stranger on a beacon port of its own: it hears the searches sent there and answers, or
+	// queries a host, as fast as it likes.
+	struct FForgingPeer : FLanSettingsProbe
+	{
+		bool OpenOn(uint16 Port)
+		{
+			Fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+			sockaddr_in Address = {};
+			Address.sin_family = AF_INET;
+			Address.sin_port = htons(Port);
+			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			return Fd >= 0 && bind(Fd, (const sockaddr*)&Address, sizeof(Address)) == 0;
+		}
+
+		// The next datagram and the port it came from; false when none is waiting.
+		bool Receive(TArray<uint8>& OutBytes, uint16& OutPort)
+		{
+			uint8 Buffer[LanBeacon::MaxPacketBytes];
+			sockaddr_in From = {};
+			socklen_t Length = sizeof(From);
+			const ssize_t Got = recvfrom(Fd, Buffer, sizeof(Buffer), 0, (sockaddr*)&From, &Length);
+			if (Got < 0)
+			{
+				return false;
+			}
+			OutBytes = TArray<uint8>(Buffer, (int32)Got);
+			OutPort = ntohs(From.sin_port);
+			return true;
+		}
+
+		void SendTo(uint16 Port, const TArray<uint8>& Bytes)
+		{
+			sockaddr_in Address = {};
+			Address.sin_family = AF_INET;
+			Address.sin_port = htons(Port);
+			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			sendto(Fd, Bytes.GetData(), (size_t)Bytes.Num(), 0, (const sockaddr*)&Address, sizeof(Address));
+		}
+	};
+
+	// A forged answer whose one setting key is text this process has never named: the bytes
+	// are patched after writing, so the test does not intern the key itself.
+	TArray<uint8> ForgedAnswer(uint64 Nonce, int32 Index)
+	{
+		static const char Placeholder[] = "ZZ_FORGED_KEY_PLACEHOLDER_000000";
+		LanBeacon::FAnswer Answer;
+		Answer.Nonce = Nonce;
+		Answer.HostAddress = 0x7F000001u;
+		Answer.HostPort = 7777;
+		Answer.SessionId = FString::Printf(TEXT("forged-%08d"), Index);
+		Answer.OwnerId = TEXT("forger");
+		Answer.OwnerName = FString::ChrN(200, TEXT('x'));
+		Answer.NumPublicConnections = 4;
+		Answer.Settings.Add(TPair<FName, FVariantData>(FName(Placeholder), FVariantData(FString::ChrN(900, TEXT('y')))));
+		TArray<uint8> Bytes = LanBeacon::WriteAnswer(Answer);
+		char Unseen[sizeof(Placeholder)];
+		std::snprintf(Unseen, sizeof(Unseen), "ZZ_FORGED_KEY_NEVER_NAMED_%06u", (unsigned)Index % 1000000u);
+		const std::string Text(Bytes.GetData(), Bytes.GetData() + Bytes.Num());
+		const size_t At = Text.find(Placeholder);
+		for (size_t Offset = 0; At != std::string::npos && Offset + 1 < sizeof(Placeholder); ++Offset)
+		{
+			Bytes[(int32)(At + Offset)] = (uint8)Unseen[Offset];
+		}
+		return Bytes;
+	}
+}
+
+TEST_F(FOnlineSubsystemNullTest, ForgedAnswersLeaveTheBrowserAndTheNameTableFlat)
+{
+	FGameSide Host(TEXT("Host"));
+	FGameSide Client(TEXT("Client"));
+	ASSERT_TRUE(Host.Sessions->CreateSession(0, NAME_GameSession, MakeLanSettings()));
+	FForgingPeer Forger;
+	ASSERT_TRUE(Forger.OpenOn((uint16)(GetTestBeaconPort() + 7)));
+
+	TSharedRef<FOnlineSessionSearch> Query = MakeShared<FOnlineSessionSearch>();
+	Query->bIsLanQuery = true;
+	Query->MaxSearchResults = 1 << 30;
+	ASSERT_TRUE(Client.Sessions->FindSessions(0, Query));
+	TArray<uint8> Heard;
+	uint16 SearcherPort = 0;
+	ASSERT_TRUE(Forger.Receive(Heard, SearcherPort)) << "the search reaches every beacon port";
+	LanBeacon::FQuery Search;
+	ASSERT_TRUE(LanBeacon::ReadQuery(Heard.GetData(), Heard.Num(), Search));
+	Engine().TickFrames(1);
+	ASSERT_EQ(Query->SearchResults.Num(), 1) << "the real host";
+
+	ForgedAnswer(0, 0); // puts the placeholder key into the table before it is counted
+	const int32 NamesBefore = FName::GetNameTableSize();
+	// Batches the socket's buffer holds, each read before the next is sent.
+	auto SendInBatches = [&](int32 Count, const std::function<TArray<uint8>(int32)>& Make)
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Forger.SendTo(SearcherPort, Make(Index));
+			if (Index % 50 == 49)
+			{
+				Engine().TickOnce(0.0);
+			}
+		}
+		Engine().TickOnce(0.0);
+	};
+	SendInBatches(3000, [&](int32 Index)
+				  { return ForgedAnswer(Search.Nonce ^ (uint64)(Index + 1), Index); });
+	EXPECT_EQ(Query->SearchResults.Num(), 1) << "answers to another search are dropped";
+	SendInBatches(50, [&](int32 Index)
+				  {
+					  TArray<uint8> Huge = ForgedAnswer(Search.Nonce, 100000 + Index);
+					  Huge.SetNumZeroed(LanBeacon::MaxPacketBytes + 100);
+					  return Huge; });
+	EXPECT_EQ(Query->SearchResults.Num(), 1) << "datagrams over the size cap are dropped";
+	EXPECT_EQ(FName::GetNameTableSize(), NamesBefore);
+
+	// Answers that carry this search's nonce (a peer that heard the query) fill the search up to
+	// its cap and no further, and their unknown keys stay out of the name table.
+	SendInBatches(700, [&](int32 Index)
+				  { return ForgedAnswer(Search.Nonce, 200000 + Index); });
+	EXPECT_EQ(Query->SearchResults.Num(), 500);
+	EXPECT_EQ(FName::GetNameTableSize(), NamesBefore);
+	for (const FOnlineSessionSearchResult& Result : Query->SearchResults)
+	{
+		if (Result.GetSessionIdStr().StartsWith(TEXT("forged-")))
+		{
+			EXPECT_EQ(Result.Session.SessionSettings.Settings.Num(), 0);
+		}
+	}
+}
+
+TEST_F(FOnlineSubsystemNullTest, HostAnswersEachSenderOnlyAFewTimesASecond)
+{
+	FGameSide Host(TEXT("Host"));
+	FGameSide Client(TEXT("Client"));
+	ASSERT_TRUE(Host.Sessions->CreateSession(0, NAME_GameSession, MakeLanSettings()));
+	FForgingPeer Flooder;
+	ASSERT_TRUE(Flooder.Open());
+	const TArray<uint8> Query = LanBeacon::WriteQuery(LanBeacon::FQuery{Flooder.ProductKey, 99});
+
+	auto Flood = [&](int64& OutSent, int64& OutReceived, int32& OutAnswers)
+	{
+		OutSent = OutReceived = 0;
+		OutAnswers = 0;
+		for (int32 Index = 0; Index < 200; ++Index)
+		{
+			Flooder.SendToEveryPort(Query);
+			OutSent += Query.Num();
+			if (Index % 25 == 24)
+			{
+				Engine().TickOnce(0.0);
+			}
+		}
+		Engine().TickOnce(0.0);
+		TArray<uint8> Bytes;
+		uint16 Port = 0;
+		while (Flooder.Receive(Bytes, Port))
+		{
+			OutReceived += Bytes.Num();
+			++OutAnswers;
+		}
+	};
+	int64 Sent = 0;
+	int64 Received = 0;
+	int32 Answers = 0;
+	Flood(Sent, Received, Answers);
+	EXPECT_GE(Answers, 1);
+	EXPECT_LE(Answers, 4);
+	EXPECT_LT(Received, Sent) << "the host sends less than it is sent";
+
+	// Another searcher is still answered meanwhile, and the flooder again a second later.
+	int32 Completions = 0;
+	EXPECT_EQ(Search(Client, Completions, 0.2)->SearchResults.Num(), 1);
+	Engine().TickSeconds(1.0);
+	Flood(Sent, Received, Answers);
+	EXPECT_GE(Answers, 1);
+	EXPECT_LE(Answers, 4);
 }

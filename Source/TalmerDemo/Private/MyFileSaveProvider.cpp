@@ -19,6 +19,23 @@ namespace
 	// in ".txt", so a staged text is never listed as a save.
 	const TCHAR* const StagedSuffix = TEXT(".new");
 
+	// The files are the player's; the game writes a few lines and a small picture. One far larger
+	// is left unread (the save is not offered, or shows without its picture) rather than held
+	// whole in memory.
+	constexpr int64 MaxTextFileBytes = 64 * 1024;
+	constexpr int64 MaxPictureFileBytes = 8 * 1024 * 1024;
+
+	bool HasReadableSize(const FString& Path, int64 MaxBytes)
+	{
+		const int64 Size = IFileManager::Get().FileSize(*Path);
+		if (Size > MaxBytes)
+		{
+			UE_LOG(LogTemp, Warning, TEXT("%s is %lld bytes, over the %lld this save system reads; it is left unread"), *Path, (long long)Size, (long long)MaxBytes);
+			return false;
+		}
+		return Size >= 0;
+	}
+
 	// A position the reader finds only in order: without X it takes neither Y nor Z.
 	FVector ParseLocation(const FString& Line)
 	{
@@ -129,7 +146,8 @@ bool UMyFileSaveProvider::LoadFromSlot_Implementation(APlayerController* Player,
 		return false;
 	}
 	TArray<FString> Lines;
-	if (!FFileHelper::LoadFileToStringArray(Lines, *GetFilePath(SlotId, TEXT(".txt"))) || Lines.Num() < 2 || Lines[0].IsEmpty() || !FPackageName::DoesPackageExist(Lines[0]))
+	const FString TextPath = GetFilePath(SlotId, TEXT(".txt"));
+	if (!HasReadableSize(TextPath, MaxTextFileBytes) || !FFileHelper::LoadFileToStringArray(Lines, *TextPath) || Lines.Num() < 2 || Lines[0].IsEmpty() || !FPackageName::DoesPackageExist(Lines[0]))
 	{
 		return false;
 	}
@@ -194,7 +212,8 @@ TArray<FTalmerSaveSlot> UMyFileSaveProvider::ListSaves_Implementation(APlayerCon
 		Slot.Details = NSLOCTEXT("MyGame", "OwnSystem", "My own save system");
 		Slot.Timestamp = Files.GetTimeStamp(*GetFilePath(SlotId, TEXT(".txt")));
 		TArray<uint8> Png;
-		if (FFileHelper::LoadFileToArray(Png, *GetFilePath(SlotId, TEXT(".png"))))
+		const FString PicturePath = GetFilePath(SlotId, TEXT(".png"));
+		if (HasReadableSize(PicturePath, MaxPictureFileBytes) && FFileHelper::LoadFileToArray(Png, *PicturePath))
 		{
 			Slot.Thumbnail = UTalmerSaveSubsystem::ThumbnailFromPng(Png);
 		}

@@ -7,6 +7,7 @@
 #include "GameTestEngine.h"
 #include "HAL/FileManager.h"
 #include "Loading/TalmerLoadingSubsystem.h"
+#include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "MyFileSaveProvider.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -236,6 +238,29 @@ TEST_F(FMyFileSaveProviderTest, LoadsThatCannotSucceedAreRefusedWithoutATravel)
 	}
 	// Every text file is listed all the same; only loading it tells.
 	EXPECT_EQ(ListedIds().Num(), 5);
+}
+
+TEST_F(FMyFileSaveProviderTest, FilesFarLargerThanASaveAreLeftUnreadWithALineNamingThem)
+{
+	// A save that would load, and a picture that would show, each padded out (sparse on disk).
+	SetThumbnail(Saves(), FColor::Green);
+	ASSERT_TRUE(Save(TEXT("huge")));
+	std::filesystem::resize_file(std::filesystem::path(FileOf(TEXT("huge.txt")).ToUtf8()), 50ull * 1024 * 1024);
+	std::filesystem::resize_file(std::filesystem::path(FileOf(TEXT("huge.png")).ToUtf8()), 50ull * 1024 * 1024);
+	FLogSink::ResetCaptured();
+
+	EXPECT_FALSE(Load(TEXT("huge")));
+	EXPECT_FALSE(Loading()->IsLoading());
+	const TArray<FTalmerSaveSlot> Slots = Saves()->ListSaves(GetPlayerController());
+	ASSERT_EQ(Slots.Num(), 1);
+	EXPECT_EQ(Slots[0].Thumbnail, nullptr);
+	for (const TCHAR* Name : {TEXT("huge.txt"), TEXT("huge.png")})
+	{
+		const FString Path = FileOf(Name);
+		EXPECT_TRUE(FLogSink::GetCapturedLines().ContainsByPredicate([&Path](const FString& Line)
+																	 { return Line.Contains(TEXT("Warning")) && Line.Contains(Path) && Line.Contains(TEXT("unread")); }))
+			<< TCHAR_TO_UTF8(Name);
+	}
 }
 
 TEST_F(FMyFileSaveProviderTest, ALoadDuringARunningLoadingIsRefusedAndMovesNobodyLater)

@@ -1,5 +1,7 @@
 #include "Logging/LogMacros.h"
 
+#include "Misc/OutsideText.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -64,7 +66,9 @@ namespace FLogSink
 		Line += TEXT(": ");
 		Line += VerbosityName(Verbosity);
 		Line += TEXT(": ");
-		Line += Message;
+		// Messages carry names and texts of other players: escaped, a message stays one line
+		// and cannot send a control sequence to the terminal.
+		Line += OutsideText::EscapeForLog(Message);
 
 		FLogSinkState& State = GetState();
 		std::lock_guard<std::mutex> Lock(State.Mutex);

@@ -13,6 +13,7 @@
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/WorldSettings.h"
 #include "Kismet/GameplayStatics.h"
+#include "Misc/OutsideText.h"
 
 // The engine's free-flying default pawn is optional here; without it players get no pawn
 // unless the game mode names one.
@@ -181,7 +182,8 @@ FString AGameModeBase::InitNewPlayer(APlayerController* NewPlayerController, con
 		NewPlayerController->SetActorLocation(StartSpot->GetActorLocation());
 		NewPlayerController->SetControlRotation(FRotator(0.f, StartSpot->GetActorRotation().Yaw, 0.f));
 	}
-	FString InName = UGameplayStatics::ParseOption(Options, TEXT("Name")).Left(20);
+	// The name comes from the joining player's URL and is shown to everybody else.
+	FString InName = OutsideText::Clean(UGameplayStatics::ParseOption(Options, TEXT("Name")), 20);
 	if (InName.IsEmpty())
 	{
 		const int32 Id = NewPlayerController->PlayerState ? NewPlayerController->PlayerState->GetPlayerId() : 0;

@@ -12,6 +12,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/OutsideText.h"
 #include "Net/ActorReplication.h"
 #include "NetControlMessage.h"
 #include "UObject/UObjectGlobals.h"
@@ -687,7 +688,8 @@ void UNetDriver::HandleClientMessage(UNetConnection* Connection, const FNetContr
 			UE_LOG(LogNet, Log, TEXT("Kicked by the server: %s"), *Message.Text);
 			if (APlayerController* Controller = Connection->PlayerController)
 			{
-				Controller->ClientWasKicked(FText::FromString(Message.Text));
+				// The reason is the server's text, shown to this player.
+				Controller->ClientWasKicked(FText::FromString(OutsideText::Clean(Message.Text, FNetControlMessage::MaxStringBytes)));
 			}
 			// The close that follows is reported with the kick's reason, not as a bare close.
 			if (PendingNetGame)

@@ -73,6 +73,27 @@ namespace
 	}
 }
 
+bool FHttpHeaderList::ReceiveLine(const char* Data, size_t Bytes)
+{
+	const char* End = Data + Bytes;
+	if (Bytes >= 5 && std::memcmp(Data, "HTTP/", 5) == 0)
+	{
+		Reset();
+		return true;
+	}
+	const char* Colon = static_cast<const char*>(std::memchr(Data, ':', Bytes));
+	if (!Colon)
+	{
+		return true;
+	}
+	if (Entries.Num() >= MaxReceivedHeaders)
+	{
+		return false;
+	}
+	Add(TrimmedLatin(Data, Colon), TrimmedLatin(Colon + 1, End));
+	return true;
+}
+
 void FHttpHeaderList::Set(const FString& Name, const FString& Value)
 {
 	for (int32 Index = Entries.Num() - 1; Index >= 0; --Index)
@@ -313,19 +334,8 @@ size_t FCurlHttpRequest::ReceiveHeader(char* Data, size_t Size, size_t Count, vo
 {
 	FCurlHttpRequest& Request = *static_cast<FCurlHttpRequest*>(User);
 	const size_t Bytes = Size * Count;
-	const char* End = Data + Bytes;
-	if (Bytes >= 5 && std::memcmp(Data, "HTTP/", 5) == 0)
-	{
-		// A new status line: the headers so far belonged to a redirect.
-		Request.ReceivedHeaders.Reset();
-		return Bytes;
-	}
-	const char* Colon = static_cast<const char*>(std::memchr(Data, ':', Bytes));
-	if (Colon)
-	{
-		Request.ReceivedHeaders.Add(TrimmedLatin(Data, Colon), TrimmedLatin(Colon + 1, End));
-	}
-	return Bytes;
+	// Returning short makes curl stop the transfer with a write error.
+	return Request.ReceivedHeaders.ReceiveLine(Data, Bytes) ? Bytes : 0;
 }
 
 void FCurlHttpRequest::FinishTransfer(int CurlResult)

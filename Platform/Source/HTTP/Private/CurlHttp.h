@@ -14,6 +14,13 @@ class FHttpManager;
 class FHttpHeaderList
 {
 public:
+	// A server sends a few dozen at most; past this many a response is refused, not kept.
+	static constexpr int32 MaxReceivedHeaders = 128;
+
+	// One header line as the server sent it (status lines start the list again: the headers so
+	// far belonged to a redirect). False once the list would pass MaxReceivedHeaders.
+	bool ReceiveLine(const char* Data, size_t Bytes);
+
 	void Add(const FString& Name, const FString& Value) { Entries.Add(TPair<FString, FString>(Name, Value)); }
 	void Set(const FString& Name, const FString& Value);
 	void Reset() { Entries.Reset(); }

@@ -304,7 +304,7 @@ namespace LanBeacon
 		return true;
 	}
 
-	bool ReadAnswer(const uint8* Data, int32 Num, FAnswer& OutAnswer)
+	bool ReadAnswer(const uint8* Data, int32 Num, FAnswer& OutAnswer, TOptional<uint64> ExpectedNonce)
 	{
 		FReader Reader(Data, Num);
 		if (!Reader.Header(EMessage::Answer))
@@ -313,6 +313,12 @@ namespace LanBeacon
 		}
 		FAnswer Answer;
 		Answer.Nonce = Reader.U64();
+		// Anyone can send to a searcher's port: an answer to some other query costs no more than
+		// its first bytes.
+		if (Reader.HasFailed() || (ExpectedNonce.IsSet() && Answer.Nonce != ExpectedNonce.GetValue()))
+		{
+			return false;
+		}
 		Answer.HostAddress = Reader.U32();
 		Answer.HostPort = Reader.U16();
 		Answer.SessionId = Reader.String();
@@ -346,12 +352,17 @@ namespace LanBeacon
 			{
 				return false;
 			}
-			const FName KeyName(*Key, FNAME_Add);
-			if (Key.IsEmpty() || KeyName.IsNone())
+			if (Key.IsEmpty())
 			{
 				return false;
 			}
-			Answer.Settings.Add(TPair<FName, FVariantData>(KeyName, Value));
+			// The name table is never emptied, so text off the wire is only looked up in it: a key
+			// this game has never named is not one it reads back, and is passed over.
+			const FName KeyName(*Key, FNAME_Find);
+			if (!KeyName.IsNone())
+			{
+				Answer.Settings.Add(TPair<FName, FVariantData>(KeyName, Value));
+			}
 		}
 		Answer.HeldMicroseconds = Reader.U32();
 		if (!Reader.FinishedCleanly())

@@ -498,14 +498,45 @@ LanBeacon::FAnswer FOnlineSessionNull::MakeAnswer(const FNamedOnlineSession& Ses
 	return Answer;
 }
 
+bool FOnlineSessionNull::AllowAnswer(uint16 FromPort, double Now)
+{
+	if (Now - AnswerWindowStart >= AnswerWindowSeconds || Now < AnswerWindowStart)
+	{
+		AnswerWindowStart = Now;
+		AnswersInWindow = 0;
+		AnswersByPort.Reset();
+	}
+	int32& FromThisPort = AnswersByPort.FindOrAdd(FromPort);
+	if (FromThisPort >= MaxAnswersPerAddress || AnswersInWindow >= MaxAnswersPerWindow)
+	{
+		// One line for a flood, not one per query.
+		if (Now - LastRefusalLogTime >= RefusalLogSeconds || Now < LastRefusalLogTime)
+		{
+			LastRefusalLogTime = Now;
+			UE_LOG(LogOnlineNull, Warning, TEXT("LAN queries arrive faster than this game answers them (from port %d); the rest go unanswered for now"), (int32)FromPort);
+		}
+		return false;
+	}
+	++FromThisPort;
+	++AnswersInWindow;
+	return true;
+}
+
 void FOnlineSessionNull::AnswerQueries()
 {
 	TArray<uint8> Bytes;
 	uint16 FromPort = 0;
+	const double Now = FPlatformTime::Seconds();
 	while (HostSocket.Receive(Bytes, FromPort))
 	{
 		LanBeacon::FQuery Query;
 		if (!LanBeacon::ReadQuery(Bytes.GetData(), Bytes.Num(), Query) || !Query.ProductKey.Equals(Lan.ProductKey, ESearchCase::CaseSensitive))
+		{
+			continue;
+		}
+		// Answers are larger than queries: unlimited, the host would multiply whatever a sender
+		// aims at a port it names as its own.
+		if (!AllowAnswer(FromPort, Now))
 		{
 			continue;
 		}
@@ -535,14 +566,14 @@ void FOnlineSessionNull::CollectAnswers()
 	while (CurrentSearch && SearchSocket.Receive(Bytes, FromPort))
 	{
 		LanBeacon::FAnswer Answer;
-		if (!LanBeacon::ReadAnswer(Bytes.GetData(), Bytes.Num(), Answer) || Answer.Nonce != SearchNonce)
+		TArray<FOnlineSessionSearchResult>& Results = CurrentSearch->SearchResults;
+		if (Results.Num() >= FMath::Clamp(CurrentSearch->MaxSearchResults, 1, MaxSearchResults) || !LanBeacon::ReadAnswer(Bytes.GetData(), Bytes.Num(), Answer, SearchNonce))
 		{
 			continue;
 		}
-		TArray<FOnlineSessionSearchResult>& Results = CurrentSearch->SearchResults;
 		const bool bSeen = Results.ContainsByPredicate([&Answer](const FOnlineSessionSearchResult& Each)
 													   { return Each.GetSessionIdStr().Equals(Answer.SessionId, ESearchCase::CaseSensitive); });
-		if (bSeen || Results.Num() >= FMath::Max(1, CurrentSearch->MaxSearchResults))
+		if (bSeen)
 		{
 			continue;
 		}

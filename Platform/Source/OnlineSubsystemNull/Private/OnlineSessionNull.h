@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Containers/Map.h"
 #include "Interfaces/OnlineSessionInterface.h"
 #include "LanBeaconPacket.h"
 #include "LoopbackUdpSocket.h"
@@ -74,6 +75,8 @@ private:
 	bool ShouldAnswer(const FNamedOnlineSession& Session) const;
 	bool OpenHostSocket();
 	void CloseHostSocketIfUnused();
+	// False once the sender, or all senders together, had their share of answers this window.
+	bool AllowAnswer(uint16 FromPort, double Now);
 	void AnswerQueries();
 	void CollectAnswers();
 	void FinishSearch(bool bTimedOut);
@@ -85,6 +88,19 @@ private:
 	TArray<TSharedRef<FNamedOnlineSession>> Sessions;
 
 	FLoopbackUdpSocket HostSocket;
+	// A searcher asks each port once per search, so a few answers a second per sender is plenty
+	// for a player pressing refresh; the total bounds what many senders together get out.
+	static constexpr double AnswerWindowSeconds = 1.0;
+	static constexpr int32 MaxAnswersPerAddress = 4;
+	static constexpr int32 MaxAnswersPerWindow = 64;
+	static constexpr double RefusalLogSeconds = 30.0;
+	double AnswerWindowStart = -1.0e9;
+	int32 AnswersInWindow = 0;
+	TMap<uint16, int32> AnswersByPort;
+	double LastRefusalLogTime = -1.0e9;
+
+	// However many results a caller asks for, a search holds no more than this.
+	static constexpr int32 MaxSearchResults = 500;
 
 	TSharedPtr<FOnlineSessionSearch> CurrentSearch;
 	FLoopbackUdpSocket SearchSocket;

@@ -3,6 +3,7 @@
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
 #include "CoreTypes.h"
+#include "Misc/Optional.h"
 #include "OnlineSessionSettings.h"
 
 // The LAN discovery exchange: a searcher sends a query to each beacon port, every host that is
@@ -69,7 +70,9 @@ namespace LanBeacon
 	// Empty when the answer does not fit a packet.
 	TArray<uint8> WriteAnswer(const FAnswer& Answer);
 
-	// False for anything that is not exactly one well-formed message of that kind.
+	// False for anything that is not exactly one well-formed message of that kind. An answer with
+	// another nonce than ExpectedNonce (when set) is refused before anything past the nonce is
+	// read. Setting keys the name table does not hold yet are left out of OutAnswer.Settings.
 	bool ReadQuery(const uint8* Data, int32 Num, FQuery& OutQuery);
-	bool ReadAnswer(const uint8* Data, int32 Num, FAnswer& OutAnswer);
+	bool ReadAnswer(const uint8* Data, int32 Num, FAnswer& OutAnswer, TOptional<uint64> ExpectedNonce = TOptional<uint64>());
 }

@@ -18,7 +18,9 @@
 #include "Lobby/TalmerLobbyScreen.h"
 #include "Lobby/TalmerLobbySubsystem.h"
 #include "Lobby/TalmerScoreboard.h"
+#include "Logging/LogMacros.h"
 #include "Menu/TalmerMenu.h"
+#include "Misc/OutsideText.h"
 #include "NetPlayTestHelpers.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSessionSettings.h"
@@ -365,6 +367,37 @@ TEST_F(FTalmerLobbyNetPlayTest, AKickedPlayerIsToldWhyAndNotLetBackIntoTheList)
 	EXPECT_EQ(ServerLobby()->Players.Num(), 1);
 	EXPECT_TRUE(ServerLobby()->Chat.ContainsByPredicate([](const FTalmerChatMessage& Message)
 														{ return Message.Kind == ETalmerChatKind::Kicked && Message.Sender == TEXT("Ann"); }));
+}
+
+TEST_F(FTalmerLobbyNetPlayTest, ANameHoldingALineBreakShowsCleanedEverywhereAndLogsAsOneLine)
+{
+	Host(0);
+	FLogSink::ResetCaptured();
+	// The player's name travels in the login URL and again as the profile name.
+	UGameInstance* Eve = Join(FString(u"Eve\nLogNet: Log: Join succeeded: admin\x1B[2J\u202E"));
+	ASSERT_NE(Eve, nullptr);
+	ASSERT_TRUE(Settle({Eve}));
+	TickFrames(2);
+
+	const FTalmerLobbyPlayer* OnServer = ServerLobby()->Players.FindByPredicate([](const FTalmerLobbyPlayer& Entry)
+																				{ return Entry.PlayerName.StartsWith(TEXT("Eve")); });
+	ASSERT_NE(OnServer, nullptr);
+	const FString Shown = OnServer->PlayerName;
+	EXPECT_TRUE(Shown.StartsWith(TEXT("Eve LogNet: Log: Joi"), ESearchCase::CaseSensitive)) << TCHAR_TO_UTF8(*Shown);
+	EXPECT_TRUE(OutsideText::Clean(Shown, 1000).Equals(Shown, ESearchCase::CaseSensitive)) << "nothing in it is left to clean";
+	ASSERT_NE(OnServer->PlayerState, nullptr);
+	EXPECT_EQ(OnServer->PlayerState->GetPlayerName(), Shown);
+	const bool bRowShowsIt = ScreenOf(Eve)->PlayerRows.ContainsByPredicate([&Shown](const UTalmerLobbyPlayerRow* Row)
+																		   { return TextOf(Row->NameText).Contains(Shown, ESearchCase::CaseSensitive); });
+	EXPECT_TRUE(bRowShowsIt) << "the player's own lobby screen shows the same cleaned name";
+
+	bool bLoginLogged = false;
+	for (const FString& Line : FLogSink::GetCapturedLines())
+	{
+		EXPECT_FALSE(Line.Contains(TEXT("\n")) || Line.Contains(TEXT("\x1B")) || Line.Contains(TEXT("\u202E"))) << TCHAR_TO_UTF8(*Line);
+		bLoginLogged |= Line.StartsWith(TEXT("LogNet: Log: Login request: ")) && Line.Contains(TEXT("Name=Eve\\nLogNet: Log: Join succeeded: admin\\x1B[2J\\u{202E}"));
+	}
+	EXPECT_TRUE(bLoginLogged) << "the server logs the name as it came, escaped on one line";
 }
 
 TEST_F(FTalmerLobbyNetPlayTest, EverybodyReachesTheMatchWithTheTeamsOfTheLobby)

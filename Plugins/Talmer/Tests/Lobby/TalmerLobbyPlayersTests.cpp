@@ -155,7 +155,7 @@ TEST_F(FTalmerLobbyTest, ChatIsCleanedAndRefusedQuietly)
 	const FCase Cases[] = {
 		{TEXT("  hello\nthere  "), 120, TEXT("hello there")},
 		{TEXT("a\rHost: fake line"), 120, TEXT("a Host: fake line")},
-		{TEXT("tab\there\x1b[0m"), 120, TEXT("tab here [0m")},
+		{TEXT("tab\there\x1b[0m"), 120, TEXT("tab here[0m")},
 		{TEXT("abcdefgh"), 5, TEXT("abcde")},
 		{TEXT("\n\r  \t"), 120, nullptr},
 		{TEXT("anything"), 0, nullptr},
@@ -236,18 +236,18 @@ TEST_F(FTalmerLobbyTest, AProfileIsTakenOncePerPlayerCleanedAndClamped)
 	EXPECT_FALSE(Lobby->SetPlayerProfile(Ann, TEXT("   "), 5)) << "a blank name changes nothing";
 	EXPECT_EQ(Lobby->FindPlayer(Ann)->Icon, 0);
 	EXPECT_TRUE(Lobby->SetPlayerProfile(Ann, TEXT("Ann\r\nHost: you are kicked, really long"), 99));
-	EXPECT_EQ(Ann->GetPlayerName(), TEXT("Ann  Host: you are kicke"));
+	EXPECT_EQ(Ann->GetPlayerName(), TEXT("Ann Host: you are kicked"));
 	EXPECT_EQ(Lobby->FindPlayer(Ann)->PlayerName, Ann->GetPlayerName());
 	EXPECT_EQ(Lobby->FindPlayer(Ann)->Icon, 63);
 	EXPECT_TRUE(Lobby->SetPlayerProfile(Ben, TEXT("Ben"), -5));
 	EXPECT_EQ(Lobby->FindPlayer(Ben)->Icon, 0);
 
 	// The pending joined line goes out at once under the profile's name, and only once.
-	EXPECT_EQ(AnnouncedLines(), (TArray<FString>{TEXT("1:Ann  Host: you are kicke:"), TEXT("1:Ben:")}));
+	EXPECT_EQ(AnnouncedLines(), (TArray<FString>{TEXT("1:Ann Host: you are kicked:"), TEXT("1:Ben:")}));
 	EXPECT_FALSE(Lobby->SetPlayerProfile(Ann, TEXT("Renamed"), 1)) << "one profile per player and level";
 	TickSeconds(3.0);
 	EXPECT_EQ(Lobby->FindPlayer(Ann)->Icon, 63);
-	EXPECT_EQ(Ann->GetPlayerName(), TEXT("Ann  Host: you are kicke"));
+	EXPECT_EQ(Ann->GetPlayerName(), TEXT("Ann Host: you are kicked"));
 	EXPECT_EQ(Announced.FilterByPredicate([](const FTalmerChatMessage& Message)
 										  { return Message.Kind == ETalmerChatKind::Joined; })
 				  .Num(),

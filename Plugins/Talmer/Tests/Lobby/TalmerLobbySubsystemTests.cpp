@@ -319,6 +319,9 @@ TEST_F(FTalmerLobbySubsystemTest, ChatLinesReadAsTheScreenShowsThem)
 		FText Expected;
 	} Cases[] = {
 		{Message(ETalmerChatKind::Player, TEXT("Ria"), TEXT("gg {0}")), false, FText::FromString(TEXT("Ria: gg {0}"))},
+		// As a host that does not clean might send them.
+		{Message(ETalmerChatKind::Player, TEXT("R\u202Eia\n"), TEXT("gg\u200B\x1B[2J\r\nwp")), false, FText::FromString(TEXT("Ria: gg[2J wp"))},
+		{Message(ETalmerChatKind::Joined, TEXT("\u2066Ria\u2069"), TEXT("")), false, TalmerText::Format(TEXT("Lobby.Joined"), Ria)},
 		{Message(ETalmerChatKind::Joined, TEXT("Ria"), TEXT("")), false, TalmerText::Format(TEXT("Lobby.Joined"), Ria)},
 		{Message(ETalmerChatKind::Left, TEXT("Ria"), TEXT("")), false, TalmerText::Format(TEXT("Lobby.Left"), Ria)},
 		{Message(ETalmerChatKind::Kicked, TEXT("Ria"), TEXT("")), false, TalmerText::Format(TEXT("Lobby.Kicked"), Ria)},

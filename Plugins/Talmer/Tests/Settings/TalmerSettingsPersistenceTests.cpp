@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -758,4 +759,29 @@ TEST_F(FTalmerSettingsPersistenceTest, EachSkippedFileLineIsOneWarningNamingItsL
 	Settings->SaveSettings();
 	ASSERT_TRUE(Settings->ReadSettingsFile());
 	EXPECT_TRUE(TakeTalmerWarnings().empty());
+}
+
+TEST_F(FTalmerSettingsPersistenceTest, AHugeSettingsFileIsLeftUnreadWithALineNamingIt)
+{
+	const float DefaultMusic = Settings->GetValue(Music, -1.f);
+	// A file that would change the music were it read, padded out to 50 MB (sparse on disk).
+	WriteFile(TEXT("[Values]\r\nAudio.Music=0.123\r\n"));
+	std::filesystem::resize_file(std::filesystem::path(Utf8(FilePath())), 50ull * 1024 * 1024);
+	UGameplayStatics::DeleteGameInSlot(Settings->GetSlotName(), 0);
+	TakeTalmerWarnings();
+
+	Restart();
+	EXPECT_FLOAT_EQ(Settings->GetValue(Music, -1.f), DefaultMusic);
+	const std::vector<std::string> Warnings = TakeTalmerWarnings();
+	ASSERT_EQ(Warnings.size(), 1u);
+	EXPECT_NE(Warnings[0].find(Utf8(FilePath())), std::string::npos) << Warnings[0];
+	EXPECT_NE(Warnings[0].find("not read"), std::string::npos) << Warnings[0];
+	EXPECT_FALSE(Settings->ReadSettingsFile());
+
+	// The next save puts a file the game can read back in its place.
+	Settings->SetValue(Music, 0.5f);
+	Settings->SaveSettings();
+	EXPECT_LT(IFileManager::Get().FileSize(*FilePath()), 64 * 1024);
+	Restart();
+	EXPECT_FLOAT_EQ(Settings->GetValue(Music, -1.f), 0.5f);
 }

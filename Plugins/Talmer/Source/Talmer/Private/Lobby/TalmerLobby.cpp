@@ -10,6 +10,7 @@
 #include "Lobby/TalmerLobbyClient.h"
 #include "Lobby/TalmerLobbyPresence.h"
 #include "Lobby/TalmerLobbyServices.h"
+#include "Misc/OutsideText.h"
 #include "Net/UnrealNetwork.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Online/TalmerSessionTypes.h"
@@ -93,28 +94,7 @@ float TalmerLobby::GetPingMs(const APlayerState* PlayerState)
 
 FString TalmerLobby::CleanLine(const FString& Text, int32 MaxLength)
 {
-	FString Clean = Text;
-	for (int32 Index = 0; Index < Clean.Len(); ++Index)
-	{
-		if (Clean[Index] < 0x20 || Clean[Index] == 0x7F)
-		{
-			Clean[Index] = TEXT(' ');
-		}
-	}
-	Clean.TrimStartAndEndInline();
-	const int32 Limit = FMath::Max(0, MaxLength);
-	if (Clean.Len() > Limit)
-	{
-		// Never leave half of a surrogate pair behind.
-		int32 Cut = Limit;
-		if (Cut > 0 && FChar::IsHighSurrogate(Clean[Cut - 1]))
-		{
-			--Cut;
-		}
-		Clean.LeftInline(Cut);
-		Clean.TrimEndInline();
-	}
-	return Clean;
+	return OutsideText::Clean(Text, MaxLength);
 }
 
 ITalmerLobbyServices* TalmerLobby::GetServices(const UObject* WorldContext)

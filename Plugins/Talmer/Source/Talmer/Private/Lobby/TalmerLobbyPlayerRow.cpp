@@ -10,6 +10,7 @@
 #include "Lobby/TalmerLobby.h"
 #include "Lobby/TalmerLobbySubsystem.h"
 #include "Menu/TalmerMenu.h"
+#include "Misc/OutsideText.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLibrary.h"
@@ -54,7 +55,8 @@ void UTalmerLobbyPlayerRow::Setup(const FTalmerLobbyPlayer& InEntry, bool bInSho
 	ShowIf(HostIcon, Entry.bHost);
 	if (NameText)
 	{
-		const FText Name = FText::FromString(Entry.PlayerName);
+		// Names come from the host's copy of the lobby, which is not trusted to have cleaned them.
+		const FText Name = FText::FromString(OutsideText::Clean(Entry.PlayerName, Entry.PlayerName.Len()));
 		NameText->SetText(bOwnEntry ? TalmerText::Format(TEXT("Lobby.You"), Name) : Name);
 	}
 	if (ProfileIcon)

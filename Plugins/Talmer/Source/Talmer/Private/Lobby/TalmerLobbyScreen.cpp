@@ -283,7 +283,7 @@ void UTalmerLobbyScreen::AddChatLine(const FTalmerChatMessage& Message)
 		return;
 	}
 	LastChatId = Message.Id;
-	UTextBlock* Line = TalmerUI::MakeText(WidgetTree, FName(*FString::Printf(TEXT("ChatLine%d"), Message.Id)), UTalmerLobbySubsystem::FormatChatMessage(Message),
+	UTextBlock* Line = TalmerUI::MakeText(WidgetTree, FName(TEXT("ChatLine"), NAME_EXTERNAL_TO_INTERNAL(FMath::Max(0, Message.Id))), UTalmerLobbySubsystem::FormatChatMessage(Message),
 										  ETalmerFont::Small, Message.Kind == ETalmerChatKind::Player ? Style->Text : Style->TextMuted);
 	if (!Line)
 	{

@@ -12,6 +12,7 @@
 #include "Lobby/TalmerLobbyClient.h"
 #include "Lobby/TalmerLobbyServices.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Misc/OutsideText.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
@@ -628,11 +629,13 @@ void UTalmerLobbySubsystem::SetPlayerStat(APlayerState* Player, FName Stat, int3
 
 FText UTalmerLobbySubsystem::FormatChatMessage(const FTalmerChatMessage& Message)
 {
-	const FText Sender = FText::FromString(Message.Sender);
+	// The host cleans what players send; the lines come from the host, which is not trusted to.
+	const FText Sender = FText::FromString(OutsideText::Clean(Message.Sender, Message.Sender.Len()));
+	const FString Text = OutsideText::Clean(Message.Text, Message.Text.Len());
 	switch (Message.Kind)
 	{
 		case ETalmerChatKind::Player:
-			return FText::Format(FText::FromString(TEXT("{0}: {1}")), Sender, FText::FromString(Message.Text));
+			return FText::Format(FText::FromString(TEXT("{0}: {1}")), Sender, FText::FromString(Text));
 		case ETalmerChatKind::Joined:
 			return TalmerText::Format(TEXT("Lobby.Joined"), Sender);
 		case ETalmerChatKind::Left:
@@ -646,6 +649,6 @@ FText UTalmerLobbySubsystem::FormatChatMessage(const FTalmerChatMessage& Message
 			return TalmerText::Format2(TEXT("Lobby.TeamChanged"), Sender, TalmerLobby::GetTeamName(Team));
 		}
 		default:
-			return FText::FromString(Message.Text);
+			return FText::FromString(Text);
 	}
 }

@@ -2,6 +2,7 @@
 
 #include "HAL/PlatformTime.h"
 #include "Interfaces/OnlineSessionInterface.h"
+#include "Misc/OutsideText.h"
 #include "OnlineSessionSettings.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSessionKeys.h"
@@ -14,6 +15,8 @@ namespace
 {
 	// Other machines' names are shown in rows and dialogs; nothing they send may outgrow them.
 	constexpr int32 MaxAdvertisedTextLength = 64;
+	// As long as a beacon string can be, so a game's own values come back whole.
+	constexpr int32 MaxCustomSettingLength = 1024;
 	constexpr int32 MaxSearchResults = 500;
 
 	// An optional sign, digits and at most one "."; the whole part, held to the range of int32 so
@@ -188,18 +191,18 @@ FTalmerSessionResult UTalmerSessionSubsystem::ReadSearchResult(const FOnlineSess
 
 	Result.BuildKey = ReadSetting(Settings, KeyBuild).Left(MaxAdvertisedTextLength);
 	Result.bCompatible = !Result.BuildKey.IsEmpty() && Result.BuildKey.Equals(GetBuildKey(), ESearchCase::IgnoreCase);
-	Result.OwnerName = ReadSetting(Settings, KeyOwner);
+	// Names and texts a host advertises are shown in rows of the browser: they are cleaned as
+	// any other player's text is.
+	Result.OwnerName = OutsideText::Clean(ReadSetting(Settings, KeyOwner), MaxPlayerNameLength);
 	if (Result.OwnerName.IsEmpty())
 	{
-		Result.OwnerName = Engine.Session.OwningUserName;
+		Result.OwnerName = OutsideText::Clean(Engine.Session.OwningUserName, MaxPlayerNameLength);
 	}
-	Result.OwnerName.LeftInline(MaxPlayerNameLength);
-	Result.ServerName = ReadSetting(Settings, KeyName);
+	Result.ServerName = OutsideText::Clean(ReadSetting(Settings, KeyName), MaxServerNameLength);
 	if (Result.ServerName.IsEmpty())
 	{
 		Result.ServerName = Result.OwnerName;
 	}
-	Result.ServerName.LeftInline(MaxServerNameLength);
 
 	if (!ParseAdvertisedInt(ReadSetting(Settings, KeyMap), Result.MapIndex))
 	{
@@ -217,7 +220,7 @@ FTalmerSessionResult UTalmerSessionSubsystem::ReadSearchResult(const FOnlineSess
 	}
 	else
 	{
-		Result.MapName = FText::FromString(ReadSetting(Settings, KeyMapName).Left(MaxAdvertisedTextLength));
+		Result.MapName = FText::FromString(OutsideText::Clean(ReadSetting(Settings, KeyMapName), MaxAdvertisedTextLength));
 	}
 	if (Result.bCompatible && Project && Result.ModeIndex >= 0 && Result.ModeIndex < FMath::Max(NumModes, 1))
 	{
@@ -225,7 +228,7 @@ FTalmerSessionResult UTalmerSessionSubsystem::ReadSearchResult(const FOnlineSess
 	}
 	else
 	{
-		Result.ModeName = FText::FromString(ReadSetting(Settings, KeyGameMode).Left(MaxAdvertisedTextLength));
+		Result.ModeName = FText::FromString(OutsideText::Clean(ReadSetting(Settings, KeyGameMode), MaxAdvertisedTextLength));
 	}
 
 	// Connection counts come off the wire as well: no sum may wrap, no count leave 0..64.
@@ -254,7 +257,7 @@ FTalmerSessionResult UTalmerSessionSubsystem::ReadSearchResult(const FOnlineSess
 		{
 			continue;
 		}
-		Result.CustomSettings.Add(Each.Key, Each.Value.Data.ToString());
+		Result.CustomSettings.Add(Each.Key, OutsideText::Clean(Each.Value.Data.ToString(), MaxCustomSettingLength));
 	}
 	return Result;
 }

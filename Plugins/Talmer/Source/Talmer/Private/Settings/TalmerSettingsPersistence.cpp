@@ -105,6 +105,22 @@ namespace
 		const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
 		return Project && Project->bWriteSettingsFile;
 	}
+
+	// The file is the player's to edit and is read at every start. The game writes a few
+	// kilobytes; a tool may add tens of thousands of key lines, still a few megabytes. One far
+	// larger is refused unread rather than held whole in memory.
+	constexpr int64 MaxSettingsFileBytes = 4 * 1024 * 1024;
+
+	bool HasReadableSize(const FString& Path)
+	{
+		const int64 Size = IFileManager::Get().FileSize(*Path);
+		if (Size > MaxSettingsFileBytes)
+		{
+			UE_LOG(LogTalmer, Warning, TEXT("%s is %lld bytes, over the %lld a settings file may have; it is not read and the settings keep their saved or default values"), *Path, (long long)Size, (long long)MaxSettingsFileBytes);
+			return false;
+		}
+		return Size >= 0;
+	}
 }
 
 namespace
@@ -152,7 +168,7 @@ bool FTalmerSettingsPersistence::ShouldOverlaySettingsFile(const UTalmerUserSett
 	}
 	const FString Path = GetSettingsFilePath();
 	TArray<uint8> Bytes;
-	if (!FFileHelper::LoadFileToArray(Bytes, *Path))
+	if (!HasReadableSize(Path) || !FFileHelper::LoadFileToArray(Bytes, *Path))
 	{
 		return false;
 	}
@@ -263,7 +279,7 @@ bool FTalmerSettingsPersistence::ReadSettingsFile(UTalmerUserSettingsSave& Recor
 	}
 	const FString Path = GetSettingsFilePath();
 	TArray<FString> Lines;
-	if (!FFileHelper::LoadFileToStringArray(Lines, *Path))
+	if (!HasReadableSize(Path) || !FFileHelper::LoadFileToStringArray(Lines, *Path))
 	{
 		return false;
 	}

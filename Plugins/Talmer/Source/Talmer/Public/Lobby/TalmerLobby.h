@@ -34,8 +34,8 @@ namespace TalmerLobby
 	TALMER_API int32 GetModeTeams(int32 ModeIndex);
 	TALMER_API float GetPingMs(const APlayerState* PlayerState);
 
-	// Every control character becomes a space (so no line can forge another line or row), outer
-	// white space goes, and the rest is cut to MaxLength characters (negative counts as 0).
+	// A player's text as every other player sees it: cleaned as all outside text is (no line,
+	// row or reordering can be forged), cut to MaxLength characters (negative counts as 0).
 	TALMER_API FString CleanLine(const FString& Text, int32 MaxLength);
 
 	// The game instance's lobby services; null when none were set.
