@@ -16,6 +16,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "UnrealClient.h"
 
+#include <limits>
+
 namespace
 {
 	// A floor under a sky, a near red block in front of a far blue one on the camera's line, a
@@ -271,4 +273,33 @@ TEST_F(FSceneViewTest, ALevelWithNothingToDrawLeavesTheFrameBlack)
 	// The basic shapes are there by path for a game's own components too.
 	EXPECT_NE(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cone.Cone")), nullptr);
 	EXPECT_EQ(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Pyramid.Pyramid")), nullptr);
+}
+
+TEST_F(FSceneViewTest, MeshesPlacedWhereNoNumberReachesAreLeftOutAndTheRestDrawn)
+{
+	const FSlateFrameBuffer Before = Capture();
+	const float Inf = std::numeric_limits<float>::infinity();
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	const FTransform Placements[] = {
+		FTransform(FRotator::ZeroRotator, FVector(NaN, 0.f, 0.f), FVector(1.f)),
+		FTransform(FRotator::ZeroRotator, FVector(300.f, 0.f, 60.f), FVector(1e30f, 1e30f, 1e30f)),
+		FTransform(FRotator::ZeroRotator, FVector(300.f, Inf, 60.f), FVector(1.f)),
+		FTransform(FRotator(NaN, 0.f, 0.f), FVector(300.f, 0.f, 60.f), FVector(1.f)),
+	};
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	ASSERT_NE(Cube, nullptr);
+	for (const FTransform& Placement : Placements)
+	{
+		AStaticMeshActor* Odd = Cast<AStaticMeshActor>(GetWorld()->SpawnActor(AStaticMeshActor::StaticClass(), &Placement));
+		ASSERT_NE(Odd, nullptr);
+		Odd->GetStaticMeshComponent()->SetStaticMesh(Cube);
+		Odd->GetStaticMeshComponent()->SetWorldTransform(Placement);
+		TickFrames(1);
+		const FSlateFrameBuffer Frame = Capture();
+		// Whatever the odd mesh covers, the sky at the top corner and the floor at the bottom
+		// one are still drawn.
+		EXPECT_EQ(Frame.GetPixel(0, 0), Before.GetPixel(0, 0));
+		EXPECT_EQ(Frame.GetPixel(Width - 1, Height - 1), Before.GetPixel(Width - 1, Height - 1));
+		Odd->Destroy();
+	}
 }

@@ -131,6 +131,17 @@ namespace
 	void RasterTriangle(const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C, const FTriangleShade& Shade, const FFogTable& Fog,
 						const FSceneViewSetup& View, FSceneTarget& Target)
 	{
+		// A corner at no number or beyond any screen (a mesh placed at NaN, or scaled past what
+		// floats hold) leaves nothing to draw that a row could hold.
+		const float Limit = 1e8f;
+		const float Corners[] = {A.X, A.Y, A.Q, B.X, B.Y, B.Q, C.X, C.Y, C.Q};
+		for (float Value : Corners)
+		{
+			if (!(std::fabs(Value) < Limit))
+			{
+				return;
+			}
+		}
 		const float Area = (B.X - A.X) * (C.Y - A.Y) - (C.X - A.X) * (B.Y - A.Y);
 		if (!(std::fabs(Area) > 1e-8f))
 		{
@@ -155,8 +166,8 @@ namespace
 			std::swap(V0, V1);
 		}
 		// Pixel centres inside the triangle: a shared edge gives each of its pixels to one side.
-		const int32 YStart = FMath::Max(View.Y0, (int32)std::ceil(V0->Y - 0.5f));
-		const int32 YEnd = FMath::Min(View.Y1, (int32)std::ceil(V2->Y - 0.5f));
+		const int32 YStart = (int32)FMath::Max((float)View.Y0, std::ceil(V0->Y - 0.5f));
+		const int32 YEnd = (int32)FMath::Min((float)View.Y1, std::ceil(V2->Y - 0.5f));
 		for (int32 Y = YStart; Y < YEnd; ++Y)
 		{
 			const float Yc = (float)Y + 0.5f;
@@ -164,8 +175,8 @@ namespace
 			const float XShort = Yc < V1->Y ? EdgeX(*V0, *V1, Yc) : EdgeX(*V1, *V2, Yc);
 			const float XLeft = FMath::Min(XLong, XShort);
 			const float XRight = FMath::Max(XLong, XShort);
-			const int32 XStart = (int32)FMath::Max((float)View.X0, std::ceil(XLeft - 0.5f));
-			const int32 XEnd = (int32)FMath::Min((float)View.X1, std::ceil(XRight - 0.5f));
+			const int32 XStart = (int32)FMath::Clamp(std::ceil(XLeft - 0.5f), (float)View.X0, (float)View.X1);
+			const int32 XEnd = (int32)FMath::Clamp(std::ceil(XRight - 0.5f), (float)View.X0, (float)View.X1);
 			if (XStart >= XEnd)
 			{
 				continue;
