@@ -1,7 +1,7 @@
 // Cost of drawing the level under the interface: the world pass alone at 1920 x 1080 for the
 // demo's gameplay view (the pawn's camera in the walled yard) and for the menu level (the menu
-// camera over its garden of shapes), and a whole menu frame (tick, widgets, world, interface)
-// while the menu camera drifts.
+// camera over its garden of shapes), on one core and in bands on the worker threads, and a whole
+// menu frame (tick, widgets, world, interface) while the menu camera drifts.
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
@@ -44,7 +44,7 @@ namespace
 		FTestEngine::Get().Shutdown();
 	}
 
-	void MeasureWorldPass(benchmark::State& State, const TCHAR* Map)
+	void MeasureWorldPass(benchmark::State& State, const TCHAR* Map, bool bParallel)
 	{
 		if (!StartIn(State, Map))
 		{
@@ -57,6 +57,7 @@ namespace
 		View.X1 = 1920;
 		View.Y1 = 1080;
 		FSceneRenderer Renderer;
+		Renderer.SetParallel(bParallel);
 		const UWorld* World = FGameTestEngine::Get().GetWorld();
 		Renderer.Render(World, Views, 1920, 1080);
 		for (auto _ : State)
@@ -65,23 +66,36 @@ namespace
 			Renderer.Render(World, Views, 1920, 1080);
 			benchmark::DoNotOptimize(Renderer.GetPixels().GetData());
 		}
-		State.counters["triangles"] = (double)Renderer.GetTrianglesDrawn();
 		State.counters["Mpixels/s"] = benchmark::Counter(1920.0 * 1080.0 / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 		Stop();
 	}
 }
 
+// On one core: the figure the world pass is held to.
 static void BM_WorldPass_GameplayView(benchmark::State& State)
 {
-	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"));
+	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"), false);
 }
 BENCHMARK(BM_WorldPass_GameplayView)->Unit(benchmark::kMillisecond);
 
 static void BM_WorldPass_MenuLevel(benchmark::State& State)
 {
-	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"));
+	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), false);
 }
 BENCHMARK(BM_WorldPass_MenuLevel)->Unit(benchmark::kMillisecond);
+
+// In bands on the worker threads, as a frame draws it.
+static void BM_WorldPass_GameplayView_Banded(benchmark::State& State)
+{
+	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"), true);
+}
+BENCHMARK(BM_WorldPass_GameplayView_Banded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_WorldPass_MenuLevel_Banded(benchmark::State& State)
+{
+	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), true);
+}
+BENCHMARK(BM_WorldPass_MenuLevel_Banded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A frame of the windowed demo's menu: the camera drifts every frame, so the world and the
 // interface over it are drawn anew each time.

@@ -2,6 +2,7 @@
 // frame and into shots without widgets, and a frame is drawn again only when the view or the scene
 // moved.
 #include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/StaticMesh.h"
@@ -302,4 +303,21 @@ TEST_F(FSceneViewTest, MeshesPlacedWhereNoNumberReachesAreLeftOutAndTheRestDrawn
 		EXPECT_EQ(Frame.GetPixel(Width - 1, Height - 1), Before.GetPixel(Width - 1, Height - 1));
 		Odd->Destroy();
 	}
+}
+
+TEST_F(FSceneViewTest, RowsDrawnInBandsOnTheWorkersAreThoseDrawnOnOneThread)
+{
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	// An odd size, so the bands do not split the rows evenly.
+	View.X1 = 1111;
+	View.Y1 = 777;
+	FSceneRenderer Banded;
+	FSceneRenderer Single;
+	Single.SetParallel(false);
+	ASSERT_TRUE(Banded.Render(GetWorld(), Views, 1111, 777));
+	ASSERT_TRUE(Single.Render(GetWorld(), Views, 1111, 777));
+	EXPECT_TRUE(Banded.GetPixels() == Single.GetPixels());
+	EXPECT_FALSE(Banded.Render(GetWorld(), Views, 1111, 777)) << "nothing moved";
 }

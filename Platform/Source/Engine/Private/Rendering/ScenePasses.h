@@ -96,8 +96,12 @@ namespace ScenePasses
 // What the renderer keeps between pictures.
 struct FSceneRenderState
 {
+	// A view's rows are drawn in bands at the same time, each band with scratch of its own.
+	static constexpr int32 MaxBands = 16;
+
 	FSceneSnapshot Scene;
 	TArray<AActor*> Actors;
-	TArray<FVector> Vertices;
+	TArray<FVector> BandVertices[MaxBands];
+	int32 BandTriangles[MaxBands] = {};
 	TArray<float> Depth;
 };

@@ -2,6 +2,7 @@
 // which is drawn again only when what it would show has changed.
 #include "Rendering/SceneRenderer.h"
 
+#include "Async/ParallelFor.h"
 #include "Rendering/ScenePasses.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@ namespace
 {
 	// The engine's default near clipping plane.
 	constexpr float NearClipPlane = 10.f;
+	constexpr int32 MinBandRows = 32;
 }
 
 FSceneViewSetup FSceneViewSetup::Make(const FSceneRenderView& In)
@@ -107,8 +109,24 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	for (const FSceneRenderView& View : Views)
 	{
 		const FSceneViewSetup Setup = FSceneViewSetup::Make(View);
-		ScenePasses::DrawSky(Scene.Lighting, Setup, Target);
-		TrianglesDrawn += ScenePasses::DrawMeshes(Scene, Setup, Target, State->Vertices);
+		const int32 Top = FMath::Clamp(Setup.Y0, 0, Height);
+		const int32 Rows = FMath::Clamp(Setup.Y1, 0, Height) - Top;
+		// Bands of rows share nothing but what they read, and each gives the same pixels however
+		// many threads draw them; a band below some rows costs more in setting up than it saves.
+		const int32 Bands = bParallel ? FMath::Clamp(Rows / MinBandRows, 1, FSceneRenderState::MaxBands) : 1;
+		ParallelFor(
+			Bands, [&](int32 Band)
+			{
+				FSceneViewSetup Part = Setup;
+				Part.Y0 = Top + (int32)((int64)Rows * Band / Bands);
+				Part.Y1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
+				ScenePasses::DrawSky(Scene.Lighting, Part, Target);
+				State->BandTriangles[Band] = ScenePasses::DrawMeshes(Scene, Part, Target, State->BandVertices[Band]); },
+			!bParallel);
+		for (int32 Band = 0; Band < Bands; ++Band)
+		{
+			TrianglesDrawn += State->BandTriangles[Band];
+		}
 	}
 	++PicturesDrawn;
 	return true;
@@ -118,7 +136,10 @@ void FSceneRenderer::ReleaseMemory()
 {
 	Pixels.Empty();
 	State->Depth.Empty();
-	State->Vertices.Empty();
+	for (TArray<FVector>& Vertices : State->BandVertices)
+	{
+		Vertices.Empty();
+	}
 	State->Actors.Empty();
 	State->Scene.Meshes.Empty();
 	bValid = false;

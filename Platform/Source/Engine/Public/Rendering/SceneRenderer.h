@@ -26,7 +26,8 @@ struct ENGINE_API FSceneRenderView
 //
 // The work follows what changes: a picture whose views, size and scene are the same as the last
 // one's is not drawn again, and the caller is told so, so a still frame redraws no pixel of it.
-// Its buffers are kept between pictures; once warm, drawing allocates nothing.
+// Its buffers are kept between pictures; once warm, drawing allocates nothing. The rows of a view
+// are drawn in bands on the worker threads; the pixels are the same however many there are.
 class ENGINE_API FSceneRenderer
 {
 public:
@@ -45,7 +46,10 @@ public:
 	int32 GetWidth() const { return Width; }
 	int32 GetHeight() const { return Height; }
 	const TArray<FColor>& GetPixels() const { return Pixels; }
-	// Triangles that reached the rasterizer in the last picture drawn, and pictures drawn so far.
+	// Rows are drawn in bands on the worker threads (the default), or all on the calling thread.
+	void SetParallel(bool bIn) { bParallel = bIn; }
+	// Triangles that reached the rasterizer in the last picture drawn (once for each band of rows
+	// they were drawn in), and pictures drawn so far.
 	int32 GetTrianglesDrawn() const { return TrianglesDrawn; }
 	uint64 GetPicturesDrawn() const { return PicturesDrawn; }
 	// The next Render draws whatever it finds.
@@ -61,6 +65,7 @@ private:
 	uint64 DrawnKey = 0;
 	bool bValid = false;
 	bool bHasPicture = false;
+	bool bParallel = true;
 	int32 TrianglesDrawn = 0;
 	uint64 PicturesDrawn = 0;
 };
