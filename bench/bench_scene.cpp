@@ -1,12 +1,15 @@
 // Cost of drawing the level under the interface: the world pass alone at 1920 x 1080 for the
 // demo's gameplay view (the pawn's camera in the walled yard) and for the menu level (the menu
-// camera over its garden of shapes), on one core and in bands on the worker threads, and a whole
-// menu frame (tick, widgets, world, interface) while the menu camera drifts.
+// camera over its garden of shapes), on one core and in bands on the worker threads, and whole
+// frames (tick, widgets, world, interface) of the main menu and of the settings screen over it
+// while the menu camera drifts.
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
+#include "Menu/TalmerMenu.h"
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Rendering/SceneRenderer.h"
 #include "TestEngine.h"
 #include "UITestHelpers.h"
@@ -97,15 +100,25 @@ static void BM_WorldPass_MenuLevel_Banded(benchmark::State& State)
 }
 BENCHMARK(BM_WorldPass_MenuLevel_Banded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A frame of the windowed demo's menu: the camera drifts every frame, so the world and the
-// interface over it are drawn anew each time.
-static void BM_MenuFrame_DriftingCamera(benchmark::State& State)
+// Frames of a menu over the menu level: the camera drifts every frame, so the world and the
+// interface over it are drawn anew each time. The settings screen blurs what is under it.
+static void MeasureMenuFrames(benchmark::State& State, bool bSettings)
 {
 	if (!StartIn(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu")))
 	{
 		return;
 	}
+	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(FGameTestEngine::Get().GetPlayerController());
+	if (Menu == nullptr || Menu->ShowMainMenu() == nullptr || (bSettings && TalmerMenu::OpenSettings(Menu) == nullptr))
+	{
+		State.SkipWithError("The menu did not open");
+		Stop();
+		return;
+	}
+	// Past the screens' transitions and the camera's glide.
+	FGameTestEngine::Get().TickFrames(180);
 	FSlateApplication& Application = FSlateApplication::Get();
+	Application.SetCoarseBlursWhileMoving(true);
 	int64 Painted = 0;
 	for (auto _ : State)
 	{
@@ -116,4 +129,15 @@ static void BM_MenuFrame_DriftingCamera(benchmark::State& State)
 	State.counters["painted px/frame"] = benchmark::Counter((double)Painted, benchmark::Counter::kAvgIterations);
 	Stop();
 }
-BENCHMARK(BM_MenuFrame_DriftingCamera)->Unit(benchmark::kMillisecond);
+
+static void BM_MainMenuFrame_DriftingCamera(benchmark::State& State)
+{
+	MeasureMenuFrames(State, false);
+}
+BENCHMARK(BM_MainMenuFrame_DriftingCamera)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_SettingsFrame_DriftingCamera(benchmark::State& State)
+{
+	MeasureMenuFrames(State, true);
+}
+BENCHMARK(BM_SettingsFrame_DriftingCamera)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -190,7 +190,14 @@ namespace
 				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour);
 				continue;
 			}
-			// The fog of a piece of the span is that of its middle.
+			// A span at one distance (a floor's row, a wall's row seen square on) takes one fog.
+			const int32 FogFirst = Fog.At(Q0);
+			if (FogFirst == Fog.At(Q0 + DqDx * (float)(XEnd - XStart - 1)))
+			{
+				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, FogFirst));
+				continue;
+			}
+			// Otherwise the fog of a piece of the span is that of its middle.
 			for (int32 X = XStart; X < XEnd; X += FogPieceLength)
 			{
 				const int32 Count = FMath::Min(FogPieceLength, XEnd - X);
