@@ -194,7 +194,9 @@ TEST_F(FHarnessScreensTest, TheShakeHoldsTheViewFortyUnitsUpTheCamerasAxisUntilS
 	ASSERT_NE(Player, nullptr);
 	APlayerCameraManager* Camera = Player->PlayerCameraManager;
 	ASSERT_NE(Camera, nullptr);
-	// Looking down and to the side, the camera's up axis is not the world's.
+	// The menu level's camera holds the view; the shake is watched through the controller's own
+	// eyes, looking down and to the side, where the camera's up axis is not the world's.
+	Player->SetViewTarget(Player);
 	Player->SetControlRotation(FRotator(-30.f, 45.f, 0.f));
 	Camera->UpdateCamera(0.1f);
 	const FVector Rest = Camera->GetCameraLocation();

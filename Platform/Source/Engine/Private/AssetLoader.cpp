@@ -1,6 +1,7 @@
 #include "Engine/AssetLoader.h"
 
 #include "Engine/DataAsset.h"
+#include "Engine/StaticMesh.h"
 #include "HAL/FileManager.h"
 #include "MapLoader.h"
 #include "Misc/ConfigCacheIni.h"
@@ -121,7 +122,14 @@ UObject* FAssetLoader::LoadAsset(const FSoftObjectPath& Path)
 void FAssetLoader::InstallHooks()
 {
 	SetSoftObjectLoader([](const FSoftObjectPath& Path) -> UObject*
-						{ return FAssetLoader::Get().LoadAsset(Path); });
+						{
+		// The basic shapes are made in code, not read from files: asked for, they are made.
+		if (Path.ToString().StartsWith(TEXT("/Engine/BasicShapes/")))
+		{
+			UStaticMesh::EnsureBasicShapes();
+			return Path.ResolveObject();
+		}
+		return FAssetLoader::Get().LoadAsset(Path); });
 }
 
 UObject* FAssetLoader::LoadDataAssetFile(const FString& Filename, UPackage* Package, FName AssetName)

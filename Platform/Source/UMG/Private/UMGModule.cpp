@@ -11,6 +11,7 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Rendering/SlateSoftwareRenderer.h"
+#include "Rendering/SlateViewportScene.h"
 #include "Slate/TextureBrushResolver.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
@@ -96,10 +97,24 @@ namespace
 		}
 		else
 		{
-			// Without widgets the picture is what the game draws, and this engine draws no world.
+			// Without widgets the picture is what the game draws: the level, or black without one.
 			const FVector2D Size = Application.GetViewportSize();
-			NoUI.Resize(FMath::Max(1, FMath::RoundToInt(Size.X)), FMath::Max(1, FMath::RoundToInt(Size.Y)));
-			NoUI.Clear(FLinearColor::Black);
+			const int32 Width = FMath::Max(1, FMath::RoundToInt(Size.X));
+			const int32 Height = FMath::Max(1, FMath::RoundToInt(Size.Y));
+			NoUI.Resize(Width, Height);
+			const TSharedPtr<ISlateViewportScene>& Scene = Application.GetViewportScene();
+			if (Scene)
+			{
+				Scene->UpdatePicture(Width, Height);
+			}
+			if (Scene && Scene->HasPicture())
+			{
+				Scene->CopyPicture(NoUI, FSlatePixelRect(0, 0, Width, Height));
+			}
+			else
+			{
+				NoUI.Clear(FLinearColor::Black);
+			}
 			if (FSlateSoftwareRenderer* Renderer = Application.GetSoftwareRenderer())
 			{
 				Renderer->ApplyPostProcess(NoUI);

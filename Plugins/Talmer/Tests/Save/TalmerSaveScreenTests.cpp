@@ -206,6 +206,41 @@ TEST_F(FTalmerSaveScreenTest, CardsShowTheSavesPictureDateAndPlayTime)
 	EXPECT_EQ(HintLabels(Screen), TArray<FString>({TEXT("Navigate"), TEXT("Save"), TEXT("Back")})) << "nothing to delete on the new-save card";
 }
 
+// Without a picture handed in, the thumbnail is the level as the pawn sees it, and the card shows it.
+TEST_F(FTalmerSaveScreenTest, ACardsThumbnailIsAPictureOfTheLevel)
+{
+	Saves()->CaptureThumbnail();
+	TickFrames(3);
+	ASSERT_FALSE(Saves()->ThumbnailPixels.IsEmpty());
+	int32 Unlike = 0;
+	for (const FColor& Pixel : Saves()->ThumbnailPixels)
+	{
+		Unlike += Pixel != Saves()->ThumbnailPixels[0] ? 1 : 0;
+	}
+	EXPECT_GT(Unlike, Saves()->ThumbnailPixels.Num() / 4) << "sky, walls and floor, not one colour";
+
+	SaveSlots({TEXT("")});
+	UTalmerSaveScreen* Screen = Open(true);
+	ASSERT_EQ(Screen->Cards.Num(), 2);
+	const UTalmerSaveCard* Saved = Screen->Cards[1];
+	ASSERT_NE(Saved->SlotInfo.Thumbnail, nullptr);
+	FSlateFrameBuffer Frame;
+	ASSERT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+	const FGeometry& Geometry = Saved->Thumbnail->GetCachedGeometry();
+	const FVector2D Corner = Geometry.GetAbsolutePosition();
+	const FVector2D Size = Geometry.GetAbsoluteSize();
+	ASSERT_GT(Size.X, 40.f);
+	ASSERT_GT(Size.Y, 20.f);
+	// Top to bottom through the card's picture: the sky above the far wall, the floor below.
+	TSet<uint32> Colours;
+	for (int32 Step = 1; Step < 10; ++Step)
+	{
+		const FColor Pixel = Frame.GetPixel(FMath::RoundToInt(Corner.X + Size.X * 0.5f), FMath::RoundToInt(Corner.Y + Size.Y * (float)Step / 10.f));
+		Colours.Add(((uint32)Pixel.R / 16) << 16 | ((uint32)Pixel.G / 16) << 8 | ((uint32)Pixel.B / 16));
+	}
+	EXPECT_GE(Colours.Num(), 3) << "the card shows the level's picture";
+}
+
 TEST_F(FTalmerSaveScreenTest, ANewSaveIsMadeAtOnceAndAnOverwriteAsksFirst)
 {
 	UTalmerSaveScreen* Screen = Open(true);

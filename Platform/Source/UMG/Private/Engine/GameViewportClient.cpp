@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
+#include "Slate/GameViewportScene.h"
 #include "Slate/SGameLayerStack.h"
 #include "UMGModule.h"
 #include "Widgets/ISlateViewport.h"
@@ -146,6 +147,7 @@ void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 	FSlateApplication& Application = FSlateApplication::Get();
 	Application.GetRootWindow()->SetContent(ViewportWidget.ToSharedRef());
 	Application.RegisterGameViewport(ViewportWidget.ToSharedRef());
+	Application.SetViewportScene(MakeShared<FGameViewportScene>(this).ToSharedPtr());
 	Application.SetAllUserFocusToGameViewport();
 }
 
@@ -160,6 +162,7 @@ void UGameViewportClient::Shutdown()
 		if (Application.GetGameViewport() == ViewportWidget)
 		{
 			Application.UnregisterGameViewport();
+			Application.SetViewportScene(nullptr);
 		}
 		if (Application.GetRootWindow()->GetContent() == ViewportWidget.ToSharedRef())
 		{

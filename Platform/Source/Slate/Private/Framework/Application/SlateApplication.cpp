@@ -3,6 +3,7 @@
 #include "GenericPlatform/InputKeyManager.h"
 #include "Null/NullApplication.h"
 #include "Rendering/SlateSoftwareRenderer.h"
+#include "Rendering/SlateViewportScene.h"
 #include "Widgets/SViewport.h"
 #include "Widgets/SWindow.h"
 
@@ -247,6 +248,29 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
 	// New post passes change every pixel the frame holds.
 	const uint32 PostProcessRevision = SoftwareRenderer ? SoftwareRenderer->GetPostProcessRevision() : 0u;
+	// A new picture of the game changes what every widget is blended over (and what every blur
+	// reads); one that held still leaves the frame to the widgets' own changes.
+	bool bScenePicture = false;
+	uint64 SceneRevision = 0;
+	if (ViewportScene)
+	{
+		ViewportScene->UpdatePicture(Width, Height);
+		bScenePicture = ViewportScene->HasPicture();
+		SceneRevision = ViewportScene->GetPictureRevision();
+	}
+	// The scene coming or going (black under the widgets again) is a change too.
+	const bool bSceneChanged = bScenePicture != bScenePictureUnder || (bScenePicture && SceneRevision != DrawnSceneRevision);
+	bScenePictureUnder = bScenePicture;
+	DrawnSceneRevision = SceneRevision;
+	if (bSceneChanged)
+	{
+		Damage.Invalidate();
+		bBlurBackdropValid = false;
+		if (SoftwareRenderer)
+		{
+			SoftwareRenderer->FlushCaches();
+		}
+	}
 	// After a coarse blur, a frame in which nothing else changed is the one that shows it in full.
 	bool bMoving = true;
 	if (bReducedBlurOnScreen && bCoarseBlursWhileMoving)
@@ -320,7 +344,15 @@ void FSlateApplication::ReleaseRenderingMemory()
 
 void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 {
-	FrameBuffer.ClearRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1, FLinearColor::Black);
+	const bool bScene = bScenePictureUnder && ViewportScene;
+	if (bScene)
+	{
+		ViewportScene->CopyPicture(FrameBuffer, Rect);
+	}
+	else
+	{
+		FrameBuffer.ClearRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1, FLinearColor::Black);
+	}
 	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
 	if (!SoftwareRenderer)
 	{
@@ -354,6 +386,12 @@ void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 		}
 		RestoreBlurBackdrop(Rect.Intersection(TopBlur.Area));
 		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, TopBlur.SortKey + 1, LastKey);
+	}
+	else if (bScene)
+	{
+		// Over the scene the region is not of one colour, so pixels kept from a draw over another
+		// picture of it would be wrong.
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, LastKey);
 	}
 	else
 	{

@@ -22,6 +22,7 @@
 #include "Templates/SharedPointer.h"
 
 class FSlateSoftwareRenderer;
+class ISlateViewportScene;
 class SViewport;
 
 // How much of the frame a render draws.
@@ -189,6 +190,14 @@ public:
 	// Game viewport: the widget that receives what no other widget handled.
 
 	void RegisterGameViewport(const TSharedRef<SViewport>& InViewport);
+	// The game's picture under the widgets (null: black). Rendering asks it to catch up first; a
+	// picture that changed redraws the frame, one that did not leaves it be.
+	void SetViewportScene(const TSharedPtr<ISlateViewportScene>& InScene)
+	{
+		ViewportScene = InScene;
+		Damage.Invalidate();
+	}
+	const TSharedPtr<ISlateViewportScene>& GetViewportScene() const { return ViewportScene; }
 	void UnregisterGameViewport();
 	TSharedPtr<SViewport> GetGameViewport() const { return GameViewportWidget.Pin(); }
 
@@ -275,6 +284,10 @@ private:
 	TArray<TSharedPtr<IInputProcessor>> InputPreProcessors;
 	TArraySnapshotStorage<TSharedPtr<IInputProcessor>> PreProcessorTickSnapshot;
 	TWeakPtr<SViewport> GameViewportWidget;
+	TSharedPtr<ISlateViewportScene> ViewportScene;
+	// The last render took the viewport scene's picture as what is under the widgets.
+	bool bScenePictureUnder = false;
+	uint64 DrawnSceneRevision = 0;
 	TSharedRef<FNavigationConfig> NavigationConfig;
 	FModifierKeysState ModifierKeys;
 	FSlateWindowElementList DrawElements;

@@ -1,0 +1,385 @@
+// The scene renderer's third stage: the meshes, nearest in front.
+//
+// Each mesh whose bounding sphere is inside the view is brought into camera space; triangles that
+// face away are dropped, the rest are lit flat (one colour per triangle from the sun and the sky
+// above or below it), cut at the near plane and filled row by row. Depth is 1 / distance, which
+// is linear across the screen, so each pixel's depth costs one add. Fog changes the colour along a
+// span: each short piece of it takes the fog of its middle, and a triangle all of whose corners
+// take the same fog is filled with one colour.
+#include "Rendering/ScenePasses.h"
+
+#include "Engine/StaticMesh.h"
+
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+	// Light the sun does not give comes from the sky's colour in the normal's direction, this
+	// much of it: enough to tell the shaded faces of a box apart.
+	constexpr float SkyLightShare = 0.6f;
+	// Fog changes slowly across the screen: a piece of a span this long takes one amount of it.
+	constexpr int32 FogPieceLength = 16;
+
+	struct FScreenVertex
+	{
+		float X;
+		float Y;
+		float Q;
+	};
+
+	struct FCameraVertex
+	{
+		float X;
+		float Y;
+		float Z;
+	};
+
+	uint32 Pack(const FColor& Colour)
+	{
+		uint32 Packed = 0;
+		std::memcpy(&Packed, &Colour, sizeof(Packed));
+		return Packed;
+	}
+
+	uint32 BlendPacked(uint32 Base, uint32 Fog, int32 Amount)
+	{
+		const uint32 Keep = (uint32)(256 - Amount);
+		const uint32 Take = (uint32)Amount;
+		const uint32 RB = (((Base & 0x00ff00ffu) * Keep + (Fog & 0x00ff00ffu) * Take) >> 8) & 0x00ff00ffu;
+		const uint32 G = (((Base & 0x0000ff00u) * Keep + (Fog & 0x0000ff00u) * Take) >> 8) & 0x0000ff00u;
+		return 0xff000000u | RB | G;
+	}
+
+	// Every pixel of the span is stored, with the old value where the new one is behind, four at
+	// a time.
+	void FillSpan(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, float Q0, float DqDx, uint32 Colour)
+	{
+		int32 I = 0;
+#if defined(__SSE2__)
+		const __m128 Step = _mm_set1_ps(DqDx * 4.f);
+		__m128 Q = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DqDx), _mm_set_ps(3.f, 2.f, 1.f, 0.f)));
+		const __m128i Fill = _mm_set1_epi32((int32)Colour);
+		for (; I + 4 <= Count; I += 4)
+		{
+			const __m128 Old = _mm_loadu_ps(Depth + I);
+			const __m128 Nearer = _mm_cmpgt_ps(Q, Old);
+			_mm_storeu_ps(Depth + I, _mm_or_ps(_mm_and_ps(Nearer, Q), _mm_andnot_ps(Nearer, Old)));
+			const __m128i Mask = _mm_castps_si128(Nearer);
+			const __m128i OldPixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels + I));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + I), _mm_or_si128(_mm_and_si128(Mask, Fill), _mm_andnot_si128(Mask, OldPixels)));
+			Q = _mm_add_ps(Q, Step);
+		}
+#endif
+		for (; I < Count; ++I)
+		{
+			const float Q = Q0 + DqDx * (float)I;
+			if (Q > Depth[I])
+			{
+				Depth[I] = Q;
+				Pixels[I] = Colour;
+			}
+		}
+	}
+
+	// How much fog (0..256) a distance gets, looked up: the exponential is worked out once per
+	// picture for evenly spaced distances up to where the fog stops growing.
+	struct FFogTable
+	{
+		static constexpr int32 Entries = 1024;
+
+		void Build(const FSceneLighting& Lighting)
+		{
+			Start = Lighting.FogStartDistance;
+			const float PerUnit = Lighting.FogDensity * 0.01f;
+			// Past this the fog is within a step of its most.
+			const float Span = PerUnit > 0.f ? std::log(512.f) / PerUnit : 1.f;
+			Scale = (float)(Entries - 1) / Span;
+			for (int32 I = 0; I < Entries; ++I)
+			{
+				Amount[I] = (uint16)Lighting.FogAmount(Start + (float)I / Scale);
+			}
+		}
+
+		int32 At(float Q) const
+		{
+			const float Distance = 1.f / FMath::Max(Q, 1e-12f);
+			const float Index = (Distance - Start) * Scale;
+			return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index];
+		}
+
+		float Start = 0.f;
+		float Scale = 1.f;
+		uint16 Amount[Entries] = {};
+	};
+
+	struct FTriangleShade
+	{
+		uint32 Colour = 0;
+		uint32 Fog = 0;
+		bool bFogged = false;
+	};
+
+	float EdgeX(const FScreenVertex& A, const FScreenVertex& B, float Y)
+	{
+		return A.X + (Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
+	}
+
+	void RasterTriangle(const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C, const FTriangleShade& Shade, const FFogTable& Fog,
+						const FSceneViewSetup& View, FSceneTarget& Target)
+	{
+		// A corner at no number or beyond any screen (a mesh placed at NaN, or scaled past what
+		// floats hold) leaves nothing to draw that a row could hold.
+		const float Limit = 1e8f;
+		const float Corners[] = {A.X, A.Y, A.Q, B.X, B.Y, B.Q, C.X, C.Y, C.Q};
+		for (float Value : Corners)
+		{
+			if (!(std::fabs(Value) < Limit))
+			{
+				return;
+			}
+		}
+		const float Area = (B.X - A.X) * (C.Y - A.Y) - (C.X - A.X) * (B.Y - A.Y);
+		if (!(std::fabs(Area) > 1e-8f))
+		{
+			return;
+		}
+		const float InvArea = 1.f / Area;
+		const float DqDx = ((B.Q - A.Q) * (C.Y - A.Y) - (C.Q - A.Q) * (B.Y - A.Y)) * InvArea;
+		const float DqDy = ((C.Q - A.Q) * (B.X - A.X) - (B.Q - A.Q) * (C.X - A.X)) * InvArea;
+		const FScreenVertex* V0 = &A;
+		const FScreenVertex* V1 = &B;
+		const FScreenVertex* V2 = &C;
+		if (V1->Y < V0->Y)
+		{
+			std::swap(V0, V1);
+		}
+		if (V2->Y < V1->Y)
+		{
+			std::swap(V1, V2);
+		}
+		if (V1->Y < V0->Y)
+		{
+			std::swap(V0, V1);
+		}
+		// Pixel centres inside the triangle: a shared edge gives each of its pixels to one side.
+		const int32 YStart = (int32)FMath::Max((float)View.Y0, std::ceil(V0->Y - 0.5f));
+		const int32 YEnd = (int32)FMath::Min((float)View.Y1, std::ceil(V2->Y - 0.5f));
+		for (int32 Y = YStart; Y < YEnd; ++Y)
+		{
+			const float Yc = (float)Y + 0.5f;
+			const float XLong = EdgeX(*V0, *V2, Yc);
+			const float XShort = Yc < V1->Y ? EdgeX(*V0, *V1, Yc) : EdgeX(*V1, *V2, Yc);
+			const float XLeft = FMath::Min(XLong, XShort);
+			const float XRight = FMath::Max(XLong, XShort);
+			const int32 XStart = (int32)FMath::Clamp(std::ceil(XLeft - 0.5f), (float)View.X0, (float)View.X1);
+			const int32 XEnd = (int32)FMath::Clamp(std::ceil(XRight - 0.5f), (float)View.X0, (float)View.X1);
+			if (XStart >= XEnd)
+			{
+				continue;
+			}
+			const float Q0 = A.Q + DqDx * ((float)XStart + 0.5f - A.X) + DqDy * (Yc - A.Y);
+			const int64 RowStart = (int64)Y * Target.Width;
+			uint32* Pixels = reinterpret_cast<uint32*>(Target.Pixels + RowStart);
+			float* Depth = Target.Depth + RowStart;
+			if (!Shade.bFogged)
+			{
+				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour);
+				continue;
+			}
+			// A span at one distance (a floor's row, a wall's row seen square on) takes one fog.
+			const int32 FogFirst = Fog.At(Q0);
+			if (FogFirst == Fog.At(Q0 + DqDx * (float)(XEnd - XStart - 1)))
+			{
+				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, FogFirst));
+				continue;
+			}
+			// Otherwise the fog of a piece of the span is that of its middle.
+			for (int32 X = XStart; X < XEnd; X += FogPieceLength)
+			{
+				const int32 Count = FMath::Min(FogPieceLength, XEnd - X);
+				const float QStart = Q0 + DqDx * (float)(X - XStart);
+				const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
+				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
+			}
+		}
+	}
+
+	FScreenVertex Project(const FCameraVertex& V, const FSceneViewSetup& View)
+	{
+		const float Q = 1.f / V.Z;
+		return {View.CentreX + V.X * View.Focal * Q, View.CentreY - V.Y * View.Focal * Q, Q};
+	}
+
+	// Cuts the triangle at the near plane (leaving up to four corners) and fills what is left.
+	int32 ClipAndRaster(const FCameraVertex& A, const FCameraVertex& B, const FCameraVertex& C, const FTriangleShade& Shade, const FFogTable& Fog,
+						const FSceneViewSetup& View, FSceneTarget& Target)
+	{
+		const float Near = View.Near;
+		if (A.Z >= Near && B.Z >= Near && C.Z >= Near)
+		{
+			RasterTriangle(Project(A, View), Project(B, View), Project(C, View), Shade, Fog, View, Target);
+			return 1;
+		}
+		const FCameraVertex In[3] = {A, B, C};
+		FCameraVertex Out[4];
+		int32 NumOut = 0;
+		for (int32 I = 0; I < 3; ++I)
+		{
+			const FCameraVertex& P = In[I];
+			const FCameraVertex& N = In[(I + 1) % 3];
+			const bool bPInside = P.Z >= Near;
+			const bool bNInside = N.Z >= Near;
+			if (bPInside)
+			{
+				Out[NumOut++] = P;
+			}
+			if (bPInside != bNInside)
+			{
+				const float T = (Near - P.Z) / (N.Z - P.Z);
+				Out[NumOut++] = {P.X + (N.X - P.X) * T, P.Y + (N.Y - P.Y) * T, Near};
+			}
+		}
+		if (NumOut < 3)
+		{
+			return 0;
+		}
+		const FScreenVertex S0 = Project(Out[0], View);
+		for (int32 I = 1; I + 1 < NumOut; ++I)
+		{
+			RasterTriangle(S0, Project(Out[I], View), Project(Out[I + 1], View), Shade, Fog, View, Target);
+		}
+		return 1;
+	}
+
+	bool IsSphereOutside(const FVector& Centre, float Radius, const FSceneViewSetup& View)
+	{
+		const FVector Relative = Centre - View.Origin;
+		const float Z = Relative | View.Forward;
+		if (Z + Radius < View.Near)
+		{
+			return true;
+		}
+		const float X = Relative | View.Right;
+		const float Y = Relative | View.Up;
+		// Each side plane through the eye and one edge of the rectangle, as (slope, sign).
+		const float Edges[4] = {(float)View.X1 - View.CentreX, View.CentreX - (float)View.X0, View.CentreY - (float)View.Y0, (float)View.Y1 - View.CentreY};
+		const float Along[4] = {X, -X, Y, -Y};
+		for (int32 I = 0; I < 4; ++I)
+		{
+			const float Distance = (Along[I] * View.Focal - Edges[I] * Z) / FMath::Sqrt(View.Focal * View.Focal + Edges[I] * Edges[I]);
+			if (Distance > Radius)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	FLinearColor SkyLightFor(const FSceneLighting& Lighting, float NormalZ)
+	{
+		const float Alpha = 0.5f + 0.5f * NormalZ;
+		const FLinearColor& H = Lighting.SkyHorizon;
+		const FLinearColor& Z = Lighting.SkyZenith;
+		return FLinearColor((H.R + (Z.R - H.R) * Alpha) * SkyLightShare, (H.G + (Z.G - H.G) * Alpha) * SkyLightShare, (H.B + (Z.B - H.B) * Alpha) * SkyLightShare, 1.f);
+	}
+}
+
+int32 ScenePasses::DrawMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, FSceneTarget& Target, TArray<FVector>& VertexScratch)
+{
+	FSceneViewSetup Clamped = View;
+	Clamped.X0 = FMath::Clamp(View.X0, 0, Target.Width);
+	Clamped.X1 = FMath::Clamp(View.X1, 0, Target.Width);
+	Clamped.Y0 = FMath::Clamp(View.Y0, 0, Target.Height);
+	Clamped.Y1 = FMath::Clamp(View.Y1, 0, Target.Height);
+	if (Clamped.X1 <= Clamped.X0 || Clamped.Y1 <= Clamped.Y0)
+	{
+		return 0;
+	}
+	const FSceneLighting& Lighting = Scene.Lighting;
+	const uint32 FogPacked = Pack(Lighting.FogColor.ToFColor(true));
+	FFogTable Fog;
+	if (Lighting.HasFog())
+	{
+		Fog.Build(Lighting);
+	}
+	int32 Drawn = 0;
+	for (const FSceneMeshInstance& Instance : Scene.Meshes)
+	{
+		const UStaticMesh* Mesh = Instance.Mesh;
+		const FTransform& Transform = Instance.Transform;
+		const FVector Scale = Transform.GetScale3D();
+		const float MaxScale = FMath::Max(FMath::Abs(Scale.X), FMath::Max(FMath::Abs(Scale.Y), FMath::Abs(Scale.Z)));
+		if (IsSphereOutside(Transform.TransformPosition(Mesh->GetBoundsOrigin()), Mesh->GetBoundsRadius() * MaxScale, Clamped))
+		{
+			continue;
+		}
+		// A mirroring scale turns every triangle inside out.
+		const bool bMirrored = Scale.X * Scale.Y * Scale.Z < 0.f;
+		const TArray<FVector>& Positions = Mesh->GetPositions();
+		const int32 NumVertices = Positions.Num();
+		VertexScratch.SetNumUninitialized(NumVertices * 2, false);
+		FVector* World = VertexScratch.GetData();
+		FVector* Camera = World + NumVertices;
+		for (int32 I = 0; I < NumVertices; ++I)
+		{
+			World[I] = Transform.TransformPosition(Positions[I]);
+			const FVector Relative = World[I] - Clamped.Origin;
+			Camera[I] = FVector(Relative | Clamped.Right, Relative | Clamped.Up, Relative | Clamped.Forward);
+		}
+		const TArray<int32>& Indices = Mesh->GetIndices();
+		const FLinearColor& Base = Instance.Color;
+		for (int32 Index = 0; Index + 2 < Indices.Num(); Index += 3)
+		{
+			const int32 IA = Indices[Index];
+			const int32 IB = Indices[Index + 1];
+			const int32 IC = Indices[Index + 2];
+			// Corners run counter-clockwise seen from outside, so this points out of the mesh.
+			FVector Normal = (World[IC] - World[IA]) ^ (World[IB] - World[IA]);
+			if (bMirrored)
+			{
+				Normal = -Normal;
+			}
+			if ((Normal | (World[IA] - Clamped.Origin)) >= 0.f)
+			{
+				continue;
+			}
+			const FCameraVertex CA = {Camera[IA].X, Camera[IA].Y, Camera[IA].Z};
+			const FCameraVertex CB = {Camera[IB].X, Camera[IB].Y, Camera[IB].Z};
+			const FCameraVertex CC = {Camera[IC].X, Camera[IC].Y, Camera[IC].Z};
+			if (CA.Z < Clamped.Near && CB.Z < Clamped.Near && CC.Z < Clamped.Near)
+			{
+				continue;
+			}
+			Normal = Normal.GetSafeNormal();
+			const float Facing = FMath::Max(0.f, Normal | Lighting.ToSun);
+			const FLinearColor Sky = SkyLightFor(Lighting, Normal.Z);
+			const FLinearColor Lit(Base.R * (Lighting.SunColor.R * Facing + Sky.R), Base.G * (Lighting.SunColor.G * Facing + Sky.G),
+								   Base.B * (Lighting.SunColor.B * Facing + Sky.B), 1.f);
+			FTriangleShade Shade;
+			Shade.Colour = Pack(Lit.ToFColor(true));
+			Shade.Fog = FogPacked;
+			if (Lighting.HasFog())
+			{
+				const int32 FA = Fog.At(1.f / FMath::Max(CA.Z, Clamped.Near));
+				const int32 FB = Fog.At(1.f / FMath::Max(CB.Z, Clamped.Near));
+				const int32 FC = Fog.At(1.f / FMath::Max(CC.Z, Clamped.Near));
+				if (FA == FB && FB == FC)
+				{
+					// Distance grows steadily between the corners, so equal fog at all three is
+					// that fog all over.
+					Shade.Colour = BlendPacked(Shade.Colour, FogPacked, FA);
+				}
+				else
+				{
+					Shade.bFogged = true;
+				}
+			}
+			Drawn += ClipAndRaster(CA, CB, CC, Shade, Fog, Clamped, Target);
+		}
+	}
+	return Drawn;
+}

@@ -1,0 +1,106 @@
+// The scene renderer's second stage: the sky behind everything, which also empties the depth of
+// the view's rectangle for the meshes drawn over it.
+//
+// The sky's colour follows the height of each pixel's view ray: the horizon's colour at and below
+// the horizon, the zenith's straight up. It is worked out exactly at both ends of a row and blended
+// in between, which keeps a rolled camera's horizon tilted and costs a fill per row.
+#include "Rendering/ScenePasses.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+	FColor SkyColourAt(const FSceneLighting& Lighting, const FSceneViewSetup& View, float X, float Y)
+	{
+		const FVector Ray = View.Forward * View.Focal + View.Right * (X - View.CentreX) - View.Up * (Y - View.CentreY);
+		const float Length = Ray.Size();
+		const float Height = Length > 0.f ? FMath::Clamp(Ray.Z / Length, 0.f, 1.f) : 0.f;
+		// The square root widens the zenith's share, so a view near the horizon still shows the
+		// gradient rather than a band of the horizon's colour.
+		const float Alpha = FMath::Sqrt(Height);
+		const FLinearColor& H = Lighting.SkyHorizon;
+		const FLinearColor& Z = Lighting.SkyZenith;
+		return FLinearColor(H.R + (Z.R - H.R) * Alpha, H.G + (Z.G - H.G) * Alpha, H.B + (Z.B - H.B) * Alpha, 1.f).ToFColor(true);
+	}
+
+	uint32 Pack(const FColor& Colour)
+	{
+		uint32 Packed = 0;
+		std::memcpy(&Packed, &Colour, sizeof(Packed));
+		return Packed;
+	}
+}
+
+void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target)
+{
+	const int32 X0 = FMath::Clamp(View.X0, 0, Target.Width);
+	const int32 X1 = FMath::Clamp(View.X1, 0, Target.Width);
+	const int32 Y0 = FMath::Clamp(View.Y0, 0, Target.Height);
+	const int32 Y1 = FMath::Clamp(View.Y1, 0, Target.Height);
+	const int32 Count = X1 - X0;
+	if (Count <= 0 || Y1 <= Y0)
+	{
+		return;
+	}
+	const bool bBlack = Lighting.IsSkyBlack();
+	for (int32 Y = Y0; Y < Y1; ++Y)
+	{
+		float* Depth = Target.Depth + (int64)Y * Target.Width + X0;
+		std::memset(Depth, 0, sizeof(float) * Count);
+		uint32* Row = reinterpret_cast<uint32*>(Target.Pixels + (int64)Y * Target.Width + X0);
+		const uint32 Left = bBlack ? 0xff000000u : Pack(SkyColourAt(Lighting, View, (float)X0 + 0.5f, (float)Y + 0.5f));
+		const uint32 Right = bBlack ? Left : Pack(SkyColourAt(Lighting, View, (float)X1 - 0.5f, (float)Y + 0.5f));
+		if (Left == Right || Count == 1)
+		{
+			for (int32 I = 0; I < Count; ++I)
+			{
+				Row[I] = Left;
+			}
+			continue;
+		}
+		// Each channel blended in 16.16 fixed point along the row.
+		const int32 Steps = Count - 1;
+		int32 Channel[3];
+		int32 Delta[3];
+		for (int32 C = 0; C < 3; ++C)
+		{
+			const int32 A = (int32)((Left >> (C * 8)) & 0xff);
+			const int32 B = (int32)((Right >> (C * 8)) & 0xff);
+			Channel[C] = (A << 16) + 0x8000;
+			Delta[C] = ((B - A) << 16) / Steps;
+		}
+		// In 16.16 the whole part of red is already in red's place, and green's and blue's are a
+		// shift away, so a pixel is three masks and an or.
+		int32 I = 0;
+#if defined(__SSE2__)
+		__m128i B = _mm_add_epi32(_mm_set1_epi32(Channel[0]), _mm_set_epi32(Delta[0] * 3, Delta[0] * 2, Delta[0], 0));
+		__m128i G = _mm_add_epi32(_mm_set1_epi32(Channel[1]), _mm_set_epi32(Delta[1] * 3, Delta[1] * 2, Delta[1], 0));
+		__m128i R = _mm_add_epi32(_mm_set1_epi32(Channel[2]), _mm_set_epi32(Delta[2] * 3, Delta[2] * 2, Delta[2], 0));
+		const __m128i StepB = _mm_set1_epi32(Delta[0] * 4);
+		const __m128i StepG = _mm_set1_epi32(Delta[1] * 4);
+		const __m128i StepR = _mm_set1_epi32(Delta[2] * 4);
+		const __m128i Alpha = _mm_set1_epi32((int32)0xff000000u);
+		const __m128i RedMask = _mm_set1_epi32(0x00ff0000);
+		const __m128i GreenMask = _mm_set1_epi32(0x0000ff00);
+		for (; I + 4 <= Count; I += 4)
+		{
+			const __m128i Pixels = _mm_or_si128(_mm_or_si128(Alpha, _mm_and_si128(R, RedMask)),
+												_mm_or_si128(_mm_and_si128(_mm_srli_epi32(G, 8), GreenMask), _mm_srli_epi32(B, 16)));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Row + I), Pixels);
+			B = _mm_add_epi32(B, StepB);
+			G = _mm_add_epi32(G, StepG);
+			R = _mm_add_epi32(R, StepR);
+		}
+#endif
+		for (; I < Count; ++I)
+		{
+			const uint32 B = (uint32)((Channel[0] + Delta[0] * I) >> 16);
+			const uint32 G = (uint32)((Channel[1] + Delta[1] * I) >> 16);
+			const uint32 R = (uint32)((Channel[2] + Delta[2] * I) >> 16);
+			Row[I] = 0xff000000u | (R << 16) | (G << 8) | B;
+		}
+	}
+}

@@ -1,0 +1,147 @@
+// The scene renderer: runs the stages (gather, sky, meshes) for each view and keeps the picture,
+// which is drawn again only when what it would show has changed.
+#include "Rendering/SceneRenderer.h"
+
+#include "Async/ParallelFor.h"
+#include "Rendering/ScenePasses.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+	// The engine's default near clipping plane.
+	constexpr float NearClipPlane = 10.f;
+	constexpr int32 MinBandRows = 32;
+}
+
+FSceneViewSetup FSceneViewSetup::Make(const FSceneRenderView& In)
+{
+	FSceneViewSetup View;
+	const FQuat Rotation = In.View.Rotation.Quaternion();
+	View.Origin = In.View.Location;
+	View.Forward = Rotation.GetForwardVector();
+	View.Right = Rotation.GetRightVector();
+	View.Up = Rotation.GetUpVector();
+	View.X0 = In.X0;
+	View.Y0 = In.Y0;
+	View.X1 = In.X1;
+	View.Y1 = In.Y1;
+	View.CentreX = 0.5f * (float)(In.X0 + In.X1);
+	View.CentreY = 0.5f * (float)(In.Y0 + In.Y1);
+	// The field of view is horizontal: it spans the rectangle's width.
+	const float FOV = FMath::IsFinite(In.View.FOV) ? FMath::Clamp(In.View.FOV, 1.f, 170.f) : 90.f;
+	View.Focal = 0.5f * (float)FMath::Max(1, In.X1 - In.X0) / std::tan(FMath::DegreesToRadians(FOV) * 0.5f);
+	View.Near = In.View.PerspectiveNearClipPlane > 0.f ? In.View.PerspectiveNearClipPlane : NearClipPlane;
+	return View;
+}
+
+uint64 FSceneViewSetup::Hash(uint64 Seed) const
+{
+	const float Values[] = {Origin.X, Origin.Y, Origin.Z, Forward.X, Forward.Y, Forward.Z, Right.X, Right.Y, Right.Z, Up.X, Up.Y, Up.Z, Focal, Near};
+	for (float Value : Values)
+	{
+		Seed = ScenePasses::MixFloat(Seed, Value);
+	}
+	Seed = ScenePasses::Mix(Seed, ((uint64)(uint32)X0 << 32) | (uint32)Y0);
+	return ScenePasses::Mix(Seed, ((uint64)(uint32)X1 << 32) | (uint32)Y1);
+}
+
+FSceneRenderer::FSceneRenderer()
+	: State(new FSceneRenderState())
+{
+}
+
+FSceneRenderer::~FSceneRenderer() = default;
+
+bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>& Views, int32 InWidth, int32 InHeight)
+{
+	InWidth = FMath::Max(0, InWidth);
+	InHeight = FMath::Max(0, InHeight);
+	FSceneSnapshot& Scene = State->Scene;
+	ScenePasses::Gather(World, State->Actors, Scene);
+	const bool bShows = Views.Num() > 0 && InWidth > 0 && InHeight > 0 && (Scene.Meshes.Num() > 0 || !Scene.Lighting.IsSkyBlack());
+	uint64 Key = ScenePasses::Mix(Scene.Hash, ((uint64)(uint32)InWidth << 32) | (uint32)InHeight);
+	for (const FSceneRenderView& View : Views)
+	{
+		Key = FSceneViewSetup::Make(View).Hash(Key);
+	}
+	Key = ScenePasses::Mix(Key, bShows ? 1u : 0u);
+	if (bValid && Key == DrawnKey && InWidth == Width && InHeight == Height)
+	{
+		return false;
+	}
+	const bool bWasShowing = bValid && bHasPicture;
+	bValid = true;
+	DrawnKey = Key;
+	bHasPicture = bShows;
+	Width = InWidth;
+	Height = InHeight;
+	TrianglesDrawn = 0;
+	if (!bShows)
+	{
+		// Nothing to show stays nothing: only the change from a picture to none is news.
+		return bWasShowing;
+	}
+	const int64 NumPixels = (int64)Width * Height;
+	Pixels.SetNumUninitialized((int32)NumPixels, false);
+	State->Depth.SetNumUninitialized((int32)NumPixels, false);
+	FSceneTarget Target;
+	Target.Pixels = Pixels.GetData();
+	Target.Depth = State->Depth.GetData();
+	Target.Width = Width;
+	Target.Height = Height;
+	int64 Covered = 0;
+	for (const FSceneRenderView& View : Views)
+	{
+		const int64 W = FMath::Clamp(View.X1, 0, Width) - FMath::Clamp(View.X0, 0, Width);
+		const int64 H = FMath::Clamp(View.Y1, 0, Height) - FMath::Clamp(View.Y0, 0, Height);
+		Covered += (W > 0 && H > 0) ? W * H : 0;
+	}
+	if (Covered < NumPixels)
+	{
+		std::memset(static_cast<void*>(Pixels.GetData()), 0, sizeof(FColor) * NumPixels);
+		for (FColor& Pixel : Pixels)
+		{
+			Pixel.A = 255;
+		}
+	}
+	for (const FSceneRenderView& View : Views)
+	{
+		const FSceneViewSetup Setup = FSceneViewSetup::Make(View);
+		const int32 Top = FMath::Clamp(Setup.Y0, 0, Height);
+		const int32 Rows = FMath::Clamp(Setup.Y1, 0, Height) - Top;
+		// Bands of rows share nothing but what they read, and each gives the same pixels however
+		// many threads draw them; a band below some rows costs more in setting up than it saves.
+		const int32 Bands = bParallel ? FMath::Clamp(Rows / MinBandRows, 1, FSceneRenderState::MaxBands) : 1;
+		ParallelFor(
+			Bands, [&](int32 Band)
+			{
+				FSceneViewSetup Part = Setup;
+				Part.Y0 = Top + (int32)((int64)Rows * Band / Bands);
+				Part.Y1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
+				ScenePasses::DrawSky(Scene.Lighting, Part, Target);
+				State->BandTriangles[Band] = ScenePasses::DrawMeshes(Scene, Part, Target, State->BandVertices[Band]); },
+			!bParallel);
+		for (int32 Band = 0; Band < Bands; ++Band)
+		{
+			TrianglesDrawn += State->BandTriangles[Band];
+		}
+	}
+	++PicturesDrawn;
+	return true;
+}
+
+void FSceneRenderer::ReleaseMemory()
+{
+	Pixels.Empty();
+	State->Depth.Empty();
+	for (TArray<FVector>& Vertices : State->BandVertices)
+	{
+		Vertices.Empty();
+	}
+	State->Actors.Empty();
+	State->Scene.Meshes.Empty();
+	bValid = false;
+	bHasPicture = false;
+}

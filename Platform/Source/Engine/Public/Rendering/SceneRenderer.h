@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Camera/CameraTypes.h"
+#include "Containers/Array.h"
+#include "CoreMinimal.h"
+#include "Math/Color.h"
+#include "Templates/SharedPointer.h"
+
+class UWorld;
+struct FSceneRenderState;
+
+// One view of the level: a camera's final view and the pixels of the picture it fills, columns
+// [X0, X1) of rows [Y0, Y1).
+struct ENGINE_API FSceneRenderView
+{
+	FMinimalViewInfo View;
+	int32 X0 = 0;
+	int32 Y0 = 0;
+	int32 X1 = 0;
+	int32 Y1 = 0;
+};
+
+// Draws what a level shows (its static meshes, lit by its directional light and sky, faded by its
+// fog, in front of its sky) on the CPU, into a picture of sRGB BGRA8 pixels that the interface is
+// drawn over.
+//
+// The work follows what changes: a picture whose views, size and scene are the same as the last
+// one's is not drawn again, and the caller is told so, so a still frame redraws no pixel of it.
+// Its buffers are kept between pictures; once warm, drawing allocates nothing. The rows of a view
+// are drawn in bands on the worker threads; the pixels are the same however many there are.
+class ENGINE_API FSceneRenderer
+{
+public:
+	FSceneRenderer();
+	~FSceneRenderer();
+	FSceneRenderer(const FSceneRenderer&) = delete;
+	FSceneRenderer& operator=(const FSceneRenderer&) = delete;
+
+	// Brings the Width x Height picture up to date with the world as the views see it. True when
+	// its pixels changed (or it went from showing something to nothing, or back); false when
+	// everything it shows is as it was, and it was left alone. Pixels no view covers are black.
+	bool Render(const UWorld* World, const TArray<FSceneRenderView>& Views, int32 Width, int32 Height);
+	// Whether the picture shows anything: false without views, or for a world with no visible
+	// mesh and a black sky, whose picture would be all black (and is not drawn at all).
+	bool HasPicture() const { return bHasPicture; }
+	int32 GetWidth() const { return Width; }
+	int32 GetHeight() const { return Height; }
+	const TArray<FColor>& GetPixels() const { return Pixels; }
+	// Rows are drawn in bands on the worker threads (the default), or all on the calling thread.
+	void SetParallel(bool bIn) { bParallel = bIn; }
+	// Triangles that reached the rasterizer in the last picture drawn (once for each band of rows
+	// they were drawn in), and pictures drawn so far.
+	int32 GetTrianglesDrawn() const { return TrianglesDrawn; }
+	uint64 GetPicturesDrawn() const { return PicturesDrawn; }
+	// The next Render draws whatever it finds.
+	void Invalidate() { bValid = false; }
+	// Lets go of the buffers; the next Render makes them again.
+	void ReleaseMemory();
+
+private:
+	TUniquePtr<FSceneRenderState> State;
+	TArray<FColor> Pixels;
+	int32 Width = 0;
+	int32 Height = 0;
+	uint64 DrawnKey = 0;
+	bool bValid = false;
+	bool bHasPicture = false;
+	bool bParallel = true;
+	int32 TrianglesDrawn = 0;
+	uint64 PicturesDrawn = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CoreTypes.h"
+#include "Rendering/SlateDamageTracker.h"
+
+class FSlateFrameBuffer;
+
+// The game's picture that the interface is drawn over (the level as the players' cameras see it).
+// The UI's frame asks it to catch up before drawing, and takes its pixels where it would
+// otherwise clear to black.
+class ISlateViewportScene
+{
+public:
+	virtual ~ISlateViewportScene() = default;
+
+	// Brings the picture up to date for a frame of this size.
+	virtual void UpdatePicture(int32 Width, int32 Height) = 0;
+	// Grows whenever the picture's pixels change, so each frame drawn over it can tell, whoever
+	// asked for the update.
+	virtual uint64 GetPictureRevision() const = 0;
+	// False when there is nothing to show: the frame under the interface is black.
+	virtual bool HasPicture() const = 0;
+	// Writes the picture's pixels of Rect (cut to both) into the frame, which is as large as the
+	// last update asked.
+	virtual void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Rendering/SceneRenderer.h"
+#include "Rendering/SlateViewportScene.h"
+#include "UObject/WeakObjectPtr.h"
+
+class UGameViewportClient;
+
+// The game viewport's picture of the level under its widgets: each local player's camera (its
+// camera manager's final view, after shakes, modifiers and view-target blends) drawn into that
+// player's part of the screen.
+class FGameViewportScene : public ISlateViewportScene
+{
+public:
+	explicit FGameViewportScene(UGameViewportClient* InClient);
+
+	// ISlateViewportScene
+	void UpdatePicture(int32 Width, int32 Height) override;
+	uint64 GetPictureRevision() const override { return Revision; }
+	bool HasPicture() const override { return Renderer.HasPicture(); }
+	void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const override;
+
+	const FSceneRenderer& GetRenderer() const { return Renderer; }
+
+private:
+	TWeakObjectPtr<UGameViewportClient> Client;
+	FSceneRenderer Renderer;
+	TArray<FSceneRenderView> Views;
+	uint64 Revision = 0;
+};

@@ -1,0 +1,323 @@
+// The level under the interface: what a map places is drawn from the player's camera into the
+// frame and into shots without widgets, and a frame is drawn again only when the view or the scene
+// moved.
+#include "Camera/CameraComponent.h"
+#include "Camera/PlayerCameraManager.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/StaticMeshActor.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/WorldSettings.h"
+#include "Rendering/SceneRenderer.h"
+#include "Rendering/SlateFrameBuffer.h"
+#include "UITestHelpers.h"
+#include "UObject/UObjectGlobals.h"
+#include "UnrealClient.h"
+
+#include <limits>
+
+namespace
+{
+	// A floor under a sky, a near red block in front of a far blue one on the camera's line, a
+	// white block on either side (one near, one far) to show the fog, and a camera looking down
+	// the line.
+	const TCHAR* const SceneMap = TEXT(
+		"[GameMode]\n"
+		"Class=/Script/Engine.GameModeBase\n"
+		"DefaultPawnClass=None\n"
+		"[WorldSettings]\n"
+		"SkyZenithColor=(R=0.05,G=0.1,B=0.6,A=1)\n"
+		"SkyHorizonColor=(R=0.6,G=0.7,B=0.8,A=1)\n"
+		"FogDensity=0.05\n"
+		"FogStartDistance=300\n"
+		"FogInscatteringColor=(R=1,G=0,B=1,A=1)\n"
+		"[Actor Sun]\n"
+		"Class=/Script/Engine.DirectionalLight\n"
+		"Rotation=(Pitch=-60,Yaw=0,Roll=0)\n"
+		"[Actor Floor]\n"
+		"Class=/Script/Engine.StaticMeshActor\n"
+		"Scale=(X=100,Y=100,Z=1)\n"
+		"[Component Floor.StaticMeshComponent0]\n"
+		"StaticMesh=/Engine/BasicShapes/Plane.Plane\n"
+		"Color=(R=0.2,G=0.5,B=0.2,A=1)\n"
+		"[Actor Near]\n"
+		"Class=/Script/Engine.StaticMeshActor\n"
+		"Location=(X=400,Y=0,Z=60)\n"
+		"[Component Near.StaticMeshComponent0]\n"
+		"StaticMesh=/Engine/BasicShapes/Cube.Cube\n"
+		"Color=(R=1,G=0,B=0,A=1)\n"
+		"[Actor Far]\n"
+		"Class=/Script/Engine.StaticMeshActor\n"
+		"Location=(X=1500,Y=0,Z=60)\n"
+		"Scale=(X=3,Y=3,Z=3)\n"
+		"[Component Far.StaticMeshComponent0]\n"
+		"StaticMesh=/Engine/BasicShapes/Cube.Cube\n"
+		"Color=(R=0,G=0,B=1,A=1)\n"
+		"[Actor NearWhite]\n"
+		"Class=/Script/Engine.StaticMeshActor\n"
+		"Location=(X=400,Y=-250,Z=60)\n"
+		"[Component NearWhite.StaticMeshComponent0]\n"
+		"StaticMesh=/Engine/BasicShapes/Cube.Cube\n"
+		"Color=(R=1,G=1,B=1,A=1)\n"
+		"[Actor FarWhite]\n"
+		"Class=/Script/Engine.StaticMeshActor\n"
+		"Location=(X=2400,Y=1500,Z=150)\n"
+		"Scale=(X=6,Y=6,Z=6)\n"
+		"[Component FarWhite.StaticMeshComponent0]\n"
+		"StaticMesh=/Engine/BasicShapes/Cube.Cube\n"
+		"Color=(R=1,G=1,B=1,A=1)\n"
+		"[Actor Eye]\n"
+		"Class=/Script/Engine.Actor\n"
+		"Location=(X=-100,Y=0,Z=80)\n"
+		"[Component Eye.Camera]\n"
+		"Class=/Script/Engine.CameraComponent\n"
+		"FieldOfView=70\n");
+
+	constexpr int32 Width = 320;
+	constexpr int32 Height = 180;
+
+	class FSceneViewTest : public FTalmerUITestBase
+	{
+	protected:
+		void ConfigureOptions(FTestEngineOptions& InOutOptions) override { InOutOptions.ProjectFiles.Add(TEXT("Content/Maps/Scene.umap"), SceneMap); }
+		void ConfigureGame(FGameTestOptions& InOutOptions) override { InOutOptions.Map = TEXT("/Game/Maps/Scene"); }
+		void SetUp() override
+		{
+			FTalmerUITestBase::SetUp();
+			if (HasFatalFailure())
+			{
+				return;
+			}
+			FSlateApplication::Get().SetViewportSize(FVector2D((float)Width, (float)Height));
+			Eye = FindActor(TEXT("Eye"));
+			ASSERT_NE(Eye, nullptr);
+			GetPlayerController()->SetViewTarget(Eye);
+			TickFrames(2);
+		}
+
+		AActor* FindActor(const TCHAR* Name) const
+		{
+			TArray<AActor*> Actors;
+			GetWorld()->GetActors(Actors);
+			for (AActor* Actor : Actors)
+			{
+				if (Actor->GetName() == Name)
+				{
+					return Actor;
+				}
+			}
+			return nullptr;
+		}
+
+		FSlateFrameBuffer Capture()
+		{
+			FSlateFrameBuffer Frame;
+			EXPECT_TRUE(FUITestHelpers::CaptureFrame(Frame));
+			return Frame;
+		}
+
+		AActor* Eye = nullptr;
+	};
+
+	int32 ChannelDistance(const FColor& A, const FColor& B)
+	{
+		return FMath::Abs((int32)A.R - (int32)B.R) + FMath::Abs((int32)A.G - (int32)B.G) + FMath::Abs((int32)A.B - (int32)B.B);
+	}
+}
+
+TEST_F(FSceneViewTest, TheLevelIsSeenFromThePlayersCameraInTheFrameAndInShotsWithoutWidgets)
+{
+	const FSlateFrameBuffer Frame = Capture();
+	ASSERT_EQ(Frame.GetWidth(), Width);
+	// The near red block hides the blue one behind it on the same line.
+	const FColor Centre = Frame.GetPixel(Width / 2, Height / 2 + 10);
+	EXPECT_GT(Centre.R, 150) << "red block in the middle";
+	EXPECT_LT(Centre.B, 80);
+	// The sky above: bluer towards the top, as the zenith is.
+	const FColor Top = Frame.GetPixel(Width / 2, 2);
+	const FColor Horizonward = Frame.GetPixel(Width / 2, Height / 2 - 25);
+	EXPECT_GT(Top.B, Top.R + 60);
+	EXPECT_GT(Horizonward.R, Top.R);
+	// The floor below is green and lit.
+	const FColor Floor = Frame.GetPixel(Width / 2, Height - 3);
+	EXPECT_GT(Floor.G, Floor.R);
+	EXPECT_GT(Floor.G, 60);
+	// Of the two white blocks, the far one has taken on much more of the magenta fog.
+	const FColor NearWhite = Frame.GetPixel(40, 100);
+	const FColor FarWhite = Frame.GetPixel(300, 75);
+	EXPECT_GT((int32)NearWhite.G, (int32)FarWhite.G + 40) << "fog takes green away";
+
+	// A shot without widgets is the same picture.
+	int32 Shots = 0;
+	TArray<FColor> Shot;
+	const FDelegateHandle Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda([&](int32 W, int32 H, const TArray<FColor>& Pixels)
+																						 {
+		++Shots;
+		Shot = Pixels; });
+	FScreenshotRequest::RequestScreenshot(false, false);
+	TickFrames(2);
+	UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
+	ASSERT_EQ(Shots, 1);
+	EXPECT_TRUE(Shot == Frame.GetPixels());
+}
+
+TEST_F(FSceneViewTest, AFrameIsDrawnAgainOnlyWhenTheViewOrTheSceneMoved)
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	Application.RenderFrame();
+	TickFrames(1);
+	Application.RenderFrame();
+	EXPECT_EQ(Application.GetLastRepaint().PaintedPixels, 0) << "still camera, still scene";
+	const FSlateFrameBuffer Before = Capture();
+
+	struct FCase
+	{
+		const TCHAR* What;
+		TFunction<void()> Change;
+		TFunction<void()> Undo;
+	};
+	AActor* Near = FindActor(TEXT("Near"));
+	ASSERT_NE(Near, nullptr);
+	UStaticMeshComponent* NearMesh = Cast<AStaticMeshActor>(Near)->GetStaticMeshComponent();
+	AWorldSettings* Settings = GetWorld()->GetWorldSettings();
+	const FCase Cases[] = {
+		{TEXT("camera moved"), [&]
+		 { Eye->SetActorLocation(FVector(-100.f, 30.f, 80.f)); },
+		 [&]
+		 { Eye->SetActorLocation(FVector(-100.f, 0.f, 80.f)); }},
+		{TEXT("block moved"), [&]
+		 { Near->SetActorLocation(FVector(400.f, 40.f, 60.f)); },
+		 [&]
+		 { Near->SetActorLocation(FVector(400.f, 0.f, 60.f)); }},
+		{TEXT("block recoloured"), [&]
+		 { NearMesh->SetColor(FLinearColor(0.f, 1.f, 0.f)); },
+		 [&]
+		 { NearMesh->SetColor(FLinearColor(1.f, 0.f, 0.f)); }},
+		{TEXT("block hidden"), [&]
+		 { Near->SetActorHiddenInGame(true); },
+		 [&]
+		 { Near->SetActorHiddenInGame(false); }},
+		{TEXT("fog thinned"), [&]
+		 { Settings->FogDensity = 0.01f; },
+		 [&]
+		 { Settings->FogDensity = 0.05f; }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Case.Change();
+		TickFrames(1);
+		Application.RenderFrame();
+		EXPECT_EQ(Application.GetLastRepaint().PaintedPixels, (int64)Width * Height) << TCHAR_TO_UTF8(Case.What);
+		EXPECT_FALSE(CompareFrames(Before, Application.GetFrameBuffer(), 8).IsWithin(0.01)) << TCHAR_TO_UTF8(Case.What);
+		TickFrames(1);
+		Application.RenderFrame();
+		EXPECT_EQ(Application.GetLastRepaint().PaintedPixels, 0) << TCHAR_TO_UTF8(Case.What) << ": and held still";
+		Case.Undo();
+		TickFrames(1);
+		EXPECT_EQ(CompareFrames(Before, Capture(), 0).PixelsOverTolerance, 0) << TCHAR_TO_UTF8(Case.What) << ": and back";
+	}
+}
+
+TEST_F(FSceneViewTest, CamerasInsideOrCloseToMeshesDrawWhatIsInFront)
+{
+	// In the block its faces all face away and are dropped: the far blue block shows through. Just
+	// over the floor, looking down, with its corners far behind, the floor is cut at the near plane
+	// and fills the view from top to bottom in its lit colour.
+	struct FCase
+	{
+		FVector Location;
+		FRotator Rotation;
+		int32 Y;
+		FColor Expected;
+	};
+	const FCase Cases[] = {
+		{FVector(400.f, 0.f, 60.f), FRotator(0.f, 0.f, 0.f), Height / 2, FColor(0, 0, 255, 255)},
+		{FVector(-3000.f, 0.f, 12.f), FRotator(-30.f, 90.f, 0.f), 2, FColor(117, 181, 136, 255)},
+		{FVector(-3000.f, 0.f, 12.f), FRotator(-30.f, 90.f, 0.f), Height - 2, FColor(117, 181, 136, 255)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Eye->SetActorLocationAndRotation(Case.Location, Case.Rotation);
+		TickFrames(1);
+		const FSlateFrameBuffer Frame = Capture();
+		const FColor Pixel = Frame.GetPixel(Width / 2, Case.Y);
+		EXPECT_LT(ChannelDistance(Pixel, Case.Expected), 90) << TCHAR_TO_UTF8(*Case.Location.ToString()) << " " << (int32)Pixel.R << "," << (int32)Pixel.G << "," << (int32)Pixel.B;
+	}
+}
+
+TEST_F(FSceneViewTest, ALevelWithNothingToDrawLeavesTheFrameBlack)
+{
+	AWorldSettings* Settings = GetWorld()->GetWorldSettings();
+	Settings->SkyZenithColor = FLinearColor::Black;
+	Settings->SkyHorizonColor = FLinearColor::Black;
+	TArray<AActor*> Actors;
+	GetWorld()->GetActors(Actors);
+	for (AActor* Actor : Actors)
+	{
+		if (Cast<AStaticMeshActor>(Actor))
+		{
+			Actor->SetActorHiddenInGame(true);
+		}
+	}
+	TickFrames(1);
+	const FSlateFrameBuffer Frame = Capture();
+	for (int32 Y = 0; Y < Height; Y += 7)
+	{
+		for (int32 X = 0; X < Width; X += 7)
+		{
+			ASSERT_EQ(Frame.GetPixel(X, Y), FColor(0, 0, 0, 255)) << X << "," << Y;
+		}
+	}
+	// The basic shapes are there by path for a game's own components too.
+	EXPECT_NE(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cone.Cone")), nullptr);
+	EXPECT_EQ(LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Pyramid.Pyramid")), nullptr);
+}
+
+TEST_F(FSceneViewTest, MeshesPlacedWhereNoNumberReachesAreLeftOutAndTheRestDrawn)
+{
+	const FSlateFrameBuffer Before = Capture();
+	const float Inf = std::numeric_limits<float>::infinity();
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	const FTransform Placements[] = {
+		FTransform(FRotator::ZeroRotator, FVector(NaN, 0.f, 0.f), FVector(1.f)),
+		FTransform(FRotator::ZeroRotator, FVector(300.f, 0.f, 60.f), FVector(1e30f, 1e30f, 1e30f)),
+		FTransform(FRotator::ZeroRotator, FVector(300.f, Inf, 60.f), FVector(1.f)),
+		FTransform(FRotator(NaN, 0.f, 0.f), FVector(300.f, 0.f, 60.f), FVector(1.f)),
+	};
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	ASSERT_NE(Cube, nullptr);
+	for (const FTransform& Placement : Placements)
+	{
+		AStaticMeshActor* Odd = Cast<AStaticMeshActor>(GetWorld()->SpawnActor(AStaticMeshActor::StaticClass(), &Placement));
+		ASSERT_NE(Odd, nullptr);
+		Odd->GetStaticMeshComponent()->SetStaticMesh(Cube);
+		Odd->GetStaticMeshComponent()->SetWorldTransform(Placement);
+		TickFrames(1);
+		const FSlateFrameBuffer Frame = Capture();
+		// Whatever the odd mesh covers, the sky at the top corner and the floor at the bottom
+		// one are still drawn.
+		EXPECT_EQ(Frame.GetPixel(0, 0), Before.GetPixel(0, 0));
+		EXPECT_EQ(Frame.GetPixel(Width - 1, Height - 1), Before.GetPixel(Width - 1, Height - 1));
+		Odd->Destroy();
+	}
+}
+
+TEST_F(FSceneViewTest, RowsDrawnInBandsOnTheWorkersAreThoseDrawnOnOneThread)
+{
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	// An odd size, so the bands do not split the rows evenly.
+	View.X1 = 1111;
+	View.Y1 = 777;
+	FSceneRenderer Banded;
+	FSceneRenderer Single;
+	Single.SetParallel(false);
+	ASSERT_TRUE(Banded.Render(GetWorld(), Views, 1111, 777));
+	ASSERT_TRUE(Single.Render(GetWorld(), Views, 1111, 777));
+	EXPECT_TRUE(Banded.GetPixels() == Single.GetPixels());
+	EXPECT_FALSE(Banded.Render(GetWorld(), Views, 1111, 777)) << "nothing moved";
+}
