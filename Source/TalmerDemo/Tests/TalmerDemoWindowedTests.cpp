@@ -1,7 +1,8 @@
 // The demo program itself in a 1920 x 1080 window on a private X server, driven with keys by
 // another program as a player would, and judged from the frame log it writes: a key shows on the
 // very frame that follows it, an idle menu draws no more than a frame a beat while its level's
-// camera drifts, and frames keep to the display's beat while a screen animates. Skipped where the X server or the typing tool is missing.
+// camera drifts, and frames keep to the display's beat while a screen animates. Skipped where the
+// X server or the typing tool is missing.
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +260,7 @@ namespace
 	};
 }
 
-TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndIdlesForAlmostNothing)
+TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndDrawsAnIdleMenuOnceABeat)
 {
 	RunSession();
 	if (HasFatalFailure())
