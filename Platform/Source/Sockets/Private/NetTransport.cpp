@@ -139,15 +139,16 @@ namespace
 
 struct FNetTransport::FImpl
 {
-	// A connection of this side that waits for the listener's cookie before it may connect.
+	// A connection of this side that waits for the listener's cookie before it may connect. Its
+	// times are the library's milliseconds, as for the library's own handshake that follows.
 	struct FConnecting
 	{
 		ENetAddress Address;
 		uint32 Nonce = 0;
 		uint32 Cookie = 0;
 		bool bHasCookie = false;
-		double Started = 0.0;
-		double LastRequest = 0.0;
+		enet_uint32 Started = 0;
+		enet_uint32 LastRequest = 0;
 	};
 
 	ENetHost* Host = nullptr;
@@ -362,7 +363,7 @@ struct FNetTransport::FImpl
 		LastRefusalLog = Now;
 	}
 
-	void SendCookieRequest(FConnecting& Each, double Now)
+	void SendCookieRequest(FConnecting& Each, enet_uint32 Now)
 	{
 		uint8 Request[CookieDatagramBytes] = {};
 		PutU32(Request, CookieRequestMagic);
@@ -375,8 +376,9 @@ struct FNetTransport::FImpl
 	}
 
 	// Connections with their cookie connect now; the others ask again or give up.
-	void AdvanceConnecting(double Now, uint32 TimeoutMs, TArray<FNetTransportEvent>& OutEvents)
+	void AdvanceConnecting(uint32 TimeoutMs, TArray<FNetTransportEvent>& OutEvents)
 	{
+		const enet_uint32 Now = enet_time_get();
 		for (auto It = Connecting.begin(); It != Connecting.end();)
 		{
 			FConnecting& Each = It->second;
@@ -400,7 +402,7 @@ struct FNetTransport::FImpl
 				It = Connecting.erase(It);
 				continue;
 			}
-			if (Now - Each.Started >= TimeoutMs / 1000.0)
+			if (Now - Each.Started >= TimeoutMs)
 			{
 				FNetTransportEvent Failed;
 				Failed.Type = ENetTransportEventType::TimedOut;
@@ -409,7 +411,7 @@ struct FNetTransport::FImpl
 				It = Connecting.erase(It);
 				continue;
 			}
-			if (Now - Each.LastRequest >= CookieRetrySeconds)
+			if (Now - Each.LastRequest >= (enet_uint32)(CookieRetrySeconds * 1000.0))
 			{
 				SendCookieRequest(Each, Now);
 			}
@@ -494,7 +496,7 @@ bool FNetTransport::Connect(const FString& HostName, int32 Port, uint32& OutPeer
 	FImpl::FConnecting Connecting;
 	Connecting.Address = LoopbackAddress(Port);
 	Connecting.Nonce = RandomU32();
-	Connecting.Started = FPlatformTime::Seconds();
+	Connecting.Started = enet_time_get();
 	Impl->SendCookieRequest(Connecting, Connecting.Started);
 	OutPeerId = Impl->NextPeerId++;
 	Impl->Connecting[OutPeerId] = Connecting;
@@ -558,7 +560,7 @@ void FNetTransport::Service(TArray<FNetTransportEvent>& OutEvents)
 		Impl->ExpireHalfOpen(Now);
 		Impl->LogRefusals(Now);
 	}
-	Impl->AdvanceConnecting(Now, TimeoutMs, OutEvents);
+	Impl->AdvanceConnecting(TimeoutMs, OutEvents);
 }
 
 bool FNetTransport::Send(uint32 PeerId, uint8 Lane, const uint8* Data, int32 Num)

@@ -89,7 +89,8 @@ public:
 	// Seconds (of the process clock) a listener keeps a peer whose handshake is not done.
 	static constexpr double HalfOpenSeconds = 3.0;
 	static constexpr int32 MaxHalfOpenPerAddress = 8;
-	// Seconds between cookie requests while a connection waits for its cookie.
+	// Seconds between cookie requests while a connection waits for its cookie (real time, as the
+	// library's own handshake counts it).
 	static constexpr double CookieRetrySeconds = 0.25;
 
 private:

@@ -72,6 +72,8 @@ private:
 	float SimulatedPingMs = -1.f;
 	// Seconds since the peer connected, until it joined.
 	double PendingSeconds = 0.0;
+	// The login was accepted and the join is still to come: the game holds a place for it.
+	bool bAdmitted = false;
 	// The close was asked for (a kick, travel, a failure): the peer's disconnect is expected.
 	bool bClosing = false;
 };
