@@ -10,6 +10,7 @@
 #include <mutex>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 DEFINE_LOG_CATEGORY_STATIC(LogSockets, Log, All);
@@ -177,8 +178,11 @@ struct FNetTransport::FImpl
 	void StartListening()
 	{
 		bListening = true;
-		Secret[0] = ((uint64)RandomU32() << 32) | RandomU32();
-		Secret[1] = ((uint64)RandomU32() << 32) | RandomU32();
+		// One secret for the life of the process: a server that changes map listens anew, and
+		// the clients it sent along may hold a cookie from before.
+		static const std::pair<uint64, uint64> ProcessSecret(((uint64)RandomU32() << 32) | RandomU32(), ((uint64)RandomU32() << 32) | RandomU32());
+		Secret[0] = ProcessSecret.first;
+		Secret[1] = ProcessSecret.second;
 		HalfOpenSince.assign(Host->peerCount, 0.0);
 	}
 

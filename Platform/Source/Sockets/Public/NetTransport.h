@@ -43,7 +43,7 @@ struct FNetTransportEvent
 //
 // A listener gives nothing to a peer that has not proved it receives at its address: a first
 // datagram is answered with a cookie made from the peer's address, the current time window and a
-// secret drawn at random when the listener opens; only a connect that echoes a valid cookie gets a
+// secret drawn at random once per process; only a connect that echoes a valid cookie gets a
 // peer. A peer that then leaves its handshake half done is let go after HalfOpenSeconds, and one
 // address holds at most MaxHalfOpenPerAddress such peers (a newer one takes the oldest one's place),
 // so neither forged connects nor half-done handshakes can fill the table. Refusals are logged as
