@@ -298,3 +298,26 @@ TEST(FNetTransportTest, ForgedConnectsAndHalfDoneHandshakesLeaveRoomForRealClien
 	EXPECT_EQ(CountLines(TEXT("Refused")), 1);
 	FLogSink::SetEchoToConsole(true);
 }
+
+TEST(FNetTransportTest, ACookieFromBeforeTheListenerReopenedIsStillTaken)
+{
+	// A server changing map closes its listener and opens it again on the same port; a client
+	// that got its cookie from the first one connects to the second.
+	FNetTransport First;
+	ASSERT_TRUE(First.Listen(0, 4));
+	const int32 Port = First.GetBoundPort();
+	FNetTransport Client;
+	uint32 Peer = 0;
+	ASSERT_TRUE(Client.Connect(TEXT("127.0.0.1"), Port, Peer));
+	TArray<FNetTransportEvent> Events;
+	for (int32 Round = 0; Round < 100; ++Round)
+	{
+		First.Service(Events);
+	}
+	First.Close();
+	FNetTransport Second;
+	ASSERT_TRUE(Second.Listen(Port, 4, 1));
+	TArray<FNetTransportEvent> ClientEvents;
+	EXPECT_TRUE(ServiceUntil(Second, Client, Events, ClientEvents, [&]
+							 { return Has(ClientEvents, ENetTransportEventType::Connected); }));
+}
