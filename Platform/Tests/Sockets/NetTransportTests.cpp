@@ -321,3 +321,30 @@ TEST(FNetTransportTest, ACookieFromBeforeTheListenerReopenedIsStillTaken)
 	EXPECT_TRUE(ServiceUntil(Second, Client, Events, ClientEvents, [&]
 							 { return Has(ClientEvents, ENetTransportEventType::Connected); }));
 }
+
+TEST(FNetTransportTest, ClosingTellsAPeerWhoseCloseWasStillWaiting)
+{
+	FNetTransport Listener;
+	ASSERT_TRUE(Listener.Listen(0, 4));
+	TArray<FNetTransportEvent> Events;
+	auto Client = MakeUnique<FNetTransport>();
+	uint32 Peer = 0;
+	ASSERT_TRUE(Client->Connect(TEXT("127.0.0.1"), Listener.GetBoundPort(), Peer));
+	TArray<FNetTransportEvent> ClientEvents;
+	ASSERT_TRUE(ServiceUntil(Listener, *Client, Events, ClientEvents, [&]
+							 { return Has(ClientEvents, ENetTransportEventType::Connected) && Has(Events, ENetTransportEventType::Connected); }));
+	// Something still unanswered makes the close wait; the transport then goes at once, as a
+	// client's does when it leaves a server that sent it garbage.
+	const uint8 Byte = 1;
+	ASSERT_TRUE(Client->Send(Peer, ENetLane::Reliable, &Byte, 1));
+	Client->Disconnect(Peer, 1);
+	Client = nullptr;
+	Events.Reset();
+	bool bHeard = false;
+	for (int32 Round = 0; Round < 20000 && !bHeard; ++Round)
+	{
+		Listener.Service(Events);
+		bHeard = Has(Events, ENetTransportEventType::Disconnected);
+	}
+	EXPECT_TRUE(bHeard) << "the listener would hold the peer until it timed out";
+}

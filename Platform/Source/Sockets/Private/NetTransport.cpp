@@ -639,7 +639,9 @@ void FNetTransport::Close(bool bTellPeers)
 	{
 		for (auto& Pair : Impl->Peers)
 		{
-			if (bTellPeers && Pair.second->state == ENET_PEER_STATE_CONNECTED)
+			// A peer already being closed is told too: its close waits for answers that the
+			// destroyed host would never read, and the peer would hold its place until it gave up.
+			if (bTellPeers && (Pair.second->state == ENET_PEER_STATE_CONNECTED || Pair.second->state == ENET_PEER_STATE_DISCONNECT_LATER))
 			{
 				enet_peer_disconnect_now(Pair.second, 1);
 			}
