@@ -6,6 +6,11 @@
 
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameSession.h"
+#include "HAL/PlatformTime.h"
+#include "Logging/LogMacros.h"
+#include "Templates/SharedPointer.h"
+
+#include <enet/enet.h>
 
 TEST_F(FNetPlayTest, AKickedClientHearsTheReasonBeforeItsConnectionClosesAndGoesBackToTheMenu)
 {
@@ -133,32 +138,216 @@ TEST_F(FNetPlayTest, AServerAnywhereButTheLoopbackAddressIsNeverContacted)
 
 TEST_F(FNetPlayTest, APeerThatNeverJoinsIsLetGo)
 {
-	FNetTransport Idle;
-	uint32 Peer = 0;
-	ASSERT_TRUE(Idle.Connect(TEXT("127.0.0.1"), ServerPort(), Peer));
-	TArray<FNetTransportEvent> Events;
-	bool bConnected = false;
-	bool bClosed = false;
-	auto Watch = [&]
+	// A peer that says nothing goes after a few seconds; one that logged in is loading the map and
+	// gets the time a load takes.
+	struct FCase
 	{
-		Idle.Service(Events);
-		for (const FNetTransportEvent& Event : Events)
-		{
-			bConnected |= Event.Type == ENetTransportEventType::Connected;
-			bClosed |= Event.Type == ENetTransportEventType::Disconnected;
-		}
-		Events.Reset();
+		const char* Name;
+		bool bLogsIn;
+		double Timeout;
 	};
-	ASSERT_TRUE(TickUntil([&]
-						  { Watch(); return bConnected; }));
-	TickSeconds(UNetDriver::JoinTimeoutSeconds - 1.0);
-	Watch();
-	EXPECT_FALSE(bClosed) << "let go too early";
-	ASSERT_TRUE(TickUntil([&]
-						  { Watch(); return bClosed; },
-						  180));
+	const FCase Cases[] = {
+		{"silent", false, UNetDriver::PreLoginTimeoutSeconds},
+		{"logged in, never joins", true, UNetDriver::JoinTimeoutSeconds},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FNetTransport Idle;
+		uint32 Peer = 0;
+		ASSERT_TRUE(Idle.Connect(TEXT("127.0.0.1"), ServerPort(), Peer));
+		TArray<FNetTransportEvent> Events;
+		bool bConnected = false;
+		bool bClosed = false;
+		auto Watch = [&]
+		{
+			Idle.Service(Events);
+			for (const FNetTransportEvent& Event : Events)
+			{
+				bConnected |= Event.Type == ENetTransportEventType::Connected;
+				bClosed |= Event.Type == ENetTransportEventType::Disconnected;
+			}
+			Events.Reset();
+		};
+		ASSERT_TRUE(TickUntil([&]
+							  { Watch(); return bConnected; }))
+			<< Case.Name;
+		if (Case.bLogsIn)
+		{
+			const TArray<uint8> Login = FNetControlMessage::MakeLogin(TEXT("127.0.0.1?Name=Slow"), TEXT("slow-id")).Write();
+			ASSERT_TRUE(Idle.Send(Peer, ENetLane::Control, Login.GetData(), Login.Num()));
+			Idle.Flush();
+		}
+		TickSeconds(Case.Timeout - 1.0);
+		Watch();
+		EXPECT_FALSE(bClosed) << Case.Name << ": let go too early";
+		EXPECT_TRUE(TickUntil([&]
+							  { Watch(); return bClosed; },
+							  180))
+			<< Case.Name;
+	}
 	// A client that does join in time stays.
 	EXPECT_NE(AddClient(TEXT("?Name=Ann")), nullptr);
+}
+
+namespace
+{
+	// A socket that sends the library's connect datagram straight, with no cookie, and is never
+	// serviced again: what a flood of forged connects looks like.
+	struct FForgedConnect
+	{
+		ENetHost* Host = nullptr;
+		explicit FForgedConnect(int32 Port)
+		{
+			Host = enet_host_create(nullptr, 1, ENetLane::Count, 0, 0);
+			ENetAddress Address;
+			enet_address_set_host_ip(&Address, "127.0.0.1");
+			Address.port = (enet_uint16)Port;
+			if (Host && enet_host_connect(Host, &Address, ENetLane::Count, 0))
+			{
+				enet_host_flush(Host);
+			}
+		}
+		~FForgedConnect()
+		{
+			if (Host)
+			{
+				enet_host_destroy(Host);
+			}
+		}
+		FForgedConnect(const FForgedConnect&) = delete;
+		FForgedConnect& operator=(const FForgedConnect&) = delete;
+	};
+
+	// Peers that finish the transport's handshake, cookie and all, then never log in.
+	struct FSilentPeers
+	{
+		struct FPeer
+		{
+			TUniquePtr<FNetTransport> Transport;
+			bool bConnected = false;
+		};
+		TArray<FPeer> Peers;
+		int32 Dropped = 0;
+
+		void Add(int32 Port)
+		{
+			FPeer Peer{MakeUnique<FNetTransport>()};
+			uint32 Id = 0;
+			if (Peer.Transport->Connect(TEXT("127.0.0.1"), Port, Id))
+			{
+				Peers.Add(MoveTemp(Peer));
+			}
+		}
+		// Keeps every peer answering the transport, so that only the server can let it go; the
+		// ones it let go close their sockets.
+		void Service()
+		{
+			TArray<FNetTransportEvent> Events;
+			for (int32 Index = Peers.Num() - 1; Index >= 0; --Index)
+			{
+				Events.Reset();
+				Peers[Index].Transport->Service(Events);
+				for (const FNetTransportEvent& Event : Events)
+				{
+					Peers[Index].bConnected |= Event.Type == ENetTransportEventType::Connected;
+					if (Event.Type == ENetTransportEventType::Disconnected || Event.Type == ENetTransportEventType::TimedOut)
+					{
+						Peers.RemoveAt(Index);
+						++Dropped;
+						break;
+					}
+				}
+			}
+		}
+		bool AllConnected() const
+		{
+			for (const FPeer& Peer : Peers)
+			{
+				if (!Peer.bConnected)
+				{
+					return false;
+				}
+			}
+			return true;
+		}
+	};
+
+	int32 CapturedLinesWith(const TCHAR* Needle)
+	{
+		int32 Count = 0;
+		for (const FString& Line : FLogSink::GetCapturedLines())
+		{
+			Count += Line.Contains(Needle) ? 1 : 0;
+		}
+		return Count;
+	}
+}
+
+TEST_F(FNetPlayTest, ARealPlayerJoinsWithinASecondWhileForgedAndSilentPeersFlood)
+{
+	FLogSink::ResetCaptured();
+	FLogSink::SetEchoToConsole(false);
+	const int32 Port = ServerPort();
+	// Forged connects at 1,000 a second (17 a frame at 60 frames a second), the newest 120
+	// sockets kept open.
+	TArray<TUniquePtr<FForgedConnect>> Forged;
+	FSilentPeers Silent;
+	auto Flood = [&](bool bMoreSilent)
+	{
+		for (int32 Index = 0; Index < 17; ++Index)
+		{
+			Forged.Add(MakeUnique<FForgedConnect>(Port));
+		}
+		if (Forged.Num() > 120)
+		{
+			Forged.RemoveAt(0, Forged.Num() - 120);
+		}
+		if (bMoreSilent)
+		{
+			Silent.Add(Port);
+		}
+		Silent.Service();
+	};
+	// As many silent peers as the server has places, a few at a time so that each one finishes
+	// its handshake, then half a second of flood.
+	for (int32 Batch = 0; Batch < 8; ++Batch)
+	{
+		for (int32 Index = 0; Index < 8; ++Index)
+		{
+			Silent.Add(Port);
+		}
+		ASSERT_TRUE(TickUntil([&]
+							  { Silent.Service(); return Silent.AllConnected(); }));
+	}
+	TickUntil([&]
+			  { Flood(true); return false; },
+			  30);
+
+	const double Start = FPlatformTime::Seconds();
+	UGameInstance* Ann = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
+	ASSERT_NE(Ann, nullptr);
+	FNetPlayTestHelpers::Join(Ann, Port, TEXT("?Name=Ann"));
+	ASSERT_TRUE(TickUntil([&]
+						  { Flood(true); return FNetPlayTestHelpers::HasJoined(Ann); },
+						  60))
+		<< "no join within a second of game time";
+	EXPECT_LE(FPlatformTime::Seconds() - Start, 1.0);
+	EXPECT_GT(Silent.Dropped, 0) << "one address holds only so many peers that wait for their login";
+
+	// Once the flood stops, the server lets every silent peer go by itself within the pre-login
+	// time (they are not even serviced any more); Ann plays on.
+	Forged.Empty();
+	UNetDriver* Server = ServerWorld()->GetNetDriver();
+	EXPECT_TRUE(TickUntil([&]
+						  { return Server->ClientConnections.Num() == 1; },
+						  (int32)((UNetDriver::PreLoginTimeoutSeconds + 1.0) * 60)));
+	EXPECT_TRUE(FNetPlayTestHelpers::HasJoined(Ann));
+	EXPECT_EQ(RemoteControllers().Num(), 1);
+
+	// Thousands of refused datagrams and a hundred dropped peers, in a few seconds: a line each.
+	EXPECT_EQ(CapturedLinesWith(TEXT("Refused")), 1);
+	EXPECT_EQ(CapturedLinesWith(TEXT("Let go of")), 1);
+	FLogSink::SetEchoToConsole(true);
 }
 
 TEST_F(FNetPlayTest, AMalformedPacketClosesOnlyTheConnectionThatSentIt)

@@ -2,6 +2,8 @@
 // controller and one player state each.
 #include "NetPlayFixture.h"
 
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
 #include "Logging/LogMacros.h"
 
 TEST_F(FNetPlayTest, TheServerSeesTheClientsLoginURLAndGivesEachOnePlayer)
@@ -157,6 +159,27 @@ TEST_F(FNetPlayTest, ARefusedLoginReachesTheClientAsAPendingConnectionFailure)
 	EXPECT_EQ(WorldOf(Mallory), MenuWorld);
 	EXPECT_EQ(RemoteControllers().Num(), 0);
 	EXPECT_EQ(ActiveServerPlayers().Num(), 1);
+}
+
+TEST_F(FNetPlayTest, APlaceHeldForAPlayerStillLoadingIsNotGivenTwice)
+{
+	// The server's own player and one more; two clients ask in the same frame, so the second
+	// login arrives while the first client loads the map and has no player yet.
+	ServerWorld()->GetAuthGameMode()->GetGameSession()->MaxPlayers = 2;
+	UGameInstance* Ann = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
+	UGameInstance* Bob = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
+	FNetPlayTestHelpers::Join(Ann, ServerPort(), TEXT("?Name=Ann"));
+	FNetPlayTestHelpers::Join(Bob, ServerPort(), TEXT("?Name=Bob"));
+	ASSERT_TRUE(TickUntil([&]
+						  { return Failures.Num() > 0 && (FNetPlayTestHelpers::HasJoined(Ann) || FNetPlayTestHelpers::HasJoined(Bob)); }));
+	TickFrames(10);
+
+	EXPECT_NE(FNetPlayTestHelpers::HasJoined(Ann), FNetPlayTestHelpers::HasJoined(Bob));
+	ASSERT_EQ(Failures.Num(), 1);
+	EXPECT_EQ(Failures[0].Type, ENetworkFailure::PendingConnectionFailure);
+	EXPECT_EQ(Failures[0].Error, FString(TEXT("Server full.")));
+	EXPECT_EQ(ActiveServerPlayers().Num(), 2);
+	EXPECT_EQ(ServerWorld()->GetNetDriver()->GetNumAdmittedConnections(), 0) << "the place is the player's now, not held twice";
 }
 
 TEST_F(FNetPlayTest, TheClientsClockFollowsTheServersAndPingsReachThePlayerStates)

@@ -1,7 +1,10 @@
 // A server that changes map takes its clients along: they reconnect with their login and keep
-// their ids; their games survive the change.
+// their ids; their games survive the change, and one that cannot get back in goes to its menu.
+#include "NetControlMessage.h"
 #include "NetPlayFixture.h"
 
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameSession.h"
 #include "UObject/WeakObjectPtr.h"
 
 TEST_F(FNetPlayTest, ServerTravelTakesTheClientsAlongWithTheirIds)
@@ -54,4 +57,22 @@ TEST_F(FNetPlayTest, ServerTravelToAMissingMapFailsAndKeepsEverybody)
 	EXPECT_EQ(WorldOf(Ann)->GetMapName(), FString(FNetPlayTestHelpers::LobbyMap));
 	// A client cannot move the server.
 	EXPECT_FALSE(WorldOf(Ann)->ServerTravel(FNetPlayTestHelpers::ArenaMap));
+}
+
+TEST_F(FNetPlayTest, AClientToldToTravelThatCannotLogInAgainGoesBackToItsMenu)
+{
+	UGameInstance* Ann = AddClient(TEXT("?Name=Ann"));
+	ASSERT_NE(Ann, nullptr);
+	// The server fills up before Ann is back: her new login is refused.
+	ServerWorld()->GetAuthGameMode()->GetGameSession()->MaxPlayers = 1;
+	UNetDriver* AnnDriver = WorldOf(Ann)->GetNetDriver();
+	const TArray<uint8> Travel = FNetControlMessage::Make(ENetControlMessageType::Travel).Write();
+	AnnDriver->ReceivedPacket(AnnDriver->ServerConnection, ENetLane::Control, Travel.GetData(), Travel.Num());
+
+	ASSERT_TRUE(TickUntil([this]
+						  { return Failures.Num() > 0; }));
+	EXPECT_EQ(Failures[0].Error, FString(TEXT("Server full.")));
+	EXPECT_TRUE(TickUntil([Ann]
+						  { return WorldOf(Ann)->GetMapName() == FNetPlayTestHelpers::MenuMap && WorldOf(Ann)->GetNetMode() == NM_Standalone; }))
+		<< "left in the world of a server it no longer has";
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 	TArray<FNetControlMessage> EveryKind()
@@ -92,6 +94,53 @@ TEST(FNetControlMessageTest, BadFieldsAreRefused)
 	// A string past the bound is never written either.
 	EXPECT_EQ(FNetControlMessage::MakeText(ENetControlMessageType::Failure, FString::ChrN(FNetControlMessage::MaxStringBytes + 1, TCHAR('x'))).Write().Num(), 0);
 	EXPECT_GT(FNetControlMessage::MakeText(ENetControlMessageType::Failure, FString::ChrN(FNetControlMessage::MaxStringBytes, TCHAR('x'))).Write().Num(), 0);
+}
+
+TEST(FNetControlMessageTest, AStringIsTakenOnlyWhenItCanBeSentOnUnchanged)
+{
+	// A failure text as raw bytes on the wire, so that the reader sees exactly what a peer sent.
+	auto FailureWith = [](const std::string& Text)
+	{
+		TArray<uint8> Bytes = {(uint8)ENetControlMessageType::Failure, (uint8)(Text.size() & 0xff), (uint8)(Text.size() >> 8)};
+		Bytes.Append(reinterpret_cast<const uint8*>(Text.data()), (int32)Text.size());
+		return Bytes;
+	};
+	std::string Euros;
+	while (Euros.size() + 3 <= (size_t)FNetControlMessage::MaxStringBytes)
+	{
+		Euros += "\xE2\x82\xAC";
+	}
+	struct FCase
+	{
+		const char* Name;
+		std::string Text;
+		bool bTaken;
+	};
+	const FCase Cases[] = {
+		// Each stray byte would become a three-byte replacement: 4563 bytes to send back.
+		{"1521 bytes that are not UTF-8", std::string(1521, '\xFF'), false},
+		{"a lone continuation byte", "ab\x80", false},
+		{"an overlong slash", "\xC0\xAF", false},
+		{"an encoded surrogate", "\xED\xA0\x80", false},
+		{"past the last code point", "\xF4\x90\x80\x80", false},
+		{"a sequence cut at the end", "x\xE2\x82", false},
+		{"a NUL inside", std::string("Ann\0Bob", 7), false},
+		{"multi-byte text up to the bound", Euros, true},
+		{"a character outside the basic plane", "\xF0\x9F\x8E\xAE", true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TArray<uint8> Bytes = FailureWith(Case.Text);
+		FNetControlMessage Read;
+		ASSERT_EQ(FNetControlMessage::Read(Bytes.GetData(), Bytes.Num(), Read), Case.bTaken) << Case.Name;
+		if (Case.bTaken)
+		{
+			EXPECT_EQ(Read.Write(), Bytes) << Case.Name << ": what was taken goes out byte for byte";
+		}
+	}
+
+	// Nor does the writer send what its peer would refuse.
+	EXPECT_EQ(FNetControlMessage::MakeText(ENetControlMessageType::Kicked, FString(7, u"Ann\0Bob")).Write().Num(), 0);
 }
 
 TEST(FNetBunchHeaderTest, ChannelIndexAndPayloadSurviveAndBadHeadersAreRefused)

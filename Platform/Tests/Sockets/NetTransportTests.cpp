@@ -1,8 +1,13 @@
 // Connections over the loopback address, serviced by hand.
 #include "Containers/StringConv.h"
+#include "HAL/PlatformTime.h"
 #include "NetTransport.h"
+#include "Templates/SharedPointer.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -200,4 +205,198 @@ TEST(FNetTransportTest, TheRoundTripIsTheLoopbacksAndItsProbesAreNoTraffic)
 		}
 		EXPECT_EQ(Received, Sent) << "every message arrives, and nothing else";
 	}
+}
+namespace
+{
+	// Peers that speak the library's protocol directly, as a hostile program would: they connect
+	// without the listener's cookie, or fetch one and leave the handshake half done.
+	struct FRawPeer
+	{
+		ENetHost* Host = nullptr;
+		FRawPeer() { Host = enet_host_create(nullptr, 1, ENetLane::Count, 0, 0); }
+		~FRawPeer()
+		{
+			if (Host)
+			{
+				enet_host_destroy(Host);
+			}
+		}
+		FRawPeer(const FRawPeer&) = delete;
+		FRawPeer& operator=(const FRawPeer&) = delete;
+
+		static ENetAddress To(int32 Port)
+		{
+			ENetAddress Address;
+			enet_address_set_host_ip(&Address, "127.0.0.1");
+			Address.port = (enet_uint16)Port;
+			return Address;
+		}
+		// One connect datagram carrying Cookie, never followed up: this host is not serviced again.
+		void Connect(int32 Port, uint32 Cookie)
+		{
+			const ENetAddress Address = To(Port);
+			enet_host_connect(Host, &Address, ENetLane::Count, Cookie);
+			enet_host_flush(Host);
+		}
+		// Asks for a cookie the way a client does (16 bytes: magic, nonce, padding) and waits for
+		// the answer while the listener is serviced.
+		bool FetchCookie(FNetTransport& Listener, uint32& OutCookie)
+		{
+			uint8 Request[16] = {'T', 'L', 'H', '1', 7, 7, 7, 7};
+			ENetBuffer Buffer{Request, sizeof(Request)};
+			const ENetAddress Address = To(Listener.GetBoundPort());
+			if (enet_socket_send(Host->socket, &Address, &Buffer, 1) != (int)sizeof(Request))
+			{
+				return false;
+			}
+			TArray<FNetTransportEvent> Ignored;
+			for (int32 Round = 0; Round < 20000; ++Round)
+			{
+				Listener.Service(Ignored);
+				uint8 Answer[64] = {};
+				ENetBuffer In{Answer, sizeof(Answer)};
+				ENetAddress From;
+				if (enet_socket_receive(Host->socket, &From, &In, 1) == 16 && std::memcmp(Answer, "TLC1\x07\x07\x07\x07", 8) == 0)
+				{
+					std::memcpy(&OutCookie, Answer + 8, 4);
+					return true;
+				}
+			}
+			return false;
+		}
+	};
+
+	// Process time moves only when the test says so, and goes back to real afterwards.
+	struct FVirtualClock
+	{
+		FVirtualClock()
+		{
+			FPlatformTime::SetVirtualClock(true);
+			FPlatformTime::SetVirtualTime(1000.0);
+		}
+		~FVirtualClock() { FPlatformTime::ResetForTests(); }
+	};
+
+	bool Connects(FNetTransport& Listener, FNetTransport& Client, TArray<FNetTransportEvent>& ListenerEvents)
+	{
+		uint32 Peer = 0;
+		TArray<FNetTransportEvent> ClientEvents;
+		return Client.Connect(TEXT("127.0.0.1"), Listener.GetBoundPort(), Peer) && ServiceUntil(Listener, Client, ListenerEvents, ClientEvents, [&]
+																								{ return Has(ClientEvents, ENetTransportEventType::Connected); });
+	}
+
+	int32 CountLines(const TCHAR* Needle)
+	{
+		int32 Count = 0;
+		for (const FString& Line : FLogSink::GetCapturedLines())
+		{
+			Count += Line.Contains(Needle) ? 1 : 0;
+		}
+		return Count;
+	}
+}
+
+TEST(FNetTransportTest, ForgedConnectsAndHalfDoneHandshakesLeaveRoomForRealClients)
+{
+	FVirtualClock Clock;
+	FLogSink::ResetCaptured();
+	FLogSink::SetEchoToConsole(false);
+	constexpr int32 Slots = 12;
+	FNetTransport Listener;
+	ASSERT_TRUE(Listener.Listen(0, Slots));
+	TArray<FNetTransportEvent> Events;
+
+	// 64 sockets send one connect each without a cookie: once enough to take every slot.
+	TArray<TUniquePtr<FRawPeer>> Forged;
+	for (int32 Index = 0; Index < 64; ++Index)
+	{
+		Forged.Add(MakeUnique<FRawPeer>());
+		ASSERT_NE(Forged.Last()->Host, nullptr);
+		Forged.Last()->Connect(Listener.GetBoundPort(), 0);
+	}
+	// 12 sockets fetch a real cookie, connect with it and never answer again. One address holds
+	// only so many of those, the newest in place of the oldest.
+	TArray<TUniquePtr<FRawPeer>> HalfDone;
+	for (int32 Index = 0; Index < Slots; ++Index)
+	{
+		HalfDone.Add(MakeUnique<FRawPeer>());
+		uint32 Cookie = 0;
+		ASSERT_TRUE(HalfDone.Last()->FetchCookie(Listener, Cookie));
+		HalfDone.Last()->Connect(Listener.GetBoundPort(), Cookie);
+	}
+	for (int32 Round = 0; Round < 100; ++Round)
+	{
+		Listener.Service(Events);
+	}
+	EXPECT_FALSE(Has(Events, ENetTransportEventType::Connected)) << "a peer that never finished its handshake is no connection";
+
+	// What is left after the half-done handshakes of one address is free for real clients.
+	TArray<TUniquePtr<FNetTransport>> Clients;
+	for (int32 Index = 0; Index < Slots - FNetTransport::MaxHalfOpenPerAddress; ++Index)
+	{
+		Clients.Add(MakeUnique<FNetTransport>());
+		ASSERT_TRUE(Connects(Listener, *Clients.Last(), Events)) << "client " << Index;
+	}
+	// Half-done handshakes are let go after a few seconds, and their slots with them.
+	FPlatformTime::AdvanceVirtualTime(FNetTransport::HalfOpenSeconds + 0.5);
+	Listener.Service(Events);
+	while (Clients.Num() < Slots)
+	{
+		Clients.Add(MakeUnique<FNetTransport>());
+		ASSERT_TRUE(Connects(Listener, *Clients.Last(), Events)) << "client " << Clients.Num();
+	}
+
+	// The whole burst is one line, whatever the number of datagrams.
+	EXPECT_EQ(CountLines(TEXT("Refused")), 1);
+	FLogSink::SetEchoToConsole(true);
+}
+
+TEST(FNetTransportTest, ACookieFromBeforeTheListenerReopenedIsStillTaken)
+{
+	// A server changing map closes its listener and opens it again on the same port; a client
+	// that got its cookie from the first one connects to the second.
+	FNetTransport First;
+	ASSERT_TRUE(First.Listen(0, 4));
+	const int32 Port = First.GetBoundPort();
+	FNetTransport Client;
+	uint32 Peer = 0;
+	ASSERT_TRUE(Client.Connect(TEXT("127.0.0.1"), Port, Peer));
+	TArray<FNetTransportEvent> Events;
+	for (int32 Round = 0; Round < 100; ++Round)
+	{
+		First.Service(Events);
+	}
+	First.Close();
+	FNetTransport Second;
+	ASSERT_TRUE(Second.Listen(Port, 4, 1));
+	TArray<FNetTransportEvent> ClientEvents;
+	EXPECT_TRUE(ServiceUntil(Second, Client, Events, ClientEvents, [&]
+							 { return Has(ClientEvents, ENetTransportEventType::Connected); }));
+}
+
+TEST(FNetTransportTest, ClosingTellsAPeerWhoseCloseWasStillWaiting)
+{
+	FNetTransport Listener;
+	ASSERT_TRUE(Listener.Listen(0, 4));
+	TArray<FNetTransportEvent> Events;
+	auto Client = MakeUnique<FNetTransport>();
+	uint32 Peer = 0;
+	ASSERT_TRUE(Client->Connect(TEXT("127.0.0.1"), Listener.GetBoundPort(), Peer));
+	TArray<FNetTransportEvent> ClientEvents;
+	ASSERT_TRUE(ServiceUntil(Listener, *Client, Events, ClientEvents, [&]
+							 { return Has(ClientEvents, ENetTransportEventType::Connected) && Has(Events, ENetTransportEventType::Connected); }));
+	// Something still unanswered makes the close wait; the transport then goes at once, as a
+	// client's does when it leaves a server that sent it garbage.
+	const uint8 Byte = 1;
+	ASSERT_TRUE(Client->Send(Peer, ENetLane::Reliable, &Byte, 1));
+	Client->Disconnect(Peer, 1);
+	Client = nullptr;
+	Events.Reset();
+	bool bHeard = false;
+	for (int32 Round = 0; Round < 20000 && !bHeard; ++Round)
+	{
+		Listener.Service(Events);
+		bHeard = Has(Events, ENetTransportEventType::Disconnected);
+	}
+	EXPECT_TRUE(bHeard) << "the listener would hold the peer until it timed out";
 }

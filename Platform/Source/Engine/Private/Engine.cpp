@@ -348,6 +348,14 @@ void UEngine::TickPendingNetGame(FWorldContext& Context, float DeltaSeconds)
 		CancelPending(Context);
 		// No world of this game is concerned: the one it plays stays.
 		BroadcastNetworkFailure(nullptr, Driver, ENetworkFailure::PendingConnectionFailure, Error);
+		// Unless it is the client world of a server it already left (told to travel, it was
+		// logging in again): nothing is left to play there.
+		UWorld* Left = Context.World();
+		UNetDriver* LeftDriver = Left ? Left->GetNetDriver() : nullptr;
+		if (Context.PendingNetGame == nullptr && Context.TravelURL.IsEmpty() && Left && Left->GetNetMode() == NM_Client && LeftDriver && (!LeftDriver->ServerConnection || LeftDriver->ServerConnection->IsClosingOrClosed()))
+		{
+			ReturnToDefaultMap(Context);
+		}
 		return;
 	}
 	if (Pending->bSuccessfullyConnected && !Pending->bSentJoinRequest)

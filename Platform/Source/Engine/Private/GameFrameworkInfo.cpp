@@ -1,5 +1,6 @@
 #include "Components/SceneComponent.h"
 #include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/GameModeBase.h"
@@ -203,7 +204,11 @@ FString AGameSession::ApproveLogin(const FString& Options)
 {
 	UWorld* World = GetWorld();
 	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
-	if (GameMode && GameMode->GetNumPlayers() >= MaxPlayers)
+	// Players whose login was accepted and who are still loading hold their places, or every
+	// login while they load would be told there is room.
+	const UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	const int32 Admitted = Driver ? Driver->GetNumAdmittedConnections() : 0;
+	if (GameMode && GameMode->GetNumPlayers() + Admitted >= MaxPlayers)
 	{
 		return TEXT("Server full.");
 	}

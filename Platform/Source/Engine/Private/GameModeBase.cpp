@@ -26,11 +26,13 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogGameMode, Log, All);
 
+FGameModeEvents::FGameModePreLoginEvent FGameModeEvents::GameModePreLoginEvent;
 FGameModeEvents::FGameModePostLoginEvent FGameModeEvents::GameModePostLoginEvent;
 FGameModeEvents::FGameModeLogoutEvent FGameModeEvents::GameModeLogoutEvent;
 
 void FGameModeEvents::ResetForTests()
 {
+	GameModePreLoginEvent.Clear();
 	GameModePostLoginEvent.Clear();
 	GameModeLogoutEvent.Clear();
 }
@@ -124,6 +126,10 @@ void AGameModeBase::PreLogin(const FString& Options, const FString& Address, con
 	if (GameSession)
 	{
 		ErrorMessage = GameSession->ApproveLogin(Options);
+	}
+	if (ErrorMessage.IsEmpty())
+	{
+		FGameModeEvents::GameModePreLoginEvent.Broadcast(this, FUniqueNetIdRepl(UniqueId), ErrorMessage);
 	}
 }
 

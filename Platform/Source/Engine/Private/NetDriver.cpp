@@ -13,6 +13,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/OutsideText.h"
+#include "HAL/PlatformTime.h"
 #include "Net/ActorReplication.h"
 #include "NetControlMessage.h"
 #include "UObject/UObjectGlobals.h"
@@ -229,6 +230,9 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
 			case ENetTransportEventType::Connected:
 				if (bIsServer && Connection == nullptr)
 				{
+					const FString Address = Transport.GetPeerAddress(Event.PeerId);
+					int32 Colon = INDEX_NONE;
+					LimitPreLoginConnections(Address.FindLastChar(TCHAR(':'), Colon) ? Address.Left(Colon) : Address);
 					UNetConnection* NewConnection = NewObject<UNetConnection>(this);
 					NewConnection->Driver = this;
 					NewConnection->PeerId = Event.PeerId;
@@ -255,7 +259,12 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
 				}
 				if (bIsServer)
 				{
-					UE_LOG(LogNet, Log, TEXT("Connection %s closed%s"), *Connection->Describe(), Event.Type == ENetTransportEventType::TimedOut ? TEXT(" (timed out)") : TEXT(""));
+					// Peers that never logged in come and go by the thousand in a flood; only
+					// players are worth a line each.
+					if (!Connection->RequestURL.IsEmpty())
+					{
+						UE_LOG(LogNet, Log, TEXT("Connection %s closed%s"), *Connection->Describe(), Event.Type == ENetTransportEventType::TimedOut ? TEXT(" (timed out)") : TEXT(""));
+					}
 					RemoveClientConnection(Connection, false);
 				}
 				else if (Connection == ServerConnection)
@@ -288,12 +297,24 @@ void UNetDriver::TickFlush(float DeltaSeconds)
 		const TArray<TObjectPtr<UNetConnection>> Connections = ClientConnections;
 		for (UNetConnection* Connection : Connections)
 		{
-			if (Connection && Connection->State == USOCK_Pending && !Connection->bClosing && (Connection->PendingSeconds += DeltaSeconds) > JoinTimeoutSeconds)
+			if (Connection == nullptr || Connection->State != USOCK_Pending || Connection->bClosing)
+			{
+				continue;
+			}
+			Connection->PendingSeconds += DeltaSeconds;
+			if (Connection->RequestURL.IsEmpty() && Connection->PendingSeconds > PreLoginTimeoutSeconds)
+			{
+				// A silent peer would not answer a close either: its place is freed at once.
+				++DroppedBeforeLogin;
+				RemoveClientConnection(Connection, false);
+			}
+			else if (Connection->PendingSeconds > JoinTimeoutSeconds)
 			{
 				UE_LOG(LogNet, Warning, TEXT("Closing connection %s: it did not join within %.0f s"), *Connection->Describe(), JoinTimeoutSeconds);
 				Connection->Close();
 			}
 		}
+		LogDroppedPeers();
 		SinceServerTime += DeltaSeconds;
 		if (SinceServerTime >= ServerTimeInterval)
 		{
@@ -498,11 +519,14 @@ void UNetDriver::HandleLogin(UNetConnection* Connection, const FNetControlMessag
 	}
 	const AGameStateBase* GameState = World->GetGameState();
 	UClass* ControllerClass = GameMode->PlayerControllerClass ? GameMode->PlayerControllerClass.Get() : APlayerController::StaticClass();
+	Connection->bAdmitted = true;
 	Connection->SendControlMessage(FNetControlMessage::MakeWelcome(World->GetMapName(), ClassPathOf(GameState ? GameState->GetClass() : nullptr), ClassPathOf(ControllerClass)));
 }
 
 void UNetDriver::HandleJoin(UNetConnection* Connection)
 {
+	// From here the login itself counts the player; its held place would count it twice.
+	Connection->bAdmitted = false;
 	AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
 	FString Error;
 	const FURL RequestURL(Connection->RequestURL);
@@ -601,6 +625,53 @@ void UNetDriver::RemoveClientConnection(UNetConnection* Connection, bool bTellPe
 	}
 	Connection->State = USOCK_Closed;
 	ClientConnections.Remove(Connection);
+}
+
+int32 UNetDriver::GetNumAdmittedConnections() const
+{
+	int32 Count = 0;
+	for (const UNetConnection* Connection : ClientConnections)
+	{
+		Count += Connection && Connection->bAdmitted && Connection->State == USOCK_Pending && !Connection->bClosing ? 1 : 0;
+	}
+	return Count;
+}
+
+void UNetDriver::LimitPreLoginConnections(const FString& Address)
+{
+	UNetConnection* Oldest = nullptr;
+	int32 Waiting = 0;
+	for (UNetConnection* Each : ClientConnections)
+	{
+		if (Each && Each->State == USOCK_Pending && !Each->bClosing && Each->RequestURL.IsEmpty() && Each->LowLevelGetRemoteAddress() == Address)
+		{
+			++Waiting;
+			if (Oldest == nullptr || Each->PendingSeconds > Oldest->PendingSeconds)
+			{
+				Oldest = Each;
+			}
+		}
+	}
+	if (Oldest && Waiting >= MaxPreLoginPerAddress)
+	{
+		++DroppedBeforeLogin;
+		RemoveClientConnection(Oldest, false);
+	}
+}
+
+void UNetDriver::LogDroppedPeers()
+{
+	// One line per burst: a flood of silent peers must not become a flood of lines.
+	constexpr double LogIntervalSeconds = 10.0;
+	const double Now = FPlatformTime::Seconds();
+	if (DroppedBeforeLogin == 0 || Now - LastDroppedLog < LogIntervalSeconds)
+	{
+		return;
+	}
+	UE_LOG(LogNet, Warning, TEXT("Let go of %d peers that did not log in within %.0f s or were over %d waiting from one address (at most one line every %.0f s)"),
+		   DroppedBeforeLogin, PreLoginTimeoutSeconds, MaxPreLoginPerAddress, LogIntervalSeconds);
+	DroppedBeforeLogin = 0;
+	LastDroppedLog = Now;
 }
 
 UNetConnection* UNetDriver::AddConnectionForTests()

@@ -3,6 +3,8 @@
 #include "Containers/StringConv.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -27,7 +29,8 @@ namespace
 		void String(const FString& Value)
 		{
 			const FTCHARToUTF8 Utf8(*Value, Value.Len());
-			if (Utf8.Length() > FNetControlMessage::MaxStringBytes)
+			// The reader refuses a NUL, so a string holding one would only get its sender dropped.
+			if (Utf8.Length() > FNetControlMessage::MaxStringBytes || std::memchr(Utf8.Get(), 0, (size_t)Utf8.Length()) != nullptr)
 			{
 				bOk = false;
 				return;
@@ -85,9 +88,24 @@ namespace
 				bOk = false;
 				return FString();
 			}
-			FUTF8ToTCHAR Converted(reinterpret_cast<const char*>(Data + Pos), Length);
+			// Only what Write could have produced is taken: replacing ill-formed bytes would grow
+			// the text past the bound (one stray byte becomes three), and a NUL would cut it short
+			// wherever it is used as a C string, so neither could be sent on unchanged.
+			const std::string_view Bytes(reinterpret_cast<const char*>(Data + Pos), (SIZE_T)Length);
+			if (Bytes.find('\0') != std::string_view::npos)
+			{
+				bOk = false;
+				return FString();
+			}
+			int32 Replaced = 0;
+			const std::u16string Converted = StringConv::Utf8ToUtf16(Bytes, Replaced);
+			if (Replaced != 0)
+			{
+				bOk = false;
+				return FString();
+			}
 			Pos += Length;
-			return FString(Converted.Length(), Converted.Get());
+			return FString((int32)Converted.size(), Converted.data());
 		}
 	};
 }

@@ -3,8 +3,9 @@
 #include "CoreMinimal.h"
 
 // The messages of a connection's control lane. Each packet holds exactly one: a type byte and its
-// fields; strings are a 16-bit byte count and UTF-8. A packet that is short, long, of an unknown
-// type or with a string past its bound does not parse.
+// fields; strings are a 16-bit byte count and well-formed UTF-8 without NUL. A packet that is
+// short, long, of an unknown type or with a string past its bound or ill-formed does not parse, so
+// whatever parses can be written again unchanged.
 enum class ENetControlMessageType : uint8
 {
 	// Client: protocol check, the URL it asks for and its unique id.

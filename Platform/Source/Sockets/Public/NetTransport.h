@@ -40,6 +40,14 @@ struct FNetTransportEvent
 // A datagram endpoint with connections on top (handshake, reliable and sequenced lanes, time-outs),
 // serviced from the game thread: nothing happens between calls to Service. Only ever bound to and
 // connecting to the loopback address.
+//
+// A listener gives nothing to a peer that has not proved it receives at its address: a first
+// datagram is answered with a cookie made from the peer's address, the current time window and a
+// secret drawn at random once per process; only a connect that echoes a valid cookie gets a
+// peer. A peer that then leaves its handshake half done is let go after HalfOpenSeconds, and one
+// address holds at most MaxHalfOpenPerAddress such peers (a newer one takes the oldest one's place),
+// so neither forged connects nor half-done handshakes can fill the table. Refusals are logged as
+// one line per burst.
 class SOCKETS_API FNetTransport
 {
 public:
@@ -77,6 +85,13 @@ public:
 
 	// Whether a host string names the loopback address this transport may reach.
 	static bool IsLoopbackHost(const FString& Host);
+
+	// Seconds (of the process clock) a listener keeps a peer whose handshake is not done.
+	static constexpr double HalfOpenSeconds = 3.0;
+	static constexpr int32 MaxHalfOpenPerAddress = 8;
+	// Seconds between cookie requests while a connection waits for its cookie (real time, as the
+	// library's own handshake counts it).
+	static constexpr double CookieRetrySeconds = 0.25;
 
 private:
 	struct FImpl;

@@ -3,7 +3,9 @@
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameSession.h"
+#include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "Internationalization/Internationalization.h"
 #include "Lobby/TalmerLobbyTypes.h"
 #include "Logging/LogMacros.h"
@@ -388,4 +390,57 @@ TEST_F(FTalmerSessionJoinTest, WithoutASessionObjectARefusedPlayerIsDisconnected
 						  { return WorldOf(Ann)->GetMapName() == FNetPlayTestHelpers::MenuMap; }));
 	EXPECT_TRUE(RemoteControllers().IsEmpty());
 	Mode->GameSession = Kept;
+}
+
+TEST_F(FTalmerSessionJoinTest, TwoPlayersRacingForTheLastPlaceOfALockedGameLetInOnlyOne)
+{
+	HostGame(TEXT("Open Sesame"), 2);
+	FTalmerSessionResult ForAnn;
+	FTalmerSessionResult ForBob;
+	UGameInstance* Ann = FindingClient(ForAnn);
+	UGameInstance* Bob = FindingClient(ForBob);
+	ASSERT_NE(Ann, nullptr);
+	ASSERT_NE(Bob, nullptr);
+	// Every player the host's game mode lets in, with the active players at that moment.
+	TArray<int32> ActiveAtPostLogin;
+	const FDelegateHandle Watch = FGameModeEvents::GameModePostLoginEvent.AddLambda([&](AGameModeBase* GameMode, APlayerController* Controller)
+																					{
+		if (GameMode->GetWorld() == ServerWorld() && !Controller->IsLocalController())
+		{
+			int32 Active = 0;
+			for (const APlayerState* State : ServerWorld()->GetGameState()->PlayerArray)
+			{
+				Active += State && !State->IsInactive() ? 1 : 0;
+			}
+			ActiveAtPostLogin.Add(Active);
+		} });
+
+	// Both saw one free place and ask for it in the same frame: while the first one loads the
+	// map, the second one's login arrives.
+	TMap<UGameInstance*, ETalmerSessionFailure> Codes;
+	for (UGameInstance* Game : {Ann, Bob})
+	{
+		SessionsOf(Game)->JoinFoundGame(Game == Ann ? ForAnn : ForBob, TEXT("Open Sesame"), [&Codes, Game](ETalmerSessionFailure Code)
+										{ Codes.Add(Game, Code); });
+	}
+	// Settled: joined, or back out with the reason it was refused.
+	auto Settled = [&](UGameInstance* Game)
+	{
+		return Codes.Contains(Game) && !SessionsOf(Game)->IsJoining() && (FNetPlayTestHelpers::HasJoined(Game) || SessionsOf(Game)->GetLastFailure() != ETalmerSessionFailure::None);
+	};
+	ASSERT_TRUE(TickUntil([&]
+						  { return Settled(Ann) && Settled(Bob); },
+						  2000));
+	TickFrames(30);
+	FGameModeEvents::GameModePostLoginEvent.Remove(Watch);
+
+	// One got the place; the other was refused before it was given a player, and hears why.
+	const bool bAnnIn = FNetPlayTestHelpers::HasJoined(Ann);
+	EXPECT_NE(bAnnIn, FNetPlayTestHelpers::HasJoined(Bob));
+	UGameInstance* Refused = bAnnIn ? Bob : Ann;
+	ETalmerSessionFailure Lost = ETalmerSessionFailure::None;
+	EXPECT_TRUE(SessionsOf(Refused)->ConsumeLostReason(Lost));
+	EXPECT_EQ(Lost, ETalmerSessionFailure::SessionFull);
+	EXPECT_EQ(ActiveAtPostLogin, TArray<int32>{2}) << "only one remote player was ever let in";
+	EXPECT_EQ(RemoteControllers().Num(), 1);
 }

@@ -74,6 +74,8 @@ private:
 	double PendingSeconds = 0.0;
 	// Seconds since anything last arrived from the peer.
 	double SilentSeconds = 0.0;
+	// The login was accepted and the join is still to come: the game holds a place for it.
+	bool bAdmitted = false;
 	// The close was asked for (a kick, travel, a failure): the peer's disconnect is expected.
 	bool bClosing = false;
 };

@@ -84,8 +84,10 @@ public:
 
 	// Seconds between the server's clock notices to its clients.
 	static constexpr double ServerTimeInterval = 0.5;
-	// Seconds a peer may take from connecting to joining before the server lets it go, so that
-	// peers which never log in cannot hold every place.
+	// Seconds a peer may take from connecting to logging in before the server lets it go, so that
+	// peers which connect and say nothing cannot hold places.
+	static constexpr double PreLoginTimeoutSeconds = 5.0;
+	// Seconds a logged-in peer may take to load the map and join.
 	static constexpr double JoinTimeoutSeconds = 60.0;
 	// Seconds between a client's keep-alive notices, so that a player who has nothing to say is
 	// not taken for one who is gone.
@@ -95,6 +97,14 @@ public:
 	// and is closed as a time-out. Read from the Engine ini, [/Script/OnlineSubsystemUtils.IpNetDriver]
 	// ConnectionTimeout, when the driver starts.
 	float ConnectionTimeout = 60.f;
+	// Connections of one address that may wait for their login at once. A newer one takes the
+	// oldest one's place: a player logs in as soon as it is connected, so only peers that stay
+	// silent are ever the oldest.
+	static constexpr int32 MaxPreLoginPerAddress = 8;
+
+	// Server: connections whose login was accepted and that have not joined yet, for whom the game
+	// holds a place.
+	int32 GetNumAdmittedConnections() const;
 
 	UPROPERTY(Transient)
 	TObjectPtr<UNetConnection> ServerConnection;
@@ -122,6 +132,9 @@ private:
 	// Closes joined connections whose peer has been silent for longer than ConnectionTimeout;
 	// false when the client's link to its server went (the world may be going with it).
 	bool CheckTimeouts(float DeltaSeconds);
+	// Server: makes room for a new connection from Address among those waiting for their login.
+	void LimitPreLoginConnections(const FString& Address);
+	void LogDroppedPeers();
 
 	UWorld* World = nullptr;
 	UPendingNetGame* PendingNetGame = nullptr;
@@ -132,6 +145,9 @@ private:
 	double SinceServerTime = 0.0;
 	double SinceKeepAlive = 0.0;
 	bool bSuspended = false;
+	// Peers let go before they logged in since the last line about them, and when that was.
+	int32 DroppedBeforeLogin = 0;
+	double LastDroppedLog = -1.0e300;
 	bool bIsServer = false;
 	bool bServerTravelling = false;
 };

@@ -18,6 +18,7 @@ class APlayerController;
 class APlayerState;
 class APlayerStart;
 class UPlayer;
+struct FUniqueNetIdRepl;
 
 DECLARE_DELEGATE_RetVal(bool, FCanUnpause);
 
@@ -25,9 +26,12 @@ DECLARE_DELEGATE_RetVal(bool, FCanUnpause);
 class ENGINE_API FGameModeEvents
 {
 public:
+	DECLARE_MULTICAST_DELEGATE_ThreeParams(FGameModePreLoginEvent, AGameModeBase*, const FUniqueNetIdRepl&, FString&);
 	DECLARE_MULTICAST_DELEGATE_TwoParams(FGameModePostLoginEvent, AGameModeBase*, APlayerController*);
 	DECLARE_MULTICAST_DELEGATE_TwoParams(FGameModeLogoutEvent, AGameModeBase*, AController*);
 
+	// Inside PreLogin once the game session approved: a listener refuses by setting the message.
+	static FGameModePreLoginEvent GameModePreLoginEvent;
 	// Inside PostLogin, before the player's pawn is made. A listener may destroy the controller.
 	static FGameModePostLoginEvent GameModePostLoginEvent;
 	static FGameModeLogoutEvent GameModeLogoutEvent;

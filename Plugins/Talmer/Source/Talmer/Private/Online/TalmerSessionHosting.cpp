@@ -2,6 +2,7 @@
 
 #include "Engine/GameInstance.h"
 #include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameSession.h"
@@ -231,6 +232,45 @@ FString UTalmerSessionSubsystem::GetBuildKey()
 	return FString(FApp::GetProjectName()) + TEXT(":") + (Version.IsEmpty() ? FString(TEXT("1")) : Version);
 }
 
+int32 UTalmerSessionSubsystem::CountHeldPlaces(const APlayerController* Joining) const
+{
+	const UGameInstance* GameInstance = GetGameInstance();
+	const UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
+	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+	int32 Places = 0;
+	if (GameState)
+	{
+		const APlayerState* JoiningState = Joining ? Joining->PlayerState.Get() : nullptr;
+		for (const APlayerState* Each : GameState->PlayerArray)
+		{
+			// Players who left stay listed as inactive; they hold no place.
+			Places += Each && Each != JoiningState && !Each->IsInactive() ? 1 : 0;
+		}
+	}
+	// Players let in and still loading have no state yet, but their places are taken all the
+	// same: counting only the states would let a second player in during the first one's load.
+	const UNetDriver* Driver = World ? World->GetNetDriver() : nullptr;
+	return Places + (Driver ? Driver->GetNumAdmittedConnections() : 0);
+}
+
+void UTalmerSessionSubsystem::HandlePreLogin(AGameModeBase* GameMode, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage)
+{
+	if (!GameMode || !bHosting || !ErrorMessage.IsEmpty())
+	{
+		return;
+	}
+	const UWorld* World = GameMode->GetWorld();
+	if (!World || World->GetGameInstance() != GetGameInstance() || !World->GetGameState())
+	{
+		return;
+	}
+	if (CountHeldPlaces(nullptr) >= FMath::Clamp(SessionSettings.MaxPlayers, 1, MaxConnections))
+	{
+		ErrorMessage = MakeRefusalReason(ETalmerSessionFailure::SessionFull);
+		UE_LOG(LogTalmer, Log, TEXT("Refused a player at login: %s"), *ErrorMessage);
+	}
+}
+
 FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining) const
 {
 	if (!bHosting || bLocalPlayer)
@@ -240,19 +280,9 @@ FString UTalmerSessionSubsystem::CheckLogin(const FString& Options, bool bLocalP
 	const UGameInstance* GameInstance = GetGameInstance();
 	const UWorld* World = GameInstance ? GameInstance->GetWorld() : nullptr;
 	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
-	if (GameState)
+	if (GameState && CountHeldPlaces(Joining) >= FMath::Clamp(SessionSettings.MaxPlayers, 1, MaxConnections))
 	{
-		int32 Players = 0;
-		const APlayerState* JoiningState = Joining ? Joining->PlayerState.Get() : nullptr;
-		for (const APlayerState* Each : GameState->PlayerArray)
-		{
-			// Players who left stay listed as inactive; they hold no place.
-			Players += Each && Each != JoiningState && !Each->IsInactive() ? 1 : 0;
-		}
-		if (Players >= FMath::Clamp(SessionSettings.MaxPlayers, 1, MaxConnections))
-		{
-			return MakeRefusalReason(ETalmerSessionFailure::SessionFull);
-		}
+		return MakeRefusalReason(ETalmerSessionFailure::SessionFull);
 	}
 	if (SessionSettings.Password.IsEmpty())
 	{

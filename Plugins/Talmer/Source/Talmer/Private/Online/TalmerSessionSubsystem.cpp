@@ -38,6 +38,7 @@ void UTalmerSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 		TravelFailureHandle = GEngine->OnTravelFailure().AddUObject(this, &UTalmerSessionSubsystem::HandleTravelFailure);
 	}
 	PostLoginHandle = FGameModeEvents::GameModePostLoginEvent.AddUObject(this, &UTalmerSessionSubsystem::HandlePostLogin);
+	PreLoginHandle = FGameModeEvents::GameModePreLoginEvent.AddUObject(this, &UTalmerSessionSubsystem::HandlePreLogin);
 	TickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("TalmerSessions"), TickSeconds, [Weak](float DeltaSeconds)
 														{ return Weak.IsValid() && Weak->Tick(DeltaSeconds); });
 }
@@ -58,6 +59,7 @@ void UTalmerSessionSubsystem::Deinitialize()
 		GEngine->OnTravelFailure().Remove(TravelFailureHandle);
 	}
 	FGameModeEvents::GameModePostLoginEvent.Remove(PostLoginHandle);
+	FGameModeEvents::GameModePreLoginEvent.Remove(PreLoginHandle);
 	if (TickerHandle.IsValid())
 	{
 		FTSTicker::GetCoreTicker().RemoveTicker(TickerHandle);

@@ -12,6 +12,7 @@
 
 class APlayerController;
 class AGameModeBase;
+struct FUniqueNetIdRepl;
 class UNetDriver;
 class UWorld;
 class FOnlineSessionSearch;
@@ -122,13 +123,19 @@ public:
 	// The host's check of a player logging in with the URL's options ("?Password=..."): empty to
 	// let the player in, else the message the player is refused with. The game mode's pre-login
 	// calls it; a refused player is never let in, so there is no session object left to fail open.
-	// Joining is the player already counted in the game state, left out of the count of players.
-	// The message carries the refusal's code beside its text (MakeRefusalReason), so a player's
-	// machine in another language still learns why.
+	// Joining is the player already counted in the game state, left out of the count of players;
+	// players let in who are still loading are counted. The message carries the refusal's code
+	// beside its text (MakeRefusalReason), so a player's machine in another language still learns
+	// why.
 	FString CheckLogin(const FString& Options, bool bLocalPlayer, const APlayerController* Joining = nullptr) const;
+	// Places taken in the hosted game: active players but Joining, and players let in who load.
+	int32 CountHeldPlaces(const APlayerController* Joining) const;
 	// Runs the login check on every player the game mode has let in; a refused player hears why
 	// and is removed, or its connection is closed when the game mode has no game session.
 	void HandlePostLogin(AGameModeBase* GameMode, APlayerController* NewPlayer);
+	// Refuses a login to a full game before the player is given anything, counting the places
+	// held for players who were let in and are still loading.
+	void HandlePreLogin(AGameModeBase* GameMode, const FUniqueNetIdRepl& UniqueId, FString& ErrorMessage);
 
 	// Advertises the live player count and lobby state when they changed; the clock calls it.
 	void RefreshAdvertisedState();
@@ -282,6 +289,7 @@ private:
 	FDelegateHandle NetworkFailureHandle;
 	FDelegateHandle TravelFailureHandle;
 	FDelegateHandle PostLoginHandle;
+	FDelegateHandle PreLoginHandle;
 	// The service the bindings were made on, so they can be cleared even after the setting changed.
 	TWeakPtr<IOnlineSession> BoundInterface;
 
