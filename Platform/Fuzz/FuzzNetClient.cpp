@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace
 {
@@ -78,6 +79,23 @@ namespace
 		return Context && !Context->PendingNetGame && World && World->GetNetMode() == NM_Standalone && World->GetMapName() == FNetPlayTestHelpers::MenuMap;
 	}
 
+	// What a harness failure was stuck on, for whoever reads the crash report.
+	[[noreturn]] void Stuck(const FClient& Client, const char* What)
+	{
+		const FWorldContext* Context = ContextOf(Client);
+		const UPendingNetGame* Pending = Context ? Context->PendingNetGame : nullptr;
+		const UWorld* World = FNetPlayTestHelpers::GetWorld(Client.Game);
+		fprintf(stderr, "Stuck %s: world %s (net mode %d), pending %s (connected %d, error '%s'), link %s, server connections %d\n", What,
+				World ? TCHAR_TO_UTF8(*World->GetMapName()) : "none", World ? (int)World->GetNetMode() : -1, Pending ? "yes" : "no",
+				Pending ? (int)Pending->bSuccessfullyConnected : 0, Pending ? TCHAR_TO_UTF8(*Pending->ConnectionError) : "",
+				LinkOf(Client) ? (LinkOf(Client)->IsClosingOrClosed() ? "closed" : "open") : "none", Client.Server->ClientConnections.Num());
+		for (const UNetConnection* Connection : Client.Server->ClientConnections)
+		{
+			fprintf(stderr, "  server connection state %d: %s\n", Connection ? (int)Connection->GetConnectionState() : -1, Connection ? TCHAR_TO_UTF8(*Connection->Describe()) : "");
+		}
+		__builtin_trap();
+	}
+
 	void BackToMenu(FClient& Client)
 	{
 		if (!IsAtMenu(Client))
@@ -128,7 +146,7 @@ namespace
 					{ return FNetPlayTestHelpers::HasJoined(Client.Game); },
 					600))
 			{
-				__builtin_trap();
+				Stuck(Client, "joining the server");
 			}
 			return;
 		}
@@ -144,7 +162,7 @@ namespace
 				return bLoggedIn && IsLive(Client); },
 				600))
 		{
-			__builtin_trap();
+			Stuck(Client, "logging in to the quiet server");
 		}
 	}
 
