@@ -101,12 +101,13 @@ namespace
 			const FVector2D Size = Application.GetViewportSize();
 			const int32 Width = FMath::Max(1, FMath::RoundToInt(Size.X));
 			const int32 Height = FMath::Max(1, FMath::RoundToInt(Size.Y));
-			NoUI.Resize(Width, Height);
+			// The picture first: while it is drawn, its depth would otherwise sit beside the copy.
 			const TSharedPtr<ISlateViewportScene>& Scene = Application.GetViewportScene();
 			if (Scene)
 			{
 				Scene->UpdatePicture(Width, Height);
 			}
+			NoUI.Resize(Width, Height);
 			if (Scene && Scene->HasPicture())
 			{
 				Scene->CopyPicture(NoUI, FSlatePixelRect(0, 0, Width, Height));

@@ -128,6 +128,10 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 			TrianglesDrawn += State->BandTriangles[Band];
 		}
 	}
+	// Depth is read only while a picture is drawn: kept, it would sit beside the interface's
+	// buffers, blurs and screenshots for as long as the picture holds still.
+	State->Depth.Empty();
+	State->Depth.Shrink();
 	++PicturesDrawn;
 	return true;
 }
@@ -135,7 +139,6 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 void FSceneRenderer::ReleaseMemory()
 {
 	Pixels.Empty();
-	State->Depth.Empty();
 	for (TArray<FVector>& Vertices : State->BandVertices)
 	{
 		Vertices.Empty();

@@ -26,8 +26,9 @@ struct ENGINE_API FSceneRenderView
 //
 // The work follows what changes: a picture whose views, size and scene are the same as the last
 // one's is not drawn again, and the caller is told so, so a still frame redraws no pixel of it.
-// Its buffers are kept between pictures; once warm, drawing allocates nothing. The rows of a view
-// are drawn in bands on the worker threads; the pixels are the same however many there are.
+// The pixels are kept between pictures; the depth they are drawn with is made for each picture and
+// let go once it is drawn, so a still picture holds nothing else. The rows of a view are drawn in
+// bands on the worker threads; the pixels are the same however many there are.
 class ENGINE_API FSceneRenderer
 {
 public:

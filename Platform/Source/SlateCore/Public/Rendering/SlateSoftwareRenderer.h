@@ -50,6 +50,8 @@ public:
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
 	// Forgets what was kept from earlier frames (blurred backdrops), so the next frame makes it anew.
 	void FlushCaches();
+	// Lets go of the scratch blurs are made in; the kept backdrops stay.
+	void ReleaseBlurScratch();
 	// Forgets everything kept from earlier frames (blurred backdrops, kept pictures) and lets go of
 	// the scratch: for a renderer that will not draw for a while, or draws something else next.
 	void ReleaseMemory();

@@ -321,6 +321,13 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	bReducedBlurOnScreen = SoftwareRenderer && SoftwareRenderer->GetReducedBlursMade() != ReducedBefore;
 	Damage.MarkDrawn(DrawElements, Width, Height);
 	DrawnPostProcessRevision = PostProcessRevision;
+	// A blur over the level is made again only when the level's picture (or what else lies under
+	// the blur) changed, and the next picture is drawn with a depth as large as the frame: the
+	// scratch held until then would sit beside it, the largest buffers of a frame at once.
+	if (SoftwareRenderer && bScenePicture)
+	{
+		SoftwareRenderer->ReleaseBlurScratch();
+	}
 	++NumRepaints;
 	if (const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow())
 	{
