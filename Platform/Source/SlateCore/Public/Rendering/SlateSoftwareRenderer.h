@@ -80,6 +80,8 @@ public:
 	SIZE_T GetReusedPixelMemoryBytes() const;
 	// Grows whenever a post pass changes, so a frame drawn before shows stale colours everywhere.
 	uint32 GetPostProcessRevision() const { return PostProcessRevision; }
+	// Whether the post passes change any colour at all.
+	bool HasPostProcess() const { return !(bGammaIdentity && bColorMatrixIdentity); }
 	// What kept pictures hold now: samples and the pixels under and over them.
 	SIZE_T GetKeptPictureMemoryBytes() const;
 
