@@ -2,8 +2,11 @@
 // demo's gameplay view (the pawn's camera in the walled yard) and for the menu level (the menu
 // camera over its garden of shapes), on one core and in bands on the worker threads, and whole
 // frames (tick, widgets, world, interface) of the main menu and of the settings screen over it
-// while the menu camera drifts.
+// while the menu camera drifts, with the most memory those frames and a shot with and without
+// widgets take.
+#include "BenchMemory.h"
 #include "Camera/PlayerCameraManager.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
@@ -13,6 +16,7 @@
 #include "Rendering/SceneRenderer.h"
 #include "TestEngine.h"
 #include "UITestHelpers.h"
+#include "UnrealClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +124,7 @@ static void MeasureMenuFrames(benchmark::State& State, bool bSettings)
 	FSlateApplication& Application = FSlateApplication::Get();
 	Application.SetCoarseBlursWhileMoving(true);
 	int64 Painted = 0;
+	const bool bPeakReset = ResetPeakResident();
 	for (auto _ : State)
 	{
 		FGameTestEngine::Get().TickOnce(1.0 / 60.0);
@@ -127,6 +132,21 @@ static void MeasureMenuFrames(benchmark::State& State, bool bSettings)
 		Painted += Application.GetLastRepaint().PaintedPixels;
 	}
 	State.counters["painted px/frame"] = benchmark::Counter((double)Painted, benchmark::Counter::kAvgIterations);
+	// The demo's peak comes from such frames and the shots taken over them (a save's thumbnail is
+	// one without widgets): each buffer a frame, a picture of the level or a shot holds at once.
+	if (bPeakReset)
+	{
+		const FDelegateHandle Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda([](int32, int32, const TArray<FColor>&) {});
+		for (const bool bShowUI : {true, false})
+		{
+			FGameTestEngine::Get().TickOnce(1.0 / 60.0);
+			Application.RenderFrame();
+			FScreenshotRequest::RequestScreenshot(bShowUI, false);
+			FGameTestEngine::Get().TickFrames(2);
+		}
+		UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
+		State.counters["resident_mb_peak"] = PeakResidentMegabytes();
+	}
 	Stop();
 }
 

@@ -13,10 +13,13 @@
 #include "GameFramework/WorldSettings.h"
 #include "Rendering/SceneRenderer.h"
 #include "Rendering/SlateFrameBuffer.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+#include "Rendering/SlateViewportScene.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 #include "UnrealClient.h"
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -320,4 +323,73 @@ TEST_F(FSceneViewTest, RowsDrawnInBandsOnTheWorkersAreThoseDrawnOnOneThread)
 	ASSERT_TRUE(Single.Render(GetWorld(), Views, 1111, 777));
 	EXPECT_TRUE(Banded.GetPixels() == Single.GetPixels());
 	EXPECT_FALSE(Banded.Render(GetWorld(), Views, 1111, 777)) << "nothing moved";
+}
+
+TEST_F(FSceneViewTest, WhatIsKeptOfTheOldPictureGoesOnlyWhenANewOneIsDrawn)
+{
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	View.X1 = Width;
+	View.Y1 = Height;
+	FSceneRenderer Renderer;
+	int32 Calls = 0;
+	const TFunction<void()> Count = [&Calls]()
+	{ ++Calls; };
+	ASSERT_TRUE(Renderer.Render(GetWorld(), Views, Width, Height, Count));
+	EXPECT_EQ(Calls, 1) << "first picture";
+	EXPECT_FALSE(Renderer.Render(GetWorld(), Views, Width, Height, Count));
+	EXPECT_EQ(Calls, 1) << "nothing moved";
+	Views[0].View.Location.Y += 30.f;
+	EXPECT_TRUE(Renderer.Render(GetWorld(), Views, Width, Height, Count));
+	EXPECT_EQ(Calls, 2) << "camera moved";
+	// A picture of nothing is not drawn: nothing is let go for it either.
+	EXPECT_TRUE(Renderer.Render(GetWorld(), TArray<FSceneRenderView>(), Width, Height, Count));
+	EXPECT_EQ(Calls, 2) << "no view";
+}
+
+TEST_F(FSceneViewTest, AShotOfTheLevelAloneIsItsPictureAfterThePostPassesAndTheFrameAfterItIsRight)
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	FSlateSoftwareRenderer* Renderer = Application.GetSoftwareRenderer();
+	ASSERT_NE(Renderer, nullptr);
+	struct FCase
+	{
+		const char* What;
+		EColorVisionDeficiency Filter;
+		float EyeY;
+	};
+	const FCase Cases[] = {
+		{"no post pass", EColorVisionDeficiency::NormalVision, 30.f},
+		{"a colour filter", EColorVisionDeficiency::Protanope, -30.f},
+	};
+	TArray<FColor> Shot;
+	const FDelegateHandle Handle = UGameViewportClient::OnScreenshotCaptured().AddLambda([&](int32 W, int32 H, const TArray<FColor>& Pixels)
+																						 { Shot = Pixels; });
+	for (const FCase& Case : Cases)
+	{
+		Renderer->SetColorVisionDeficiencyType(Case.Filter, 10, false, false);
+		Application.RenderFrame();
+		// The level moves just before the shot, so the shot draws the new picture itself.
+		Eye->SetActorLocation(FVector(-100.f, Case.EyeY, 80.f));
+		Shot.Reset();
+		FScreenshotRequest::RequestScreenshot(false, false);
+		TickFrames(2);
+		const TArray<FColor>* Level = Application.GetViewportScene()->GetPicturePixels();
+		ASSERT_NE(Level, nullptr) << Case.What;
+		FSlateFrameBuffer Expected(Width, Height);
+		std::memcpy(static_cast<void*>(Expected.GetData()), Level->GetData(), sizeof(FColor) * Level->Num());
+		Renderer->ApplyPostProcess(Expected);
+		ASSERT_EQ(Shot.Num(), Width * Height) << Case.What;
+		EXPECT_TRUE(Shot == Expected.GetPixels()) << Case.What;
+		EXPECT_EQ(Renderer->HasPostProcess(), Case.Filter != EColorVisionDeficiency::NormalVision) << Case.What;
+		// What the interface kept of its frame may have gone with the shot: the frame over the new
+		// picture is still the one drawn from nothing.
+		Application.RenderFrame();
+		const FSlateFrameBuffer Drawn = Application.GetFrameBuffer();
+		Application.RenderFrame(ESlateRepaint::Full);
+		EXPECT_EQ(CompareFrames(Drawn, Application.GetFrameBuffer(), 0).PixelsOverTolerance, 0) << Case.What;
+	}
+	UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
+	Renderer->SetColorVisionDeficiencyType(EColorVisionDeficiency::NormalVision, 0, false, false);
 }

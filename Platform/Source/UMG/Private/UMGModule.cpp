@@ -8,8 +8,10 @@
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "PngCodec.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Rendering/SlateViewportScene.h"
 #include "Slate/TextureBrushResolver.h"
@@ -82,65 +84,80 @@ namespace
 		}
 	}
 
-	void TakeScreenshot()
+	// As in the engine, a listener for the pixels takes the picture in place of a file: a save's
+	// thumbnail would otherwise leave a picture the player never took in the screenshot folder.
+	void DeliverScreenshot(int32 Width, int32 Height, const TArray<FColor>& Pixels)
 	{
-		FSlateApplication& Application = FSlateApplication::Get();
-		FSlateFrameBuffer NoUI;
-		const FSlateFrameBuffer* Frame = nullptr;
-		if (const FSlateFrameBuffer* Picture = FScreenshotRequest::GetPictureForTests())
-		{
-			Frame = Picture;
-		}
-		else if (FScreenshotRequest::ShouldShowUI())
-		{
-			Frame = FUMGModule::RenderCurrentFrame();
-		}
-		else
-		{
-			// Without widgets the picture is what the game draws: the level, or black without one.
-			const FVector2D Size = Application.GetViewportSize();
-			const int32 Width = FMath::Max(1, FMath::RoundToInt(Size.X));
-			const int32 Height = FMath::Max(1, FMath::RoundToInt(Size.Y));
-			NoUI.Resize(Width, Height);
-			const TSharedPtr<ISlateViewportScene>& Scene = Application.GetViewportScene();
-			if (Scene)
-			{
-				Scene->UpdatePicture(Width, Height);
-			}
-			if (Scene && Scene->HasPicture())
-			{
-				Scene->CopyPicture(NoUI, FSlatePixelRect(0, 0, Width, Height));
-			}
-			else
-			{
-				NoUI.Clear(FLinearColor::Black);
-			}
-			if (FSlateSoftwareRenderer* Renderer = Application.GetSoftwareRenderer())
-			{
-				Renderer->ApplyPostProcess(NoUI);
-			}
-			Frame = &NoUI;
-		}
-		if (!Frame)
-		{
-			FScreenshotRequest::Reset();
-			return;
-		}
-		// As in the engine, a listener for the pixels takes the picture in place of a file: a save's
-		// thumbnail would otherwise leave a picture the player never took in the screenshot folder.
 		if (UGameViewportClient::OnScreenshotCaptured().IsBound())
 		{
 			FScreenshotRequest::OnScreenshotTaken(FString());
-			UGameViewportClient::OnScreenshotCaptured().Broadcast(Frame->GetWidth(), Frame->GetHeight(), Frame->GetPixels());
+			UGameViewportClient::OnScreenshotCaptured().Broadcast(Width, Height, Pixels);
 			return;
 		}
 		const FString Filename = FScreenshotRequest::GetFilename();
 		FString Written;
-		if (Frame->SavePng(Filename))
+		TArray<uint8> Png;
+		if (FPngCodec::Encode(reinterpret_cast<const uint8*>(Pixels.GetData()), Width, Height, ERGBFormat::BGRA, Png) &&
+			FFileHelper::SaveArrayToFile(Png, *Filename))
 		{
 			Written = Filename;
 		}
 		FScreenshotRequest::OnScreenshotTaken(Written);
+	}
+
+	void TakeScreenshot()
+	{
+		FSlateApplication& Application = FSlateApplication::Get();
+		const FSlateFrameBuffer* Frame = FScreenshotRequest::GetPictureForTests();
+		if (!Frame && FScreenshotRequest::ShouldShowUI())
+		{
+			Frame = FUMGModule::RenderCurrentFrame();
+			if (!Frame)
+			{
+				FScreenshotRequest::Reset();
+				return;
+			}
+		}
+		if (Frame)
+		{
+			DeliverScreenshot(Frame->GetWidth(), Frame->GetHeight(), Frame->GetPixels());
+			return;
+		}
+		// Without widgets the picture is what the game draws: the level, or black without one.
+		const FVector2D Size = Application.GetViewportSize();
+		const int32 Width = FMath::Max(1, FMath::RoundToInt(Size.X));
+		const int32 Height = FMath::Max(1, FMath::RoundToInt(Size.Y));
+		const TSharedPtr<ISlateViewportScene>& Scene = Application.GetViewportScene();
+		if (Scene)
+		{
+			// A new picture of the level leaves what the interface keeps of its frame over the old
+			// one of no use (its next frame is drawn whole): it goes before the picture is drawn.
+			Scene->UpdatePicture(Width, Height, [&Application]()
+								 { Application.ReleaseRenderingMemory(); });
+		}
+		FSlateSoftwareRenderer* Renderer = Application.GetSoftwareRenderer();
+		const TArray<FColor>* Level = Scene && Scene->HasPicture() ? Scene->GetPicturePixels() : nullptr;
+		// The level's picture is the shot as it stands unless a post pass changes its colours: a
+		// copy would only sit beside it and the frame, the largest buffers there are.
+		if (Level && Level->Num() == Width * Height && !(Renderer && Renderer->HasPostProcess()))
+		{
+			DeliverScreenshot(Width, Height, *Level);
+			return;
+		}
+		FSlateFrameBuffer NoUI(Width, Height);
+		if (Scene && Scene->HasPicture())
+		{
+			Scene->CopyPicture(NoUI, FSlatePixelRect(0, 0, Width, Height));
+		}
+		else
+		{
+			NoUI.Clear(FLinearColor::Black);
+		}
+		if (Renderer)
+		{
+			Renderer->ApplyPostProcess(NoUI);
+		}
+		DeliverScreenshot(Width, Height, NoUI.GetPixels());
 	}
 
 	void HandleProcessInput(float DeltaSeconds)

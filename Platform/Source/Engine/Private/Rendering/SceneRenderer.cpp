@@ -54,7 +54,7 @@ FSceneRenderer::FSceneRenderer()
 
 FSceneRenderer::~FSceneRenderer() = default;
 
-bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>& Views, int32 InWidth, int32 InHeight)
+bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>& Views, int32 InWidth, int32 InHeight, const TFunction<void()>& BeforeDrawing)
 {
 	InWidth = FMath::Max(0, InWidth);
 	InHeight = FMath::Max(0, InHeight);
@@ -82,6 +82,10 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	{
 		// Nothing to show stays nothing: only the change from a picture to none is news.
 		return bWasShowing;
+	}
+	if (BeforeDrawing)
+	{
+		BeforeDrawing();
 	}
 	const int64 NumPixels = (int64)Width * Height;
 	Pixels.SetNumUninitialized((int32)NumPixels, false);
@@ -128,6 +132,10 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 			TrianglesDrawn += State->BandTriangles[Band];
 		}
 	}
+	// Depth is read only while a picture is drawn: kept, it would sit beside the interface's
+	// buffers, blurs and screenshots for as long as the picture holds still.
+	State->Depth.Empty();
+	State->Depth.Shrink();
 	++PicturesDrawn;
 	return true;
 }
@@ -135,7 +143,6 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 void FSceneRenderer::ReleaseMemory()
 {
 	Pixels.Empty();
-	State->Depth.Empty();
 	for (TArray<FVector>& Vertices : State->BandVertices)
 	{
 		Vertices.Empty();

@@ -4,6 +4,7 @@
 #include "Containers/Array.h"
 #include "CoreMinimal.h"
 #include "Math/Color.h"
+#include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 
 class UWorld;
@@ -26,8 +27,9 @@ struct ENGINE_API FSceneRenderView
 //
 // The work follows what changes: a picture whose views, size and scene are the same as the last
 // one's is not drawn again, and the caller is told so, so a still frame redraws no pixel of it.
-// Its buffers are kept between pictures; once warm, drawing allocates nothing. The rows of a view
-// are drawn in bands on the worker threads; the pixels are the same however many there are.
+// The pixels are kept between pictures; the depth they are drawn with is made for each picture and
+// let go once it is drawn, so a still picture holds nothing else. The rows of a view are drawn in
+// bands on the worker threads; the pixels are the same however many there are.
 class ENGINE_API FSceneRenderer
 {
 public:
@@ -39,7 +41,8 @@ public:
 	// Brings the Width x Height picture up to date with the world as the views see it. True when
 	// its pixels changed (or it went from showing something to nothing, or back); false when
 	// everything it shows is as it was, and it was left alone. Pixels no view covers are black.
-	bool Render(const UWorld* World, const TArray<FSceneRenderView>& Views, int32 Width, int32 Height);
+	// BeforeDrawing is called once a new picture is to be drawn, before its buffers are made.
+	bool Render(const UWorld* World, const TArray<FSceneRenderView>& Views, int32 Width, int32 Height, const TFunction<void()>& BeforeDrawing = nullptr);
 	// Whether the picture shows anything: false without views, or for a world with no visible
 	// mesh and a black sky, whose picture would be all black (and is not drawn at all).
 	bool HasPicture() const { return bHasPicture; }

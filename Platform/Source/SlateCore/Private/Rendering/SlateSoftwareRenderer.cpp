@@ -89,6 +89,11 @@ void FSlateSoftwareRenderer::FlushCaches()
 	Rasterizer->FlushCaches();
 }
 
+void FSlateSoftwareRenderer::ReleaseBlurScratch()
+{
+	Rasterizer->ReleaseBlurScratch();
+}
+
 void FSlateSoftwareRenderer::ReleaseMemory()
 {
 	Rasterizer->ReleaseMemory();

@@ -50,6 +50,8 @@ public:
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
 	// Forgets what was kept from earlier frames (blurred backdrops), so the next frame makes it anew.
 	void FlushCaches();
+	// Lets go of the scratch blurs are made in; the kept backdrops stay.
+	void ReleaseBlurScratch();
 	// Forgets everything kept from earlier frames (blurred backdrops, kept pictures) and lets go of
 	// the scratch: for a renderer that will not draw for a while, or draws something else next.
 	void ReleaseMemory();
@@ -78,6 +80,8 @@ public:
 	SIZE_T GetReusedPixelMemoryBytes() const;
 	// Grows whenever a post pass changes, so a frame drawn before shows stale colours everywhere.
 	uint32 GetPostProcessRevision() const { return PostProcessRevision; }
+	// Whether the post passes change any colour at all.
+	bool HasPostProcess() const { return !(bGammaIdentity && bColorMatrixIdentity); }
 	// What kept pictures hold now: samples and the pixels under and over them.
 	SIZE_T GetKeptPictureMemoryBytes() const;
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Containers/Array.h"
 #include "CoreTypes.h"
+#include "Math/Color.h"
 #include "Rendering/SlateDamageTracker.h"
+#include "Templates/Function.h"
 
 class FSlateFrameBuffer;
 
@@ -13,8 +16,10 @@ class ISlateViewportScene
 public:
 	virtual ~ISlateViewportScene() = default;
 
-	// Brings the picture up to date for a frame of this size.
-	virtual void UpdatePicture(int32 Width, int32 Height) = 0;
+	// Brings the picture up to date for a frame of this size. BeforeDrawing, when given, is called
+	// once the picture is known to change and before it is drawn, so that what a caller keeps of
+	// the old one (copies of pixels over it) can go before the new one takes its memory.
+	virtual void UpdatePicture(int32 Width, int32 Height, const TFunction<void()>& BeforeDrawing = nullptr) = 0;
 	// Grows whenever the picture's pixels change, so each frame drawn over it can tell, whoever
 	// asked for the update.
 	virtual uint64 GetPictureRevision() const = 0;
@@ -23,4 +28,6 @@ public:
 	// Writes the picture's pixels of Rect (cut to both) into the frame, which is as large as the
 	// last update asked.
 	virtual void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const = 0;
+	// The picture itself, row after row at the size the last update asked; null without one.
+	virtual const TArray<FColor>* GetPicturePixels() const = 0;
 };

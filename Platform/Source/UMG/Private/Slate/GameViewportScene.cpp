@@ -17,7 +17,7 @@ FGameViewportScene::FGameViewportScene(UGameViewportClient* InClient)
 {
 }
 
-void FGameViewportScene::UpdatePicture(int32 Width, int32 Height)
+void FGameViewportScene::UpdatePicture(int32 Width, int32 Height, const TFunction<void()>& BeforeDrawing)
 {
 	Views.Reset();
 	const UGameViewportClient* Viewport = Client.Get();
@@ -42,7 +42,7 @@ void FGameViewportScene::UpdatePicture(int32 Width, int32 Height)
 			View.Y1 = FMath::RoundToInt((Origin.Y + Size.Y) * (float)Height);
 		}
 	}
-	if (Renderer.Render(World, Views, Width, Height))
+	if (Renderer.Render(World, Views, Width, Height, BeforeDrawing))
 	{
 		++Revision;
 	}

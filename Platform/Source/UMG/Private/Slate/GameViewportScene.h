@@ -16,10 +16,11 @@ public:
 	explicit FGameViewportScene(UGameViewportClient* InClient);
 
 	// ISlateViewportScene
-	void UpdatePicture(int32 Width, int32 Height) override;
+	void UpdatePicture(int32 Width, int32 Height, const TFunction<void()>& BeforeDrawing = nullptr) override;
 	uint64 GetPictureRevision() const override { return Revision; }
 	bool HasPicture() const override { return Renderer.HasPicture(); }
 	void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const override;
+	const TArray<FColor>* GetPicturePixels() const override { return Renderer.HasPicture() ? &Renderer.GetPixels() : nullptr; }
 
 	const FSceneRenderer& GetRenderer() const { return Renderer; }
 

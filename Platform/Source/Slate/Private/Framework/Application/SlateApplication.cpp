@@ -19,6 +19,15 @@ namespace
 	// focus to each other cannot loop forever.
 	constexpr int32 MaxFocusChangeDepth = 8;
 
+	// Nothing reads a copy of the frame under a blur once it no longer holds: emptying alone would
+	// keep its storage, as large as the blur.
+	void ReleaseBackdropCopy(TArray<FColor>& Copy, bool& bOutValid)
+	{
+		Copy.Empty();
+		Copy.Shrink();
+		bOutValid = false;
+	}
+
 	// Offers the event to one widget of a path; disabled widgets never see it.
 	template <typename HandlerType>
 	bool OfferTo(const FArrangedWidget& Arranged, HandlerType& Handler, FReply& OutReply)
@@ -254,7 +263,17 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	uint64 SceneRevision = 0;
 	if (ViewportScene)
 	{
-		ViewportScene->UpdatePicture(Width, Height);
+		// What is kept of the frame over the old picture is of no use over the new one, and would
+		// otherwise sit beside the new picture's buffers while it is drawn.
+		ViewportScene->UpdatePicture(Width, Height,
+									 [this]()
+									 {
+										 ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+										 if (FSlateSoftwareRenderer* Renderer = GetSoftwareRenderer())
+										 {
+											 Renderer->FlushCaches();
+										 }
+									 });
 		bScenePicture = ViewportScene->HasPicture();
 		SceneRevision = ViewportScene->GetPictureRevision();
 	}
@@ -265,7 +284,7 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	if (bSceneChanged)
 	{
 		Damage.Invalidate();
-		bBlurBackdropValid = false;
+		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
 		if (SoftwareRenderer)
 		{
 			SoftwareRenderer->FlushCaches();
@@ -302,7 +321,7 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	}
 	if (!TopBlur.bPresent)
 	{
-		bBlurBackdropValid = false;
+		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
 	}
 	LastRepaint = FSlateRepaintStats();
 	bReducedBlurOnScreen = false;
@@ -321,6 +340,13 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	bReducedBlurOnScreen = SoftwareRenderer && SoftwareRenderer->GetReducedBlursMade() != ReducedBefore;
 	Damage.MarkDrawn(DrawElements, Width, Height);
 	DrawnPostProcessRevision = PostProcessRevision;
+	// A blur over the level is made again only when the level's picture (or what else lies under
+	// the blur) changed, and the next picture is drawn with a depth as large as the frame: the
+	// scratch held until then would sit beside it, the largest buffers of a frame at once.
+	if (SoftwareRenderer && bScenePicture)
+	{
+		SoftwareRenderer->ReleaseBlurScratch();
+	}
 	++NumRepaints;
 	if (const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow())
 	{
@@ -337,9 +363,7 @@ void FSlateApplication::ReleaseRenderingMemory()
 	{
 		SoftwareRenderer->ReleaseMemory();
 	}
-	BlurBackdrop.Empty();
-	BlurBackdrop.Shrink();
-	bBlurBackdropValid = false;
+	ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
 }
 
 void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
@@ -368,6 +392,11 @@ void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 		// drawn over a copy of it.
 		if (SoftwareRenderer->GetReducedBlursMade() == ReducedBefore)
 		{
+			// Over the level the scratch the blur was made in goes first (see RenderFrame).
+			if (bScene)
+			{
+				SoftwareRenderer->ReleaseBlurScratch();
+			}
 			SaveBlurBackdrop(TopBlur.Area);
 		}
 		else
