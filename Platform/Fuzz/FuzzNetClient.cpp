@@ -10,6 +10,7 @@
 #include "Engine/NetDriver.h"
 #include "Engine/PendingNetGame.h"
 #include "Engine/World.h"
+#include "FuzzListenServer.h"
 #include "GameTestEngine.h"
 #include "NetPlayTestHelpers.h"
 #include "NetTransport.h"
@@ -168,17 +169,9 @@ namespace
 
 	FClient* Boot()
 	{
-		FTestEngineOptions Options;
-		FNetPlayTestHelpers::AddMaps(Options);
-		FGameTestOptions Game;
-		Game.Map = FNetPlayTestHelpers::LobbyMap;
-		Game.MapOptions = TEXT("?listen");
-		if (!FTestEngine::Get().Boot(Options) || !FGameTestEngine::Get().Start(Game) || FGameTestEngine::Get().GetWorld() == nullptr)
-		{
-			__builtin_trap();
-		}
+		UNetDriver* Server = BootFuzzListenServer();
 		FClient* Client = new FClient();
-		Client->Server = FGameTestEngine::Get().GetWorld()->GetNetDriver();
+		Client->Server = Server;
 		Client->Game = FNetPlayTestHelpers::CreateGameInstance(FNetPlayTestHelpers::MenuMap);
 		if (Client->Server == nullptr || Client->Game == nullptr || !Client->Quiet.Listen(0, 64))
 		{

@@ -5,6 +5,7 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
+#include "FuzzListenServer.h"
 #include "GameTestEngine.h"
 #include "NetPlayTestHelpers.h"
 #include "NetTransport.h"
@@ -13,26 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-	UNetDriver* BootServer()
-	{
-		FTestEngineOptions Options;
-		FNetPlayTestHelpers::AddMaps(Options);
-		FGameTestOptions Game;
-		Game.Map = FNetPlayTestHelpers::LobbyMap;
-		Game.MapOptions = TEXT("?listen");
-		if (!FTestEngine::Get().Boot(Options) || !FGameTestEngine::Get().Start(Game) || FGameTestEngine::Get().GetWorld() == nullptr)
-		{
-			__builtin_trap();
-		}
-		return FGameTestEngine::Get().GetWorld()->GetNetDriver();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-	static UNetDriver* Driver = BootServer();
+	static UNetDriver* Driver = BootFuzzListenServer();
 	static int32 Runs = 0;
 	if (Driver == nullptr)
 	{
