@@ -16,6 +16,7 @@
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/TalmerAudioSetting.h"
 #include "Settings/TalmerKeyBindings.h"
+#include "Settings/TalmerProfile.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Sound/SoundBase.h"
 #include "Sound/SoundClass.h"
@@ -29,8 +30,6 @@
 
 namespace
 {
-	constexpr int32 BuiltInProfileIconCount = 8;
-
 	UWorld* GetContextWorld(const UObject* WorldContext)
 	{
 		return (GEngine && WorldContext) ? GEngine->GetWorldFromContextObject(WorldContext, EGetWorldErrorMode::ReturnNull) : nullptr;
@@ -418,32 +417,12 @@ FText UTalmerLibrary::GetKeyDisplayName(UObject* WorldContext, FKey Key)
 
 int32 UTalmerLibrary::GetProfileIconCount()
 {
-	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	if (!Project)
-	{
-		return 0;
-	}
-	return (Project->bBuiltInProfileIcons ? BuiltInProfileIconCount : 0) + Project->ProfileIcons.Num();
+	return TalmerProfile::GetIconCount();
 }
 
 UTexture2D* UTalmerLibrary::GetProfileIcon(int32 Index, FLinearColor& OutTint)
 {
-	OutTint = FLinearColor::White;
-	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	const int32 Total = GetProfileIconCount();
-	if (!Project || Total == 0)
-	{
-		return nullptr;
-	}
-	const int32 BuiltIn = Project->bBuiltInProfileIcons ? BuiltInProfileIconCount : 0;
-	const int32 Position = FMath::Clamp(Index, 0, Total - 1);
-	if (Position < BuiltIn)
-	{
-		OutTint = TalmerUI::GetBuiltInProfileIconTint(Position);
-		return TalmerUI::GetTexture(TalmerUI::GetBuiltInProfileIcons()[Position]);
-	}
-	const TSoftObjectPtr<UTexture2D>& Icon = Project->ProfileIcons[Position - BuiltIn];
-	return Icon.IsNull() ? nullptr : Icon.LoadSynchronous();
+	return TalmerProfile::GetIcon(Index, OutTint);
 }
 
 int32 UTalmerLibrary::GetProfileIconIndex(UObject* WorldContext)
@@ -453,40 +432,12 @@ int32 UTalmerLibrary::GetProfileIconIndex(UObject* WorldContext)
 
 FString UTalmerLibrary::GetProfileName(UObject* WorldContext)
 {
-	const UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
-	FString Name = Settings ? Settings->GetString(TalmerSettingIds::ProfileName, FString()) : FString();
-	if (Name.IsEmpty())
-	{
-		if (const UTalmerSessionSubsystem* Sessions = UTalmerSessionSubsystem::Get(WorldContext))
-		{
-			Name = Sessions->GetPlayerName();
-		}
-	}
-	return Name.IsEmpty() ? FString(TEXT("Player")) : Name;
+	return TalmerProfile::GetName(WorldContext);
 }
 
 void UTalmerLibrary::SetProfile(UObject* WorldContext, FString Name, int32 Icon)
 {
-	UTalmerSettingsSubsystem* Settings = GetSettings(WorldContext);
-	if (!Settings)
-	{
-		return;
-	}
-	const UTalmerProjectSettings* Project = UTalmerProjectSettings::Get();
-	const int32 MaxLength = FMath::Max(Project ? Project->ProfileNameMaxLength : 0, 0);
-	const FString Trimmed = Name.TrimStartAndEnd().Left(MaxLength);
-	if (Trimmed.IsEmpty())
-	{
-		Settings->ClearValue(TalmerSettingIds::ProfileName);
-	}
-	else
-	{
-		Settings->SetString(TalmerSettingIds::ProfileName, Trimmed);
-	}
-	Settings->SetValue(TalmerSettingIds::ProfileIcon, (float)FMath::Clamp(Icon, 0, FMath::Max(GetProfileIconCount() - 1, 0)));
-	// The profile may be saved from above a settings screen whose changes are not applied yet;
-	// those must not reach the disk with it.
-	Settings->SaveSettingsOutsideEdit({TalmerSettingIds::ProfileName, TalmerSettingIds::ProfileIcon});
+	TalmerProfile::Set(WorldContext, MoveTemp(Name), Icon);
 }
 
 TArray<FTalmerNewsItem> UTalmerLibrary::GetNews(UObject* WorldContext)
@@ -529,33 +480,4 @@ void UTalmerLibrary::SetStylePreset(ETalmerStylePreset Preset, ETalmerMainMenuLa
 void UTalmerLibrary::ResetStylePreset()
 {
 	TalmerUI::ClearPresetOverride();
-}
-
-namespace TalmerUI
-{
-	const TArray<ETalmerTexture>& GetBuiltInProfileIcons()
-	{
-		static const TArray<ETalmerTexture> Icons = {ETalmerTexture::Star, ETalmerTexture::Shield, ETalmerTexture::Diamond, ETalmerTexture::Bolt,
-													 ETalmerTexture::Heart, ETalmerTexture::Skull, ETalmerTexture::Crown, ETalmerTexture::Circle};
-		return Icons;
-	}
-
-	FLinearColor GetBuiltInProfileIconTint(int32 Index)
-	{
-		return GetPaletteColor(Index);
-	}
-
-	FSlateBrush MakeProfileIconBrush(int32 Index, float Size)
-	{
-		FSlateBrush Brush = MakeNoBrush();
-		FLinearColor Tint = FLinearColor::White;
-		if (UTexture2D* Icon = UTalmerLibrary::GetProfileIcon(Index, Tint))
-		{
-			Brush.SetResourceObject(Icon);
-			Brush.DrawAs = ESlateBrushDrawType::Image;
-			Brush.ImageSize = FVector2D(Size, Size);
-			Brush.TintColor = FSlateColor(Tint);
-		}
-		return Brush;
-	}
 }

@@ -1,5 +1,6 @@
 #include "TalmerModule.h"
 
+#include "Menu/TalmerMenuFeatures.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Modules/ModuleManager.h"
 #include "Style/TalmerIcons.h"
@@ -17,6 +18,8 @@ void FTalmerModule::StartupModule()
 	// with the project's configured values.
 	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
 	TalmerText::RegisterBuiltInTable(Settings ? Settings->bRegisterBuiltInTranslations : true);
+	// Before any local player exists, so every menu finds its features from its first frame.
+	FTalmerMenuFeatures::Register();
 }
 
 void FTalmerModule::ShutdownModule()

@@ -1,7 +1,7 @@
 #include "TalmerProjectSettings.h"
 
-#include "Online/TalmerMaps.h"
 #include "Text/TalmerText.h"
+#include "Types/TalmerMapNames.h"
 #include "UObject/SoftObjectPath.h"
 
 namespace

@@ -3,18 +3,19 @@
 #include "CoreMinimal.h"
 #include "Engine/World.h"
 #include "Frontend/TalmerLocalSlot.h"
-#include "Types/TalmerMainMenuLayout.h"
 #include "Frontend/TalmerNewsItem.h"
 #include "InputCoreTypes.h"
 #include "Kismet/BlueprintFunctionLibrary.h"
 #include "Math/Color.h"
-#include "Types/TalmerInputDevice.h"
 #include "Settings/TalmerAudioChannel.h"
-#include "Types/TalmerBindingTypes.h"
+#include "Settings/TalmerProfile.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyleTypes.h"
 #include "Style/TalmerTexture.h"
 #include "Styling/SlateBrush.h"
+#include "Types/TalmerBindingTypes.h"
+#include "Types/TalmerInputDevice.h"
+#include "Types/TalmerMainMenuLayout.h"
 #include "UObject/SoftObjectPtr.h"
 
 #include "TalmerLibrary.generated.h"
@@ -243,16 +244,3 @@ public:
 	UFUNCTION(BlueprintCallable)
 	static void ResetStylePreset();
 };
-
-namespace TalmerUI
-{
-	// The built-in profile pictures, in their order.
-	TALMER_API const TArray<ETalmerTexture>& GetBuiltInProfileIcons();
-
-	// The tint of a built-in profile picture; the list repeats past its end.
-	TALMER_API FLinearColor GetBuiltInProfileIconTint(int32 Index);
-
-	// The profile picture at Index as a Size x Size image in its tint; a brush that draws nothing
-	// when there is no picture.
-	TALMER_API FSlateBrush MakeProfileIconBrush(int32 Index, float Size);
-}

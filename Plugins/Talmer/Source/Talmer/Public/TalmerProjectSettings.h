@@ -4,86 +4,17 @@
 #include "Engine/DeveloperSettings.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
-#include "Frontend/TalmerCreditSection.h"
-#include "Frontend/TalmerNewsItem.h"
 #include "InputCoreTypes.h"
-#include "Lobby/TalmerLobbyTypes.h"
-#include "Online/TalmerSessionTypes.h"
-#include "Settings/TalmerSetupStep.h"
 #include "Sound/SoundClass.h"
 #include "Sound/SoundMix.h"
 #include "Types/TalmerBindingTypes.h"
+#include "Types/TalmerFrontendContent.h"
+#include "Types/TalmerMatchSettings.h"
+#include "Types/TalmerProjectSettingsTypes.h"
+#include "Types/TalmerSessionOptions.h"
 #include "UObject/SoftObjectPtr.h"
 
 #include "TalmerProjectSettings.generated.h"
-
-class UTalmerBrightnessScreen;
-class UTalmerCreditsScreen;
-class UTalmerDialog;
-class UTalmerDropdownPopup;
-class UTalmerHostScreen;
-class UTalmerInputGuideScreen;
-class UTalmerIntroScreen;
-class UTalmerIntroSequence;
-class UTalmerLoadingScreen;
-class UTalmerLoadingSettings;
-class UTalmerLobbyScreen;
-class UTalmerLocalJoinScreen;
-class UTalmerMainMenu;
-class UTalmerMenuBackground;
-class UTalmerMenuLayout;
-class UTalmerMultiplayerScreen;
-class UTalmerNewsScreen;
-class UTalmerPauseMenu;
-class UTalmerProfileScreen;
-class UTalmerQuickMatchScreen;
-class UTalmerSaveGame;
-class UTalmerSaveScreen;
-class UTalmerScoreboard;
-class UTalmerSettingsLayout;
-class UTalmerSettingsScreen;
-class UTalmerSetupScreen;
-class UTalmerStyle;
-class UTalmerSubtitleWidget;
-class UTalmerTextInputDialog;
-class UTalmerTitleScreen;
-class UTalmerToast;
-class UTalmerWarningScreen;
-
-// Input mode while a screen is open.
-UENUM(BlueprintType)
-enum class ETalmerMenuInputMode : uint8
-{
-	UIOnly,
-	GameAndUI,
-};
-
-// One upscaler choice of the upscaler setting: its name as shown, and the console variables it
-// switches on (those the engine does not know are skipped).
-USTRUCT(BlueprintType)
-struct FTalmerUpscalerOption
-{
-	GENERATED_BODY()
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FText DisplayName;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	TArray<FString> ConsoleVariables;
-};
-
-// A further volume setting: the setting id that holds the volume and the sound class it drives.
-USTRUCT(BlueprintType)
-struct FTalmerExtraVolume
-{
-	GENERATED_BODY()
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FName SettingId;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	TSoftObjectPtr<USoundClass> SoundClass;
-};
 
 // The project-wide configuration of the front end, read from [/Script/Talmer.TalmerProjectSettings]
 // of the game's ini files. Every subsystem reads its fields from the default object when it needs

@@ -14,12 +14,12 @@
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
 #include "Kismet/GameplayStatics.h"
+#include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerInputProcessor.h"
 #include "Menu/TalmerMenu.h"
 #include "Style/TalmerColorPalette.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
-#include "TalmerLibrary.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -276,7 +276,10 @@ void UTalmerLocalJoinScreen::StartLocalGame()
 	}
 	if (!Map.ToSoftObjectPath().IsNull())
 	{
-		UTalmerLibrary::OpenLevelWithLoadingScreen(this, Map, FString());
+		if (UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(this))
+		{
+			Loading->OpenLevel(Map.ToSoftObjectPath().GetLongPackageName(), FString());
+		}
 	}
 }
 

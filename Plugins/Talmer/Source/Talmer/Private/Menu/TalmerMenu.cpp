@@ -2,7 +2,7 @@
 
 #include "Engine/LocalPlayer.h"
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Online/TalmerQuickMatchScreen.h"
+#include "Widgets/TalmerScreen.h"
 
 namespace TalmerMenu
 {

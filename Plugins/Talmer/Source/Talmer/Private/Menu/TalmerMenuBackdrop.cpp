@@ -1,8 +1,9 @@
 #include "Menu/TalmerMenuBackdrop.h"
 
+#include "Blueprint/UserWidget.h"
 #include "Engine/Texture2D.h"
-#include "Frontend/TalmerMenuBackground.h"
 #include "GameFramework/PlayerController.h"
+#include "Menu/TalmerMenuHooks.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStartFlow.h"
 #include "Menu/TalmerWidgetClassSetting.h"
@@ -103,10 +104,14 @@ void FTalmerMenuBackdrop::Update()
 		{
 			return;
 		}
+		UClass* const Required = TalmerMenuHooks::Get().MenuBackgroundClass;
+		if (!Required)
+		{
+			return;
+		}
 		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
-		UClass* Class = TalmerMenu::ResolveWidgetClass(Settings ? Settings->MenuBackgroundClass.ToSoftObjectPath() : FSoftObjectPath(),
-													   UTalmerMenuBackground::StaticClass());
-		if (UTalmerMenuBackground* Background = CreateWidget<UTalmerMenuBackground>(PC, Class))
+		UClass* Class = TalmerMenu::ResolveWidgetClass(Settings ? Settings->MenuBackgroundClass.ToSoftObjectPath() : FSoftObjectPath(), Required);
+		if (UUserWidget* Background = CreateWidget<UUserWidget>(PC, Class))
 		{
 			Widget = Background;
 			Background->AddToPlayerScreen(MenuBackgroundZOrder);

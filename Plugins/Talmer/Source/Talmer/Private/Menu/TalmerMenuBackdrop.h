@@ -5,7 +5,7 @@
 #include "UObject/SoftObjectPath.h"
 
 class FReferenceCollector;
-class UTalmerMenuBackground;
+class UUserWidget;
 class UTexture2D;
 class UTalmerMenuSubsystem;
 
@@ -25,7 +25,8 @@ public:
 	// Removes the widget (the world that held it ended); the override stays.
 	void Drop();
 
-	UTalmerMenuBackground* GetWidget() const { return Widget; }
+	// Of the registered background class (the menu's accessor gives it its type).
+	UUserWidget* GetWidget() const { return Widget; }
 
 	void AddReferencedObjects(FReferenceCollector& Collector);
 
@@ -34,7 +35,7 @@ private:
 	void Rebuild();
 
 	UTalmerMenuSubsystem& Menu;
-	UTalmerMenuBackground* Widget = nullptr;
+	UUserWidget* Widget = nullptr;
 	// The menu's own members, where scripts and the collector find them.
 	FTalmerMenuBackgroundLook& MenuBackgroundOverride;
 	bool& bBackgroundOverridden;

@@ -4,8 +4,8 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
-#include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerInputProcessor.h"
+#include "Menu/TalmerMenuHooks.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "Widgets/TalmerScreen.h"
@@ -36,8 +36,8 @@ bool TalmerMenuInput::IsUnderLoadingScreen(const UTalmerMenuSubsystem& Menu)
 {
 	const ULocalPlayer* Player = Menu.GetLocalPlayer();
 	const UGameInstance* GameInstance = Player ? Player->GetGameInstance() : nullptr;
-	const UTalmerLoadingSubsystem* Loading = GameInstance ? GameInstance->GetSubsystem<UTalmerLoadingSubsystem>() : nullptr;
-	return Loading && Loading->IsLoading();
+	const FTalmerMenuHooks& Hooks = TalmerMenuHooks::Get();
+	return GameInstance && Hooks.IsLoadingScreenShown && Hooks.IsLoadingScreenShown(*GameInstance);
 }
 
 FTalmerMenuInput::FTalmerMenuInput(UTalmerMenuSubsystem& InMenu)

@@ -6,10 +6,7 @@
 #include "Containers/Ticker.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
-#include "Frontend/TalmerMenuBackground.h"
-#include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
-#include "Loading/TalmerIntroScreen.h"
 #include "Menu/TalmerMenuBackdrop.h"
 #include "Menu/TalmerMenuInput.h"
 #include "Menu/TalmerMenuMusic.h"
@@ -335,11 +332,6 @@ void UTalmerMenuSubsystem::UpdateMenuBackground()
 	Backdrop->Update();
 }
 
-UTalmerMenuBackground* UTalmerMenuSubsystem::GetMenuBackgroundWidget() const
-{
-	return Backdrop->GetWidget();
-}
-
 // --- Start screens and the pause menu ---
 
 UTalmerScreen* UTalmerMenuSubsystem::ShowStartScreen(ETalmerStartScreen Screen)
@@ -365,36 +357,6 @@ UTalmerScreen* UTalmerMenuSubsystem::PlayIntro()
 UTalmerScreen* UTalmerMenuSubsystem::FinishIntro()
 {
 	return StartFlow->FinishIntro();
-}
-
-bool UTalmerMenuSubsystem::IsIntroPlaying() const
-{
-	return ScreenStack->FindOpen(UTalmerIntroScreen::StaticClass(), true) != nullptr;
-}
-
-bool UTalmerMenuSubsystem::IsPauseMenuOpen() const
-{
-	return ScreenStack->FindOpen(UTalmerPauseMenu::StaticClass()) != nullptr;
-}
-
-void UTalmerMenuSubsystem::ClosePauseMenu()
-{
-	if (UTalmerScreen* PauseMenu = ScreenStack->FindOpen(UTalmerPauseMenu::StaticClass()))
-	{
-		PopScreen(PauseMenu);
-	}
-}
-
-void UTalmerMenuSubsystem::TogglePauseMenu()
-{
-	if (IsPauseMenuOpen())
-	{
-		ClosePauseMenu();
-	}
-	else
-	{
-		OpenPauseMenu();
-	}
 }
 
 void UTalmerMenuSubsystem::SetPauseMenuEnabled(bool bEnabled)

@@ -1,7 +1,8 @@
 // One opener per built-in screen. Each pushes the project's class for that screen when it is of
 // that screen's kind (a subclass of the plugin's class), else the plugin's own class: a screen of
 // another kind would miss what its opener and its callers rely on (the save mode, the pending
-// news item, the one lobby, the quick-match type).
+// news item, the one lobby, the quick-match type). Also the other members that name a feature's
+// screen: this file and the start flow are the only parts of the menu that know them.
 #include "Menu/TalmerMenuSubsystem.h"
 
 #include "Blueprint/UserWidget.h"
@@ -10,11 +11,14 @@
 #include "Engine/LocalPlayer.h"
 #include "Frontend/TalmerCreditsScreen.h"
 #include "Frontend/TalmerLocalJoinScreen.h"
+#include "Frontend/TalmerMenuBackground.h"
 #include "Frontend/TalmerNewsScreen.h"
 #include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
+#include "Loading/TalmerIntroScreen.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Lobby/TalmerLobbyScreen.h"
+#include "Menu/TalmerMenuBackdrop.h"
 #include "Menu/TalmerMenuMusic.h"
 #include "Menu/TalmerScreenStack.h"
 #include "Menu/TalmerWidgetClassSetting.h"
@@ -173,4 +177,39 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenPauseMenu()
 		StartPauseMenuTrack(Track, Style->MusicFadeInSeconds);
 	}
 	return Screen;
+}
+
+bool UTalmerMenuSubsystem::IsIntroPlaying() const
+{
+	return ScreenStack->FindOpen(UTalmerIntroScreen::StaticClass(), true) != nullptr;
+}
+
+bool UTalmerMenuSubsystem::IsPauseMenuOpen() const
+{
+	return ScreenStack->FindOpen(UTalmerPauseMenu::StaticClass()) != nullptr;
+}
+
+void UTalmerMenuSubsystem::ClosePauseMenu()
+{
+	if (UTalmerScreen* PauseMenu = ScreenStack->FindOpen(UTalmerPauseMenu::StaticClass()))
+	{
+		PopScreen(PauseMenu);
+	}
+}
+
+void UTalmerMenuSubsystem::TogglePauseMenu()
+{
+	if (IsPauseMenuOpen())
+	{
+		ClosePauseMenu();
+	}
+	else
+	{
+		OpenPauseMenu();
+	}
+}
+
+UTalmerMenuBackground* UTalmerMenuSubsystem::GetMenuBackgroundWidget() const
+{
+	return Cast<UTalmerMenuBackground>(Backdrop->GetWidget());
 }

@@ -10,14 +10,11 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
-#include "Loading/TalmerLoadingSubsystem.h"
-#include "Lobby/TalmerScoreboard.h"
+#include "Menu/TalmerMenuHooks.h"
 #include "Menu/TalmerMenuInput.h"
 #include "Menu/TalmerMenuMusic.h"
 #include "Menu/TalmerStartFlow.h"
 #include "Menu/TalmerWidgetClassSetting.h"
-#include "Settings/TalmerCameraShakeScaleEnd.h"
-#include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
@@ -222,12 +219,10 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 		}
 	}
 
-	if (Scoreboard && (GetTopScreen() || !Scoreboard->IsInViewport()))
+	const FTalmerMenuHooks& Hooks = TalmerMenuHooks::Get();
+	if (Scoreboard && Hooks.KeepScoreboard)
 	{
-		// The screen now owns the keys that were holding the scoreboard open.
-		Input->ForgetScoreboardKeys();
-		Scoreboard->RemoveFromParent();
-		Scoreboard = nullptr;
+		Hooks.KeepScoreboard(*this);
 	}
 
 	APlayerController* PC = GetPlayerController();
@@ -237,16 +232,19 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 		return true;
 	}
 	UGameInstance* GameInstance = World->GetGameInstance();
-	if (UTalmerSettingsSubsystem* SettingsSubsystem = GameInstance ? GameInstance->GetSubsystem<UTalmerSettingsSubsystem>() : nullptr)
+	if (GameInstance && Hooks.ListenToSettings)
 	{
-		SettingsSubsystem->OnSettingChanged.AddUniqueDynamic(this, &UTalmerMenuSubsystem::HandleSettingChanged);
+		Hooks.ListenToSettings(*GameInstance, *this);
 	}
 
 	// A new camera manager (a new controller, a new level) gets its shake scaling once.
 	if (PC->PlayerCameraManager && PC->PlayerCameraManager != KnownCameraManager.Get())
 	{
 		KnownCameraManager = PC->PlayerCameraManager;
-		UTalmerCameraShakeScaleEnd::InstallOn(PC->PlayerCameraManager);
+		if (Hooks.PrepareCameraManager)
+		{
+			Hooks.PrepareCameraManager(*PC->PlayerCameraManager);
+		}
 	}
 
 	if (CursorRevealDelay > 0.f)
@@ -300,8 +298,7 @@ bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 		}
 	}
 	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
-	const UTalmerLoadingSubsystem* Loading = GameInstance ? GameInstance->GetSubsystem<UTalmerLoadingSubsystem>() : nullptr;
-	const bool bLoadInProgress = Loading && Loading->IsLoadInProgress();
+	const bool bLoadInProgress = GameInstance && Hooks.IsLoadInProgress && Hooks.IsLoadInProgress(*GameInstance);
 	if (bRestoreInputPending && !bLoadInProgress && PC->IsLocalController() && Settings && Settings->bRestoreGameInputAfterLoad)
 	{
 		if (!IsMenuOpen())

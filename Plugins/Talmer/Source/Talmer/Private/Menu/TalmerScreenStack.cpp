@@ -1,7 +1,7 @@
 #include "Menu/TalmerScreenStack.h"
 
-#include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
+#include "Menu/TalmerMenuHooks.h"
 #include "Menu/TalmerMenuMusic.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Style/TalmerUIStyle.h"
@@ -103,6 +103,7 @@ void FTalmerScreenStack::Pop(UTalmerScreen* Screen)
 	Stack.SetNum(Index);
 
 	bool bPauseMenuRemoved = false;
+	UClass* const PauseMenuClass = TalmerMenuHooks::Get().PauseMenuClass;
 	TWeakObjectPtr<UTalmerMenuSubsystem> WeakMenu(&Menu);
 	for (UTalmerScreen* Closed : Removed)
 	{
@@ -110,7 +111,7 @@ void FTalmerScreenStack::Pop(UTalmerScreen* Screen)
 		{
 			continue;
 		}
-		const bool bIsPauseMenu = Closed->IsA(UTalmerPauseMenu::StaticClass());
+		const bool bIsPauseMenu = PauseMenuClass && Closed->IsA(PauseMenuClass);
 		bPauseMenuRemoved |= bIsPauseMenu;
 		Closing.Add(Closed);
 		// Through the menu, held weakly: a screen may finish closing after its menu is gone.

@@ -9,11 +9,11 @@
 #include "Components/UniformGridPanel.h"
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
+#include "Settings/TalmerProfile.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
-#include "TalmerLibrary.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
@@ -57,7 +57,7 @@ UTalmerProfileScreen::UTalmerProfileScreen()
 void UTalmerProfileScreen::SaveProfile()
 {
 	const FString Name = GetFieldText().TrimStartAndEnd();
-	UTalmerLibrary::SetProfile(this, Name, SelectedIcon);
+	TalmerProfile::Set(this, Name, SelectedIcon);
 	PlayMenuSound(ETalmerUISound::Applied);
 	if (!bClosing)
 	{
@@ -67,7 +67,7 @@ void UTalmerProfileScreen::SaveProfile()
 
 void UTalmerProfileScreen::SelectIcon(int32 Index)
 {
-	const int32 Count = UTalmerLibrary::GetProfileIconCount();
+	const int32 Count = TalmerProfile::GetIconCount();
 	SelectedIcon = Count > 0 ? FMath::Clamp(Index, 0, Count - 1) : 0;
 	ShowSelection();
 	RefreshPreview();
@@ -83,7 +83,7 @@ void UTalmerProfileScreen::RefreshPreview()
 	if (PreviewName)
 	{
 		// A blank name is saved as no name, so the preview shows the name that then applies.
-		PreviewName->SetText(HasVisibleCharacter(LastName) ? FText::FromString(LastName) : FText::FromString(UTalmerLibrary::GetProfileName(this)));
+		PreviewName->SetText(HasVisibleCharacter(LastName) ? FText::FromString(LastName) : FText::FromString(TalmerProfile::GetName(this)));
 	}
 }
 
@@ -109,7 +109,7 @@ void UTalmerProfileScreen::OnShown()
 	SelectedIcon = Settings ? RoundStoredIndex(Settings->GetValue(TalmerSettingIds::ProfileIcon, 0.f)) : 0;
 	if (NameField)
 	{
-		NameField->SetText(UTalmerLibrary::GetProfileName(this));
+		NameField->SetText(TalmerProfile::GetName(this));
 	}
 	BuildIconButtons();
 	SelectIcon(SelectedIcon);
@@ -222,7 +222,7 @@ void UTalmerProfileScreen::BuildIconButtons()
 		return;
 	}
 	IconGrid->ClearChildren();
-	const int32 Count = UTalmerLibrary::GetProfileIconCount();
+	const int32 Count = TalmerProfile::GetIconCount();
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		UTalmerButton* Button = WidgetTree->ConstructWidget<UTalmerButton>(UTalmerButton::StaticClass());
@@ -233,7 +233,7 @@ void UTalmerProfileScreen::BuildIconButtons()
 		Button->ButtonStyle = ETalmerButtonStyle::Standard;
 		Button->MinWidth = IconButtonMinWidth;
 		FLinearColor Tint = FLinearColor::White;
-		UTexture2D* Picture = UTalmerLibrary::GetProfileIcon(Index, Tint);
+		UTexture2D* Picture = TalmerProfile::GetIcon(Index, Tint);
 		Button->SetIconTinted(Picture, Tint);
 		IconGrid->AddChildToUniformGrid(Button, Index / IconColumns, Index % IconColumns);
 		Button->OnClickedNative.AddWeakLambda(this, [this, Index]()

@@ -1,19 +1,4 @@
+// Kept so the includes of the credit section go on working; the type is shared and lives in Types/TalmerFrontendContent.h.
 #pragma once
 
-#include "CoreMinimal.h"
-#include "UObject/ObjectMacros.h"
-
-#include "TalmerCreditSection.generated.h"
-
-// One section of the credits: a heading and the names under it.
-USTRUCT(BlueprintType)
-struct FTalmerCreditSection
-{
-	GENERATED_BODY()
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FText Title;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	TArray<FText> Names;
-};
+#include "Types/TalmerFrontendContent.h"

@@ -448,6 +448,8 @@ private:
 	friend class FTalmerMenuMusic;
 	friend class FTalmerMenuBackdrop;
 	friend class FTalmerMenuInput;
+	// Wires the features into the upkeep (the settings' event, the scoreboard's keys).
+	friend struct FTalmerMenuFeatures;
 	// Stages a track from an engine whose device reports a stop from inside Stop, which no track
 	// this menu starts does on the platform's device.
 	friend class FTalmerMenuMusicTest;

@@ -1,18 +1,4 @@
+// Kept so the includes of the setup step go on working; the type is shared and lives in Types/TalmerProjectSettingsTypes.h.
 #pragma once
 
-#include "CoreMinimal.h"
-#include "UObject/ObjectMacros.h"
-
-#include "TalmerSetupStep.generated.h"
-
-// One step of the first-launch setup.
-UENUM(BlueprintType)
-enum class ETalmerSetupStep : uint8
-{
-	Language,
-	Brightness,
-	Subtitles,
-	Accessibility,
-	Controls,
-	Audio,
-};
+#include "Types/TalmerProjectSettingsTypes.h"
