@@ -1,7 +1,10 @@
 #include "TalmerModule.h"
 
+#include "Loading/TalmerLoadingWidgetSource.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenuWidgetSource.h"
 #include "Modules/ModuleManager.h"
+#include "Settings/TalmerSettingsWidgetSource.h"
 #include "Style/TalmerIcons.h"
 #include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
@@ -17,6 +20,12 @@ void FTalmerModule::StartupModule()
 	// with the project's configured values.
 	const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
 	TalmerText::RegisterBuiltInTable(Settings ? Settings->bRegisterBuiltInTranslations : true);
+
+	// The widgets stand below the menu, the settings and the loading screen: those answer what
+	// widgets ask of them through the sources they register, before any widget is made.
+	TalmerMenuWidgetSource::Register();
+	TalmerSettingsWidgetSource::Register();
+	TalmerLoadingWidgetSource::Register();
 }
 
 void FTalmerModule::ShutdownModule()
