@@ -60,19 +60,32 @@ UTalmerScreen::UTalmerScreen()
 UWidget* UTalmerScreen::GetDesiredFocusTarget() const
 {
 	UWidget* Target = FocusTarget.Get();
-	return IsAliveAndVisible(Target) && Target->GetIsEnabled() ? Target : nullptr;
+	return IsAliveAndVisible(Target) && Target->GetIsEnabled() ? Target : GetDefaultFocusTarget();
 }
 
 void UTalmerScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
 	if (bCloseOnBack)
 	{
-		OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+		AddBackHint(OutHints);
 	}
+}
+
+void UTalmerScreen::AddNavigateHint(TArray<FTalmerHint>& OutHints)
+{
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+}
+
+void UTalmerScreen::AddSelectHint(TArray<FTalmerHint>& OutHints)
+{
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
+}
+
+void UTalmerScreen::AddBackHint(TArray<FTalmerHint>& OutHints, const TCHAR* LabelKey)
+{
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(LabelKey)));
 }
 
 void UTalmerScreen::OnKeyPressed(const FKey& Key)
@@ -115,13 +128,18 @@ void UTalmerScreen::OnShownAgain()
 
 bool UTalmerScreen::HandleMenuAction(ETalmerMenuAction Action)
 {
-	if (Action == ETalmerMenuAction::Back && bCloseOnBack)
+	return Action == ETalmerMenuAction::Back && CloseOnBack();
+}
+
+bool UTalmerScreen::CloseOnBack()
+{
+	if (!bCloseOnBack)
 	{
-		PlayMenuSound(ETalmerUISound::Back);
-		CloseScreen();
-		return true;
+		return false;
 	}
-	return false;
+	PlayMenuSound(ETalmerUISound::Back);
+	CloseScreen();
+	return true;
 }
 
 void UTalmerScreen::CloseScreen()
