@@ -216,6 +216,40 @@ TEST_F(FTalmerScreenTest, BackClosesTheScreenWithItsSoundUnlessAScriptHandlesIt)
 	EXPECT_EQ(Played.Num(), 1);
 }
 
+TEST_F(FTalmerScreenTest, TheRememberedFocusTargetWinsWhileItCanTakeFocusElseTheScreensOwnChoice)
+{
+	UTalmerTestScreen* Screen = Open(UTalmerTestDefaultFocusScreen::StaticClass());
+	ASSERT_NE(Screen, nullptr);
+	EXPECT_EQ(Screen->GetDesiredFocusTarget(), Screen->ControlB) << "nothing remembered";
+
+	struct FCase
+	{
+		const TCHAR* Name;
+		bool bEnabled;
+		ESlateVisibility Visibility;
+		bool bRememberedWins;
+	};
+	const FCase Cases[] = {
+		{TEXT("usable"), true, ESlateVisibility::Visible, true},
+		{TEXT("disabled"), false, ESlateVisibility::Visible, false},
+		{TEXT("collapsed"), true, ESlateVisibility::Collapsed, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.Name));
+		Screen->ControlA->SetIsEnabled(Case.bEnabled);
+		Screen->ControlA->SetVisibility(Case.Visibility);
+		Screen->FocusTarget = Screen->ControlA;
+		EXPECT_EQ(Screen->GetDesiredFocusTarget(), Case.bRememberedWins ? Screen->ControlA.Get() : Screen->ControlB.Get());
+	}
+
+	// The focus goes where the screen wants it once it is the top.
+	Screen->FocusTarget = nullptr;
+	Screen->RequestFocus();
+	TickFrames(2);
+	EXPECT_TRUE(Screen->ControlB->HasUserFocus(GetPlayerController()));
+}
+
 TEST_F(FTalmerScreenTest, WithoutCloseOnBackThereIsNoBackHintAndBackDoesNothing)
 {
 	UTalmerTestScreen* Screen = Open();

@@ -97,6 +97,19 @@ protected:
 	}
 };
 
+// A test screen whose own first choice for focus is its second control.
+UCLASS()
+class UTalmerTestDefaultFocusScreen : public UTalmerTestScreen
+{
+	GENERATED_BODY()
+
+protected:
+	UWidget* GetDefaultFocusTarget() const override
+	{
+		return ControlB;
+	}
+};
+
 // Stands for a widget made in the designer: its tree is in place before initialisation.
 UCLASS()
 class UTalmerTestDesignerWidget : public UTalmerUserWidget

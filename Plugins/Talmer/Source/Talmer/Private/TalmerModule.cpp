@@ -1,8 +1,11 @@
 #include "TalmerModule.h"
 
+#include "Loading/TalmerLoadingWidgetSource.h"
 #include "Menu/TalmerMenuFeatures.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Menu/TalmerMenuWidgetSource.h"
 #include "Modules/ModuleManager.h"
+#include "Settings/TalmerSettingsWidgetSource.h"
 #include "Style/TalmerIcons.h"
 #include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
@@ -20,6 +23,12 @@ void FTalmerModule::StartupModule()
 	TalmerText::RegisterBuiltInTable(Settings ? Settings->bRegisterBuiltInTranslations : true);
 	// Before any local player exists, so every menu finds its features from its first frame.
 	FTalmerMenuFeatures::Register();
+
+	// The widgets stand below the menu, the settings and the loading screen: those answer what
+	// widgets ask of them through the sources they register, before any widget is made.
+	TalmerMenuWidgetSource::Register();
+	TalmerSettingsWidgetSource::Register();
+	TalmerLoadingWidgetSource::Register();
 }
 
 void FTalmerModule::ShutdownModule()

@@ -261,7 +261,7 @@ void UTalmerCreditsScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 	FTalmerHint Drag(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.DragScroll")));
 	Drag.MouseKeys = {EKeys::LeftMouseButton, EKeys::MouseScrollUp};
 	OutHints.Add(Drag);
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddBackHint(OutHints);
 }
 
 void UTalmerCreditsScreen::AddBackdropLayers(UWidgetTree* Tree, UOverlay* Root, float Alpha)

@@ -211,12 +211,8 @@ void UTalmerDialog::AdvanceCountdown(float DeltaSeconds)
 	}
 }
 
-UWidget* UTalmerDialog::GetDesiredFocusTarget() const
+UWidget* UTalmerDialog::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	// A plain confirmation starts on its answer; a dangerous one on a harmless button, so a
 	// confirm pressed out of habit destroys nothing.
 	const int32 Count = FMath::Min(ButtonWidgets.Num(), Buttons.Num());
@@ -239,9 +235,8 @@ UWidget* UTalmerDialog::GetDesiredFocusTarget() const
 
 void UTalmerDialog::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddSelectHint(OutHints);
+	AddBackHint(OutHints);
 }
 
 void UTalmerDialog::AnswerBack()

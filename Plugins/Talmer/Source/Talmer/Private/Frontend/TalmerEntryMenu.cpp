@@ -240,13 +240,8 @@ void UTalmerEntryMenu::OnShownAgain()
 	Super::OnShownAgain();
 }
 
-UWidget* UTalmerEntryMenu::GetDesiredFocusTarget() const
+UWidget* UTalmerEntryMenu::GetDefaultFocusTarget() const
 {
-	UWidget* Stored = FocusTarget.Get();
-	if (Stored && Stored->IsVisible() && Stored->GetIsEnabled())
-	{
-		return Stored;
-	}
 	for (UTalmerButton* Button : EntryButtons)
 	{
 		if (Button && Button->GetVisibility() == ESlateVisibility::Visible && Button->GetIsEnabled())

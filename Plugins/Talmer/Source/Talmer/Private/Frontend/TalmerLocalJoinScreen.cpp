@@ -300,7 +300,7 @@ void UTalmerLocalJoinScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 	OutHints.Add(Color);
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Lobby.ToggleReady"))));
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Level.Start"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddBackHint(OutHints);
 }
 
 void UTalmerLocalJoinScreen::RefreshSlots()

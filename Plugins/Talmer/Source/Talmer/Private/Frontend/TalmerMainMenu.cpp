@@ -189,7 +189,7 @@ void UTalmerMainMenu::GetHints(TArray<FTalmerHint>& OutHints) const
 	FTalmerHint Navigate(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate")));
 	Navigate.bHorizontal = WidgetTree && Cast<UHorizontalBox>(WidgetTree->FindWidget(FName(TEXT("ButtonList")))) != nullptr;
 	OutHints.Add(Navigate);
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
+	AddSelectHint(OutHints);
 }
 
 bool UTalmerMainMenu::HandleMenuAction(ETalmerMenuAction Action)
@@ -204,13 +204,7 @@ bool UTalmerMainMenu::HandleMenuAction(ETalmerMenuAction Action)
 		RunAction(ETalmerEntryAction::Quit);
 		return true;
 	}
-	if (bCloseOnBack)
-	{
-		PlayMenuSound(ETalmerUISound::Back);
-		CloseScreen();
-		return true;
-	}
-	return false;
+	return CloseOnBack();
 }
 
 void UTalmerMainMenu::OnShown()

@@ -146,19 +146,15 @@ UTalmerButton* UTalmerNewsScreen::GetCardAt(int32 Index) const
 	return ItemButtons.IsValidIndex(Index) ? ItemButtons[Index].Get() : nullptr;
 }
 
-UWidget* UTalmerNewsScreen::GetDesiredFocusTarget() const
+UWidget* UTalmerNewsScreen::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	return GetCardAt(SelectedIndex);
 }
 
 void UTalmerNewsScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddNavigateHint(OutHints);
+	AddBackHint(OutHints);
 }
 
 void UTalmerNewsScreen::OpenLink()

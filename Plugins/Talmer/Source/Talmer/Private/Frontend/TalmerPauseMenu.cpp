@@ -122,9 +122,9 @@ void UTalmerPauseMenu::RefreshEntries()
 
 void UTalmerPauseMenu::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Menu.Resume"))));
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
+	AddBackHint(OutHints, TEXT("Menu.Resume"));
 }
 
 bool UTalmerPauseMenu::HandleMenuAction(ETalmerMenuAction Action)

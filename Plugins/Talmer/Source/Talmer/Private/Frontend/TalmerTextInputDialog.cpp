@@ -100,22 +100,16 @@ void UTalmerTextInputDialog::NativeTick(const FGeometry& MyGeometry, float InDel
 	}
 }
 
-UWidget* UTalmerTextInputDialog::GetDesiredFocusTarget() const
+UWidget* UTalmerTextInputDialog::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	return InputField;
 }
 
 void UTalmerTextInputDialog::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Cancel"))));
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
+	AddBackHint(OutHints, TEXT("Action.Cancel"));
 }
 
 void UTalmerTextInputDialog::AnswerBack()

@@ -251,20 +251,16 @@ void UTalmerHostScreen::HandleBackClicked()
 	}
 }
 
-UWidget* UTalmerHostScreen::GetDesiredFocusTarget() const
+UWidget* UTalmerHostScreen::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	return HostButton;
 }
 
 void UTalmerHostScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
+	AddBackHint(OutHints);
 }
 
 void UTalmerHostScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)

@@ -86,7 +86,7 @@ UWidget* UTalmerQuickMatchScreen::GetDesiredFocusTarget() const
 
 void UTalmerQuickMatchScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(bFinished ? TEXT("Action.Back") : TEXT("Action.Cancel"))));
+	AddBackHint(OutHints, bFinished ? TEXT("Action.Back") : TEXT("Action.Cancel"));
 }
 
 void UTalmerQuickMatchScreen::OnShown()

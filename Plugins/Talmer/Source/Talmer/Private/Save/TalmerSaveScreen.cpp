@@ -176,12 +176,8 @@ void UTalmerSaveScreen::ShowPreview(UTalmerSaveCard* Card)
 	}
 }
 
-UWidget* UTalmerSaveScreen::GetDesiredFocusTarget() const
+UWidget* UTalmerSaveScreen::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	return Cards.Num() > 0 ? Cards[0].Get() : nullptr;
 }
 
@@ -189,7 +185,7 @@ void UTalmerSaveScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
 	if (Cards.Num() > 1)
 	{
-		OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+		AddNavigateHint(OutHints);
 	}
 	if (Cards.Num() > 0)
 	{
@@ -199,7 +195,7 @@ void UTalmerSaveScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 	{
 		OutHints.Add(FTalmerHint(ETalmerMenuAction::Secondary, TalmerText::Get(TEXT("Action.Delete"))));
 	}
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddBackHint(OutHints);
 }
 
 bool UTalmerSaveScreen::HandleMenuAction(ETalmerMenuAction Action)

@@ -11,11 +11,11 @@
 #include "Math/UnrealMathUtility.h"
 #include "Settings/TalmerBrightnessPreview.h"
 #include "Settings/TalmerSettingIds.h"
-#include "Types/TalmerSettingTypes.h"
 #include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
+#include "Types/TalmerSettingTypes.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerHintBar.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -108,7 +108,7 @@ void UTalmerBrightnessScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 	Adjust.bHorizontal = true;
 	OutHints.Add(Adjust);
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Action.Confirm"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Cancel"))));
+	AddBackHint(OutHints, TEXT("Action.Cancel"));
 }
 
 void UTalmerBrightnessScreen::OnShown()

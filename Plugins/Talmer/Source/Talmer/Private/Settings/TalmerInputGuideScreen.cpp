@@ -188,7 +188,7 @@ void UTalmerInputGuideScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::TabPrevious, TalmerText::Get(TEXT("Guide.SwitchDevice"))));
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Guide.Customize"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddBackHint(OutHints);
 }
 
 void UTalmerInputGuideScreen::OnShown()
@@ -204,13 +204,7 @@ bool UTalmerInputGuideScreen::HandleMenuAction(ETalmerMenuAction Action)
 	switch (Action)
 	{
 		case ETalmerMenuAction::Back:
-			if (!bCloseOnBack)
-			{
-				return false;
-			}
-			PlayMenuSound(ETalmerUISound::Back);
-			CloseScreen();
-			return true;
+			return CloseOnBack();
 		case ETalmerMenuAction::TabPrevious:
 		case ETalmerMenuAction::TabNext:
 			// A layout chosen by hand stays until the guide is shown again.

@@ -87,20 +87,16 @@ void UTalmerProfileScreen::RefreshPreview()
 	}
 }
 
-UWidget* UTalmerProfileScreen::GetDesiredFocusTarget() const
+UWidget* UTalmerProfileScreen::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	return NameField;
 }
 
 void UTalmerProfileScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+	AddNavigateHint(OutHints);
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Action.Save"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddBackHint(OutHints);
 }
 
 void UTalmerProfileScreen::OnShown()
@@ -124,13 +120,7 @@ bool UTalmerProfileScreen::HandleMenuAction(ETalmerMenuAction Action)
 			SaveProfile();
 			return true;
 		case ETalmerMenuAction::Back:
-			if (!bCloseOnBack)
-			{
-				return false;
-			}
-			PlayMenuSound(ETalmerUISound::Back);
-			CloseScreen();
-			return true;
+			return CloseOnBack();
 		default:
 			return false;
 	}

@@ -372,12 +372,8 @@ void UTalmerSettingsScreen::HandleClearRequested(UTalmerSettingRow* Row, ETalmer
 	ClearBinding(Row, Slot);
 }
 
-UWidget* UTalmerSettingsScreen::GetDesiredFocusTarget() const
+UWidget* UTalmerSettingsScreen::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	for (const UTalmerSettingRow* Row : Rows)
 	{
 		if (UWidget* Part = Row ? Row->GetFocusWidget() : nullptr)
@@ -391,13 +387,13 @@ UWidget* UTalmerSettingsScreen::GetDesiredFocusTarget() const
 void UTalmerSettingsScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::TabPrevious, TalmerText::Get(TEXT("Action.Tabs"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+	AddNavigateHint(OutHints);
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Secondary, TalmerText::Get(TEXT("Action.Reset"))));
 	if (!IsInstantTab())
 	{
 		OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Action.Apply"))));
 	}
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddBackHint(OutHints);
 }
 
 void UTalmerSettingsScreen::OnShown()

@@ -354,9 +354,9 @@ void UTalmerSetupScreen::OnTabSelected()
 
 void UTalmerSetupScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+	AddNavigateHint(OutHints);
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Secondary, TalmerText::Get(TEXT("Setup.Skip"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(CurrentTab <= 0 ? TEXT("Setup.Skip") : TEXT("Action.Back"))));
+	AddBackHint(OutHints, CurrentTab <= 0 ? TEXT("Setup.Skip") : TEXT("Action.Back"));
 	OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(IsLastStep() ? TEXT("Setup.Finish") : TEXT("Setup.Next"))));
 }
 

@@ -3,11 +3,11 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
-#include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerWidgetBuilders.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 namespace
 {
@@ -51,17 +51,12 @@ void UTalmerActionPrompt::RefreshPrompt()
 
 FKey UTalmerActionPrompt::GetActionKey(const UObject* WorldContext, FTalmerBindingId InAction, ETalmerInputDevice Device)
 {
-	const UTalmerSettingsSubsystem* Settings = UTalmerSettingsSubsystem::Get(WorldContext);
-	if (!Settings || InAction.Name.IsNone())
-	{
-		return FKey();
-	}
 	if (Device == ETalmerInputDevice::Gamepad)
 	{
-		return Settings->GetBindingKey(InAction, ETalmerBindingSlot::Gamepad);
+		return TalmerWidgetServices::GetBindingKey(WorldContext, InAction, ETalmerBindingSlot::Gamepad);
 	}
-	const FKey Primary = Settings->GetBindingKey(InAction, ETalmerBindingSlot::Primary);
-	return Primary.IsValid() ? Primary : Settings->GetBindingKey(InAction, ETalmerBindingSlot::Secondary);
+	const FKey Primary = TalmerWidgetServices::GetBindingKey(WorldContext, InAction, ETalmerBindingSlot::Primary);
+	return Primary.IsValid() ? Primary : TalmerWidgetServices::GetBindingKey(WorldContext, InAction, ETalmerBindingSlot::Secondary);
 }
 
 FKey UTalmerActionPrompt::ReadKey() const

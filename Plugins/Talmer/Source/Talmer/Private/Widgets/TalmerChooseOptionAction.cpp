@@ -3,10 +3,11 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
-#include "Menu/TalmerMenuSubsystem.h"
+#include "UObject/ScriptDelegates.h"
 #include "UObject/UObjectGlobals.h"
 #include "Widgets/TalmerDropdownPopup.h"
 #include "Widgets/TalmerScreen.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 UTalmerChooseOptionAction* UTalmerChooseOptionAction::ChooseFromList(const UObject* WorldContext, FText Title, const TArray<FText>& Options, int32 Selected)
 {
@@ -28,20 +29,20 @@ void UTalmerChooseOptionAction::Activate()
 	}
 	const UObject* Context = WorldContext.Get();
 	UWorld* World = (Context && GEngine) ? GEngine->GetWorldFromContextObject(Context, EGetWorldErrorMode::ReturnNull) : nullptr;
-	UTalmerMenuSubsystem* FoundMenu = World ? UTalmerMenuSubsystem::GetForPlayerController(World->GetFirstPlayerController()) : nullptr;
+	UTalmerMenuSubsystem* FoundMenu = World ? TalmerWidgetServices::FindMenu(World->GetFirstPlayerController()) : nullptr;
 
 	UTalmerScreen* Screen = nullptr;
 	if (FoundMenu && Options.Num() > 0)
 	{
 		TWeakObjectPtr<UTalmerChooseOptionAction> WeakThis(this);
-		Screen = FoundMenu->ShowDropdown(Title, Options, Selected, nullptr,
-										 [WeakThis](int32 Index)
-										 {
-											 if (UTalmerChooseOptionAction* Action = WeakThis.Get())
-											 {
-												 Action->HandleChoice(Index);
-											 }
-										 });
+		Screen = TalmerWidgetServices::ShowDropdown(FoundMenu, Title, Options, Selected, nullptr,
+													[WeakThis](int32 Index)
+													{
+														if (UTalmerChooseOptionAction* Action = WeakThis.Get())
+														{
+															Action->HandleChoice(Index);
+														}
+													});
 	}
 	if (bFinished)
 	{
@@ -53,9 +54,9 @@ void UTalmerChooseOptionAction::Activate()
 		Finish(false, INDEX_NONE);
 		return;
 	}
-	Menu = FoundMenu;
+	Menu = TalmerWidgetServices::KeepMenu(FoundMenu);
 	Popup = List;
-	FoundMenu->OnScreenClosed.AddUniqueDynamic(this, &UTalmerChooseOptionAction::HandleScreenClosed);
+	TalmerWidgetServices::ListenForScreenClosed(FoundMenu, ScreenClosedListener(), true);
 }
 
 void UTalmerChooseOptionAction::HandleChoice(int32 Index)
@@ -99,9 +100,13 @@ void UTalmerChooseOptionAction::Finish(bool bWasChosen, int32 Index)
 
 void UTalmerChooseOptionAction::StopListening()
 {
-	if (UTalmerMenuSubsystem* Subsystem = Menu.Get())
-	{
-		Subsystem->OnScreenClosed.RemoveDynamic(this, &UTalmerChooseOptionAction::HandleScreenClosed);
-	}
+	TalmerWidgetServices::ListenForScreenClosed(TalmerWidgetServices::GetKeptMenu(Menu), ScreenClosedListener(), false);
 	Menu.Reset();
+}
+
+FScriptDelegate UTalmerChooseOptionAction::ScreenClosedListener()
+{
+	FScriptDelegate Listener;
+	Listener.BindUFunction(this, FName(TEXT("HandleScreenClosed")));
+	return Listener;
 }

@@ -7,12 +7,12 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "InputCoreTypes.h"
-#include "Menu/TalmerMenu.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 namespace
 {
@@ -39,21 +39,21 @@ FText UTalmerDropdown::GetSelectedOption() const
 
 void UTalmerDropdown::Open()
 {
-	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
+	UTalmerMenuSubsystem* Menu = TalmerWidgetServices::FindMenu(GetOwningPlayer());
 	if (!Menu || Options.Num() == 0)
 	{
 		return;
 	}
 	PlayMenuSound(ETalmerUISound::Confirm);
 	TWeakObjectPtr<UTalmerDropdown> WeakThis(this);
-	TalmerMenu::ShowDropdown(Menu, FText::GetEmpty(), Options, SelectedIndex, this,
-							 [WeakThis](int32 Index)
-							 {
-								 if (UTalmerDropdown* Dropdown = WeakThis.Get())
-								 {
-									 Dropdown->HandleChoice(Index);
-								 }
-							 });
+	TalmerWidgetServices::ShowDropdown(Menu, FText::GetEmpty(), Options, SelectedIndex, this,
+									   [WeakThis](int32 Index)
+									   {
+										   if (UTalmerDropdown* Dropdown = WeakThis.Get())
+										   {
+											   Dropdown->HandleChoice(Index);
+										   }
+									   });
 }
 
 void UTalmerDropdown::HandleChoice(int32 Index)

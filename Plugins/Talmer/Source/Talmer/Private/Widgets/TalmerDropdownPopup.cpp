@@ -111,22 +111,16 @@ void UTalmerDropdownPopup::OnClosing()
 	Answer(INDEX_NONE);
 }
 
-UWidget* UTalmerDropdownPopup::GetDesiredFocusTarget() const
+UWidget* UTalmerDropdownPopup::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	return OptionButtons.IsValidIndex(SelectedIndex) ? OptionButtons[SelectedIndex] : nullptr;
 }
 
 void UTalmerDropdownPopup::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Cancel"))));
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
+	AddBackHint(OutHints, TEXT("Action.Cancel"));
 }
 
 void UTalmerDropdownPopup::BuildDefaultTree(UWidgetTree* Tree)

@@ -2,9 +2,9 @@
 
 #include "Blueprint/WidgetTree.h"
 #include "Components/HorizontalBox.h"
-#include "Menu/TalmerMenuSubsystem.h"
 #include "Widgets/TalmerHintItem.h"
 #include "Widgets/TalmerWidgetBuilders.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 namespace
 {
@@ -83,20 +83,21 @@ void UTalmerHintBar::BindPrompts()
 {
 	// A bar constructed again keeps one binding: two would rebuild it twice for every change.
 	UnbindPrompts();
-	UTalmerMenuSubsystem* Menu = UTalmerMenuSubsystem::GetForPlayerController(GetOwningPlayer());
-	if (!Menu)
+	UTalmerMenuSubsystem* Menu = TalmerWidgetServices::FindMenu(GetOwningPlayer());
+	FSimpleMulticastDelegate* PromptsChanged = TalmerWidgetServices::GetPromptsChanged(Menu);
+	if (!PromptsChanged)
 	{
 		return;
 	}
-	PromptsHandle = Menu->OnPromptsChanged.AddUObject(this, &UTalmerHintBar::Rebuild);
-	PromptsMenu = Menu;
+	PromptsHandle = PromptsChanged->AddUObject(this, &UTalmerHintBar::Rebuild);
+	PromptsMenu = TalmerWidgetServices::KeepMenu(Menu);
 }
 
 void UTalmerHintBar::UnbindPrompts()
 {
-	if (UTalmerMenuSubsystem* Menu = PromptsMenu.Get())
+	if (FSimpleMulticastDelegate* PromptsChanged = TalmerWidgetServices::GetPromptsChanged(TalmerWidgetServices::GetKeptMenu(PromptsMenu)))
 	{
-		Menu->OnPromptsChanged.Remove(PromptsHandle);
+		PromptsChanged->Remove(PromptsHandle);
 	}
 	PromptsMenu.Reset();
 	PromptsHandle.Reset();

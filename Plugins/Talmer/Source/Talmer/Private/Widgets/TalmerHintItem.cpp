@@ -4,12 +4,12 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "InputCoreTypes.h"
-#include "Settings/TalmerKeyBindings.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ namespace
 		{
 			case ETalmerMenuAction::TabPrevious:
 				// One hint stands for switching both ways.
-				return {TalmerInput::GetMenuKey(ETalmerMenuAction::TabPrevious, Device), TalmerInput::GetMenuKey(ETalmerMenuAction::TabNext, Device)};
+				return {TalmerWidgetServices::GetMenuKey(ETalmerMenuAction::TabPrevious, Device), TalmerWidgetServices::GetMenuKey(ETalmerMenuAction::TabNext, Device)};
 			case ETalmerMenuAction::Navigate:
 				if (Device == ETalmerInputDevice::Gamepad)
 				{
@@ -29,7 +29,7 @@ namespace
 				}
 				return Hint.bHorizontal ? TArray<FKey>{EKeys::Left, EKeys::Right} : TArray<FKey>{EKeys::Up, EKeys::Down};
 			default:
-				return {TalmerInput::GetMenuKey(Hint.Action, Device)};
+				return {TalmerWidgetServices::GetMenuKey(Hint.Action, Device)};
 		}
 	}
 }

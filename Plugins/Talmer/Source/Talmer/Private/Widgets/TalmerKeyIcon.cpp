@@ -6,11 +6,10 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
-#include "Settings/TalmerKeyBindings.h"
-#include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerWidgetBuilders.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 namespace
 {
@@ -158,8 +157,7 @@ void UTalmerKeyIcon::Refresh()
 		return;
 	}
 	const float A = IconHeight;
-	const UTalmerSettingsSubsystem* Settings = GetSettings();
-	const ETalmerGamepadStyle PadStyle = Settings ? Settings->GetGamepadStyle() : Style->DefaultGamepadStyle;
+	const ETalmerGamepadStyle PadStyle = TalmerWidgetServices::GetGamepadStyle(this, Style->DefaultGamepadStyle);
 	const FLinearColor FillTint = Style->SurfaceHighlight.CopyWithNewOpacity(1.f);
 	const FLinearColor OutlineTint = Style->TextMuted.CopyWithNewOpacity(0.75f);
 
@@ -208,7 +206,7 @@ void UTalmerKeyIcon::Refresh()
 		return;
 	}
 
-	const FText Label = TalmerInput::GetKeyLabel(Key, PadStyle);
+	const FText Label = TalmerWidgetServices::GetKeyLabel(Key, PadStyle);
 	const int32 LabelLength = Label.ToString().Len();
 
 	if (!Key.IsGamepadKey())

@@ -6,15 +6,13 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
-#include "Loading/TalmerLoadingSubsystem.h"
-#include "Menu/TalmerMenu.h"
-#include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerHintBar.h"
 #include "Widgets/TalmerTextField.h"
 #include "Widgets/TalmerUIState.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 namespace
 {
@@ -62,19 +60,32 @@ UTalmerScreen::UTalmerScreen()
 UWidget* UTalmerScreen::GetDesiredFocusTarget() const
 {
 	UWidget* Target = FocusTarget.Get();
-	return IsAliveAndVisible(Target) && Target->GetIsEnabled() ? Target : nullptr;
+	return IsAliveAndVisible(Target) && Target->GetIsEnabled() ? Target : GetDefaultFocusTarget();
 }
 
 void UTalmerScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
 	if (bCloseOnBack)
 	{
-		OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+		AddBackHint(OutHints);
 	}
+}
+
+void UTalmerScreen::AddNavigateHint(TArray<FTalmerHint>& OutHints)
+{
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+}
+
+void UTalmerScreen::AddSelectHint(TArray<FTalmerHint>& OutHints)
+{
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
+}
+
+void UTalmerScreen::AddBackHint(TArray<FTalmerHint>& OutHints, const TCHAR* LabelKey)
+{
+	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(LabelKey)));
 }
 
 void UTalmerScreen::OnKeyPressed(const FKey& Key)
@@ -117,13 +128,18 @@ void UTalmerScreen::OnShownAgain()
 
 bool UTalmerScreen::HandleMenuAction(ETalmerMenuAction Action)
 {
-	if (Action == ETalmerMenuAction::Back && bCloseOnBack)
+	return Action == ETalmerMenuAction::Back && CloseOnBack();
+}
+
+bool UTalmerScreen::CloseOnBack()
+{
+	if (!bCloseOnBack)
 	{
-		PlayMenuSound(ETalmerUISound::Back);
-		CloseScreen();
-		return true;
+		return false;
 	}
-	return false;
+	PlayMenuSound(ETalmerUISound::Back);
+	CloseScreen();
+	return true;
 }
 
 void UTalmerScreen::CloseScreen()
@@ -166,8 +182,7 @@ void UTalmerScreen::RestoreFocus()
 	}
 	// The loading screen over every menu needs the focus for its key prompt; a screen opened under
 	// it keeps asking and takes the focus once the loading is over.
-	const UTalmerLoadingSubsystem* Loading = UTalmerLoadingSubsystem::Get(this);
-	if (Loading && Loading->IsLoading())
+	if (TalmerWidgetServices::IsLoading(this))
 	{
 		return;
 	}
@@ -243,8 +258,7 @@ void UTalmerScreen::ApplyTransition()
 	{
 		return;
 	}
-	const UTalmerSettingsSubsystem* Settings = GetSettings();
-	const bool bReduceMotion = Settings && Settings->IsReduceMotion();
+	const bool bReduceMotion = TalmerWidgetServices::IsReduceMotion(this);
 	const float Distance = (bReduceMotion || !Style || !Style->bAnimations) ? 0.f : Style->SlideDistance;
 	const float Offset = Distance * (1.f - P);
 
@@ -502,21 +516,21 @@ bool UTalmerScreen::FollowExplicitNavigation(const FKeyEvent& InKeyEvent)
 
 bool UTalmerScreen::IsTopOfStack() const
 {
-	const UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
-	if (!Menu || !TalmerMenu::GetScreens(Menu).Contains(const_cast<UTalmerScreen*>(this)))
+	const UTalmerMenuSubsystem* Menu = TalmerWidgetServices::FindMenu(GetOwningPlayer());
+	if (!TalmerWidgetServices::HoldsScreen(Menu, this))
 	{
 		return true;
 	}
-	return TalmerMenu::GetTopScreen(Menu) == this;
+	return TalmerWidgetServices::GetTopScreen(Menu) == this;
 }
 
 bool UTalmerScreen::PopFromStack()
 {
-	UTalmerMenuSubsystem* Menu = TalmerMenu::GetForPlayerController(GetOwningPlayer());
-	if (!Menu || !TalmerMenu::GetScreens(Menu).Contains(this))
+	UTalmerMenuSubsystem* Menu = TalmerWidgetServices::FindMenu(GetOwningPlayer());
+	if (!TalmerWidgetServices::HoldsScreen(Menu, this))
 	{
 		return false;
 	}
-	TalmerMenu::PopScreen(Menu, this);
+	TalmerWidgetServices::PopScreen(Menu, this);
 	return true;
 }

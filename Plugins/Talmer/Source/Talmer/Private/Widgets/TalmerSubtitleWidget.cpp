@@ -8,13 +8,12 @@
 #include "Components/VerticalBox.h"
 #include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "SubtitleManager.h"
 #include "TalmerProjectSettings.h"
 #include "Widgets/TalmerWidgetBuilders.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 namespace
 {
@@ -99,18 +98,18 @@ FLinearColor UTalmerSubtitleWidget::GetSpeakerColor(FString Speaker)
 
 void UTalmerSubtitleWidget::UpdateLayout()
 {
-	const UTalmerSettingsSubsystem* Settings = GetSettings();
+	FTalmerSubtitleOptions Options;
+	Options.Size = 1.f;
+	Options.BackgroundOpacity = DefaultBackgroundOpacity;
 	int32 SizeIndex = 1;
-	bool bShowNames = true;
-	bool bColourNames = true;
 	float BackgroundOpacity = DefaultBackgroundOpacity;
-	if (Settings)
+	if (TalmerWidgetServices::ReadSubtitleOptions(this, Options))
 	{
-		SizeIndex = FMath::Clamp(FMath::RoundToInt(Settings->GetValue(TalmerSettingIds::AccessibilitySubtitleSize, 1.f)), 0, 3);
-		bShowNames = Settings->GetValue(TalmerSettingIds::AccessibilitySpeakerNames, 1.f) > 0.5f;
-		bColourNames = Settings->GetValue(TalmerSettingIds::AccessibilitySpeakerColors, 1.f) > 0.5f;
-		BackgroundOpacity = FMath::Clamp(Settings->GetValue(TalmerSettingIds::AccessibilitySubtitleBackground, DefaultBackgroundOpacity), 0.f, 1.f);
+		SizeIndex = FMath::Clamp(FMath::RoundToInt(Options.Size), 0, 3);
+		BackgroundOpacity = FMath::Clamp(Options.BackgroundOpacity, 0.f, 1.f);
 	}
+	const bool bShowNames = Options.bSpeakerNames;
+	const bool bColourNames = Options.bSpeakerColors;
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
 
 	if (SpeakerText)
@@ -241,8 +240,8 @@ void UTalmerSubtitleWidget::NativeTick(const FGeometry& MyGeometry, float InDelt
 			ForgetLine();
 		}
 	}
-	const UTalmerSettingsSubsystem* Settings = GetSettings();
-	const bool bSubtitlesOn = !Settings || Settings->GetValue(TalmerSettingIds::AccessibilitySubtitles, 1.f) > 0.5f;
+	FTalmerSubtitleOptions Options;
+	const bool bSubtitlesOn = !TalmerWidgetServices::ReadSubtitleOptions(this, Options) || Options.bShown;
 	const float Target = !LineText.IsEmpty() && bSubtitlesOn ? 1.f : 0.f;
 	const float Previous = Opacity;
 	Opacity = FMath::FInterpConstantTo(Opacity, Target, InDeltaTime, FadeSpeed);

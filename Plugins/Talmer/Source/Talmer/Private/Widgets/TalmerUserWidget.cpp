@@ -2,9 +2,8 @@
 
 #include "Blueprint/WidgetTree.h"
 #include "Engine/LocalPlayer.h"
-#include "Menu/TalmerMenuSubsystem.h"
-#include "Settings/TalmerSettingsSubsystem.h"
 #include "Widgets/TalmerUIState.h"
+#include "Widgets/TalmerWidgetServices.h"
 
 UTalmerUserWidget::UTalmerUserWidget()
 {
@@ -14,18 +13,17 @@ UTalmerUserWidget::UTalmerUserWidget()
 
 UTalmerMenuSubsystem* UTalmerUserWidget::GetMenu() const
 {
-	return ULocalPlayer::GetSubsystem<UTalmerMenuSubsystem>(GetOwningLocalPlayer());
+	return TalmerWidgetServices::FindMenu(GetOwningLocalPlayer());
 }
 
 UTalmerSettingsSubsystem* UTalmerUserWidget::GetSettings() const
 {
-	return UTalmerSettingsSubsystem::Get(this);
+	return TalmerWidgetServices::FindSettings(this);
 }
 
 ETalmerInputDevice UTalmerUserWidget::GetInputDevice() const
 {
-	const UTalmerMenuSubsystem* Menu = GetMenu();
-	return Menu ? Menu->GetInputDevice() : ETalmerInputDevice::KeyboardMouse;
+	return TalmerWidgetServices::GetInputDevice(GetMenu());
 }
 
 void UTalmerUserWidget::PlayMenuSound(ETalmerUISound Sound) const

@@ -71,7 +71,7 @@ public:
 	static TArray<FTalmerDialogButton> MakeConfirmButtons(const FText& ConfirmLabel, bool bDanger);
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 
 protected:

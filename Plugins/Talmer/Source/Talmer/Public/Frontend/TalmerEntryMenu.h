@@ -60,7 +60,7 @@ public:
 	void GetEntryLockState(const FTalmerMenuEntry& Entry, bool& bOutLocked, FText& OutReason) const;
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void OnShown() override;
 	void OnShownAgain() override;
 	bool ShouldRebuildForLook() const override { return true; }

@@ -35,7 +35,7 @@ public:
 	const TArray<FTalmerNewsItem>& GetItems() const { return Items; }
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool ShouldRebuildForLook() const override { return true; }

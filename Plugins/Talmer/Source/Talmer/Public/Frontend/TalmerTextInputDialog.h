@@ -50,7 +50,7 @@ public:
 	int32 GetMaxLength() const { return MaxLength; }
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	void OnClosing() override;

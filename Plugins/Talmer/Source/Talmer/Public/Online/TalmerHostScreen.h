@@ -70,7 +70,7 @@ public:
 	TArray<TObjectPtr<UTalmerSetting_Native>> RowSettings;
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 

@@ -36,7 +36,7 @@ public:
 	UTalmerSaveCard* GetSelectedCard() const;
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;

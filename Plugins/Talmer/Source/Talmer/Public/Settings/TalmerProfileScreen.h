@@ -60,7 +60,7 @@ public:
 	int32 GetSelectedIcon() const { return SelectedIcon; }
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;

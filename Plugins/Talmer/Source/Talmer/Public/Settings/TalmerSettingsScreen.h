@@ -183,7 +183,7 @@ public:
 	static constexpr float CaptureTimeoutSeconds = 8.f;
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool ShouldRebuildForLook() const override { return true; }

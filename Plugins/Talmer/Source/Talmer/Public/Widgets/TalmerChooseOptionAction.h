@@ -7,8 +7,8 @@
 
 #include "TalmerChooseOptionAction.generated.h"
 
+class FScriptDelegate;
 class UTalmerDropdownPopup;
-class UTalmerMenuSubsystem;
 class UTalmerScreen;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FTalmerChooseResult, int32, Index);
@@ -45,9 +45,12 @@ private:
 	// Raises the one result and lets go of the action.
 	void Finish(bool bWasChosen, int32 Index);
 	void StopListening();
+	// HandleScreenClosed, bound by name for the menu's screen-closed event.
+	FScriptDelegate ScreenClosedListener();
 
 	TWeakObjectPtr<const UObject> WorldContext;
-	TWeakObjectPtr<UTalmerMenuSubsystem> Menu;
+	// The menu the list is on, held as an object.
+	TWeakObjectPtr<UObject> Menu;
 	TWeakObjectPtr<UTalmerDropdownPopup> Popup;
 	bool bFinished = false;
 	FText Title;

@@ -41,7 +41,7 @@ public:
 	const TArray<UTalmerButton*>& GetOptionButtons() const { return OptionButtons; }
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	// Closed without a choice: the caller hears -1.
 	void OnClosing() override;

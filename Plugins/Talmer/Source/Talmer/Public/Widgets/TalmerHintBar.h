@@ -11,7 +11,6 @@
 #include "TalmerHintBar.generated.h"
 
 class UHorizontalBox;
-class UTalmerMenuSubsystem;
 
 // The row of hints in a screen's footer ("[Enter] Select   [Esc] Back"). Its icons follow the
 // owning player's last input device: it rebuilds whenever that player's menu raises
@@ -56,6 +55,7 @@ private:
 	ETalmerInputDevice Device = ETalmerInputDevice::KeyboardMouse;
 	// The menu the prompts binding is on, so it is removed from that one even if the bar's
 	// owner changed meanwhile.
-	TWeakObjectPtr<UTalmerMenuSubsystem> PromptsMenu;
+	// The menu the prompts binding is on, held as an object.
+	TWeakObjectPtr<UObject> PromptsMenu;
 	FDelegateHandle PromptsHandle;
 };

@@ -72,7 +72,9 @@ public:
 	bool bObscured = false;
 	bool bWantsFocus = false;
 
+	// The remembered FocusTarget while it can take focus, else GetDefaultFocusTarget.
 	virtual UWidget* GetDesiredFocusTarget() const;
+	// Navigate, Select and, with bCloseOnBack, Back.
 	virtual void GetHints(TArray<FTalmerHint>& OutHints) const;
 	virtual void OnContinue() {}
 	virtual void OnKeyPressed(const FKey& Key);
@@ -85,6 +87,7 @@ public:
 	// is dropped right after, so what must happen once (a continuation) moves across.
 	virtual void CopyStateTo(UTalmerScreen* Replacement) {}
 	virtual void OnReused() {}
+	// Back closes the screen (see CloseOnBack); every other action is left unhandled.
 	virtual bool HandleMenuAction(ETalmerMenuAction Action);
 	// The screen leaves for good, whoever made it leave: its closing starts (its own answer, a pop
 	// of a screen below it, the whole stack closing, a start screen) or its world ends and the
@@ -127,6 +130,20 @@ public:
 	FVector2D GetAppliedSafeZoneSize() const { return AppliedSafeZoneSize; }
 
 protected:
+	// The widget that takes focus when none is remembered (its first control, say); null for the
+	// screen itself.
+	virtual UWidget* GetDefaultFocusTarget() const { return nullptr; }
+
+	// The hints most screens share, so every screen words and orders them alike.
+	static void AddNavigateHint(TArray<FTalmerHint>& OutHints);
+	static void AddSelectHint(TArray<FTalmerHint>& OutHints);
+	// Back under the text of LabelKey ("Action.Cancel" where Back abandons something).
+	static void AddBackHint(TArray<FTalmerHint>& OutHints, const TCHAR* LabelKey = TEXT("Action.Back"));
+
+	// The plain answer to Back: with bCloseOnBack the back sound and the close, and true; false
+	// (nothing done) without it.
+	bool CloseOnBack();
+
 	// The widget named "Content"; slides and zooms with the transition.
 	UPROPERTY(Transient)
 	TObjectPtr<UWidget> Content;
