@@ -9,7 +9,7 @@
 #include "InputCoreTypes.h"
 #include "Lobby/TalmerLobbyTypes.h"
 #include "Online/TalmerSessionTypes.h"
-#include "Settings/TalmerSetupStep.h"
+#include "Settings/Screens/TalmerSetupStep.h"
 #include "Sound/SoundClass.h"
 #include "Sound/SoundMix.h"
 #include "Types/TalmerBindingTypes.h"

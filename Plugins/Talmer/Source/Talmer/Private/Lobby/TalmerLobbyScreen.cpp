@@ -13,7 +13,7 @@
 #include "Lobby/TalmerRebuiltWidgets.h"
 #include "Menu/TalmerMenu.h"
 #include "Online/TalmerSessionLibrary.h"
-#include "Settings/TalmerSettingRow.h"
+#include "Settings/Rows/TalmerSettingRow.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"

@@ -13,7 +13,7 @@
 #include "Lobby/TalmerLobbySubsystem.h"
 #include "Lobby/TalmerRebuiltWidgets.h"
 #include "Online/TalmerSessionSubsystem.h"
-#include "Settings/TalmerSettingRow.h"
+#include "Settings/Rows/TalmerSettingRow.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"

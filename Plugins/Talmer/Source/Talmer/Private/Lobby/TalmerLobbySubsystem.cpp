@@ -18,7 +18,7 @@
 #include "Lobby/TalmerLobbyServices.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Online/TalmerSessionSubsystem.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
 
 namespace

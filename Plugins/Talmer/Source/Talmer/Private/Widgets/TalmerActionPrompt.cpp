@@ -3,7 +3,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"

@@ -4,7 +4,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "InputCoreTypes.h"
-#include "Settings/TalmerKeyBindings.h"
+#include "Settings/KeyBinding/TalmerKeyBindings.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"

@@ -8,7 +8,7 @@
 #include "InputCoreTypes.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenu.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"

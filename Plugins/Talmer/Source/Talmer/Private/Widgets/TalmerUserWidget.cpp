@@ -3,7 +3,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Engine/LocalPlayer.h"
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Widgets/TalmerUIState.h"
 
 UTalmerUserWidget::UTalmerUserWidget()
