@@ -10,7 +10,7 @@
 #include "Rendering/DrawElements.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Rendering/SlateSoftwareRenderer.h"
-#include "Settings/TalmerSettingsScreen.h"
+#include "Settings/Rows/TalmerSettingsScreen.h"
 #include "Styling/CoreStyle.h"
 #include "Styling/SlateBrush.h"
 #include "TalmerBenchGame.h"

@@ -10,7 +10,7 @@
 #include "GameTestEngine.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Null/NullApplication.h"
-#include "Settings/TalmerSettingRow.h"
+#include "Settings/Rows/TalmerSettingRow.h"
 #include "TalmerBenchGame.h"
 #include "UITestHelpers.h"
 #include "Widgets/SWindow.h"

@@ -69,10 +69,12 @@ FILE_LAYERS = {
 # Includes known to break the rules, each with the reason it still stands. They are printed on
 # every run so they stay in sight; an entry that no longer matches an include fails the check.
 WAIVED = {
-	# The setting row is the one row widget of the settings, the host screen and the lobby; it
-	# belongs in Widgets/ and moves there with the split of Settings/.
-	("Lobby/TalmerLobbyScreen.cpp", "Settings/TalmerSettingRow.h"),
-	("Online/TalmerHostScreen.cpp", "Settings/TalmerSettingRow.h"),
+	# The host screen and the lobby show their options in the settings' own row, which edits a
+	# setting object and so cannot stand in Widgets/ below the settings it reads.
+	("Lobby/TalmerLobbyScreen.cpp", "Settings/Rows/TalmerSettingRow.h"),
+	("Lobby/TalmerLobbyScreenMatch.cpp", "Settings/Rows/TalmerSettingRow.h"),
+	("Lobby/TalmerLobbyScreenRefresh.cpp", "Settings/Rows/TalmerSettingRow.h"),
+	("Online/TalmerHostScreen.cpp", "Settings/Rows/TalmerSettingRow.h"),
 }
 
 # A class deriving from one of these (directly or through a plugin class) is a screen or widget.

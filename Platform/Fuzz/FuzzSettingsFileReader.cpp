@@ -7,8 +7,8 @@
 #include "GameFramework/PlayerInput.h"
 #include "Logging/LogMacros.h"
 #include "Misc/FileHelper.h"
-#include "Settings/TalmerKeyBindings.h"
-#include "Settings/TalmerSettingsFile.h"
+#include "Settings/KeyBinding/TalmerKeyBindings.h"
+#include "Settings/Values/TalmerSettingsFile.h"
 
 #include <cmath>
 #include <cstddef>

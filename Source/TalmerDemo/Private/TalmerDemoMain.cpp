@@ -41,7 +41,7 @@
 #include "MoviePlayer.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Save/TalmerSaveSubsystem.h"
-#include "Settings/TalmerSettingsScreen.h"
+#include "Settings/Rows/TalmerSettingsScreen.h"
 #include "TalmerDemoHostJoinScript.h"
 #include "TalmerDemoLobbyScript.h"
 #include "TalmerProjectSettings.h"

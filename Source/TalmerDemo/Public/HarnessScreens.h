@@ -11,7 +11,7 @@
 #include "Loading/TalmerLoadingScreen.h"
 #include "Online/TalmerMultiplayerScreen.h"
 #include "Save/TalmerSaveScreen.h"
-#include "Settings/TalmerSettingsScreen.h"
+#include "Settings/Rows/TalmerSettingsScreen.h"
 #include "Widgets/TalmerScreen.h"
 #include "Widgets/TalmerSubtitleWidget.h"
 

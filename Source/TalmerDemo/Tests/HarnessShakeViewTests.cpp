@@ -7,8 +7,8 @@
 #include "HarnessShake.h"
 #include "Menu/TalmerMenu.h"
 #include "Rendering/SlateFrameBuffer.h"
-#include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingIds.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "TalmerDemoProjectFixture.h"
 #include "UnrealClient.h"
 

@@ -8,8 +8,8 @@
 #include "Frontend/TalmerTitleScreen.h"
 #include "GameFramework/PlayerController.h"
 #include "Menu/TalmerMenu.h"
-#include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingIds.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "UITestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "GameFramework/PlayerInput.h"
 #include "GameInputTestHelpers.h"
 #include "GameTestEngine.h"
-#include "Settings/TalmerAllBindingsSetting.h"
-#include "Settings/TalmerKeyBindingSetting.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/KeyBinding/TalmerAllBindingsSetting.h"
+#include "Settings/KeyBinding/TalmerKeyBindingSetting.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 

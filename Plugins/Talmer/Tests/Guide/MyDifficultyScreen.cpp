@@ -3,8 +3,8 @@
 
 #include "Blueprint/WidgetTree.h"
 #include "Components/VerticalBox.h"
-#include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingIds.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerWidgetBuilders.h"

@@ -13,7 +13,7 @@
 #include "Modules/ModuleManager.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "TalmerLobbySubsystemTestTypes.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"

@@ -10,7 +10,7 @@
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerStackTestTypes.h"
 #include "Menu/TalmerUpkeepTestTypes.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"

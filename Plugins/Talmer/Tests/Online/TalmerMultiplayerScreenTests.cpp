@@ -412,6 +412,37 @@ TEST_F(FTalmerMultiplayerScreenTest, AFailedJoinFromARowShowsWhyAndTheListStaysU
 	EXPECT_EQ(Calls(TEXT("JoinSession")), 1);
 }
 
+// A row at rest, dark or lit, sets none of its colours: a colour painted over its box stays, until
+// the pointer moves the highlight or the style changes.
+TEST_F(FTalmerMultiplayerScreenTest, ARowAtRestSetsNoColourUntilItsHighlightOrTheStyleMoves)
+{
+	UTalmerMultiplayerScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	UTalmerSessionRow* Elm = RowNamed(Screen, TEXT("Elm"));
+	ASSERT_TRUE(Elm && Elm->Background && Elm != Screen->Rows[0]);
+	TickSeconds(1.0);
+	const FLinearColor Painted(1.f, 0.f, 1.f, 1.f);
+	const auto Box = [Elm]()
+	{ return Elm->Background->GetColorAndOpacity(); };
+	ASSERT_EQ(Elm->GetHighlightAmount(), 0.f);
+	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyle()->Surface, 0.0001f));
+	Elm->Background->SetColorAndOpacity(Painted);
+	TickFrames(30);
+	EXPECT_EQ(Box(), Painted) << "a dark row at rest";
+
+	ASSERT_TRUE(FUITestHelpers::HoverWidget(Elm));
+	TickSeconds(1.0);
+	ASSERT_EQ(Elm->GetHighlightAmount(), 1.f);
+	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyle()->SurfaceHighlight, 0.0001f));
+	Elm->Background->SetColorAndOpacity(Painted);
+	TickFrames(30);
+	EXPECT_EQ(Box(), Painted) << "a lit row at rest";
+
+	TalmerUI::SetAccessibilityOptions(true, 1.f, 1.f);
+	TickFrames(1);
+	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyle()->SurfaceHighlight, 0.0001f)) << "the new style's colours";
+}
+
 // Without a name on the command line, the name the player stores is the one others see.
 class FTalmerBrowserNameTest : public FTalmerMultiplayerScreenTest
 {

@@ -2,7 +2,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
 #include "Online/TalmerSessionSubsystem.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Modules/ModuleManager.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSessionHarness.h"
 #include "TalmerSessionTestTypes.h"

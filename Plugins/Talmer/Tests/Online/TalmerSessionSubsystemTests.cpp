@@ -4,7 +4,7 @@
 #include "GameTestEngine.h"
 #include "HAL/PlatformProcess.h"
 #include "Online/TalmerSessionSubsystem.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 
 #include <gtest/gtest.h>
 

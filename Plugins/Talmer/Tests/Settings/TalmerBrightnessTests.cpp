@@ -4,11 +4,11 @@
 #include "Components/Image.h"
 #include "Engine/Engine.h"
 #include "Kismet/GameplayStatics.h"
-#include "Settings/TalmerBrightnessPreview.h"
-#include "Settings/TalmerBrightnessScreen.h"
-#include "Settings/TalmerSettingIds.h"
+#include "Settings/Screens/TalmerBrightnessPreview.h"
+#include "Settings/Screens/TalmerBrightnessScreen.h"
 #include "Settings/TalmerSettingsScreenFixture.h"
-#include "Settings/TalmerUserSettingsSave.h"
+#include "Settings/Values/TalmerSettingIds.h"
+#include "Settings/Values/TalmerUserSettingsSave.h"
 #include "Widgets/TalmerHintBar.h"
 
 namespace

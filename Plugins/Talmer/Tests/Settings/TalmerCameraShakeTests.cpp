@@ -3,10 +3,10 @@
 #include "Engine/GameInstance.h"
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
-#include "Settings/TalmerCameraShakeScaleBegin.h"
-#include "Settings/TalmerCameraShakeScaleEnd.h"
+#include "Settings/Applier/TalmerCameraShakeScaleBegin.h"
+#include "Settings/Applier/TalmerCameraShakeScaleEnd.h"
 #include "Settings/TalmerCameraShakeTestTypes.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 
 #include <gtest/gtest.h>
 

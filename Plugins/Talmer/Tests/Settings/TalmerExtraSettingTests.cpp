@@ -2,8 +2,8 @@
 // options stand for, and resets that give the engine its own value back.
 #include "Engine/DisplayModel.h"
 #include "HAL/IConsoleManager.h"
-#include "Settings/TalmerExtraSetting.h"
-#include "Settings/TalmerSettingIds.h"
+#include "Settings/Rows/TalmerExtraSetting.h"
+#include "Settings/Values/TalmerSettingIds.h"
 #include "TalmerSettingRowsTestTypes.h"
 
 namespace

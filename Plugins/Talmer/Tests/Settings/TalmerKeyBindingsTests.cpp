@@ -1,4 +1,4 @@
-#include "Settings/TalmerKeyBindings.h"
+#include "Settings/KeyBinding/TalmerKeyBindings.h"
 #include "TalmerProjectSettings.h"
 #include "TestEngine.h"
 #include "Text/TalmerText.h"

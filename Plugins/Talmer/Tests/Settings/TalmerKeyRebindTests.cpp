@@ -1,7 +1,7 @@
 // Rebinding keys on the settings screen: the capture overlay, the keys it takes and refuses, and
 // conflicts with other bindings, all through the player's own keys, buttons and mouse.
 #include "Settings/TalmerRowTestFixture.h"
-#include "Settings/TalmerUserSettingsSave.h"
+#include "Settings/Values/TalmerUserSettingsSave.h"
 #include "Widgets/TalmerButton.h"
 
 namespace

@@ -3,8 +3,8 @@
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/PolyglotTextData.h"
 #include "Internationalization/TextLocalizationManager.h"
-#include "Settings/TalmerLanguageSetting.h"
-#include "Settings/TalmerSettingIds.h"
+#include "Settings/Rows/TalmerLanguageSetting.h"
+#include "Settings/Values/TalmerSettingIds.h"
 #include "TalmerSettingRowsTestTypes.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Settings/TalmerSetting.h"
+#include "Settings/Rows/TalmerSetting.h"
 #include "Types/TalmerSettingTypes.h"
 
 #include "TalmerRowTestTypes.generated.h"

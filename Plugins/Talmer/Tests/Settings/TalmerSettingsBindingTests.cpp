@@ -2,9 +2,9 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
 #include "GameTestEngine.h"
-#include "Settings/TalmerKeyBindings.h"
-#include "Settings/TalmerSettingsSubsystem.h"
-#include "Settings/TalmerUserSettingsSave.h"
+#include "Settings/KeyBinding/TalmerKeyBindings.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerUserSettingsSave.h"
 #include "TalmerSettingsTestListener.h"
 #include "UObject/UObjectGlobals.h"
 

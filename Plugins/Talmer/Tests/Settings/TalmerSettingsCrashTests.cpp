@@ -9,9 +9,9 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Misc/SecureHash.h"
-#include "Settings/TalmerSettingsFile.h"
-#include "Settings/TalmerSettingsSubsystem.h"
-#include "Settings/TalmerUserSettingsSave.h"
+#include "Settings/Values/TalmerSettingsFile.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerUserSettingsSave.h"
 
 #include <gtest/gtest.h>
 

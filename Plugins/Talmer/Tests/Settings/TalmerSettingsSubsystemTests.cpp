@@ -3,9 +3,9 @@
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
 #include "HAL/IConsoleManager.h"
-#include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerSettingsSubsystem.h"
-#include "Settings/TalmerUserSettingsSave.h"
+#include "Settings/Values/TalmerSettingIds.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerUserSettingsSave.h"
 #include "TalmerSettingsTestListener.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Kismet/KismetInternationalizationLibrary.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Rendering/SlateFrameBuffer.h"
-#include "Settings/TalmerLanguageSetting.h"
+#include "Settings/Rows/TalmerLanguageSetting.h"
 #include "Settings/TalmerSettingsScreenFixture.h"
 #include "Widgets/Text/STextBlock.h"
 

@@ -3,10 +3,10 @@
 #include "Framework/Application/SlateApplication.h"
 #include "Internationalization/Internationalization.h"
 #include "Rendering/SlateSoftwareRenderer.h"
-#include "Settings/TalmerAccessibilitySetting.h"
-#include "Settings/TalmerAudioSetting.h"
-#include "Settings/TalmerControlsSetting.h"
-#include "Settings/TalmerSettingIds.h"
+#include "Settings/Rows/TalmerAccessibilitySetting.h"
+#include "Settings/Rows/TalmerAudioSetting.h"
+#include "Settings/Rows/TalmerControlsSetting.h"
+#include "Settings/Values/TalmerSettingIds.h"
 #include "TalmerSettingRowsTestTypes.h"
 
 #include <utility>

@@ -2,8 +2,8 @@
 // reach the engine's game user settings and the screen.
 #include "Engine/DisplayModel.h"
 #include "Scalability.h"
-#include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerVideoSetting.h"
+#include "Settings/Rows/TalmerVideoSetting.h"
+#include "Settings/Values/TalmerSettingIds.h"
 #include "TalmerSettingRowsTestTypes.h"
 
 namespace

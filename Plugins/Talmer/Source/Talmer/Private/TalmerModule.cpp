@@ -5,7 +5,7 @@
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerMenuWidgetSource.h"
 #include "Modules/ModuleManager.h"
-#include "Settings/TalmerSettingsWidgetSource.h"
+#include "Settings/Values/TalmerSettingsWidgetSource.h"
 #include "Style/TalmerIcons.h"
 #include "TalmerLog.h"
 #include "TalmerProjectSettings.h"

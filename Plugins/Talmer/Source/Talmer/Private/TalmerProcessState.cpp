@@ -1,7 +1,7 @@
 #include "TalmerProcessState.h"
 
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Settings/TalmerKeyBindings.h"
+#include "Settings/KeyBinding/TalmerKeyBindings.h"
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProcessResets.h"

@@ -9,8 +9,8 @@
 #include "GameFramework/InputSettings.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
-#include "Settings/TalmerKeyBindings.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/KeyBinding/TalmerKeyBindings.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "TalmerProcessResets.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "Engine/World.h"
 #include "Math/UnrealMathUtility.h"
 #include "Menu/TalmerMenu.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"

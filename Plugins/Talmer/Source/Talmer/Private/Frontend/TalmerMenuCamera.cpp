@@ -6,8 +6,8 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Settings/TalmerSettingIds.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingIds.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Widgets/TalmerScreen.h"
 
 #include <cmath>

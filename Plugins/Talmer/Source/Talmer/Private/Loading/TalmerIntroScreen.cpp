@@ -18,7 +18,7 @@
 #include "MediaSource.h"
 #include "MediaTexture.h"
 #include "Menu/TalmerMenu.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Sound/SoundBase.h"
 #include "Sound/SoundClass.h"
 #include "Style/TalmerStyle.h"

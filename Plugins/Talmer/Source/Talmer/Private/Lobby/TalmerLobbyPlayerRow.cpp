@@ -11,7 +11,7 @@
 #include "Lobby/TalmerLobbySubsystem.h"
 #include "Menu/TalmerMenu.h"
 #include "Misc/OutsideText.h"
-#include "Settings/TalmerProfile.h"
+#include "Settings/Values/TalmerProfile.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"

@@ -11,6 +11,12 @@
 
 namespace TalmerLobby
 {
+	// A player state on its way out, or the inactive one a leaver left behind.
+	inline bool IsGoneOrLeft(const APlayerState* PlayerState)
+	{
+		return !IsValid(PlayerState) || PlayerState->IsActorBeingDestroyed() || PlayerState->IsInactive();
+	}
+
 	// GameState: the server's, which knows who is in the game; null on a client, whose copy of an
 	// entry may not have its player state resolved yet and then counts as present.
 	inline bool IsDeparted(const FTalmerLobbyPlayer& Entry, const AGameStateBase* GameState)

@@ -14,7 +14,7 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Lobby/TalmerLobby.h"
-#include "Settings/TalmerProfile.h"
+#include "Settings/Values/TalmerProfile.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"

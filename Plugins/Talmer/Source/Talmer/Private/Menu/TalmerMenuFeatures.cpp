@@ -13,8 +13,8 @@
 #include "Menu/TalmerMenuHooks.h"
 #include "Menu/TalmerMenuInput.h"
 #include "Menu/TalmerMenuSubsystem.h"
-#include "Settings/TalmerCameraShakeScaleEnd.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Applier/TalmerCameraShakeScaleEnd.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 
 void FTalmerMenuFeatures::Register()
 {

@@ -1,3 +1,6 @@
+// A found game's row in the server browser: its cells under the browser's column headers, its
+// lock and its greyed look when this build cannot join, and the join it asks of the browser when
+// pressed.
 #include "Online/TalmerSessionRow.h"
 
 #include "Blueprint/WidgetTree.h"
@@ -6,27 +9,15 @@
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
-#include "InputCoreTypes.h"
 #include "Online/TalmerMultiplayerScreen.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerSessionScreenParts.h"
 #include "Text/TalmerText.h"
-#include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
 namespace
 {
-	FLinearColor Mix(const FLinearColor& A, const FLinearColor& B, float Alpha)
-	{
-		return FLinearColor(A.R + (B.R - A.R) * Alpha, A.G + (B.G - A.G) * Alpha, A.B + (B.B - A.B) * Alpha, A.A + (B.A - A.A) * Alpha);
-	}
-
-	bool IsJoinKey(const FKey& Key)
-	{
-		return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom;
-	}
-
 	// The cells line up under the browser's column headers, which take the same widths.
 	UTextBlock* AddCell(UWidgetTree* Tree, UHorizontalBox* Line, const TCHAR* Name, const TCHAR* HeaderKey, float Width, ETextJustify Justify)
 	{
@@ -44,6 +35,13 @@ namespace
 		TalmerUI::AddChild(Cell, Text, HAlign_Fill, VAlign_Center);
 		return Text;
 	}
+}
+
+UTalmerSessionRow::UTalmerSessionRow()
+{
+	// A join starts as the key goes down; the row's outline is fainter than a save card's.
+	bActivateOnKeyRelease = false;
+	RestingOutlineOpacity = 0.5f;
 }
 
 void UTalmerSessionRow::Setup(UTalmerMultiplayerScreen* InBrowser, const FTalmerSessionResult& InSession)
@@ -92,17 +90,11 @@ void UTalmerSessionRow::BuildDefaultTree(UWidgetTree* Tree)
 	{
 		return;
 	}
-	USizeBox* Root = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 0.f, 52.f);
-	if (!Root)
+	UOverlay* Stack = BuildCardFrame(Tree, 52.f);
+	if (!Stack)
 	{
 		return;
 	}
-	Tree->RootWidget = Root;
-	UOverlay* Stack = TalmerUI::Construct<UOverlay>(Tree, TEXT("Stack"));
-	TalmerUI::AddChild(Root, Stack);
-	// White brushes: the highlight colours them every frame.
-	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Background"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, FLinearColor::White)));
-	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Outline"), TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, FLinearColor::White)));
 	FSlateBrush AccentBrush = TalmerUI::MakeColorBrush(Style->Accent);
 	AccentBrush.ImageSize = FVector2D(3.f, 3.f);
 	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("AccentBar"), AccentBrush), HAlign_Left, VAlign_Fill, FMargin(0.f, 10.f, 0.f, 10.f));
@@ -127,8 +119,7 @@ void UTalmerSessionRow::BuildDefaultTree(UWidgetTree* Tree)
 
 void UTalmerSessionRow::BindWidgets()
 {
-	FindNamedWidget(Background, TEXT("Background"));
-	FindNamedWidget(Outline, TEXT("Outline"));
+	Super::BindWidgets();
 	FindNamedWidget(AccentBar, TEXT("AccentBar"));
 	FindNamedWidget(LockIcon, TEXT("LockIcon"));
 	FindNamedWidget(NameText, TEXT("NameText"));
@@ -138,124 +129,26 @@ void UTalmerSessionRow::BindWidgets()
 	FindNamedWidget(PingText, TEXT("PingText"));
 }
 
-void UTalmerSessionRow::NativeConstruct()
+void UTalmerSessionRow::ApplyHighlight(const UTalmerStyle& Style)
 {
-	Super::NativeConstruct();
-	TalmerUI::SetFocusable(this, true);
-	ApplyHighlight();
-}
-
-void UTalmerSessionRow::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
-{
-	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	const float Target = TalmerUI::IsHighlighted(bHovered, bFocused) ? 1.f : 0.f;
-	HighlightAmount = TalmerUI::Approach(HighlightAmount, Target, Style ? Style->HighlightSpeed : 14.f, InDeltaTime);
-	ApplyHighlight();
-}
-
-void UTalmerSessionRow::ApplyHighlight()
-{
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	if (!Style)
-	{
-		return;
-	}
-	if (Background)
-	{
-		Background->SetColorAndOpacity(Mix(Style->Surface, Style->SurfaceHighlight, HighlightAmount));
-	}
-	if (Outline)
-	{
-		Outline->SetColorAndOpacity(Mix(Style->Border.CopyWithNewOpacity(Style->Border.A * 0.5f), Style->Accent, HighlightAmount));
-	}
+	Super::ApplyHighlight(Style);
+	const float Amount = GetHighlightAmount();
 	if (AccentBar)
 	{
-		AccentBar->SetRenderOpacity(HighlightAmount);
+		AccentBar->SetRenderOpacity(Amount);
 	}
 	if (NameText)
 	{
-		const float Alpha = 0.85f + (Style->Text.A - 0.85f) * HighlightAmount;
-		NameText->SetColorAndOpacity(FSlateColor(Style->Text.CopyWithNewOpacity(Alpha)));
+		const float Alpha = 0.85f + (Style.Text.A - 0.85f) * Amount;
+		NameText->SetColorAndOpacity(FSlateColor(Style.Text.CopyWithNewOpacity(Alpha)));
 	}
 }
 
-void UTalmerSessionRow::Join()
+void UTalmerSessionRow::HandleActivated()
 {
+	PlayMenuSound(ETalmerUISound::Confirm);
 	if (UTalmerMultiplayerScreen* Screen = Browser.Get())
 	{
 		Screen->JoinSession(Session);
 	}
-}
-
-FReply UTalmerSessionRow::NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent)
-{
-	Super::NativeOnFocusReceived(InGeometry, InFocusEvent);
-	bFocused = true;
-	PlayMenuSound(ETalmerUISound::Hover);
-	return FReply::Handled();
-}
-
-void UTalmerSessionRow::NativeOnFocusLost(const FFocusEvent& InFocusEvent)
-{
-	Super::NativeOnFocusLost(InFocusEvent);
-	bFocused = false;
-	bPressed = false;
-}
-
-FReply UTalmerSessionRow::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
-{
-	if (!IsJoinKey(InKeyEvent.GetKey()) || InKeyEvent.IsRepeat())
-	{
-		return Super::NativeOnKeyDown(InGeometry, InKeyEvent);
-	}
-	PlayMenuSound(ETalmerUISound::Confirm);
-	Join();
-	return FReply::Handled();
-}
-
-FReply UTalmerSessionRow::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
-{
-	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
-	{
-		return Super::NativeOnMouseButtonDown(InGeometry, InMouseEvent);
-	}
-	bPressed = true;
-	FReply Reply = FReply::Handled();
-	if (!HasAnyUserFocus())
-	{
-		Reply.SetUserFocus(TakeWidget(), EFocusCause::Mouse);
-	}
-	return Reply;
-}
-
-FReply UTalmerSessionRow::NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
-{
-	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || !bPressed)
-	{
-		return Super::NativeOnMouseButtonUp(InGeometry, InMouseEvent);
-	}
-	bPressed = false;
-	PlayMenuSound(ETalmerUISound::Confirm);
-	Join();
-	return FReply::Handled();
-}
-
-void UTalmerSessionRow::NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
-{
-	Super::NativeOnMouseEnter(InGeometry, InMouseEvent);
-	bHovered = true;
-	TalmerUI::SetFocusedWidget(this, true);
-	if (TalmerUI::IsUsingMouse())
-	{
-		PlayMenuSound(ETalmerUISound::Hover);
-	}
-}
-
-void UTalmerSessionRow::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
-{
-	Super::NativeOnMouseLeave(InMouseEvent);
-	bHovered = false;
-	bPressed = false;
-	TalmerUI::SetFocusedWidget(this, false);
 }

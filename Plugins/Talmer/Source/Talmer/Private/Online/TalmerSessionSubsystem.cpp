@@ -15,7 +15,7 @@
 #include "Modules/ModuleManager.h"
 #include "OnlineSubsystem.h"
 #include "OnlineSubsystemUtils.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 

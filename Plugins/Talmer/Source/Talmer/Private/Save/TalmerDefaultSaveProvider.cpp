@@ -11,7 +11,7 @@
 #include "Misc/PackageName.h"
 #include "Save/TalmerSaveGame.h"
 #include "Save/TalmerSaveSubsystem.h"
-#include "Settings/TalmerSettingsSubsystem.h"
+#include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 

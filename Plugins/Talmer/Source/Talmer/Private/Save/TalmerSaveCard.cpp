@@ -1,3 +1,5 @@
+// A card of the save screen: a save's thumbnail, name, details, date and play time, or the card
+// that makes a new save, handing its focus and its press to the screen.
 #include "Save/TalmerSaveCard.h"
 
 #include "Blueprint/WidgetTree.h"
@@ -8,7 +10,6 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
-#include "InputCoreTypes.h"
 #include "Save/TalmerSaveScreen.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
@@ -22,11 +23,6 @@ namespace
 {
 	const FVector2D CardThumbnailSize(167.f, 94.f);
 
-	FLinearColor Mix(const FLinearColor& A, const FLinearColor& B, float Alpha)
-	{
-		return FLinearColor(A.R + (B.R - A.R) * Alpha, A.G + (B.G - A.G) * Alpha, A.B + (B.B - A.B) * Alpha, A.A + (B.A - A.A) * Alpha);
-	}
-
 	void Show(UWidget* Widget, bool bShown)
 	{
 		if (Widget)
@@ -34,6 +30,12 @@ namespace
 			Widget->SetVisibility(bShown ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Collapsed);
 		}
 	}
+}
+
+UTalmerSaveCard::UTalmerSaveCard()
+{
+	// As a button: a key held until it repeats cancels.
+	bActivateOnKeyRelease = true;
 }
 
 FText UTalmerSaveCard::FormatPlayTime(float Seconds)
@@ -94,16 +96,11 @@ void UTalmerSaveCard::BuildDefaultTree(UWidgetTree* Tree)
 	{
 		return;
 	}
-	USizeBox* Root = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 0.f, 118.f);
-	if (!Root)
+	UOverlay* Stack = BuildCardFrame(Tree, 118.f);
+	if (!Stack)
 	{
 		return;
 	}
-	Tree->RootWidget = Root;
-	UOverlay* Stack = TalmerUI::Construct<UOverlay>(Tree, TEXT("Stack"));
-	TalmerUI::AddChild(Root, Stack);
-	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Background"), TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, FLinearColor::White)));
-	TalmerUI::AddChild(Stack, TalmerUI::MakeImage(Tree, TEXT("Outline"), TalmerUI::MakeBoxBrush(ETalmerTexture::PanelOutline, FLinearColor::White)));
 
 	UHorizontalBox* Line = TalmerUI::Construct<UHorizontalBox>(Tree, TEXT("Line"));
 	TalmerUI::AddChild(Stack, Line, HAlign_Fill, VAlign_Fill, FMargin(12.f));
@@ -137,8 +134,7 @@ void UTalmerSaveCard::BuildDefaultTree(UWidgetTree* Tree)
 
 void UTalmerSaveCard::BindWidgets()
 {
-	FindNamedWidget(Background, TEXT("Background"));
-	FindNamedWidget(Outline, TEXT("Outline"));
+	Super::BindWidgets();
 	FindNamedWidget(Thumbnail, TEXT("Thumbnail"));
 	FindNamedWidget(PlusText, TEXT("PlusText"));
 	FindNamedWidget(NameText, TEXT("NameText"));
@@ -146,47 +142,8 @@ void UTalmerSaveCard::BindWidgets()
 	FindNamedWidget(DateText, TEXT("DateText"));
 }
 
-void UTalmerSaveCard::NativeConstruct()
+void UTalmerSaveCard::HandleActivated()
 {
-	Super::NativeConstruct();
-	TalmerUI::SetFocusable(this, true);
-	ApplyHighlight();
-}
-
-void UTalmerSaveCard::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
-{
-	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	const float Target = TalmerUI::IsHighlighted(bHovered, bFocused) ? 1.f : 0.f;
-	HighlightAlpha = TalmerUI::Approach(HighlightAlpha, Target, Style ? Style->HighlightSpeed : 14.f, InDeltaTime);
-	ApplyHighlight();
-}
-
-void UTalmerSaveCard::ApplyHighlight()
-{
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	if (!Style)
-	{
-		return;
-	}
-	if (Background)
-	{
-		Background->SetColorAndOpacity(Mix(Style->Surface, Style->SurfaceHighlight, HighlightAlpha));
-	}
-	if (Outline)
-	{
-		Outline->SetColorAndOpacity(Mix(Style->Border, Style->Accent, HighlightAlpha));
-	}
-}
-
-bool UTalmerSaveCard::IsActivationKey(const FKey& Key)
-{
-	return Key == EKeys::Enter || Key == EKeys::SpaceBar || Key == EKeys::Gamepad_FaceButton_Bottom;
-}
-
-void UTalmerSaveCard::Activate()
-{
-	bPressed = false;
 	UTalmerSaveScreen* Screen = OwnerScreen.Get();
 	const int32 SoundsBefore = TalmerUI::GetUISoundCount();
 	if (Screen)
@@ -199,85 +156,10 @@ void UTalmerSaveCard::Activate()
 	}
 }
 
-FReply UTalmerSaveCard::NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent)
+void UTalmerSaveCard::HandleCardFocused()
 {
-	FReply Reply = Super::NativeOnFocusReceived(InGeometry, InFocusEvent);
-	bFocused = true;
-	PlayMenuSound(ETalmerUISound::Hover);
 	if (UTalmerSaveScreen* Screen = OwnerScreen.Get())
 	{
 		Screen->ShowPreview(this);
 	}
-	return FReply::Handled();
-}
-
-void UTalmerSaveCard::NativeOnFocusLost(const FFocusEvent& InFocusEvent)
-{
-	Super::NativeOnFocusLost(InFocusEvent);
-	bFocused = false;
-}
-
-FReply UTalmerSaveCard::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
-{
-	if (!IsActivationKey(InKeyEvent.GetKey()))
-	{
-		return Super::NativeOnKeyDown(InGeometry, InKeyEvent);
-	}
-	// A repeat means the key was held: releasing it then does not activate.
-	bPressed = !InKeyEvent.IsRepeat();
-	return FReply::Handled();
-}
-
-FReply UTalmerSaveCard::NativeOnKeyUp(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
-{
-	if (!IsActivationKey(InKeyEvent.GetKey()) || !bPressed)
-	{
-		return Super::NativeOnKeyUp(InGeometry, InKeyEvent);
-	}
-	Activate();
-	return FReply::Handled();
-}
-
-FReply UTalmerSaveCard::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
-{
-	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
-	{
-		return Super::NativeOnMouseButtonDown(InGeometry, InMouseEvent);
-	}
-	bPressed = true;
-	FReply Reply = FReply::Handled();
-	if (!HasAnyUserFocus())
-	{
-		Reply.SetUserFocus(TakeWidget(), EFocusCause::Mouse);
-	}
-	return Reply;
-}
-
-FReply UTalmerSaveCard::NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
-{
-	if (InMouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || !bPressed)
-	{
-		return Super::NativeOnMouseButtonUp(InGeometry, InMouseEvent);
-	}
-	Activate();
-	return FReply::Handled();
-}
-
-void UTalmerSaveCard::NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
-{
-	Super::NativeOnMouseEnter(InGeometry, InMouseEvent);
-	bHovered = true;
-	TalmerUI::SetFocusedWidget(this, true);
-	if (TalmerUI::IsUsingMouse())
-	{
-		PlayMenuSound(ETalmerUISound::Hover);
-	}
-}
-
-void UTalmerSaveCard::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
-{
-	Super::NativeOnMouseLeave(InMouseEvent);
-	bHovered = false;
-	bPressed = false;
-	TalmerUI::SetFocusedWidget(this, false);
 }

@@ -3,7 +3,7 @@
 #include "CoreMinimal.h"
 #include "Online/TalmerSessionTypes.h"
 #include "UObject/WeakObjectPtr.h"
-#include "Widgets/TalmerUserWidget.h"
+#include "Widgets/TalmerPressableCard.h"
 
 #include "TalmerSessionRow.generated.h"
 
@@ -14,24 +14,17 @@ class UTextBlock;
 // One found game in the server browser. Accepting it (Enter, space, the gamepad's bottom face
 // button, or a click) asks the browser to join the game it shows.
 UCLASS()
-class TALMER_API UTalmerSessionRow : public UTalmerUserWidget
+class TALMER_API UTalmerSessionRow : public UTalmerPressableCard
 {
 	GENERATED_BODY()
 
 public:
-	void Setup(UTalmerMultiplayerScreen* InBrowser, const FTalmerSessionResult& InSession);
+	UTalmerSessionRow();
 
-	float GetHighlightAmount() const { return HighlightAmount; }
-	bool IsPressed() const { return bPressed; }
+	void Setup(UTalmerMultiplayerScreen* InBrowser, const FTalmerSessionResult& InSession);
 
 	// Only drawn at full opacity when this build can join it.
 	static constexpr float IncompatibleOpacity = 0.55f;
-
-	UPROPERTY(Transient)
-	TObjectPtr<UImage> Background;
-
-	UPROPERTY(Transient)
-	TObjectPtr<UImage> Outline;
 
 	UPROPERTY(Transient)
 	TObjectPtr<UImage> AccentBar;
@@ -59,28 +52,14 @@ public:
 	FTalmerSessionResult Session;
 
 protected:
+	// UTalmerPressableCard
+	void HandleActivated() override;
+	void ApplyHighlight(const UTalmerStyle& Style) override;
+
 	// UTalmerUserWidget
 	void BuildDefaultTree(UWidgetTree* Tree) override;
 	void BindWidgets() override;
 
-	// UUserWidget
-	void NativeConstruct() override;
-	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
-	FReply NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent) override;
-	void NativeOnFocusLost(const FFocusEvent& InFocusEvent) override;
-	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
-	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
-	FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
-	void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
-	void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) override;
-
 private:
-	void Join();
-	void ApplyHighlight();
-
 	TWeakObjectPtr<UTalmerMultiplayerScreen> Browser;
-	float HighlightAmount = 0.f;
-	bool bHovered = false;
-	bool bFocused = false;
-	bool bPressed = false;
 };

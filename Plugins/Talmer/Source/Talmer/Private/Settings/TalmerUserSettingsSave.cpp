@@ -1,6 +1,0 @@
-#include "Settings/TalmerUserSettingsSave.h"
-
-UTalmerUserSettingsSave::UTalmerUserSettingsSave()
-	: Version(1)
-{
-}

@@ -1,0 +1,6 @@
+#include "Settings/Values/TalmerUserSettingsSave.h"
+
+UTalmerUserSettingsSave::UTalmerUserSettingsSave()
+	: Version(1)
+{
+}
