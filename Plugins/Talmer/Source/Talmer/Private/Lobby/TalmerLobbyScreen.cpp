@@ -261,13 +261,8 @@ void UTalmerLobbyScreen::AddChatLine(const FTalmerChatMessage& Message)
 	}
 }
 
-UWidget* UTalmerLobbyScreen::GetDesiredFocusTarget() const
+UWidget* UTalmerLobbyScreen::GetDefaultFocusTarget() const
 {
-	UWidget* Remembered = FocusTarget.Get();
-	if (IsUsable(Remembered))
-	{
-		return Remembered;
-	}
 	if (IsUsable(StartButton))
 	{
 		return StartButton;
@@ -281,8 +276,8 @@ UWidget* UTalmerLobbyScreen::GetDesiredFocusTarget() const
 
 void UTalmerLobbyScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
 	if (IsUsable(ReadyButton))
 	{
 		OutHints.Add(FTalmerHint(ETalmerMenuAction::Primary, TalmerText::Get(TEXT("Lobby.ToggleReady"))));
@@ -291,7 +286,7 @@ void UTalmerLobbyScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 	{
 		OutHints.Add(FTalmerHint(ETalmerMenuAction::Secondary, TalmerText::Get(TEXT("Lobby.SwitchTeam"))));
 	}
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Lobby.Leave"))));
+	AddBackHint(OutHints, TEXT("Lobby.Leave"));
 }
 
 bool UTalmerLobbyScreen::HandleMenuAction(ETalmerMenuAction Action)

@@ -257,12 +257,8 @@ bool UTalmerMultiplayerScreen::CanUseActions() const
 	return RefreshButton && RefreshButton->GetIsEnabled();
 }
 
-UWidget* UTalmerMultiplayerScreen::GetDesiredFocusTarget() const
+UWidget* UTalmerMultiplayerScreen::GetDefaultFocusTarget() const
 {
-	if (UWidget* Target = Super::GetDesiredFocusTarget())
-	{
-		return Target;
-	}
 	if (Rows.Num() > 0 && Rows[0])
 	{
 		return Rows[0];
@@ -279,7 +275,7 @@ void UTalmerMultiplayerScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 	if (CanUseActions())
 	{
 		const UTalmerProjectSettings* Settings = Project();
-		OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
+		AddNavigateHint(OutHints);
 		OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(Rows.Num() > 0 ? TEXT("MP.Join") : TEXT("Action.Select"))));
 		if (Settings && Settings->bEnableQuickMatch)
 		{
@@ -287,7 +283,7 @@ void UTalmerMultiplayerScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 		}
 		OutHints.Add(FTalmerHint(ETalmerMenuAction::Secondary, TalmerText::Get(TEXT("MP.Refresh"))));
 	}
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Back"))));
+	AddBackHint(OutHints);
 }
 
 bool UTalmerMultiplayerScreen::HandleMenuAction(ETalmerMenuAction Action)
@@ -313,13 +309,7 @@ bool UTalmerMultiplayerScreen::HandleMenuAction(ETalmerMenuAction Action)
 			return true;
 		case ETalmerMenuAction::Back:
 			CancelRunningSearch();
-			if (!bCloseOnBack)
-			{
-				return false;
-			}
-			PlayMenuSound(ETalmerUISound::Back);
-			CloseScreen();
-			return true;
+			return CloseOnBack();
 		default:
 			return false;
 	}

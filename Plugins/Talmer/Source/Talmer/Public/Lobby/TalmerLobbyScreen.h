@@ -43,7 +43,7 @@ public:
 	void HandleChat(FTalmerChatMessage Message);
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;

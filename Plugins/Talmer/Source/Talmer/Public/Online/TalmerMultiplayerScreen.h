@@ -127,7 +127,7 @@ public:
 	TArray<TObjectPtr<UTalmerSessionRow>> Rows;
 
 	// UTalmerScreen
-	UWidget* GetDesiredFocusTarget() const override;
+	UWidget* GetDefaultFocusTarget() const override;
 	void GetHints(TArray<FTalmerHint>& OutHints) const override;
 	void OnShown() override;
 	bool HandleMenuAction(ETalmerMenuAction Action) override;
