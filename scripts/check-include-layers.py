@@ -43,10 +43,12 @@ FOLDER_LAYERS = {
 	"Online": "features",
 	"Lobby": "features",
 	"Examples": "examples",
+	# The menu subsystem's openers, dialogs, start flow and the wiring of the features into the
+	# core: members of the core's class, but the only place that names the feature screens.
+	"Fronts": "fronts",
 }
 
-# Files whose layer is not their folder's: the root files, and the menu subsystem's fronts, which
-# are members of the core's class but the only place that names the feature screens.
+# Files whose layer is not their folder's: the root files.
 FILE_LAYERS = {
 	"TalmerLog.h": "base",
 	"TalmerModule.h": "base",
@@ -59,11 +61,6 @@ FILE_LAYERS = {
 	"TalmerLibrary.cpp": "fronts",
 	"TalmerModule.cpp": "fronts",
 	"TalmerProcessState.cpp": "fronts",
-	"Menu/TalmerMenuSubsystemOpeners.cpp": "fronts",
-	"Menu/TalmerMenuSubsystemDialogs.cpp": "fronts",
-	"Menu/TalmerMenuFeatures.h": "fronts",
-	"Menu/TalmerMenuFeatures.cpp": "fronts",
-	"Menu/TalmerStartFlow.cpp": "fronts",
 }
 
 # Includes known to break the rules, each with the reason it still stands. They are printed on
@@ -176,19 +173,19 @@ def self_test() -> int:
 		"Public/Frontend/TalmerPauseMenu.h": "class UTalmerEntryMenu : public UTalmerScreen {};\nclass UTalmerPauseMenu : public UTalmerEntryMenu {};",
 		"Public/Loading/TalmerLoadingSubsystem.h": "#include \"Menu/TalmerMenuSubsystem.h\"",
 		"Private/Menu/TalmerScreenStack.cpp": "#include \"Widgets/SWidget.h\"\n#include \"Frontend/TalmerPauseMenu.h\"",
-		"Private/Menu/TalmerMenuSubsystemOpeners.cpp": "#include \"Frontend/TalmerPauseMenu.h\"",
+		"Private/Fronts/TalmerMenuSubsystemOpeners.cpp": "#include \"Frontend/TalmerPauseMenu.h\"",
 		"Private/Lobby/TalmerLobbyScreen.cpp": "#include \"Loading/TalmerLoadingSubsystem.h\"\n#include \"Frontend/TalmerPauseMenu.h\"\n#include \"TalmerLobbyParts.h\"",
 		"Private/Lobby/TalmerLobbyParts.h": "#include \"TalmerLibrary.h\"",
 		"Public/TalmerLibrary.h": "",
-		"Private/Menu/TalmerMenuFeatures.h": "",
-		"Private/Menu/TalmerMenuInput.cpp": "#include \"TalmerMenuFeatures.h\"",
+		"Private/Fronts/TalmerMenuFeatures.h": "",
+		"Private/Menu/TalmerMenuInput.cpp": "#include \"Fronts/TalmerMenuFeatures.h\"",
 		"Public/Unsorted/TalmerThing.h": "",
 	}
 	expected = [
 		"Menu/TalmerScreenStack.cpp:2 -> Frontend/TalmerPauseMenu.h: core includes features",
 		"Lobby/TalmerLobbyScreen.cpp:2 -> Frontend/TalmerPauseMenu.h: Lobby includes a screen or widget of Frontend",
 		"Lobby/TalmerLobbyParts.h:1 -> TalmerLibrary.h: features includes fronts",
-		"Menu/TalmerMenuInput.cpp:1 -> TalmerMenuFeatures.h: core includes fronts",
+		"Menu/TalmerMenuInput.cpp:1 -> Fronts/TalmerMenuFeatures.h: core includes fronts",
 		"Unsorted/TalmerThing.h: has no layer",
 		"Menu/TalmerMenu.cpp -> Frontend/TalmerDialog.h: waived, but no such include is left",
 	]

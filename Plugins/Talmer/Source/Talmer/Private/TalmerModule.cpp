@@ -1,7 +1,7 @@
 #include "TalmerModule.h"
 
+#include "Fronts/TalmerMenuFeatures.h"
 #include "Loading/TalmerLoadingWidgetSource.h"
-#include "Menu/TalmerMenuFeatures.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Menu/TalmerMenuWidgetSource.h"
 #include "Modules/ModuleManager.h"

@@ -2,7 +2,7 @@
 // what a level load means for the menus, and the upkeep the settings, the camera-shake scaling and
 // the scoreboard add to every frame. The framework calls these without knowing the features; only
 // this file, the openers and the start flow name them.
-#include "Menu/TalmerMenuFeatures.h"
+#include "Fronts/TalmerMenuFeatures.h"
 
 #include "Camera/PlayerCameraManager.h"
 #include "Engine/GameInstance.h"
