@@ -67,10 +67,11 @@ UWidget* UMyDifficultyScreen::GetDesiredFocusTarget() const
 
 void UMyDifficultyScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 {
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Navigate, TalmerText::Get(TEXT("Hint.Navigate"))));
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Accept, TalmerText::Get(TEXT("Action.Select"))));
-	// Back is the screen base's: with bCloseOnBack (the default) it plays the back sound and closes.
-	OutHints.Add(FTalmerHint(ETalmerMenuAction::Back, TalmerText::Get(TEXT("Action.Cancel"))));
+	// The shared hints, worded and ordered as on every other screen. Back is the screen base's:
+	// with bCloseOnBack (the default) it plays the back sound and closes.
+	AddNavigateHint(OutHints);
+	AddSelectHint(OutHints);
+	AddBackHint(OutHints, TEXT("Action.Cancel"));
 }
 
 void UMyDifficultyScreen::Choose(int32 Difficulty)
