@@ -10,6 +10,7 @@
 #include "Online/TalmerMultiplayerScreen.h"
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Online/TalmerSessionRow.h"
+#include "Style/TalmerStyle.h"
 #include "TalmerOnlineScreenFixture.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerTextField.h"

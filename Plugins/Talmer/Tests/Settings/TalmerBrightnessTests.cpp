@@ -9,6 +9,7 @@
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsScreenFixture.h"
 #include "Settings/TalmerUserSettingsSave.h"
+#include "Style/TalmerStyle.h"
 #include "Widgets/TalmerHintBar.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Settings/TalmerRowTestFixture.h"
+#include "Style/TalmerStyle.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerDropdownPopup.h"
 #include "Widgets/TalmerKeyIcon.h"

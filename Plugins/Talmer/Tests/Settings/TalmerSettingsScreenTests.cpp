@@ -22,6 +22,7 @@
 #include "Settings/TalmerUserSettingsSave.h"
 #include "Settings/TalmerValueSetting.h"
 #include "Settings/TalmerVideoSetting.h"
+#include "Style/TalmerStyle.h"
 #include "Widgets/TalmerHintBar.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerToast.h"
