@@ -10,7 +10,7 @@
 #include "Online/TalmerMultiplayerScreen.h"
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Online/TalmerSessionRow.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "TalmerOnlineScreenFixture.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerTextField.h"
@@ -86,7 +86,7 @@ protected:
 	// Whether the status line reads as a failure (the danger colour) rather than as a quiet note.
 	static bool StatusIsFailure(const UTalmerMultiplayerScreen* Screen)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetLook();
 		return Screen->StatusText && Style && Screen->StatusText->GetColorAndOpacity().GetSpecifiedColor().Equals(Style->Danger, 0.001f);
 	}
 
@@ -125,7 +125,7 @@ TEST_F(FTalmerMultiplayerScreenTest, ASearchAsksOnlyWhereAndHowManyAndListsWhatI
 															  ETalmerMenuAction::Back}));
 
 	// What a row shows of its game.
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	const UTalmerSessionRow* Birch = RowNamed(Screen, TEXT("Birch"));
 	const UTalmerSessionRow* Cedar = RowNamed(Screen, TEXT("Cedar"));
 	const UTalmerSessionRow* Anvil = RowNamed(Screen, TEXT("Anvil"));

@@ -17,7 +17,7 @@
 #include "Menu/TalmerInputProcessor.h"
 #include "Menu/TalmerMenu.h"
 #include "Style/TalmerColorPalette.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLibrary.h"
 #include "TalmerProjectSettings.h"
@@ -326,7 +326,7 @@ void UTalmerLocalJoinScreen::RefreshSlots()
 
 void UTalmerLocalJoinScreen::AddSlotCard(int32 CardIndex, const FTalmerLocalSlot* Slot)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!Style)
 	{
 		return;
@@ -365,7 +365,7 @@ void UTalmerLocalJoinScreen::AddSlotCard(int32 CardIndex, const FTalmerLocalSlot
 
 void UTalmerLocalJoinScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.LocalPlay")));
 	if (!Frame || !Style)
 	{

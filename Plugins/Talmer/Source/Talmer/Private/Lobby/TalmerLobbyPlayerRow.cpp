@@ -11,7 +11,7 @@
 #include "Lobby/TalmerLobbySubsystem.h"
 #include "Menu/TalmerMenu.h"
 #include "Misc/OutsideText.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLibrary.h"
 #include "Text/TalmerText.h"
@@ -46,7 +46,7 @@ void UTalmerLobbyPlayerRow::Setup(const FTalmerLobbyPlayer& InEntry, bool bInSho
 	bShowTeams = bInShowTeams;
 	bCanKick = bInCanKick;
 	bOwnEntry = bInOwnEntry;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (TeamBar && Style)
 	{
 		TeamBar->SetColorAndOpacity(bShowTeams ? TalmerLobby::GetTeamColor(Entry.Team) : bOwnEntry ? Style->Accent
@@ -134,7 +134,7 @@ void UTalmerLobbyPlayerRow::HandleKick()
 
 void UTalmerLobbyPlayerRow::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!Tree || !Style)
 	{
 		return;

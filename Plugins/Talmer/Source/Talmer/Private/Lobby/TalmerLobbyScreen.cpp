@@ -21,7 +21,7 @@
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/TalmerNativeSetting.h"
 #include "Settings/TalmerSettingRow.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -277,7 +277,7 @@ void UTalmerLobbyScreen::HandleChat(FTalmerChatMessage Message)
 
 void UTalmerLobbyScreen::AddChatLine(const FTalmerChatMessage& Message)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!ChatList || !WidgetTree || !Style || Message.Id <= LastChatId)
 	{
 		return;
@@ -461,7 +461,7 @@ void UTalmerLobbyScreen::BuildMatchRows()
 void UTalmerLobbyScreen::RefreshLobby()
 {
 	UTalmerLobbySubsystem* Lobbies = GetLobbies();
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!Lobbies || !WidgetTree || !Style)
 	{
 		return;
@@ -700,7 +700,7 @@ void UTalmerLobbyScreen::Leave()
 
 void UTalmerLobbyScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -18,7 +18,7 @@
 #include "Menu/TalmerWidgetClassSetting.h"
 #include "Settings/TalmerCameraShakeScaleEnd.h"
 #include "Settings/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Widgets/TalmerScreen.h"
@@ -84,7 +84,7 @@ void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
 		}
 		else if (CursorRevealDelay <= 0.f)
 		{
-			const UTalmerStyle* Style = TalmerUI::GetStyle();
+			const UTalmerStyleLook* Style = TalmerUI::GetLook();
 			if (bOpeningStartScreen && Style && Style->bAnimations && Style->TransitionTime > 0.f)
 			{
 				// The tick shows the cursor once the opening transition is over.

@@ -13,7 +13,7 @@
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/TalmerNativeSetting.h"
 #include "Settings/TalmerSettingRow.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSessionScreenParts.h"
@@ -33,7 +33,7 @@ namespace
 	// A text row of the form: label on the left, the field in a fixed box on the right.
 	void AddFieldRow(UWidgetTree* Tree, UVerticalBox* Form, const FString& Base, const FText& Label, UTalmerTextField* Field, const FMargin& Padding)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetLook();
 		if (!Style)
 		{
 			return;
@@ -275,7 +275,7 @@ void UTalmerHostScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTim
 
 void UTalmerHostScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	UVerticalBox* Content = TalmerSessionScreens::MakeWideFrame(Tree);
 	if (!Content || !Style)
 	{

@@ -13,7 +13,7 @@
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Online/TalmerSessionRow.h"
 #include "Online/TalmerSessionSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSessionScreenParts.h"
@@ -209,7 +209,7 @@ void UTalmerMultiplayerScreen::RebuildList()
 void UTalmerMultiplayerScreen::SetStatus(const FText& Text, bool bShowSpinner)
 {
 	TalmerSessionScreens::SetStatus(StatusText, Spinner, Text, bShowSpinner);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (StatusText && Style)
 	{
 		StatusText->SetColorAndOpacity(FSlateColor(Style->TextMuted));
@@ -221,7 +221,7 @@ void UTalmerMultiplayerScreen::ShowFailure(ETalmerSessionFailure Code)
 	PlayMenuSound(ETalmerUISound::Error);
 	SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
 	// A refusal must not read like the list's quiet "no games" line under it.
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (StatusText && Style)
 	{
 		StatusText->SetColorAndOpacity(FSlateColor(Style->Danger));
@@ -562,7 +562,7 @@ void UTalmerMultiplayerScreen::NativeTick(const FGeometry& MyGeometry, float InD
 
 void UTalmerMultiplayerScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	UVerticalBox* Content = TalmerSessionScreens::MakeWideFrame(Tree);
 	if (!Content || !Style)
 	{

@@ -10,7 +10,7 @@
 #include "Engine/Texture2D.h"
 #include "InputCoreTypes.h"
 #include "Save/TalmerSaveScreen.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerUIState.h"
@@ -54,7 +54,7 @@ void UTalmerSaveCard::Setup(UTalmerSaveScreen* InOwnerScreen, const FTalmerSaveS
 	OwnerScreen = InOwnerScreen;
 	SlotInfo = InSlot;
 	bNewSlot = bInNewSlot;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (Thumbnail)
 	{
 		if (!bNewSlot && SlotInfo.Thumbnail)
@@ -89,7 +89,7 @@ void UTalmerSaveCard::Setup(UTalmerSaveScreen* InOwnerScreen, const FTalmerSaveS
 
 void UTalmerSaveCard::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!Tree || !Style)
 	{
 		return;
@@ -156,7 +156,7 @@ void UTalmerSaveCard::NativeConstruct()
 void UTalmerSaveCard::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	const float Target = TalmerUI::IsHighlighted(bHovered, bFocused) ? 1.f : 0.f;
 	HighlightAlpha = TalmerUI::Approach(HighlightAlpha, Target, Style ? Style->HighlightSpeed : 14.f, InDeltaTime);
 	ApplyHighlight();
@@ -164,7 +164,7 @@ void UTalmerSaveCard::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 
 void UTalmerSaveCard::ApplyHighlight()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!Style)
 	{
 		return;

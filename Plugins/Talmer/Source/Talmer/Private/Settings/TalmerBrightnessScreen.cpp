@@ -13,7 +13,7 @@
 #include "Settings/TalmerSettingIds.h"
 #include "Types/TalmerSettingTypes.h"
 #include "Settings/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
@@ -180,7 +180,7 @@ void UTalmerBrightnessScreen::BindWidgets()
 
 void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -15,7 +15,7 @@
 #include "Settings/TalmerSettingsLayout.h"
 #include "Settings/TalmerSettingsScreen.h"
 #include "Settings/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerKeyIcon.h"
@@ -75,7 +75,7 @@ void UTalmerInputGuideScreen::Refresh()
 	}
 
 	UTalmerSettingsSubsystem* Settings = GetSettings();
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	if (!LeftColumn || !RightColumn || !WidgetTree || !Settings || !Style)
 	{
 		return;
@@ -229,7 +229,7 @@ bool UTalmerInputGuideScreen::HandleMenuAction(ETalmerMenuAction Action)
 
 void UTalmerInputGuideScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Guide.Title")));
 	if (!Frame || !Style)
 	{

@@ -11,7 +11,7 @@
 #include "Engine/Texture2D.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLibrary.h"
 #include "TalmerProjectSettings.h"
@@ -138,7 +138,7 @@ bool UTalmerProfileScreen::HandleMenuAction(ETalmerMenuAction Action)
 
 void UTalmerProfileScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.Profile")));
 	if (!Frame || !Style)
 	{

@@ -4,7 +4,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Settings/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -71,7 +71,7 @@ FKey UTalmerActionPrompt::ReadKey() const
 
 void UTalmerActionPrompt::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	UHorizontalBox* Line = Tree ? Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("Line")) : nullptr;
 	if (!Line)
 	{

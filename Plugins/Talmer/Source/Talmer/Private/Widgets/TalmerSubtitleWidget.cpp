@@ -10,7 +10,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "SubtitleManager.h"
 #include "TalmerProjectSettings.h"
@@ -111,7 +111,7 @@ void UTalmerSubtitleWidget::UpdateLayout()
 		bColourNames = Settings->GetValue(TalmerSettingIds::AccessibilitySpeakerColors, 1.f) > 0.5f;
 		BackgroundOpacity = FMath::Clamp(Settings->GetValue(TalmerSettingIds::AccessibilitySubtitleBackground, DefaultBackgroundOpacity), 0.f, 1.f);
 	}
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 
 	if (SpeakerText)
 	{
@@ -165,7 +165,7 @@ void UTalmerSubtitleWidget::HandleSubtitleText(const FText& Text)
 
 void UTalmerSubtitleWidget::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetLook();
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 	const FLinearColor TextColor = Style ? Style->Text : FLinearColor::White;
 
