@@ -50,10 +50,10 @@ protected:
 		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 		ASSERT_NE(Sessions(), nullptr);
-		TalmerTestStyle::SetUISound(ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Sounds.Add(Sound); });
 	}

@@ -9,7 +9,8 @@
 #include "Settings/TalmerSettingIds.h"
 #include "Settings/TalmerSettingsScreenFixture.h"
 #include "Settings/TalmerUserSettingsSave.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
+#include "Support/TalmerTestStyle.h"
 #include "Widgets/TalmerHintBar.h"
 
 namespace
@@ -29,7 +30,7 @@ protected:
 		{
 			return;
 		}
-		const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle())->SliderTickSound = TalmerTestSounds::MakeSound(TEXT("SliderTickWave"));
+		TalmerTestStyle::SetUISound(const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle()), ETalmerUISound::SliderTick, TalmerTestSounds::MakeSound(TEXT("SliderTickWave")));
 	}
 
 	UTalmerBrightnessScreen* OpenCalibration()

@@ -79,15 +79,15 @@ protected:
 		Tab.DisplayName = FText::FromString(TEXT("Test"));
 		Project->SettingsLayout = TSoftObjectPtr<UTalmerSettingsLayout>(Layout);
 
-		TalmerTestStyle::SetUISound(ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::SliderTick, TalmerTestSounds::MakeSound(TEXT("TickWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::ToggleOn, TalmerTestSounds::MakeSound(TEXT("OnWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::ToggleOff, TalmerTestSounds::MakeSound(TEXT("OffWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Listen, TalmerTestSounds::MakeSound(TEXT("ListenWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::KeyBound, TalmerTestSounds::MakeSound(TEXT("BoundWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::SliderTick, TalmerTestSounds::MakeSound(TEXT("TickWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::ToggleOn, TalmerTestSounds::MakeSound(TEXT("OnWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::ToggleOff, TalmerTestSounds::MakeSound(TEXT("OffWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Listen, TalmerTestSounds::MakeSound(TEXT("ListenWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::KeyBound, TalmerTestSounds::MakeSound(TEXT("BoundWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		// Out of the way of every row, so no hover changes what focus shows.

@@ -62,11 +62,11 @@ protected:
 		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 
-		TalmerTestStyle::SetUISound(ETalmerUISound::Tab, TalmerTestSounds::MakeSound(TEXT("TabWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Applied, TalmerTestSounds::MakeSound(TEXT("AppliedWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
-		TalmerTestStyle::SetUISound(ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Tab, TalmerTestSounds::MakeSound(TEXT("TabWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Applied, TalmerTestSounds::MakeSound(TEXT("AppliedWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		// Out of the way of every row, so no hover changes what focus shows.

@@ -3,11 +3,14 @@
 
 #include "Sound/SoundBase.h"
 #include "Style/TalmerStyle.h"
-#include "Style/TalmerUIStyle.h"
 
-void TalmerTestStyle::SetUISound(ETalmerUISound Slot, USoundBase* Sound)
+void TalmerTestStyle::SetUISound(const UTalmerStyle* InStyle, ETalmerUISound Slot, USoundBase* Sound)
 {
-	UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+	UTalmerStyle* Style = const_cast<UTalmerStyle*>(InStyle);
+	if (!Style)
+	{
+		return;
+	}
 	switch (Slot)
 	{
 		case ETalmerUISound::Hover:

@@ -6,9 +6,10 @@
 #include "Style/TalmerStyleTypes.h"
 
 class USoundBase;
+class UTalmerStyle;
 
 namespace TalmerTestStyle
 {
-	// Puts Sound into the base style's slot for Slot, as a project would in its style asset.
-	void SetUISound(ETalmerUISound Slot, USoundBase* Sound);
+	// Puts Sound into Style's slot for Slot, as a project would in its style asset.
+	void SetUISound(const UTalmerStyle* Style, ETalmerUISound Slot, USoundBase* Sound);
 }
