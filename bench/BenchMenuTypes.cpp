@@ -18,7 +18,7 @@ UBenchMenuScreen::UBenchMenuScreen()
 
 void UBenchMenuScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UBorder* Root = Tree->ConstructWidget<UBorder>(UBorder::StaticClass(), TEXT("Root"));
 	Root->SetBrushColor(Style->Background);
 	Tree->RootWidget = Root;
@@ -52,7 +52,7 @@ void UBenchButtonMenuScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
 	UVerticalBox* Column = Tree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Content"));
 	Tree->RootWidget = Column;
-	TalmerUI::AddChild(Column, TalmerUI::MakeText(Tree, TEXT("Title"), FText::FromString(TEXT("Talmer")), ETalmerFont::Title, TalmerUI::GetLook()->Text), HAlign_Left);
+	TalmerUI::AddChild(Column, TalmerUI::MakeText(Tree, TEXT("Title"), FText::FromString(TEXT("Talmer")), ETalmerFont::Title, TalmerUI::GetStyleLook()->Text), HAlign_Left);
 	for (const TCHAR* Name : ButtonNames)
 	{
 		TalmerUI::AddChild(Column, TalmerUI::MakeButton(Tree, FName(Name), FText::FromString(Name), ETalmerButtonStyle::Menu), HAlign_Left);

@@ -117,7 +117,7 @@ TEST_F(FTalmerScoreboardTest, BestFirstKeepingTheGamesOrderAmongEqualsAndHidingL
 	EXPECT_EQ(Text(TEXT("ScoreTeam0")), TEXT("<none>"));
 
 	// The owner's own row stands out.
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	EXPECT_EQ(Named<UImage>(TEXT("ScoreRowBg1"))->GetBrush().TintColor.GetSpecifiedColor(), Style->SurfaceHighlight);
 	EXPECT_NE(Named<UImage>(TEXT("ScoreRowBg0"))->GetBrush().TintColor.GetSpecifiedColor(), Style->SurfaceHighlight);
 

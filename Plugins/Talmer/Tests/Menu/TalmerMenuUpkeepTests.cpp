@@ -278,7 +278,7 @@ TEST_F(FTalmerMenuUpkeepTest, AnOpenMenuKeepsItsInputModeThroughALoad)
 
 TEST_F(FTalmerMenuUpkeepTest, AStartScreenShowsTheCursorAfterItsOpeningTransition)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	ASSERT_NE(Style, nullptr);
 	ASSERT_TRUE(Style->bAnimations && Style->TransitionTime > 0.1f);
 	APlayerController* PC = GetPlayerController();

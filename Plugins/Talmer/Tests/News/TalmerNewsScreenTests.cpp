@@ -422,7 +422,7 @@ TEST_F(FTalmerNewsBannerTest, WithoutATimeItChangesEveryFrame)
 
 TEST_F(FTalmerNewsBannerTest, DotsMarkTheItemShownAndThePlaceholderTakesItsColour)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	Project()->NewsRotateSeconds = 100.f;
 	News()->SetNews(MakeItems(10));
 	UTalmerNewsBanner* Banner = Place();
@@ -462,7 +462,7 @@ TEST_F(FTalmerNewsBannerTest, WithoutNewsItCollapsesUntilNewsArrive)
 
 TEST_F(FTalmerNewsBannerTest, HoverLightsTheOutlineAndALeftClickOpensTheShownItem)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	Project()->NewsRotateSeconds = 100.f;
 	PointAway();
 	UTalmerNewsBanner* Banner = Place();

@@ -86,7 +86,7 @@ protected:
 	// Whether the status line reads as a failure (the danger colour) rather than as a quiet note.
 	static bool StatusIsFailure(const UTalmerMultiplayerScreen* Screen)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		return Screen->StatusText && Style && Screen->StatusText->GetColorAndOpacity().GetSpecifiedColor().Equals(Style->Danger, 0.001f);
 	}
 
@@ -125,7 +125,7 @@ TEST_F(FTalmerMultiplayerScreenTest, ASearchAsksOnlyWhereAndHowManyAndListsWhatI
 															  ETalmerMenuAction::Back}));
 
 	// What a row shows of its game.
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const UTalmerSessionRow* Birch = RowNamed(Screen, TEXT("Birch"));
 	const UTalmerSessionRow* Cedar = RowNamed(Screen, TEXT("Cedar"));
 	const UTalmerSessionRow* Anvil = RowNamed(Screen, TEXT("Anvil"));

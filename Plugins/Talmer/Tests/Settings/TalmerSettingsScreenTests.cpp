@@ -344,7 +344,7 @@ TEST_F(FTalmerSettingsScreenTest, AScenePreviewingRowFadesTheBackdropOnlyWithThe
 	ASSERT_NE(Backdrop, nullptr);
 	ASSERT_NE(Glow, nullptr);
 	ASSERT_NE(Blur, nullptr) << "the default style blurs";
-	const float FullBlur = TalmerUI::GetLook()->BackgroundBlur * 1.5f;
+	const float FullBlur = TalmerUI::GetStyleLook()->BackgroundBlur * 1.5f;
 	EXPECT_GT(FullBlur, 0.f);
 	for (const FCase& Case : Cases)
 	{

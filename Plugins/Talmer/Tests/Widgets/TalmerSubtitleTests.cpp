@@ -160,7 +160,7 @@ TEST_F(FTalmerSubtitleTest, TheSubtitleOptionsShapeTheLine)
 {
 	const FLinearColor Mara(0.9f, 0.1f, 0.2f, 1.f);
 	GetMutableDefault<UTalmerProjectSettings>()->SpeakerColors.Add(TEXT("Mara"), Mara);
-	const FLinearColor Accent = TalmerUI::GetLook()->Accent;
+	const FLinearColor Accent = TalmerUI::GetStyleLook()->Accent;
 	struct FCase
 	{
 		float Names;

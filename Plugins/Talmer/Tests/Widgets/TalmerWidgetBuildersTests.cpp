@@ -79,7 +79,7 @@ protected:
 			return;
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
-		Style = TalmerUI::GetLook();
+		Style = TalmerUI::GetStyleLook();
 	}
 
 	UTalmerTestWidgetHost* MakeHost()

@@ -68,7 +68,7 @@ void UTalmerCreditsScreen::BuildCreditsList()
 	bEndReached = false;
 	UpKeysHeld.Reset();
 	DownKeysHeld.Reset();
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!CreditsList || !WidgetTree || !Style)
 	{
 		return;
@@ -266,7 +266,7 @@ void UTalmerCreditsScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 
 void UTalmerCreditsScreen::AddBackdropLayers(UWidgetTree* Tree, UOverlay* Root, float Alpha)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -287,7 +287,7 @@ void UTalmerCreditsScreen::AddBackdropLayers(UWidgetTree* Tree, UOverlay* Root, 
 
 void UTalmerCreditsScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
 	if (!Root || !Style)
 	{

@@ -251,7 +251,7 @@ void UTalmerDialog::AnswerBack()
 
 void UTalmerDialog::BuildCardMiddle(UWidgetTree* Tree, UVerticalBox* Column)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;

@@ -12,7 +12,7 @@ namespace TalmerDialogCard
 	UVerticalBox* MakeHeadedFrame(UWidgetTree* Tree, float CardWidth)
 	{
 		UVerticalBox* Column = TalmerUI::MakeDialogFrame(Tree, CardWidth);
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		if (!Column || !Style)
 		{
 			return nullptr;

@@ -326,7 +326,7 @@ void UTalmerLocalJoinScreen::RefreshSlots()
 
 void UTalmerLocalJoinScreen::AddSlotCard(int32 CardIndex, const FTalmerLocalSlot* Slot)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -365,7 +365,7 @@ void UTalmerLocalJoinScreen::AddSlotCard(int32 CardIndex, const FTalmerLocalSlot
 
 void UTalmerLocalJoinScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.LocalPlay")));
 	if (!Frame || !Style)
 	{

@@ -32,7 +32,7 @@ namespace
 
 	ETalmerMainMenuLayout GetArrangement()
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		return Style ? Style->MainMenuLayout : ETalmerMainMenuLayout::LeftColumn;
 	}
 }
@@ -51,7 +51,7 @@ TArray<FTalmerMenuEntry> UTalmerMainMenu::GetLayoutEntries() const
 
 void UTalmerMainMenu::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -172,7 +172,7 @@ void UTalmerNewsScreen::OpenLink()
 
 void UTalmerNewsScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Content = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.News")));
 	if (!Content || !Style)
 	{

@@ -50,7 +50,7 @@ bool UTalmerPauseMenu::IsEntryAvailable_Implementation(const FTalmerMenuEntry& E
 
 void UTalmerPauseMenu::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -110,7 +110,7 @@ void UTalmerTitleScreen::OnContinue()
 
 void UTalmerTitleScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -37,7 +37,7 @@ void STalmerLoadingScreen::Construct(const FArguments& InArgs)
 	State = InArgs._State;
 	UTexture2D* Background = InArgs._Background;
 	const UTalmerLoadingSettings* Settings = UTalmerLoadingSettings::Get();
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor BackgroundColor = Style ? Style->Background : FLinearColor::Black;
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 	const FLinearColor BorderColor = Style ? Style->Border : FLinearColor::Gray;

@@ -500,7 +500,7 @@ void UTalmerIntroScreen::NativeDestruct()
 
 void UTalmerIntroScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

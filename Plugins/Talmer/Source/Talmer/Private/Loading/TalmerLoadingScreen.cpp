@@ -61,7 +61,7 @@ UTalmerLoadingScreen::UTalmerLoadingScreen()
 
 void UTalmerLoadingScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor Background = Style ? Style->Background : FLinearColor::Black;
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 	const FLinearColor Border = Style ? Style->Border : FLinearColor::Gray;

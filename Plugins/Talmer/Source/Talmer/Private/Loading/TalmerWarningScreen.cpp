@@ -68,7 +68,7 @@ void UTalmerWarningScreen::UpdatePrompt()
 
 void UTalmerWarningScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -46,7 +46,7 @@ void UTalmerLobbyPlayerRow::Setup(const FTalmerLobbyPlayer& InEntry, bool bInSho
 	bShowTeams = bInShowTeams;
 	bCanKick = bInCanKick;
 	bOwnEntry = bInOwnEntry;
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (TeamBar && Style)
 	{
 		TeamBar->SetColorAndOpacity(bShowTeams ? TalmerLobby::GetTeamColor(Entry.Team) : bOwnEntry ? Style->Accent
@@ -134,7 +134,7 @@ void UTalmerLobbyPlayerRow::HandleKick()
 
 void UTalmerLobbyPlayerRow::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

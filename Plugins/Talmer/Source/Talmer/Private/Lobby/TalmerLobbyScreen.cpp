@@ -277,7 +277,7 @@ void UTalmerLobbyScreen::HandleChat(FTalmerChatMessage Message)
 
 void UTalmerLobbyScreen::AddChatLine(const FTalmerChatMessage& Message)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!ChatList || !WidgetTree || !Style || Message.Id <= LastChatId)
 	{
 		return;
@@ -461,7 +461,7 @@ void UTalmerLobbyScreen::BuildMatchRows()
 void UTalmerLobbyScreen::RefreshLobby()
 {
 	UTalmerLobbySubsystem* Lobbies = GetLobbies();
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Lobbies || !WidgetTree || !Style)
 	{
 		return;
@@ -700,7 +700,7 @@ void UTalmerLobbyScreen::Leave()
 
 void UTalmerLobbyScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

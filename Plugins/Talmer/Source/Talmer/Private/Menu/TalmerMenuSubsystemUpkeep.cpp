@@ -84,7 +84,7 @@ void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
 		}
 		else if (CursorRevealDelay <= 0.f)
 		{
-			const UTalmerStyleLook* Style = TalmerUI::GetLook();
+			const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 			if (bOpeningStartScreen && Style && Style->bAnimations && Style->TransitionTime > 0.f)
 			{
 				// The tick shows the cursor once the opening transition is over.

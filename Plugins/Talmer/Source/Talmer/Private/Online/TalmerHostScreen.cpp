@@ -33,7 +33,7 @@ namespace
 	// A text row of the form: label on the left, the field in a fixed box on the right.
 	void AddFieldRow(UWidgetTree* Tree, UVerticalBox* Form, const FString& Base, const FText& Label, UTalmerTextField* Field, const FMargin& Padding)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		if (!Style)
 		{
 			return;
@@ -275,7 +275,7 @@ void UTalmerHostScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTim
 
 void UTalmerHostScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Content = TalmerSessionScreens::MakeWideFrame(Tree);
 	if (!Content || !Style)
 	{

@@ -209,7 +209,7 @@ void UTalmerMultiplayerScreen::RebuildList()
 void UTalmerMultiplayerScreen::SetStatus(const FText& Text, bool bShowSpinner)
 {
 	TalmerSessionScreens::SetStatus(StatusText, Spinner, Text, bShowSpinner);
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (StatusText && Style)
 	{
 		StatusText->SetColorAndOpacity(FSlateColor(Style->TextMuted));
@@ -221,7 +221,7 @@ void UTalmerMultiplayerScreen::ShowFailure(ETalmerSessionFailure Code)
 	PlayMenuSound(ETalmerUISound::Error);
 	SetStatus(UTalmerSessionSubsystem::GetFailureText(Code), false);
 	// A refusal must not read like the list's quiet "no games" line under it.
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (StatusText && Style)
 	{
 		StatusText->SetColorAndOpacity(FSlateColor(Style->Danger));
@@ -562,7 +562,7 @@ void UTalmerMultiplayerScreen::NativeTick(const FGeometry& MyGeometry, float InD
 
 void UTalmerMultiplayerScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Content = TalmerSessionScreens::MakeWideFrame(Tree);
 	if (!Content || !Style)
 	{

@@ -32,7 +32,7 @@ UTalmerQuickMatchScreen::UTalmerQuickMatchScreen()
 void UTalmerQuickMatchScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
 	UVerticalBox* Column = TalmerUI::MakeDialogFrame(Tree, CardWidth);
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Column || !Style)
 	{
 		return;

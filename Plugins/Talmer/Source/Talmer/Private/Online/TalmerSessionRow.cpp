@@ -30,7 +30,7 @@ namespace
 	// The cells line up under the browser's column headers, which take the same widths.
 	UTextBlock* AddCell(UWidgetTree* Tree, UHorizontalBox* Line, const TCHAR* Name, const TCHAR* HeaderKey, float Width, ETextJustify Justify)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		USizeBox* Cell = TalmerUI::MakeSizeBox(Tree, FName(*(FString(Name) + TEXT("Cell"))), TalmerSessionScreens::GetColumnWidth(HeaderKey, Width), 0.f);
 		TalmerUI::AddChild(Line, Cell, HAlign_Left, VAlign_Center);
 		UTextBlock* Text = TalmerUI::MakeText(Tree, Name, FText::GetEmpty(), ETalmerFont::Small, Style ? Style->TextMuted : FLinearColor::Gray, Justify);
@@ -50,7 +50,7 @@ void UTalmerSessionRow::Setup(UTalmerMultiplayerScreen* InBrowser, const FTalmer
 {
 	Browser = InBrowser;
 	Session = InSession;
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (LockIcon)
 	{
 		// Hidden, not collapsed: the names of open and locked games line up.
@@ -87,7 +87,7 @@ void UTalmerSessionRow::Setup(UTalmerMultiplayerScreen* InBrowser, const FTalmer
 
 void UTalmerSessionRow::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;
@@ -148,7 +148,7 @@ void UTalmerSessionRow::NativeConstruct()
 void UTalmerSessionRow::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Target = TalmerUI::IsHighlighted(bHovered, bFocused) ? 1.f : 0.f;
 	HighlightAmount = TalmerUI::Approach(HighlightAmount, Target, Style ? Style->HighlightSpeed : 14.f, InDeltaTime);
 	ApplyHighlight();
@@ -156,7 +156,7 @@ void UTalmerSessionRow::NativeTick(const FGeometry& MyGeometry, float InDeltaTim
 
 void UTalmerSessionRow::ApplyHighlight()
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;

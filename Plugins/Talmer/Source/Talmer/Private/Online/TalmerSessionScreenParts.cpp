@@ -17,7 +17,7 @@ namespace TalmerSessionScreens
 {
 	UVerticalBox* MakeWideFrame(UWidgetTree* Tree)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
 		if (!Root || !Style)
 		{
@@ -41,7 +41,7 @@ namespace TalmerSessionScreens
 
 	UImage* MakeSpinner(UWidgetTree* Tree, float Size)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		UImage* Image = TalmerUI::MakeImage(Tree, TEXT("Spinner"), TalmerUI::MakeIconBrush(ETalmerTexture::Spinner, FVector2D(Size, Size), Style ? Style->Accent : FLinearColor::White));
 		if (Image)
 		{
@@ -53,7 +53,7 @@ namespace TalmerSessionScreens
 
 	UTextBlock* MakeTitle(UWidgetTree* Tree, const FText& Text)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		UTextBlock* Title = TalmerUI::MakeText(Tree, TEXT("TitleText"), Text, ETalmerFont::Title, Style ? Style->Text : FLinearColor::White);
 		if (Title && Style)
 		{

@@ -54,7 +54,7 @@ void UTalmerSaveCard::Setup(UTalmerSaveScreen* InOwnerScreen, const FTalmerSaveS
 	OwnerScreen = InOwnerScreen;
 	SlotInfo = InSlot;
 	bNewSlot = bInNewSlot;
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (Thumbnail)
 	{
 		if (!bNewSlot && SlotInfo.Thumbnail)
@@ -89,7 +89,7 @@ void UTalmerSaveCard::Setup(UTalmerSaveScreen* InOwnerScreen, const FTalmerSaveS
 
 void UTalmerSaveCard::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;
@@ -156,7 +156,7 @@ void UTalmerSaveCard::NativeConstruct()
 void UTalmerSaveCard::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Target = TalmerUI::IsHighlighted(bHovered, bFocused) ? 1.f : 0.f;
 	HighlightAlpha = TalmerUI::Approach(HighlightAlpha, Target, Style ? Style->HighlightSpeed : 14.f, InDeltaTime);
 	ApplyHighlight();
@@ -164,7 +164,7 @@ void UTalmerSaveCard::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 
 void UTalmerSaveCard::ApplyHighlight()
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;

@@ -41,7 +41,7 @@ namespace
 
 	FSlateBrush MakePlaceholderBrush(const FVector2D& Size)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		FSlateBrush Brush = TalmerUI::MakeColorBrush(Style ? Style->SurfaceHighlight : FLinearColor::Gray);
 		Brush.ImageSize = Size;
 		return Brush;
@@ -315,7 +315,7 @@ void UTalmerSaveScreen::LoadInto(const FString& SlotId)
 
 void UTalmerSaveScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -180,7 +180,7 @@ void UTalmerBrightnessScreen::BindWidgets()
 
 void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -75,7 +75,7 @@ void UTalmerInputGuideScreen::Refresh()
 	}
 
 	UTalmerSettingsSubsystem* Settings = GetSettings();
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!LeftColumn || !RightColumn || !WidgetTree || !Settings || !Style)
 	{
 		return;
@@ -229,7 +229,7 @@ bool UTalmerInputGuideScreen::HandleMenuAction(ETalmerMenuAction Action)
 
 void UTalmerInputGuideScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Guide.Title")));
 	if (!Frame || !Style)
 	{

@@ -36,7 +36,7 @@ UTalmerKeySlot::UTalmerKeySlot()
 
 void UTalmerKeySlot::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	USizeBox* Root = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 136.f, 42.f);
 	if (!Root || !Style)
 	{
@@ -124,7 +124,7 @@ void UTalmerKeySlot::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
 	PulseTime += InDeltaTime;
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	const bool bLit = TalmerUI::IsHighlighted(bHovered, bFocused) || bListening;
 	const float Amount = TalmerUI::Approach(HighlightAmount, bLit ? 1.f : 0.f, Speed, InDeltaTime);
@@ -138,7 +138,7 @@ void UTalmerKeySlot::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 
 void UTalmerKeySlot::UpdateLook()
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;

@@ -138,7 +138,7 @@ bool UTalmerProfileScreen::HandleMenuAction(ETalmerMenuAction Action)
 
 void UTalmerProfileScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.Profile")));
 	if (!Frame || !Style)
 	{

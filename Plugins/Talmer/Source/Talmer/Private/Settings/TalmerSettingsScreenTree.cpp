@@ -65,7 +65,7 @@ namespace
 
 void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;
@@ -214,7 +214,7 @@ void UTalmerSettingsScreen::UpdateLivePreview(float DeltaTime)
 	}
 	if (BaseBlur < 0.f)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetLook();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		BaseBlur = Style ? Style->BackgroundBlur * 1.5f : 0.f;
 	}
 	if (UBackgroundBlur* BlurWidget = Blur.Get())

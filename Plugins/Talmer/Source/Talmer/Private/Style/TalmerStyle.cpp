@@ -179,7 +179,7 @@ USoundBase* UTalmerStyle::GetUISound(ETalmerUISound Sound) const
 	return (this->*SoundMembers[Index]).Get();
 }
 
-const UTalmerStyleLook* TalmerUI::GetLook()
+const UTalmerStyleLook* TalmerUI::GetStyleLook()
 {
 	return TalmerUI::GetStyle();
 }

@@ -71,7 +71,7 @@ FKey UTalmerActionPrompt::ReadKey() const
 
 void UTalmerActionPrompt::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UHorizontalBox* Line = Tree ? Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("Line")) : nullptr;
 	if (!Line)
 	{

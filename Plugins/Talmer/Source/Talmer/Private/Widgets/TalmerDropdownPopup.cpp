@@ -131,7 +131,7 @@ void UTalmerDropdownPopup::GetHints(TArray<FTalmerHint>& OutHints) const
 
 void UTalmerDropdownPopup::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UOverlay* Root = Tree ? Tree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("RootOverlay")) : nullptr;
 	if (!Root || !Style)
 	{

@@ -84,7 +84,7 @@ void UTalmerHintItem::BuildDefaultTree(UWidgetTree* Tree)
 		return;
 	}
 	Tree->RootWidget = Row;
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	TalmerUI::AddChild(Row, Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("Icons")), HAlign_Left, VAlign_Center);
 	TalmerUI::AddChild(Row,
 					   TalmerUI::MakeText(Tree, TEXT("LabelText"), FText::GetEmpty(), ETalmerFont::Small, Style ? Style->TextMuted : FLinearColor::White,
@@ -137,7 +137,7 @@ void UTalmerHintItem::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
 
 void UTalmerHintItem::SetLabelColor(bool bHovered)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (LabelText && Style)
 	{
 		LabelText->SetColorAndOpacity(FSlateColor(bHovered ? Style->Text : Style->TextMuted));

@@ -236,7 +236,7 @@ UTalmerTextField* UTalmerScreen::FindFocusedTextField() const
 
 void UTalmerScreen::ApplyTransition()
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float P = TalmerUI::Ease(Style ? Style->TransitionEasing : ETalmerEasing::EaseOut, TransitionProgress);
 	SetRenderOpacity(P);
 	if (!Content)
@@ -350,7 +350,7 @@ void UTalmerScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
 
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const bool bAnimations = Style && Style->bAnimations;
 	const float Time = bAnimations ? FMath::Max(Style->TransitionTime, 0.01f) : 0.0001f;
 	const float Delta = FMath::Clamp(InDeltaTime, 0.f, MaxTransitionDelta);

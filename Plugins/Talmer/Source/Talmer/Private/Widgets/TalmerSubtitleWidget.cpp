@@ -111,7 +111,7 @@ void UTalmerSubtitleWidget::UpdateLayout()
 		bColourNames = Settings->GetValue(TalmerSettingIds::AccessibilitySpeakerColors, 1.f) > 0.5f;
 		BackgroundOpacity = FMath::Clamp(Settings->GetValue(TalmerSettingIds::AccessibilitySubtitleBackground, DefaultBackgroundOpacity), 0.f, 1.f);
 	}
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 
 	if (SpeakerText)
 	{
@@ -165,7 +165,7 @@ void UTalmerSubtitleWidget::HandleSubtitleText(const FText& Text)
 
 void UTalmerSubtitleWidget::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyleLook* Style = TalmerUI::GetLook();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 	const FLinearColor TextColor = Style ? Style->Text : FLinearColor::White;
 

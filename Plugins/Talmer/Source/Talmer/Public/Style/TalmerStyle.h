@@ -22,7 +22,7 @@ class UFont;
 // The look and sound of the whole interface: palette, fonts and sizes, spacing, screen
 // transitions (from UTalmerStyleLook, which most widgets read alone), UI sounds, menu music, menu
 // background, gamepad prompts and texture overrides. Widgets never keep these values: they ask
-// TalmerUI::GetStyle (or TalmerUI::GetLook) for the effective style whenever they need one (see
+// TalmerUI::GetStyle (or TalmerUI::GetStyleLook) for the effective style whenever they need one (see
 // Style/TalmerUIStyle.h). Colours are linear.
 UCLASS(BlueprintType)
 class TALMER_API UTalmerStyle : public UTalmerStyleLook

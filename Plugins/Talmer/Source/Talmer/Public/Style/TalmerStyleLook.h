@@ -145,5 +145,5 @@ public:
 namespace TalmerUI
 {
 	// The effective style (TalmerUI::GetStyle) seen through the values this header declares.
-	TALMER_API const UTalmerStyleLook* GetLook();
+	TALMER_API const UTalmerStyleLook* GetStyleLook();
 }
