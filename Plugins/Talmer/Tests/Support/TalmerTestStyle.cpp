@@ -62,3 +62,13 @@ void TalmerTestStyle::SetUISound(const UTalmerStyle* InStyle, ETalmerUISound Slo
 			break;
 	}
 }
+
+USoundBase* TalmerTestStyle::GetUISound(const UTalmerStyle* Style, ETalmerUISound Slot)
+{
+	return Style ? Style->GetUISound(Slot) : nullptr;
+}
+
+UTalmerStyleLook* TalmerTestStyle::EditableLook(const UTalmerStyle* Style)
+{
+	return const_cast<UTalmerStyle*>(Style);
+}

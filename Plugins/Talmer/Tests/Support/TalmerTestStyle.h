@@ -7,9 +7,16 @@
 
 class USoundBase;
 class UTalmerStyle;
+class UTalmerStyleLook;
 
 namespace TalmerTestStyle
 {
 	// Puts Sound into Style's slot for Slot, as a project would in its style asset.
 	void SetUISound(const UTalmerStyle* Style, ETalmerUISound Slot, USoundBase* Sound);
+
+	// The sound in Style's slot for Slot.
+	USoundBase* GetUISound(const UTalmerStyle* Style, ETalmerUISound Slot);
+
+	// Style's palette, fonts, spacing and motion, for a test to change them in place.
+	UTalmerStyleLook* EditableLook(const UTalmerStyle* Style);
 }
