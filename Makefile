@@ -48,8 +48,16 @@ fuzz: setup
 	@cmake --preset fuzz -DTALMER_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
+# Every benchmark program, each writing its results as JSON beside the printed table, then the
+# frame budget's rows beside their targets, all read from this one run.
+BENCH_RESULTS := $(BUILD_DIR)/bench-results
+
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS)
+	@for b in $(BUILD_DIR)/bench/bench_*; do \
+		[ -x "$$b" ] && "$$b" --benchmark_out=$(BENCH_RESULTS)/$$(basename $$b).json --benchmark_out_format=json; \
+	done; true
+	@python3 scripts/bench-summary.py $(BENCH_RESULTS)
 
 clean:
 	@rm -rf build

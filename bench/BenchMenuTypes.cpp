@@ -6,7 +6,7 @@
 #include "Components/HorizontalBoxSlot.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -18,7 +18,7 @@ UBenchMenuScreen::UBenchMenuScreen()
 
 void UBenchMenuScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UBorder* Root = Tree->ConstructWidget<UBorder>(UBorder::StaticClass(), TEXT("Root"));
 	Root->SetBrushColor(Style->Background);
 	Tree->RootWidget = Root;
@@ -52,7 +52,7 @@ void UBenchButtonMenuScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
 	UVerticalBox* Column = Tree->ConstructWidget<UVerticalBox>(UVerticalBox::StaticClass(), TEXT("Content"));
 	Tree->RootWidget = Column;
-	TalmerUI::AddChild(Column, TalmerUI::MakeText(Tree, TEXT("Title"), FText::FromString(TEXT("Talmer")), ETalmerFont::Title, TalmerUI::GetStyle()->Text), HAlign_Left);
+	TalmerUI::AddChild(Column, TalmerUI::MakeText(Tree, TEXT("Title"), FText::FromString(TEXT("Talmer")), ETalmerFont::Title, TalmerUI::GetStyleLook()->Text), HAlign_Left);
 	for (const TCHAR* Name : ButtonNames)
 	{
 		TalmerUI::AddChild(Column, TalmerUI::MakeButton(Tree, FName(Name), FText::FromString(Name), ETalmerButtonStyle::Menu), HAlign_Left);

@@ -21,7 +21,6 @@
 #include "Modules/ModuleManager.h"
 #include "Null/NullApplication.h"
 #include "Rendering/SlateSoftwareRenderer.h"
-#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerBenchGame.h"
 #include "TalmerProjectSettings.h"

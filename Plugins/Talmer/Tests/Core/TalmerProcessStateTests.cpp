@@ -5,7 +5,7 @@
 #include "Menu/TalmerInputProcessor.h"
 #include "Settings/KeyBinding/TalmerKeyBindings.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 
@@ -55,7 +55,7 @@ TEST_F(FTalmerProcessStateTest, WhatOneGameLeavesIsGoneInTheNext)
 {
 	const TCHAR* const UnsafeSlot = TEXT("../Leftover");
 	const TCHAR* const WrongLayout = TEXT("/Script/Talmer.TalmerMenuSubsystem");
-	const ETalmerMainMenuLayout FirstLayout = TalmerUI::GetStyle()->MainMenuLayout;
+	const ETalmerMainMenuLayout FirstLayout = TalmerUI::GetStyleLook()->MainMenuLayout;
 	const ETalmerMainMenuLayout OtherLayout = FirstLayout == ETalmerMainMenuLayout::Centered ? ETalmerMainMenuLayout::BottomBar : ETalmerMainMenuLayout::Centered;
 
 	struct FLeftover
@@ -94,7 +94,7 @@ TEST_F(FTalmerProcessStateTest, WhatOneGameLeavesIsGoneInTheNext)
 		 { TalmerUI::SetPresetOverride(ETalmerStylePreset::Fantasy, OtherLayout); },
 		 [FirstLayout]
 		 {
-			 return TalmerUI::GetStyle()->MainMenuLayout == FirstLayout;
+			 return TalmerUI::GetStyleLook()->MainMenuLayout == FirstLayout;
 		 }},
 		{"warning about the settings slot name", [UnsafeSlot]
 		 {
@@ -122,7 +122,7 @@ TEST_F(FTalmerProcessStateTest, WhatOneGameLeavesIsGoneInTheNext)
 		Leftover.Leave();
 	}
 	ASSERT_TRUE(TalmerInput::LocalJoinKeyHook()) << "the first game holds what it left";
-	ASSERT_NE(TalmerUI::GetStyle()->MainMenuLayout, FirstLayout);
+	ASSERT_NE(TalmerUI::GetStyleLook()->MainMenuLayout, FirstLayout);
 
 	// A warning the first game gave is given again by the next, whenever it first meets the name.
 	FLogSink::ResetCaptured();

@@ -5,7 +5,7 @@
 #include "Frontend/TalmerCreditsScreen.h"
 #include "GameTestEngine.h"
 #include "Menu/TalmerMenu.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
@@ -90,7 +90,7 @@ TEST_F(FTalmerCreditsTest, TheColumnHoldsAtTheTopThenScrollsAtItsSpeed)
 	EXPECT_NEAR(Moved(Screen, 2.0), 2.0 * 42.0, 1.0);
 
 	// The column: the title, each section's heading and names, the thanks.
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UTextBlock* Name = Screen->WidgetTree->FindWidget<UTextBlock>(TEXT("Name2_5"));
 	ASSERT_NE(Name, nullptr);
 	EXPECT_EQ(Name->GetText().ToString(), TEXT("Person 2.5"));

@@ -14,9 +14,10 @@
 #include "Menu/TalmerStackTestTypes.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerToast.h"
 #include "Widgets/TalmerUIState.h"
@@ -85,13 +86,13 @@ protected:
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
-		Style->SliderTickSound = TalmerTestSounds::MakeSound(TEXT("TickWave"));
-		Style->ToggleOnSound = TalmerTestSounds::MakeSound(TEXT("OnWave"));
-		Style->ToggleOffSound = TalmerTestSounds::MakeSound(TEXT("OffWave"));
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
-		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::SliderTick, TalmerTestSounds::MakeSound(TEXT("TickWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::ToggleOn, TalmerTestSounds::MakeSound(TEXT("OnWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::ToggleOff, TalmerTestSounds::MakeSound(TEXT("OffWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Heard.Add(Sound); });
 		Settings.Settings->MaxLocalPlayers = 4;

@@ -14,9 +14,10 @@
 #include "Rendering/SlateFrameBuffer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Save/TalmerSaveTestTypes.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
@@ -58,9 +59,8 @@ protected:
 			return;
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
-		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Heard.Add(Sound); });
 		Menu()->SetPauseMenuEnabled(false);
@@ -447,7 +447,7 @@ TEST_F(FTalmerEntryMenuScreenTest, ALostGameIsExplainedOnceByTheFirstMainMenuTha
 // Every arrangement sets the title over a moving scene or a picture, so it keeps its shadow in all.
 TEST_F(FTalmerEntryMenuScreenTest, ABottomBarPutsTheEntriesSideBySideAndEveryLayoutShadowsTheTitle)
 {
-	UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+	UTalmerStyleLook* Style = TalmerTestStyle::EditableLook(TalmerUI::GetBaseStyle());
 	const ETalmerMainMenuLayout Saved = Style->MainMenuLayout;
 	struct FCase
 	{

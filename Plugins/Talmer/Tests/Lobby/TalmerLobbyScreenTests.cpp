@@ -21,9 +21,10 @@
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/Rows/TalmerSetting.h"
 #include "Settings/Rows/TalmerSettingRow.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerLobbyLeavers.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -73,8 +74,8 @@ protected:
 		Project->DefaultMatchSettings = FTalmerMatchSettings();
 		Project->LobbyMap = FSoftObjectPath(GameplayMap);
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
-		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Heard.Add(Sound); });
 	}

@@ -6,7 +6,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Lobby/TalmerScoreboard.h"
 #include "Rendering/SlateFrameBuffer.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLobbyLeavers.h"
 #include "TalmerLobbyTestSupport.h"
@@ -117,7 +117,7 @@ TEST_F(FTalmerScoreboardTest, BestFirstKeepingTheGamesOrderAmongEqualsAndHidingL
 	EXPECT_EQ(Text(TEXT("ScoreTeam0")), TEXT("<none>"));
 
 	// The owner's own row stands out.
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	EXPECT_EQ(Named<UImage>(TEXT("ScoreRowBg1"))->GetBrush().TintColor.GetSpecifiedColor(), Style->SurfaceHighlight);
 	EXPECT_NE(Named<UImage>(TEXT("ScoreRowBg0"))->GetBrush().TintColor.GetSpecifiedColor(), Style->SurfaceHighlight);
 

@@ -28,9 +28,10 @@
 #include "Settings/Screens/TalmerSetupScreen.h"
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
@@ -267,7 +268,7 @@ TEST_F(FTalmerDialogTest, BackAndTheFirstFocusPreferAHarmlessButton)
 
 TEST_F(FTalmerDialogTest, ACountdownTicksShowsTheSecondsLeftAndAnswersWithTheTimeout)
 {
-	const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle())->CountdownTickSound = TalmerTestSounds::MakeSound(TEXT("Tick"));
+	TalmerTestStyle::SetUISound(const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle()), ETalmerUISound::CountdownTick, TalmerTestSounds::MakeSound(TEXT("Tick")));
 	int32 Ticks = 0;
 	const FDelegateHandle Handle = TalmerUI::OnUISoundPlayed().AddLambda([&Ticks](ETalmerUISound Slot, USoundBase*)
 																		 { Ticks += Slot == ETalmerUISound::CountdownTick ? 1 : 0; });

@@ -11,7 +11,7 @@
 #include "Menu/TalmerStackTestTypes.h"
 #include "Menu/TalmerUpkeepTestTypes.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
@@ -278,7 +278,7 @@ TEST_F(FTalmerMenuUpkeepTest, AnOpenMenuKeepsItsInputModeThroughALoad)
 
 TEST_F(FTalmerMenuUpkeepTest, AStartScreenShowsTheCursorAfterItsOpeningTransition)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	ASSERT_NE(Style, nullptr);
 	ASSERT_TRUE(Style->bAnimations && Style->TransitionTime > 0.1f);
 	APlayerController* PC = GetPlayerController();

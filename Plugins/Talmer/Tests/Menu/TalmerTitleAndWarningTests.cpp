@@ -8,9 +8,10 @@
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerUIState.h"
@@ -36,9 +37,8 @@ protected:
 		SavedSubtitle = Project->GameSubtitle;
 		SavedWarningTitle = Project->WarningTitle;
 		SavedMinSeconds = Project->WarningMinSeconds;
-		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		SavedConfirm = Style->ConfirmSound;
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("Confirm"));
+		SavedConfirm = TalmerTestStyle::GetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm);
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("Confirm")));
 		SoundHandle = TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 															{ Confirms += Slot == ETalmerUISound::Confirm ? 1 : 0; });
 		FUITestHelpers::MoveMouseTo(FVector2D(2.f, 2.f));
@@ -47,7 +47,7 @@ protected:
 	void TearDown() override
 	{
 		TalmerUI::OnUISoundPlayed().Remove(SoundHandle);
-		const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle())->ConfirmSound = SavedConfirm;
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, SavedConfirm);
 		UTalmerProjectSettings* Project = GetMutableDefault<UTalmerProjectSettings>();
 		Project->GameSubtitle = SavedSubtitle;
 		Project->WarningTitle = SavedWarningTitle;

@@ -14,9 +14,10 @@
 #include "ImageUtils.h"
 #include "Menu/TalmerMenu.h"
 #include "Style/TalmerColorPalette.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerLibrary.h"
 #include "TalmerNewsTestServer.h"
 #include "TalmerProjectSettings.h"
@@ -88,7 +89,7 @@ protected:
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Heard.Add(Sound); });
 		Project()->News = MakeItems(5);
@@ -421,7 +422,7 @@ TEST_F(FTalmerNewsBannerTest, WithoutATimeItChangesEveryFrame)
 
 TEST_F(FTalmerNewsBannerTest, DotsMarkTheItemShownAndThePlaceholderTakesItsColour)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	Project()->NewsRotateSeconds = 100.f;
 	News()->SetNews(MakeItems(10));
 	UTalmerNewsBanner* Banner = Place();
@@ -461,7 +462,7 @@ TEST_F(FTalmerNewsBannerTest, WithoutNewsItCollapsesUntilNewsArrive)
 
 TEST_F(FTalmerNewsBannerTest, HoverLightsTheOutlineAndALeftClickOpensTheShownItem)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	Project()->NewsRotateSeconds = 100.f;
 	PointAway();
 	UTalmerNewsBanner* Banner = Place();

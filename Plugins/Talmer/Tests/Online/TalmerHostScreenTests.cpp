@@ -13,7 +13,6 @@
 #include "Rendering/SlateFrameBuffer.h"
 #include "Settings/Rows/TalmerNativeSetting.h"
 #include "Settings/Rows/TalmerSettingRow.h"
-#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
 #include "TalmerOnlineScreenFixture.h"

@@ -10,6 +10,7 @@
 #include "Online/TalmerMultiplayerScreen.h"
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Online/TalmerSessionRow.h"
+#include "Style/TalmerStyleLook.h"
 #include "TalmerOnlineScreenFixture.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerTextField.h"
@@ -85,7 +86,7 @@ protected:
 	// Whether the status line reads as a failure (the danger colour) rather than as a quiet note.
 	static bool StatusIsFailure(const UTalmerMultiplayerScreen* Screen)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		return Screen->StatusText && Style && Screen->StatusText->GetColorAndOpacity().GetSpecifiedColor().Equals(Style->Danger, 0.001f);
 	}
 
@@ -124,7 +125,7 @@ TEST_F(FTalmerMultiplayerScreenTest, ASearchAsksOnlyWhereAndHowManyAndListsWhatI
 															  ETalmerMenuAction::Back}));
 
 	// What a row shows of its game.
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const UTalmerSessionRow* Birch = RowNamed(Screen, TEXT("Birch"));
 	const UTalmerSessionRow* Cedar = RowNamed(Screen, TEXT("Cedar"));
 	const UTalmerSessionRow* Anvil = RowNamed(Screen, TEXT("Anvil"));
@@ -425,7 +426,7 @@ TEST_F(FTalmerMultiplayerScreenTest, ARowAtRestSetsNoColourUntilItsHighlightOrTh
 	const auto Box = [Elm]()
 	{ return Elm->Background->GetColorAndOpacity(); };
 	ASSERT_EQ(Elm->GetHighlightAmount(), 0.f);
-	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyle()->Surface, 0.0001f));
+	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyleLook()->Surface, 0.0001f));
 	Elm->Background->SetColorAndOpacity(Painted);
 	TickFrames(30);
 	EXPECT_EQ(Box(), Painted) << "a dark row at rest";
@@ -433,14 +434,14 @@ TEST_F(FTalmerMultiplayerScreenTest, ARowAtRestSetsNoColourUntilItsHighlightOrTh
 	ASSERT_TRUE(FUITestHelpers::HoverWidget(Elm));
 	TickSeconds(1.0);
 	ASSERT_EQ(Elm->GetHighlightAmount(), 1.f);
-	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyle()->SurfaceHighlight, 0.0001f));
+	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyleLook()->SurfaceHighlight, 0.0001f));
 	Elm->Background->SetColorAndOpacity(Painted);
 	TickFrames(30);
 	EXPECT_EQ(Box(), Painted) << "a lit row at rest";
 
 	TalmerUI::SetAccessibilityOptions(true, 1.f, 1.f);
 	TickFrames(1);
-	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyle()->SurfaceHighlight, 0.0001f)) << "the new style's colours";
+	EXPECT_TRUE(Box().Equals(TalmerUI::GetStyleLook()->SurfaceHighlight, 0.0001f)) << "the new style's colours";
 }
 
 // Without a name on the command line, the name the player stores is the one others see.

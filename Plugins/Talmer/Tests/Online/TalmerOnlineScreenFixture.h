@@ -6,9 +6,9 @@
 #include "Menu/TalmerMenu.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "OnlineSubsystemTest.h"
-#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerUIState.h"
@@ -50,11 +50,10 @@ protected:
 		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 		ASSERT_NE(Sessions(), nullptr);
-		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
-		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Sounds.Add(Sound); });
 	}

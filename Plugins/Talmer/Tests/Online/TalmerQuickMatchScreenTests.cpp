@@ -5,9 +5,10 @@
 #include "Online/TalmerQuickMatchAction.h"
 #include "Online/TalmerQuickMatchScreen.h"
 #include "Rendering/SlateFrameBuffer.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerSessionHarness.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
@@ -35,7 +36,7 @@ protected:
 		Project->Maps.Empty();
 		Project->MultiplayerMap.Reset();
 		Project->NewGameMap.Reset();
-		const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle())->ErrorSound = TalmerTestSounds::MakeSound(TEXT("Error"));
+		TalmerTestStyle::SetUISound(const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle()), ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("Error")));
 		SoundHandle = TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 															{ Errors += Slot == ETalmerUISound::Error ? 1 : 0; });
 	}

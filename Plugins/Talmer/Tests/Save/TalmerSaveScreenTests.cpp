@@ -13,9 +13,10 @@
 #include "Save/TalmerSaveGame.h"
 #include "Save/TalmerSaveScreen.h"
 #include "Save/TalmerSaveSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSaveTestTypes.h"
 #include "UITestHelpers.h"
@@ -49,9 +50,9 @@ protected:
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
-		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Sound, USoundBase*)
 											  { Heard.Add(Sound); });
 		TalmerMenu::SetPauseMenuEnabled(Menu(), false);

@@ -9,6 +9,8 @@
 #include "Settings/TalmerSettingsScreenFixture.h"
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerUserSettingsSave.h"
+#include "Style/TalmerStyleLook.h"
+#include "Support/TalmerTestStyle.h"
 #include "Widgets/TalmerHintBar.h"
 
 namespace
@@ -28,7 +30,7 @@ protected:
 		{
 			return;
 		}
-		const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle())->SliderTickSound = TalmerTestSounds::MakeSound(TEXT("SliderTickWave"));
+		TalmerTestStyle::SetUISound(const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle()), ETalmerUISound::SliderTick, TalmerTestSounds::MakeSound(TEXT("SliderTickWave")));
 	}
 
 	UTalmerBrightnessScreen* OpenCalibration()

@@ -16,9 +16,10 @@
 #include "Settings/Screens/TalmerInputGuideScreen.h"
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UITestHelpers.h"
@@ -112,8 +113,8 @@ protected:
 		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->TabSound = TalmerTestSounds::MakeSound(TEXT("TabWave"));
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Tab, TalmerTestSounds::MakeSound(TEXT("TabWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		FUITestHelpers::MoveMouseTo(FVector2D(1915.f, 1075.f));

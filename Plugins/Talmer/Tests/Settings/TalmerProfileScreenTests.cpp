@@ -23,9 +23,10 @@
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Settings/Values/TalmerUserSettingsSave.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerLibrary.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
@@ -77,8 +78,8 @@ protected:
 		}
 
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->AppliedSound = TalmerTestSounds::MakeSound(TEXT("AppliedWave"));
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Applied, TalmerTestSounds::MakeSound(TEXT("AppliedWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		FUITestHelpers::MoveMouseTo(FVector2D(1915.f, 1075.f));

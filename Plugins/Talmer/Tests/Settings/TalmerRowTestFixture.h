@@ -15,9 +15,9 @@
 #include "Settings/Rows/TalmerSettingsScreen.h"
 #include "Settings/TalmerRowTestTypes.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UITestHelpers.h"
@@ -79,16 +79,15 @@ protected:
 		Tab.DisplayName = FText::FromString(TEXT("Test"));
 		Project->SettingsLayout = TSoftObjectPtr<UTalmerSettingsLayout>(Layout);
 
-		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
-		Style->SliderTickSound = TalmerTestSounds::MakeSound(TEXT("TickWave"));
-		Style->ToggleOnSound = TalmerTestSounds::MakeSound(TEXT("OnWave"));
-		Style->ToggleOffSound = TalmerTestSounds::MakeSound(TEXT("OffWave"));
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
-		Style->ListenSound = TalmerTestSounds::MakeSound(TEXT("ListenWave"));
-		Style->KeyBoundSound = TalmerTestSounds::MakeSound(TEXT("BoundWave"));
-		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::SliderTick, TalmerTestSounds::MakeSound(TEXT("TickWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::ToggleOn, TalmerTestSounds::MakeSound(TEXT("OnWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::ToggleOff, TalmerTestSounds::MakeSound(TEXT("OffWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Listen, TalmerTestSounds::MakeSound(TEXT("ListenWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::KeyBound, TalmerTestSounds::MakeSound(TEXT("BoundWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		// Out of the way of every row, so no hover changes what focus shows.

@@ -6,6 +6,7 @@
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Settings/TalmerRowTestFixture.h"
+#include "Style/TalmerStyleLook.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerDropdownPopup.h"
 #include "Widgets/TalmerKeyIcon.h"
@@ -74,7 +75,7 @@ TEST_F(FTalmerRowTest, AChoiceStepsWithArrowsBothWaysAndShowsWhereItIsWithPips)
 	}
 
 	Tap(EKeys::Right);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	for (int32 Pip = 0; Pip < 3; ++Pip)
 	{
 		const FLinearColor Color = Cast<UImage>(Row->Pips->GetChildAt(Pip))->GetColorAndOpacity();
@@ -127,7 +128,7 @@ TEST_F(FTalmerRowTest, AToggleFlipsByKeyAndClickWithItsOwnSoundsAndShowsOnInTheA
 	UTalmerSettingRow* Row = RowNamed(TEXT("Subtitles"));
 	ASSERT_NE(Row, nullptr);
 	UTalmerProbeSetting* Probe = ProbeOf(Row);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	Focus(Row);
 
 	Tap(EKeys::Enter);
@@ -343,7 +344,7 @@ TEST_F(FTalmerRowTest, AnActionRowRunsItsSettingFromItsButtonAndAHeaderIsAHeadin
 	TickFrames(2);
 	EXPECT_EQ(ProbeOf(Action)->Executed, 1);
 
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	EXPECT_EQ(Header->GetFocusWidget(), nullptr);
 	EXPECT_FALSE(Header->IsFocusable());
 	EXPECT_EQ(Header->LabelText->GetTextTransformPolicy(), ETextTransformPolicy::ToUpper);

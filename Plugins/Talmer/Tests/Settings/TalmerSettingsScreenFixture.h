@@ -14,9 +14,9 @@
 #include "Settings/Rows/TalmerSettingsLayout.h"
 #include "Settings/Rows/TalmerSettingsScreen.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UITestHelpers.h"
@@ -62,12 +62,11 @@ protected:
 		Menu = TalmerMenu::GetForPlayerController(GetPlayerController());
 		ASSERT_NE(Menu, nullptr);
 
-		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->TabSound = TalmerTestSounds::MakeSound(TEXT("TabWave"));
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
-		Style->AppliedSound = TalmerTestSounds::MakeSound(TEXT("AppliedWave"));
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		Style->NotificationSound = TalmerTestSounds::MakeSound(TEXT("NotificationWave"));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Tab, TalmerTestSounds::MakeSound(TEXT("TabWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Applied, TalmerTestSounds::MakeSound(TEXT("AppliedWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Notification, TalmerTestSounds::MakeSound(TEXT("NotificationWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		// Out of the way of every row, so no hover changes what focus shows.

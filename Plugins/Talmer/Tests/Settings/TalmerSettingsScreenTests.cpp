@@ -22,6 +22,7 @@
 #include "Settings/TalmerSettingsScreenFixture.h"
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerUserSettingsSave.h"
+#include "Style/TalmerStyleLook.h"
 #include "Widgets/TalmerHintBar.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerToast.h"
@@ -343,7 +344,7 @@ TEST_F(FTalmerSettingsScreenTest, AScenePreviewingRowFadesTheBackdropOnlyWithThe
 	ASSERT_NE(Backdrop, nullptr);
 	ASSERT_NE(Glow, nullptr);
 	ASSERT_NE(Blur, nullptr) << "the default style blurs";
-	const float FullBlur = TalmerUI::GetStyle()->BackgroundBlur * 1.5f;
+	const float FullBlur = TalmerUI::GetStyleLook()->BackgroundBlur * 1.5f;
 	EXPECT_GT(FullBlur, 0.f);
 	for (const FCase& Case : Cases)
 	{

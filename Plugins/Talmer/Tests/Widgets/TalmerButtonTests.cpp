@@ -10,7 +10,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Style/TalmerIcons.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
 #include "UITestHelpers.h"
@@ -20,6 +20,7 @@
 #include "Widgets/TalmerWidgetBuilders.h"
 
 #include "Support/TalmerPixelChecks.h"
+#include "Support/TalmerTestStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -81,11 +82,11 @@ protected:
 			return;
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1280.f, 720.f));
-		Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->HoverSound = TalmerTestSounds::MakeSound(TEXT("HoverWave"));
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
-		Style->ErrorSound = TalmerTestSounds::MakeSound(TEXT("ErrorWave"));
+		Style = TalmerTestStyle::EditableLook(TalmerUI::GetBaseStyle());
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Hover, TalmerTestSounds::MakeSound(TEXT("HoverWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Error, TalmerTestSounds::MakeSound(TEXT("ErrorWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 
@@ -140,7 +141,7 @@ protected:
 		Heard.Reset();
 	}
 
-	UTalmerStyle* Style = nullptr;
+	UTalmerStyleLook* Style = nullptr;
 	UTalmerTestWidgetHost* Host = nullptr;
 	UVerticalBox* Column = nullptr;
 	TArray<ETalmerUISound> Heard;
@@ -646,7 +647,7 @@ TEST_F(FTalmerButtonTest, AFocusedPrimaryButtonAndColumnHeaderStandOutInEveryPre
 		const ETalmerStylePreset Preset = Presets[Index];
 		SCOPED_TRACE(static_cast<int32>(Preset));
 		TalmerUI::SetPresetOverride(Preset, ETalmerMainMenuLayout::LeftColumn);
-		const UTalmerStyle* Look = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Look = TalmerUI::GetStyleLook();
 		UTalmerTestWidgetHost* Sample = CreateWidget<UTalmerTestWidgetHost>(GetPlayerController());
 		ASSERT_NE(Sample, nullptr);
 		UOverlay* Root = Sample->WidgetTree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("Root"));

@@ -7,9 +7,10 @@
 #include "Kismet/GameplayStatics.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Rendering/SlateFrameBuffer.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
 #include "UITestHelpers.h"
@@ -104,9 +105,9 @@ protected:
 		SavedDropdownClass = GetMutableDefault<UTalmerProjectSettings>()->DropdownClass;
 		FSlateApplication::Get().SetViewportSize(FVector2D(1280.f, 720.f));
 		UTalmerStyle* Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->HoverSound = TalmerTestSounds::MakeSound(TEXT("HoverWave"));
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Hover, TalmerTestSounds::MakeSound(TEXT("HoverWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(Style, ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		Listener = NewObject<UTalmerIndexListener>();

@@ -15,9 +15,10 @@
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Style/TalmerIcons.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectIterator.h"
@@ -126,9 +127,9 @@ protected:
 			return;
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1280.f, 720.f));
-		Style = const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
-		Style->ConfirmSound = TalmerTestSounds::MakeSound(TEXT("ConfirmWave"));
-		Style->BackSound = TalmerTestSounds::MakeSound(TEXT("BackWave"));
+		Style = TalmerTestStyle::EditableLook(TalmerUI::GetBaseStyle());
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Confirm, TalmerTestSounds::MakeSound(TEXT("ConfirmWave")));
+		TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, TalmerTestSounds::MakeSound(TEXT("BackWave")));
 		TalmerUI::OnUISoundPlayed().AddLambda([this](ETalmerUISound Slot, USoundBase*)
 											  { Heard.Add(Slot); });
 		Menu = TalmerMenu::GetForLocalPlayer(GetLocalPlayer());
@@ -160,7 +161,7 @@ protected:
 		FUITestHelpers::MoveMouseTo(FVector2D(640.f, 340.f));
 	}
 
-	UTalmerStyle* Style = nullptr;
+	UTalmerStyleLook* Style = nullptr;
 	UTalmerMenuSubsystem* Menu = nullptr;
 	TArray<ETalmerUISound> Heard;
 };

@@ -5,8 +5,9 @@
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Sound/SoundWave.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestStyle.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 #include "Widgets/TalmerUIState.h"
@@ -16,9 +17,9 @@
 
 namespace
 {
-	UTalmerStyle* EditableStyle()
+	UTalmerStyleLook* EditableStyle()
 	{
-		return const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+		return TalmerTestStyle::EditableLook(TalmerUI::GetBaseStyle());
 	}
 
 	void ExpectPadding(const FMargin& Padding, float Horizontal, float Vertical)
@@ -163,7 +164,7 @@ TEST_F(FTalmerScreenTest, AScreenBelowAModalOneStaysDrawnAndOtherwiseCollapses)
 TEST_F(FTalmerScreenTest, BackClosesTheScreenWithItsSoundUnlessAScriptHandlesIt)
 {
 	USoundWave* BackSound = NewObject<USoundWave>(GetTransientPackage(), USoundWave::StaticClass(), FName(TEXT("BackWave")));
-	EditableStyle()->BackSound = BackSound;
+	TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Back, BackSound);
 	TArray<ETalmerUISound> Played;
 	TalmerUI::OnUISoundPlayed().AddLambda([&Played](ETalmerUISound Slot, USoundBase*)
 										  { Played.Add(Slot); });

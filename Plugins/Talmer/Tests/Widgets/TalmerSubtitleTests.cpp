@@ -8,7 +8,7 @@
 #include "Menu/TalmerMenu.h"
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerStyleTestUtils.h"
 #include "Style/TalmerUIStyle.h"
 #include "SubtitleManager.h"
@@ -160,7 +160,7 @@ TEST_F(FTalmerSubtitleTest, TheSubtitleOptionsShapeTheLine)
 {
 	const FLinearColor Mara(0.9f, 0.1f, 0.2f, 1.f);
 	GetMutableDefault<UTalmerProjectSettings>()->SpeakerColors.Add(TEXT("Mara"), Mara);
-	const FLinearColor Accent = TalmerUI::GetStyle()->Accent;
+	const FLinearColor Accent = TalmerUI::GetStyleLook()->Accent;
 	struct FCase
 	{
 		float Names;

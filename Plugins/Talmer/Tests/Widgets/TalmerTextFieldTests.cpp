@@ -2,8 +2,9 @@
 #include "HAL/PlatformApplicationMisc.h"
 #include "Menu/TalmerMenu.h"
 #include "Sound/SoundWave.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
+#include "Support/TalmerTestStyle.h"
 #include "UITestHelpers.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -186,7 +187,7 @@ TEST_F(FTalmerTextFieldTest, TheLengthLimitCutsSetTypedAndPastedText)
 TEST_F(FTalmerTextFieldTest, FocusArrivingByNavigationPlaysTheHoverSoundEachTime)
 {
 	USoundWave* Hover = NewObject<USoundWave>(GetTransientPackage(), USoundWave::StaticClass(), FName(TEXT("HoverWave")));
-	const_cast<UTalmerStyle*>(TalmerUI::GetStyle())->HoverSound = Hover;
+	TalmerTestStyle::SetUISound(const_cast<UTalmerStyle*>(TalmerUI::GetStyle()), ETalmerUISound::Hover, Hover);
 	int32 Hovers = 0;
 	TalmerUI::OnUISoundPlayed().AddLambda([&Hovers](ETalmerUISound Slot, USoundBase*)
 										  { Hovers += Slot == ETalmerUISound::Hover ? 1 : 0; });

@@ -5,9 +5,10 @@
 #include "GameFramework/PlayerController.h"
 #include "GameTestEngine.h"
 #include "Menu/TalmerMenu.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Support/TalmerTestStyle.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerToast.h"
 
@@ -29,9 +30,9 @@ protected:
 		FGameTestEngine::Get().TickFrames(2);
 	}
 
-	static UTalmerStyle* EditableStyle()
+	static UTalmerStyleLook* EditableStyle()
 	{
-		return const_cast<UTalmerStyle*>(TalmerUI::GetBaseStyle());
+		return TalmerTestStyle::EditableLook(TalmerUI::GetBaseStyle());
 	}
 
 	UTalmerMenuSubsystem* Menu() const
@@ -174,7 +175,7 @@ TEST_F(FTalmerToastTest, TheNotificationSoundPlaysOnlyWhenAsked)
 {
 	USoundWave* Chime = TalmerTestSounds::MakeSound(TEXT("Chime"), 0.2f);
 	ASSERT_NE(Chime, nullptr);
-	EditableStyle()->NotificationSound = Chime;
+	TalmerTestStyle::SetUISound(TalmerUI::GetBaseStyle(), ETalmerUISound::Notification, Chime);
 	auto Chimes = [this, Chime]()
 	{
 		int32 Count = 0;

@@ -26,7 +26,7 @@
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Style/TalmerIcons.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Types/TalmerMainMenuLayout.h"
 #include "UITestHelpers.h"
@@ -79,7 +79,7 @@ protected:
 			return;
 		}
 		FSlateApplication::Get().SetViewportSize(FVector2D(1920.f, 1080.f));
-		Style = TalmerUI::GetStyle();
+		Style = TalmerUI::GetStyleLook();
 	}
 
 	UTalmerTestWidgetHost* MakeHost()
@@ -104,7 +104,7 @@ protected:
 		return FUITestHelpers::CaptureFrame(Frame) ? Frame.GetPixel((int32)Position.X, (int32)Position.Y) : FColor(1, 2, 3, 4);
 	}
 
-	const UTalmerStyle* Style = nullptr;
+	const UTalmerStyleLook* Style = nullptr;
 };
 
 TEST_F(FTalmerWidgetBuildersTest, TheScreenFrameCentresItsColumnInsideTheStylePadding)

@@ -9,7 +9,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Frontend/TalmerCreditSection.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -68,7 +68,7 @@ void UTalmerCreditsScreen::BuildCreditsList()
 	bEndReached = false;
 	UpKeysHeld.Reset();
 	DownKeysHeld.Reset();
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!CreditsList || !WidgetTree || !Style)
 	{
 		return;
@@ -266,7 +266,7 @@ void UTalmerCreditsScreen::GetHints(TArray<FTalmerHint>& OutHints) const
 
 void UTalmerCreditsScreen::AddBackdropLayers(UWidgetTree* Tree, UOverlay* Root, float Alpha)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -287,7 +287,7 @@ void UTalmerCreditsScreen::AddBackdropLayers(UWidgetTree* Tree, UOverlay* Root, 
 
 void UTalmerCreditsScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
 	if (!Root || !Style)
 	{

@@ -13,7 +13,7 @@
 #include "Math/UnrealMathUtility.h"
 #include "Menu/TalmerMenu.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "UObject/Package.h"
@@ -246,7 +246,7 @@ void UTalmerDialog::AnswerBack()
 
 void UTalmerDialog::BuildCardMiddle(UWidgetTree* Tree, UVerticalBox* Column)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;

@@ -3,7 +3,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
@@ -12,7 +12,7 @@ namespace TalmerDialogCard
 	UVerticalBox* MakeHeadedFrame(UWidgetTree* Tree, float CardWidth)
 	{
 		UVerticalBox* Column = TalmerUI::MakeDialogFrame(Tree, CardWidth);
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		if (!Column || !Style)
 		{
 			return nullptr;

@@ -18,7 +18,7 @@
 #include "Menu/TalmerInputProcessor.h"
 #include "Menu/TalmerMenu.h"
 #include "Style/TalmerColorPalette.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -329,7 +329,7 @@ void UTalmerLocalJoinScreen::RefreshSlots()
 
 void UTalmerLocalJoinScreen::AddSlotCard(int32 CardIndex, const FTalmerLocalSlot* Slot)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -368,7 +368,7 @@ void UTalmerLocalJoinScreen::AddSlotCard(int32 CardIndex, const FTalmerLocalSlot
 
 void UTalmerLocalJoinScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.LocalPlay")));
 	if (!Frame || !Style)
 	{

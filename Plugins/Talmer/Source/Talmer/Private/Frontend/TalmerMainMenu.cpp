@@ -13,7 +13,7 @@
 #include "Frontend/TalmerNewsBanner.h"
 #include "Menu/TalmerMenu.h"
 #include "Online/TalmerSessionSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -32,7 +32,7 @@ namespace
 
 	ETalmerMainMenuLayout GetArrangement()
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		return Style ? Style->MainMenuLayout : ETalmerMainMenuLayout::LeftColumn;
 	}
 }
@@ -51,7 +51,7 @@ TArray<FTalmerMenuEntry> UTalmerMainMenu::GetLayoutEntries() const
 
 void UTalmerMainMenu::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -12,7 +12,7 @@
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
 #include "Menu/TalmerMenu.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Widgets/TalmerUIState.h"
@@ -77,7 +77,7 @@ void UTalmerNewsBanner::ShowItem(int32 Index)
 
 void UTalmerNewsBanner::UpdateDots()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Dots || !WidgetTree || !Style)
 	{
 		return;
@@ -110,7 +110,7 @@ void UTalmerNewsBanner::NextItem()
 void UTalmerNewsBanner::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (Style)
 	{
 		HoverAmount = TalmerUI::Approach(HoverAmount, bHovered ? 1.f : 0.f, Style->HighlightSpeed, InDeltaTime);
@@ -165,7 +165,7 @@ void UTalmerNewsBanner::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
 
 void UTalmerNewsBanner::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	USizeBox* Root = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 440.f, 132.f);
 	if (!Root || !Style)
 	{

@@ -13,7 +13,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformProcess.h"
 #include "Menu/TalmerMenu.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
@@ -168,7 +168,7 @@ void UTalmerNewsScreen::OpenLink()
 
 void UTalmerNewsScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Content = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Menu.News")));
 	if (!Content || !Style)
 	{

@@ -10,7 +10,7 @@
 #include "Components/VerticalBox.h"
 #include "Frontend/TalmerMenuLayout.h"
 #include "Save/TalmerSaveSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -50,7 +50,7 @@ bool UTalmerPauseMenu::IsEntryAvailable_Implementation(const FTalmerMenuEntry& E
 
 void UTalmerPauseMenu::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

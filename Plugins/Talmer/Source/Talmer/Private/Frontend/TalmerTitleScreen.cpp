@@ -8,7 +8,7 @@
 #include "Components/VerticalBox.h"
 #include "InputCoreTypes.h"
 #include "Menu/TalmerMenu.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -110,7 +110,7 @@ void UTalmerTitleScreen::OnContinue()
 
 void UTalmerTitleScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

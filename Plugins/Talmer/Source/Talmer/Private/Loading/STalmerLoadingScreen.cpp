@@ -3,7 +3,7 @@
 #include "Engine/Texture2D.h"
 #include "HAL/PlatformTime.h"
 #include "Loading/TalmerLoadingSettings.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/Images/SImage.h"
@@ -37,7 +37,7 @@ void STalmerLoadingScreen::Construct(const FArguments& InArgs)
 	State = InArgs._State;
 	UTexture2D* Background = InArgs._Background;
 	const UTalmerLoadingSettings* Settings = UTalmerLoadingSettings::Get();
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor BackgroundColor = Style ? Style->Background : FLinearColor::Black;
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 	const FLinearColor BorderColor = Style ? Style->Border : FLinearColor::Gray;

@@ -21,7 +21,7 @@
 #include "Settings/Values/TalmerSettingsSubsystem.h"
 #include "Sound/SoundBase.h"
 #include "Sound/SoundClass.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -500,7 +500,7 @@ void UTalmerIntroScreen::NativeDestruct()
 
 void UTalmerIntroScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -16,7 +16,7 @@
 #include "Loading/TalmerLoadingScreenState.h"
 #include "Loading/TalmerLoadingSettings.h"
 #include "Loading/TalmerLoadingSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerUIState.h"
@@ -61,7 +61,7 @@ UTalmerLoadingScreen::UTalmerLoadingScreen()
 
 void UTalmerLoadingScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor Background = Style ? Style->Background : FLinearColor::Black;
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 	const FLinearColor Border = Style ? Style->Border : FLinearColor::Gray;

@@ -12,7 +12,7 @@
 #include "Menu/TalmerMenu.h"
 #include "Misc/OutsideText.h"
 #include "Settings/Values/TalmerProfile.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
@@ -46,7 +46,7 @@ void UTalmerLobbyPlayerRow::Setup(const FTalmerLobbyPlayer& InEntry, bool bInSho
 	bShowTeams = bInShowTeams;
 	bCanKick = bInCanKick;
 	bOwnEntry = bInOwnEntry;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (TeamBar && Style)
 	{
 		TeamBar->SetColorAndOpacity(bShowTeams ? TalmerLobby::GetTeamColor(Entry.Team) : bOwnEntry ? Style->Accent
@@ -134,7 +134,7 @@ void UTalmerLobbyPlayerRow::HandleKick()
 
 void UTalmerLobbyPlayerRow::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

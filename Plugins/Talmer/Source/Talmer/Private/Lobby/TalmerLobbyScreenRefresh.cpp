@@ -14,7 +14,7 @@
 #include "Lobby/TalmerRebuiltWidgets.h"
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/Rows/TalmerSettingRow.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -58,7 +58,7 @@ namespace
 void UTalmerLobbyScreen::RefreshLobby()
 {
 	UTalmerLobbySubsystem* Lobbies = GetLobbies();
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Lobbies || !WidgetTree || !Style)
 	{
 		return;

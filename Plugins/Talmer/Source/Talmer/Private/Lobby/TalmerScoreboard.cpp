@@ -15,7 +15,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Lobby/TalmerLobby.h"
 #include "Settings/Values/TalmerProfile.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -120,7 +120,7 @@ void UTalmerScoreboard::NativeTick(const FGeometry& MyGeometry, float InDeltaTim
 
 void UTalmerScoreboard::BuildHeader(const TArray<FName>& Columns)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!HeaderRow || HeaderRow->HasAnyChildren() || !Style)
 	{
 		return;
@@ -150,7 +150,7 @@ void UTalmerScoreboard::RefreshScores()
 {
 	const UWorld* World = GetWorld();
 	const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!GameState || !TeamList || !WidgetTree || !Style)
 	{
 		return;
@@ -295,7 +295,7 @@ UTalmerScoreboard::FRowWidgets& UTalmerScoreboard::GetRowWidgets(int32 N, int32 
 		// The columns changed under a shown board: every row starts over.
 		DropKeptWidgets();
 	}
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	while (RowWidgets.Num() <= N)
 	{
 		const int32 Index = RowWidgets.Num();
@@ -326,7 +326,7 @@ UTalmerScoreboard::FRowWidgets& UTalmerScoreboard::GetRowWidgets(int32 N, int32 
 
 UWidget* UTalmerScoreboard::FillRow(const FScoreRow& Row, bool bTeamMode)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	FRowWidgets& Widgets = GetRowWidgets(RowCounter++, Row.Values.Num());
 	Widgets.Background->SetBrush(TalmerUI::MakeBoxBrush(ETalmerTexture::Panel, Row.bLocal ? Style->SurfaceHighlight : Style->Surface.CopyWithNewOpacity(0.7f)));
 	if (bTeamMode && !Widgets.Bar)
@@ -364,7 +364,7 @@ UWidget* UTalmerScoreboard::FillRow(const FScoreRow& Row, bool bTeamMode)
 
 void UTalmerScoreboard::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

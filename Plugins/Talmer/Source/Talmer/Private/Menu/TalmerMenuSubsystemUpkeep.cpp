@@ -15,7 +15,7 @@
 #include "Menu/TalmerMenuMusic.h"
 #include "Menu/TalmerStartFlow.h"
 #include "Menu/TalmerWidgetClassSetting.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Widgets/TalmerScreen.h"
@@ -81,7 +81,7 @@ void UTalmerMenuSubsystem::UpdateInputMode(bool bFocusTop)
 		}
 		else if (CursorRevealDelay <= 0.f)
 		{
-			const UTalmerStyle* Style = TalmerUI::GetStyle();
+			const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 			if (bOpeningStartScreen && Style && Style->bAnimations && Style->TransitionTime > 0.f)
 			{
 				// The tick shows the cursor once the opening transition is over.

@@ -13,7 +13,7 @@
 #include "Online/TalmerSessionSubsystem.h"
 #include "Settings/Rows/TalmerNativeSetting.h"
 #include "Settings/Rows/TalmerSettingRow.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSessionScreenParts.h"
@@ -33,7 +33,7 @@ namespace
 	// A text row of the form: label on the left, the field in a fixed box on the right.
 	void AddFieldRow(UWidgetTree* Tree, UVerticalBox* Form, const FString& Base, const FText& Label, UTalmerTextField* Field, const FMargin& Padding)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		if (!Style)
 		{
 			return;
@@ -271,7 +271,7 @@ void UTalmerHostScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTim
 
 void UTalmerHostScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Content = TalmerSessionScreens::MakeWideFrame(Tree);
 	if (!Content || !Style)
 	{

@@ -12,7 +12,7 @@
 #include "Components/Spacer.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerSessionScreenParts.h"
 #include "Text/TalmerText.h"
@@ -39,7 +39,7 @@ namespace
 
 void UTalmerMultiplayerScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Content = TalmerSessionScreens::MakeWideFrame(Tree);
 	if (!Content || !Style)
 	{

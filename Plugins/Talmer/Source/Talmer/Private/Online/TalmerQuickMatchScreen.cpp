@@ -8,7 +8,7 @@
 #include "Online/TalmerQuickMatchAction.h"
 #include "Online/TalmerSessionLibrary.h"
 #include "Online/TalmerSessionSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "TalmerSessionScreenParts.h"
@@ -32,7 +32,7 @@ UTalmerQuickMatchScreen::UTalmerQuickMatchScreen()
 void UTalmerQuickMatchScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
 	UVerticalBox* Column = TalmerUI::MakeDialogFrame(Tree, CardWidth);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Column || !Style)
 	{
 		return;

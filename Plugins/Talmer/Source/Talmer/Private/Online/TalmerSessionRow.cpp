@@ -10,7 +10,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Online/TalmerMultiplayerScreen.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerSessionScreenParts.h"
 #include "Text/TalmerText.h"
@@ -21,7 +21,7 @@ namespace
 	// The cells line up under the browser's column headers, which take the same widths.
 	UTextBlock* AddCell(UWidgetTree* Tree, UHorizontalBox* Line, const TCHAR* Name, const TCHAR* HeaderKey, float Width, ETextJustify Justify)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		USizeBox* Cell = TalmerUI::MakeSizeBox(Tree, FName(*(FString(Name) + TEXT("Cell"))), TalmerSessionScreens::GetColumnWidth(HeaderKey, Width), 0.f);
 		TalmerUI::AddChild(Line, Cell, HAlign_Left, VAlign_Center);
 		UTextBlock* Text = TalmerUI::MakeText(Tree, Name, FText::GetEmpty(), ETalmerFont::Small, Style ? Style->TextMuted : FLinearColor::Gray, Justify);
@@ -48,7 +48,7 @@ void UTalmerSessionRow::Setup(UTalmerMultiplayerScreen* InBrowser, const FTalmer
 {
 	Browser = InBrowser;
 	Session = InSession;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (LockIcon)
 	{
 		// Hidden, not collapsed: the names of open and locked games line up.
@@ -85,7 +85,7 @@ void UTalmerSessionRow::Setup(UTalmerMultiplayerScreen* InBrowser, const FTalmer
 
 void UTalmerSessionRow::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;
@@ -129,7 +129,7 @@ void UTalmerSessionRow::BindWidgets()
 	FindNamedWidget(PingText, TEXT("PingText"));
 }
 
-void UTalmerSessionRow::ApplyHighlight(const UTalmerStyle& Style)
+void UTalmerSessionRow::ApplyHighlight(const UTalmerStyleLook& Style)
 {
 	Super::ApplyHighlight(Style);
 	const float Amount = GetHighlightAmount();

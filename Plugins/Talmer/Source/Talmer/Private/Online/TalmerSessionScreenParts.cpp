@@ -6,7 +6,7 @@
 #include "Components/Overlay.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -17,7 +17,7 @@ namespace TalmerSessionScreens
 {
 	UVerticalBox* MakeWideFrame(UWidgetTree* Tree)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		UOverlay* Root = TalmerUI::Construct<UOverlay>(Tree, TEXT("RootOverlay"));
 		if (!Root || !Style)
 		{
@@ -41,7 +41,7 @@ namespace TalmerSessionScreens
 
 	UImage* MakeSpinner(UWidgetTree* Tree, float Size)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		UImage* Image = TalmerUI::MakeImage(Tree, TEXT("Spinner"), TalmerUI::MakeIconBrush(ETalmerTexture::Spinner, FVector2D(Size, Size), Style ? Style->Accent : FLinearColor::White));
 		if (Image)
 		{
@@ -53,7 +53,7 @@ namespace TalmerSessionScreens
 
 	UTextBlock* MakeTitle(UWidgetTree* Tree, const FText& Text)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		UTextBlock* Title = TalmerUI::MakeText(Tree, TEXT("TitleText"), Text, ETalmerFont::Title, Style ? Style->Text : FLinearColor::White);
 		if (Title && Style)
 		{

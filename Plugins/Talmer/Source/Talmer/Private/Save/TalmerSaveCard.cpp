@@ -11,7 +11,7 @@
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
 #include "Save/TalmerSaveScreen.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerUIState.h"
@@ -56,7 +56,7 @@ void UTalmerSaveCard::Setup(UTalmerSaveScreen* InOwnerScreen, const FTalmerSaveS
 	OwnerScreen = InOwnerScreen;
 	SlotInfo = InSlot;
 	bNewSlot = bInNewSlot;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (Thumbnail)
 	{
 		if (!bNewSlot && SlotInfo.Thumbnail)
@@ -91,7 +91,7 @@ void UTalmerSaveCard::Setup(UTalmerSaveScreen* InOwnerScreen, const FTalmerSaveS
 
 void UTalmerSaveCard::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

@@ -16,7 +16,7 @@
 #include "Save/TalmerDefaultSaveProvider.h"
 #include "Save/TalmerSaveCard.h"
 #include "Save/TalmerSaveSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -41,7 +41,7 @@ namespace
 
 	FSlateBrush MakePlaceholderBrush(const FVector2D& Size)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		FSlateBrush Brush = TalmerUI::MakeColorBrush(Style ? Style->SurfaceHighlight : FLinearColor::Gray);
 		Brush.ImageSize = Size;
 		return Brush;
@@ -311,7 +311,7 @@ void UTalmerSaveScreen::LoadInto(const FString& SlotId)
 
 void UTalmerSaveScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

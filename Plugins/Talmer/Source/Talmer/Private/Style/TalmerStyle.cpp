@@ -2,6 +2,7 @@
 
 #include "Engine/Font.h"
 #include "Style/TalmerStyleInternal.h"
+#include "Style/TalmerUIStyle.h"
 
 namespace
 {
@@ -91,8 +92,13 @@ namespace
 	static_assert(sizeof(SoundMembers) / sizeof(SoundMembers[0]) == (size_t)ETalmerUISound::Count, "one sound slot per UI sound");
 }
 
+UTalmerStyleLook::UTalmerStyleLook()
+	: Preset(ETalmerStylePreset::Custom), MainMenuLayout(ETalmerMainMenuLayout::LeftColumn), TitleTypeface(TEXT("Bold")), Background(Hex(TEXT("0B0E14"), 0.96f)), Surface(Hex(TEXT("141923"), 0.88f)), SurfaceHighlight(Hex(TEXT("232B3A"), 0.95f)), Border(1.f, 1.f, 1.f, 0.09f), Accent(Hex(TEXT("E9A93B"), 1.f)), AccentText(Hex(TEXT("17120A"), 1.f)), Text(Hex(TEXT("F2F4F8"), 1.f)), TextMuted(Hex(TEXT("9AA4B5"), 1.f)), Danger(Hex(TEXT("EF5B5B"), 1.f)), Backdrop(Hex(TEXT("05070B"), 0.62f)), FontFamily(nullptr), TitleSize(72), HeadingSize(34), MenuButtonSize(24), BodySize(18), SmallSize(15), LabelSize(13), TitleLetterSpacing(180), LabelLetterSpacing(160), ScreenPadding(110.f, 80.f, 110.f, 80.f), MenuButtonWidth(420.f), MenuButtonHeight(58.f), RowHeight(56.f), MaxContentWidth(1560.f), TransitionTime(0.24f), bAnimations(true), TransitionEasing(ETalmerEasing::EaseOut), SlideDistance(36.f), HighlightSpeed(14.f), BackgroundBlur(8.f)
+{
+}
+
 UTalmerStyle::UTalmerStyle()
-	: Preset(ETalmerStylePreset::Custom), MainMenuLayout(ETalmerMainMenuLayout::LeftColumn), TitleTypeface(TEXT("Bold")), Background(Hex(TEXT("0B0E14"), 0.96f)), Surface(Hex(TEXT("141923"), 0.88f)), SurfaceHighlight(Hex(TEXT("232B3A"), 0.95f)), Border(1.f, 1.f, 1.f, 0.09f), Accent(Hex(TEXT("E9A93B"), 1.f)), AccentText(Hex(TEXT("17120A"), 1.f)), Text(Hex(TEXT("F2F4F8"), 1.f)), TextMuted(Hex(TEXT("9AA4B5"), 1.f)), Danger(Hex(TEXT("EF5B5B"), 1.f)), Backdrop(Hex(TEXT("05070B"), 0.62f)), FontFamily(nullptr), TitleSize(72), HeadingSize(34), MenuButtonSize(24), BodySize(18), SmallSize(15), LabelSize(13), TitleLetterSpacing(180), LabelLetterSpacing(160), ScreenPadding(110.f, 80.f, 110.f, 80.f), MenuButtonWidth(420.f), MenuButtonHeight(58.f), RowHeight(56.f), MaxContentWidth(1560.f), TransitionTime(0.24f), bAnimations(true), TransitionEasing(ETalmerEasing::EaseOut), SlideDistance(36.f), HighlightSpeed(14.f), BackgroundBlur(8.f), UISoundVolume(1.f), HoverSoundInterval(0.08f), SliderSoundInterval(0.05f), MenuBackground(ETalmerMenuBackground::LiveScene), MenuBackgroundColor(0.01f, 0.012f, 0.018f, 1.f), MenuBackgroundDim(0.2f), LiveSceneDim(0.f), MusicVolume(1.f), MusicFadeInSeconds(1.5f), MusicFadeOutSeconds(1.f), bLoopMusic(true), MusicStartTime(0.f), bKeepMusicInPauseMenu(false), DefaultGamepadStyle(ETalmerGamepadStyle::Xbox)
+	: UISoundVolume(1.f), HoverSoundInterval(0.08f), SliderSoundInterval(0.05f), MenuBackground(ETalmerMenuBackground::LiveScene), MenuBackgroundColor(0.01f, 0.012f, 0.018f, 1.f), MenuBackgroundDim(0.2f), LiveSceneDim(0.f), MusicVolume(1.f), MusicFadeInSeconds(1.5f), MusicFadeOutSeconds(1.f), bLoopMusic(true), MusicStartTime(0.f), bKeepMusicInPauseMenu(false), DefaultGamepadStyle(ETalmerGamepadStyle::Xbox)
 {
 }
 
@@ -171,4 +177,9 @@ USoundBase* UTalmerStyle::GetUISound(ETalmerUISound Sound) const
 		return nullptr;
 	}
 	return (this->*SoundMembers[Index]).Get();
+}
+
+const UTalmerStyleLook* TalmerUI::GetStyleLook()
+{
+	return TalmerUI::GetStyle();
 }

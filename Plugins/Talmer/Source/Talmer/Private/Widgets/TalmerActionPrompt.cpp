@@ -3,7 +3,7 @@
 #include "Blueprint/WidgetTree.h"
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -66,7 +66,7 @@ FKey UTalmerActionPrompt::ReadKey() const
 
 void UTalmerActionPrompt::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UHorizontalBox* Line = Tree ? Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("Line")) : nullptr;
 	if (!Line)
 	{

@@ -12,7 +12,7 @@
 #include "InputCoreTypes.h"
 #include "Internationalization/TextInspector.h"
 #include "Style/TalmerIcons.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/SWidget.h"
@@ -169,7 +169,7 @@ void UTalmerButton::SetLabel(const FText& InLabel)
 	if (LabelText)
 	{
 		LabelText->SetText(Label);
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		if (ButtonStyle == ETalmerButtonStyle::Menu && Style)
 		{
 			const FButtonLook Look = GetLook(ButtonStyle);
@@ -202,7 +202,7 @@ void UTalmerButton::SetIcon(UTexture2D* Icon)
 	FSlateBrush Brush = TalmerUI::MakeNoBrush();
 	if (Icon)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		Brush.DrawAs = ESlateBrushDrawType::Image;
 		Brush.SetResourceObject(Icon);
 		Brush.ImageSize = FVector2D(Size, Size);
@@ -248,7 +248,7 @@ void UTalmerButton::SetSelected(bool bInSelected)
 
 void UTalmerButton::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 
 	USizeBox* RootBox = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 0.f, 0.f);
@@ -307,7 +307,7 @@ void UTalmerButton::NativeConstruct()
 
 void UTalmerButton::ApplyStyleLayout()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -417,7 +417,7 @@ void UTalmerButton::ApplyStyleLayout()
 
 void UTalmerButton::UpdateVisuals()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -513,7 +513,7 @@ void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 			Root->SetMinDesiredHeight(Height);
 		}
 	}
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	const bool bEnabled = GetIsEnabled();
 

@@ -7,7 +7,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "InputCoreTypes.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "UObject/WeakObjectPtr.h"
 #include "Widgets/TalmerUIState.h"
@@ -84,7 +84,7 @@ void UTalmerDropdown::SetSelectedIndex(int32 Index)
 
 void UTalmerDropdown::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	USizeBox* RootBox = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 0.f, 46.f);
 	if (!RootBox)
 	{
@@ -136,7 +136,7 @@ void UTalmerDropdown::NativeConstruct()
 void UTalmerDropdown::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	HighlightAmount = TalmerUI::Approach(HighlightAmount, TalmerUI::IsHighlighted(bHovered, bFocused) ? 1.f : 0.f, Speed, InDeltaTime);
 	UpdateColors();
@@ -144,7 +144,7 @@ void UTalmerDropdown::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 
 void UTalmerDropdown::UpdateColors()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;

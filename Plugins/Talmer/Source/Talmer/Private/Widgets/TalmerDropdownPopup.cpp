@@ -8,7 +8,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerButton.h"
@@ -125,7 +125,7 @@ void UTalmerDropdownPopup::GetHints(TArray<FTalmerHint>& OutHints) const
 
 void UTalmerDropdownPopup::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UOverlay* Root = Tree ? Tree->ConstructWidget<UOverlay>(UOverlay::StaticClass(), TEXT("RootOverlay")) : nullptr;
 	if (!Root || !Style)
 	{

@@ -4,7 +4,7 @@
 #include "Components/HorizontalBox.h"
 #include "Components/TextBlock.h"
 #include "InputCoreTypes.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerUIState.h"
@@ -84,7 +84,7 @@ void UTalmerHintItem::BuildDefaultTree(UWidgetTree* Tree)
 		return;
 	}
 	Tree->RootWidget = Row;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	TalmerUI::AddChild(Row, Tree->ConstructWidget<UHorizontalBox>(UHorizontalBox::StaticClass(), TEXT("Icons")), HAlign_Left, VAlign_Center);
 	TalmerUI::AddChild(Row,
 					   TalmerUI::MakeText(Tree, TEXT("LabelText"), FText::GetEmpty(), ETalmerFont::Small, Style ? Style->TextMuted : FLinearColor::White,
@@ -137,7 +137,7 @@ void UTalmerHintItem::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
 
 void UTalmerHintItem::SetLabelColor(bool bHovered)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (LabelText && Style)
 	{
 		LabelText->SetColorAndOpacity(FSlateColor(bHovered ? Style->Text : Style->TextMuted));

@@ -8,7 +8,7 @@
 #include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "InputCoreTypes.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -43,7 +43,7 @@ void UTalmerPressableCard::BindWidgets()
 	FindNamedWidget(Outline, TEXT("Outline"));
 }
 
-void UTalmerPressableCard::ApplyHighlight(const UTalmerStyle& Style)
+void UTalmerPressableCard::ApplyHighlight(const UTalmerStyleLook& Style)
 {
 	if (Background)
 	{
@@ -57,7 +57,7 @@ void UTalmerPressableCard::ApplyHighlight(const UTalmerStyle& Style)
 
 void UTalmerPressableCard::UpdateHighlight(bool bForce)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -83,7 +83,7 @@ void UTalmerPressableCard::NativeConstruct()
 void UTalmerPressableCard::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Target = TalmerUI::IsHighlighted(bHovered, bFocused) ? 1.f : 0.f;
 	HighlightAmount = TalmerUI::Approach(HighlightAmount, Target, Style ? Style->HighlightSpeed : 14.f, InDeltaTime);
 	UpdateHighlight(false);

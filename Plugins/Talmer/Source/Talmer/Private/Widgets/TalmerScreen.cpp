@@ -6,7 +6,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerHintBar.h"
@@ -251,7 +251,7 @@ UTalmerTextField* UTalmerScreen::FindFocusedTextField() const
 
 void UTalmerScreen::ApplyTransition()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float P = TalmerUI::Ease(Style ? Style->TransitionEasing : ETalmerEasing::EaseOut, TransitionProgress);
 	SetRenderOpacity(P);
 	if (!Content)
@@ -364,7 +364,7 @@ void UTalmerScreen::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
 
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const bool bAnimations = Style && Style->bAnimations;
 	const float Time = bAnimations ? FMath::Max(Style->TransitionTime, 0.01f) : 0.0001f;
 	const float Delta = FMath::Clamp(InDeltaTime, 0.f, MaxTransitionDelta);

@@ -8,7 +8,7 @@
 #include "Components/VerticalBox.h"
 #include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "SubtitleManager.h"
 #include "TalmerProjectSettings.h"
@@ -110,7 +110,7 @@ void UTalmerSubtitleWidget::UpdateLayout()
 	}
 	const bool bShowNames = Options.bSpeakerNames;
 	const bool bColourNames = Options.bSpeakerColors;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 
 	if (SpeakerText)
 	{
@@ -164,7 +164,7 @@ void UTalmerSubtitleWidget::HandleSubtitleText(const FText& Text)
 
 void UTalmerSubtitleWidget::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
 	const FLinearColor TextColor = Style ? Style->Text : FLinearColor::White;
 

@@ -7,7 +7,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
@@ -60,7 +60,7 @@ void UTalmerToast::SetStackIndex(int32 Index)
 
 void UTalmerToast::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor Background = Style ? Style->Background : FLinearColor::Black;
 	const FLinearColor Border = Style ? Style->Border : FLinearColor::White;
 	const FLinearColor Accent = Style ? Style->Accent : FLinearColor::White;
@@ -118,7 +118,7 @@ void UTalmerToast::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 		return;
 	}
 	Elapsed += InDeltaTime;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	float FadeIn = 1.f;
 	float FadeOut = Elapsed < Duration ? 1.f : 0.f;
 	if (Style && Style->bAnimations)

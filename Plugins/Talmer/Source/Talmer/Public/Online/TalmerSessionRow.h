@@ -54,7 +54,7 @@ public:
 protected:
 	// UTalmerPressableCard
 	void HandleActivated() override;
-	void ApplyHighlight(const UTalmerStyle& Style) override;
+	void ApplyHighlight(const UTalmerStyleLook& Style) override;
 
 	// UTalmerUserWidget
 	void BuildDefaultTree(UWidgetTree* Tree) override;

@@ -4,14 +4,15 @@
 #include "Engine/DataAsset.h"
 #include "Engine/Texture2D.h"
 #include "Fonts/SlateFontInfo.h"
-#include "Types/TalmerMainMenuLayout.h"
 #include "InputCoreTypes.h"
 #include "Layout/Margin.h"
-#include "Types/TalmerMenuBackgroundType.h"
-#include "Types/TalmerGamepadStyle.h"
 #include "Sound/SoundBase.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerStyleTypes.h"
 #include "Style/TalmerTexture.h"
+#include "Types/TalmerGamepadStyle.h"
+#include "Types/TalmerMainMenuLayout.h"
+#include "Types/TalmerMenuBackgroundType.h"
 #include "UObject/SoftObjectPtr.h"
 
 #include "TalmerStyle.generated.h"
@@ -19,11 +20,12 @@
 class UFont;
 
 // The look and sound of the whole interface: palette, fonts and sizes, spacing, screen
-// transitions, UI sounds, menu music, menu background, gamepad prompts and texture overrides.
-// Widgets never keep these values: they ask TalmerUI::GetStyle for the effective style whenever
-// they need one (see Style/TalmerUIStyle.h). Colours are linear.
+// transitions (from UTalmerStyleLook, which most widgets read alone), UI sounds, menu music, menu
+// background, gamepad prompts and texture overrides. Widgets never keep these values: they ask
+// TalmerUI::GetStyle (or TalmerUI::GetStyleLook) for the effective style whenever they need one (see
+// Style/TalmerUIStyle.h). Colours are linear.
 UCLASS(BlueprintType)
-class TALMER_API UTalmerStyle : public UPrimaryDataAsset
+class TALMER_API UTalmerStyle : public UTalmerStyleLook
 {
 	GENERATED_BODY()
 
@@ -43,125 +45,6 @@ public:
 	// The sound of a UI sound slot; null for an empty slot and for Count and beyond.
 	UFUNCTION(BlueprintPure)
 	USoundBase* GetUISound(ETalmerUISound Sound) const;
-
-	// Look
-
-	// Applied on top of this style at run time; the asset itself keeps its own values.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	ETalmerStylePreset Preset;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	ETalmerMainMenuLayout MainMenuLayout;
-
-	// Typeface of the Title font; empty means "Regular".
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FName TitleTypeface;
-
-	// Palette
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor Background;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor Surface;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor SurfaceHighlight;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor Border;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor Accent;
-
-	// Text drawn on the accent colour.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor AccentText;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor Text;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor TextMuted;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor Danger;
-
-	// Darkens what lies behind dialogs and overlays.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FLinearColor Backdrop;
-
-	// Fonts and sizes
-
-	// Empty uses the engine font.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	TObjectPtr<UFont> FontFamily;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 TitleSize;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 HeadingSize;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 MenuButtonSize;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 BodySize;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 SmallSize;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 LabelSize;
-
-	// Thousandths of an em.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 TitleLetterSpacing;
-
-	// Thousandths of an em.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	int32 LabelLetterSpacing;
-
-	// Spacing
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	FMargin ScreenPadding;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float MenuButtonWidth;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float MenuButtonHeight;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float RowHeight;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float MaxContentWidth;
-
-	// Motion
-
-	// Seconds.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float TransitionTime;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	bool bAnimations;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	ETalmerEasing TransitionEasing;
-
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float SlideDistance;
-
-	// How fast highlight, focus and press amounts follow their targets.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float HighlightSpeed;
-
-	// Above 0 adds a blur layer behind framed screens.
-	UPROPERTY(EditAnywhere, BlueprintReadWrite)
-	float BackgroundBlur;
 
 	// UI sounds, one per ETalmerUISound value in its order
 

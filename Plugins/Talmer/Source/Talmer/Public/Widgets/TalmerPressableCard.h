@@ -7,7 +7,7 @@
 
 class UImage;
 class UOverlay;
-class UTalmerStyle;
+class UTalmerStyleLook;
 
 // A card pressed as a whole, such as a found game in the server browser or a save on the save
 // screen: a box with its outline that lights up under the pointer or the focus, and a press by a
@@ -38,7 +38,7 @@ protected:
 	// The card took the focus, after its hover sound.
 	virtual void HandleCardFocused() {}
 	// Colours the card for GetHighlightAmount(). Runs only when the amount or the style changed.
-	virtual void ApplyHighlight(const UTalmerStyle& Style);
+	virtual void ApplyHighlight(const UTalmerStyleLook& Style);
 
 	// Whether a confirm key presses on its release, as a button does (a key held until it repeats
 	// then cancels), or at once on going down, passing its repeats on.
@@ -71,7 +71,7 @@ private:
 	// What the colours were last set for. The style is only compared, never read: a new style
 	// object, or the same one at a new version, both colour the card again.
 	float AppliedAmount = -1.f;
-	const UTalmerStyle* AppliedStyle = nullptr;
+	const UTalmerStyleLook* AppliedStyle = nullptr;
 	int32 AppliedStyleVersion = 0;
 	bool bHovered = false;
 	bool bFocused = false;

@@ -10,7 +10,7 @@
 #include "Menu/TalmerMenu.h"
 #include "Settings/KeyBinding/TalmerKeyBindings.h"
 #include "Settings/Rows/TalmerSettingRow.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerUIState.h"
@@ -36,7 +36,7 @@ UTalmerKeySlot::UTalmerKeySlot()
 
 void UTalmerKeySlot::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	USizeBox* Root = TalmerUI::MakeSizeBox(Tree, TEXT("Root"), 136.f, 42.f);
 	if (!Root || !Style)
 	{
@@ -124,7 +124,7 @@ void UTalmerKeySlot::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
 	PulseTime += InDeltaTime;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	const bool bLit = TalmerUI::IsHighlighted(bHovered, bFocused) || bListening;
 	const float Amount = TalmerUI::Approach(HighlightAmount, bLit ? 1.f : 0.f, Speed, InDeltaTime);
@@ -138,7 +138,7 @@ void UTalmerKeySlot::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 
 void UTalmerKeySlot::UpdateLook()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;

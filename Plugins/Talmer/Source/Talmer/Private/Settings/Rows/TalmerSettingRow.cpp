@@ -20,7 +20,7 @@
 #include "Settings/KeyBinding/TalmerKeySlot.h"
 #include "Settings/Rows/TalmerSetting.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerUIState.h"
@@ -85,7 +85,7 @@ USizeBox* UTalmerSettingRow::MakeSliderBar(UWidgetTree* Tree, FName Name, float 
 
 void UTalmerSettingRow::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style)
 	{
 		return;
@@ -209,7 +209,7 @@ void UTalmerSettingRow::Setup(UTalmerSetting* InSetting, UObject* InOwner)
 
 	if (RowType == ETalmerSettingType::Header)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		if (LabelText && Style)
 		{
 			LabelText->SetFont(TalmerUI::GetFont(ETalmerFont::Label));
@@ -306,7 +306,7 @@ void UTalmerSettingRow::RefreshChoice(bool bEditable)
 	const TArray<FText> Options = Setting->GetOptions();
 	const int32 Count = Options.Num();
 	const int32 Shown = Count > 0 ? FMath::Clamp(Setting->GetIndex(), 0, Count - 1) : 0;
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (ValueText)
 	{
 		ValueText->SetText(Count > 0 ? Options[Shown] : FText::GetEmpty());
@@ -338,7 +338,7 @@ void UTalmerSettingRow::RebuildPips(int32 Count)
 		return;
 	}
 	Pips->ClearChildren();
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const FLinearColor Tint = Style ? Style->TextMuted : FLinearColor::White;
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
@@ -349,7 +349,7 @@ void UTalmerSettingRow::RebuildPips(int32 Count)
 
 void UTalmerSettingRow::ColorPips(int32 Shown)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Pips || !Style)
 	{
 		return;

@@ -7,7 +7,7 @@
 #include "GameFramework/PlayerController.h"
 #include "InputCoreTypes.h"
 #include "Settings/Rows/TalmerSetting.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerUIState.h"
@@ -57,7 +57,7 @@ void UTalmerSettingRow::NativeTick(const FGeometry& MyGeometry, float InDeltaTim
 	{
 		return;
 	}
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	const bool bHoldsFocus = bFocused || HasFocusedDescendants();
 	const float Amount = TalmerUI::Approach(HighlightAmount, TalmerUI::IsHighlighted(bHovered, bHoldsFocus) ? 1.f : 0.f, Speed, InDeltaTime);
@@ -70,7 +70,7 @@ void UTalmerSettingRow::NativeTick(const FGeometry& MyGeometry, float InDeltaTim
 
 void UTalmerSettingRow::UpdateLook()
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Style || RowType == ETalmerSettingType::Header)
 	{
 		return;

@@ -13,7 +13,7 @@
 #include "Settings/KeyBinding/TalmerKeyRebinding.h"
 #include "Settings/Rows/TalmerSetting.h"
 #include "Settings/Screens/TalmerBrightnessPreview.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerProjectSettings.h"
 #include "Text/TalmerText.h"
@@ -65,7 +65,7 @@ namespace
 
 void UTalmerSettingsScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;
@@ -214,7 +214,7 @@ void UTalmerSettingsScreen::UpdateLivePreview(float DeltaTime)
 	}
 	if (BaseBlur < 0.f)
 	{
-		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		BaseBlur = Style ? Style->BackgroundBlur * 1.5f : 0.f;
 	}
 	if (UBackgroundBlur* BlurWidget = Blur.Get())

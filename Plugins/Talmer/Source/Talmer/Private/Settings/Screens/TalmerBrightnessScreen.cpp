@@ -12,7 +12,7 @@
 #include "Settings/Screens/TalmerBrightnessPreview.h"
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Types/TalmerSettingTypes.h"
@@ -180,7 +180,7 @@ void UTalmerBrightnessScreen::BindWidgets()
 
 void UTalmerBrightnessScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!Tree || !Style)
 	{
 		return;

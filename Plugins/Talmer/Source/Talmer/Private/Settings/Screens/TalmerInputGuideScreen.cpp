@@ -15,7 +15,7 @@
 #include "Settings/Rows/TalmerSettingsLayout.h"
 #include "Settings/Rows/TalmerSettingsScreen.h"
 #include "Settings/Values/TalmerSettingsSubsystem.h"
-#include "Style/TalmerStyle.h"
+#include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Text/TalmerText.h"
 #include "Widgets/TalmerKeyIcon.h"
@@ -75,7 +75,7 @@ void UTalmerInputGuideScreen::Refresh()
 	}
 
 	UTalmerSettingsSubsystem* Settings = GetSettings();
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	if (!LeftColumn || !RightColumn || !WidgetTree || !Settings || !Style)
 	{
 		return;
@@ -223,7 +223,7 @@ bool UTalmerInputGuideScreen::HandleMenuAction(ETalmerMenuAction Action)
 
 void UTalmerInputGuideScreen::BuildDefaultTree(UWidgetTree* Tree)
 {
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 	UVerticalBox* Frame = TalmerUI::MakeScreenFrame(Tree, TalmerText::Get(TEXT("Guide.Title")));
 	if (!Frame || !Style)
 	{
