@@ -184,23 +184,28 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 				{
 					return;
 				}
+				// An opaque fill runs at the speed of memory on one thread: waking others costs more
+				// than they save.
+				if (Shader.bOpaque)
+				{
+					for (int32 Y = Y0; Y < Y1; ++Y)
+					{
+						SlateColorTables::FillPixels(Pixels + (int64)Y * FrameWidth + X0, X1 - X0, Shader.Opaque);
+					}
+					return;
+				}
+				const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};
 				ForRowBands(Y0, Y1, X1 - X0, [&](int32 First, int32 End, int32)
 							{
-				for (int32 Y = First; Y < End; ++Y)
-				{
-					FColor* Row = Pixels + (int64)Y * FrameWidth;
-					if (Y + 2 < End)
-					{
-						PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
-					}
-					if (Shader.bOpaque)
-					{
-						SlateColorTables::FillPixels(Row + X0, X1 - X0, Shader.Opaque);
-						continue;
-					}
-					const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};
-					BlendFlatRun(Row, X0, X1, Color);
-				} });
+								for (int32 Y = First; Y < End; ++Y)
+								{
+									FColor* Row = Pixels + (int64)Y * FrameWidth;
+									if (Y + 2 < End)
+									{
+										PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
+									}
+									BlendFlatRun(Row, X0, X1, Color);
+								} });
 			};
 			const float L = T.Translation.X;
 			const float Tp = T.Translation.Y;
