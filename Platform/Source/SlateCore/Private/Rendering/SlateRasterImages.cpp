@@ -262,11 +262,164 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			BandLerps[Band].SetNumUninitialized(FMath::Max(RowLerp.Num(), 4), false);
 			BandWords[Band].SetNumUninitialized((X1 - X0) * 3, false);
 		}
+		// One row as runs of pixels that take one colour (the corners' insides and outsides, the
+		// edges and the middle of a rounded box): an opaque run is a fill, an empty one is left, a
+		// translucent one is one colour blended; only a span of changing texels (a picture, the
+		// rim of a corner) is blended texel by texel. Runs are three words: first pixel, end (the
+		// top bit set for a span of texels), and where in the row's samples its texels are.
+		bool bRowsRepeat = true;
+		for (int32 PX = 0; PX < NumX; ++PX)
+		{
+			bRowsRepeat &= bSkip[PX] || bSameDownColumns[PX];
+		}
+		constexpr uint32 SpanBit = 0x80000000u;
+		auto MakeRowRuns = [&](int32 Y, bool bFirstRow, uint16* SpanScratch, uint16* LerpScratch, uint32* Runs)
+		{
+			const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
+			const uint16* Row0 = Texels + RowSample[0];
+			const uint16* Row1 = Texels + RowSample[1];
+			int32 NumRuns = 0;
+			auto TexelAt = [SpanScratch, X0](int32 X)
+			{
+				uint64 Texel;
+				__builtin_memcpy(&Texel, SpanScratch + (int64)(X - X0) * 4, sizeof(Texel));
+				return Texel;
+			};
+			// A run of one texel at the pixel Begin's samples, joined to the run before when that
+			// one ends there with the same texel.
+			auto AddFlat = [&](int32 Begin, int32 End, int32 At)
+			{
+				if (NumRuns > 0)
+				{
+					uint32* Last = Runs + (NumRuns - 1) * 3;
+					if ((int32)Last[1] == Begin && TexelAt((int32)Last[2]) == TexelAt(At))
+					{
+						Last[1] = (uint32)End;
+						return;
+					}
+				}
+				uint32* Run = Runs + NumRuns++ * 3;
+				Run[0] = (uint32)Begin;
+				Run[1] = (uint32)End;
+				Run[2] = (uint32)At;
+			};
+			for (int32 PX = 0; PX < NumX; ++PX)
+			{
+				if (bSkip[PX])
+				{
+					continue;
+				}
+				const FAxisPiece& ColumnsPiece = PiecesX[PX];
+				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+				uint16* Span = SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				const bool bSample = !bSameDownColumns[PX] || bFirstRow;
+				if (bSameAlongRows[PX])
+				{
+					if (bSample)
+					{
+						SampleTexel(Row0, Row1, FirstColumn, (uint32)RowSample[2], TintFixed, Span);
+					}
+					AddFlat(ColumnsPiece.Begin, ColumnsPiece.End, ColumnsPiece.Begin);
+					continue;
+				}
+				if (bSample && TexSpan[PX] <= Count)
+				{
+					if (bOneToOne[PX])
+					{
+						LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
+					}
+					else
+					{
+						LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, LerpScratch);
+						LerpColumns(LerpScratch, FirstTexel[PX], FirstColumn, Count, Span);
+					}
+				}
+				else if (bSample)
+				{
+					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				// Texels that change from pixel to pixel are left to the span blend.
+				const int32 RunsBefore = NumRuns;
+				const int32 MaxRuns = 3 + Count / 3;
+				bool bRuns = true;
+				uint64 Current = TexelAt(ColumnsPiece.Begin);
+				int32 RunBegin = ColumnsPiece.Begin;
+				for (int32 X = ColumnsPiece.Begin + 1; X < ColumnsPiece.End && bRuns; ++X)
+				{
+					const uint64 Texel = TexelAt(X);
+					if (Texel != Current)
+					{
+						AddFlat(RunBegin, X, RunBegin);
+						RunBegin = X;
+						Current = Texel;
+						bRuns = NumRuns - RunsBefore <= MaxRuns;
+					}
+				}
+				if (bRuns)
+				{
+					AddFlat(RunBegin, ColumnsPiece.End, RunBegin);
+				}
+				else
+				{
+					NumRuns = RunsBefore;
+					uint32* Run = Runs + NumRuns++ * 3;
+					Run[0] = (uint32)ColumnsPiece.Begin;
+					Run[1] = (uint32)ColumnsPiece.End | SpanBit;
+					Run[2] = (uint32)ColumnsPiece.Begin;
+				}
+			}
+			return NumRuns;
+		};
+		// The runs of a row, drawn.
+		auto DrawRuns = [&](int32 Y, const uint16* SpanScratch, const uint32* Runs, int32 NumRuns)
+		{
+			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
+			for (int32 R = 0; R < NumRuns; ++R)
+			{
+				const uint32* Run = Runs + R * 3;
+				const int32 Begin = (int32)Run[0];
+				const uint16* P = SpanScratch + (int64)((int32)Run[2] - X0) * 4;
+				if (Run[1] & SpanBit)
+				{
+					const int32 End = (int32)(Run[1] & ~SpanBit);
+					BlendTexels(Tables, FrameRow + Begin, P, End - Begin, bBlownUp);
+					continue;
+				}
+				const int32 End = (int32)Run[1];
+				if (P[3] == 0u)
+				{
+					continue;
+				}
+				FPremul Premul;
+				Premul.B = P[0];
+				Premul.G = P[1];
+				Premul.R = P[2];
+				Premul.A = P[3];
+				if (P[3] >= 65535u)
+				{
+					SlateColorTables::FillPixels(FrameRow + Begin, End - Begin, EncodeOpaque(Tables, Premul));
+				}
+				else if (End - Begin >= 8)
+				{
+					const uint32 Color[4] = {P[0], P[1], P[2], P[3]};
+					BlendFlatRun(FrameRow, Begin, End, Color);
+				}
+				else
+				{
+					for (int32 X = Begin; X < End; ++X)
+					{
+						BlendOver(Tables, FrameRow[X], Premul);
+					}
+				}
+			}
+		};
 		auto DrawRows = [&](int32 RowBegin, int32 RowEnd, int32 Band)
 		{
 			uint16* const SpanScratch = BandSpans[Band].GetData();
 			uint16* const LerpScratch = BandLerps[Band].GetData();
 			uint32* const WordsScratch = BandWords[Band].GetData();
+			int32 NumRuns = 0;
 			for (int32 Y = RowBegin; Y < RowEnd; ++Y)
 			{
 				const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
@@ -278,152 +431,103 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				{
 					PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
 				}
-				for (int32 PX = 0; PX < NumX; ++PX)
+				if (!Kept)
 				{
-					if (bSkip[PX])
+					// Where every piece repeats down its columns, the first row's runs serve them all.
+					if (bFirstRow || !bRowsRepeat)
 					{
-						continue;
+						NumRuns = MakeRowRuns(Y, bFirstRow, SpanScratch, LerpScratch, WordsScratch);
 					}
-					const FAxisPiece& ColumnsPiece = PiecesX[PX];
-					const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
-					const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
-					const bool bKeptSamples = Kept && !Kept->bOpaque;
-					uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
-					const bool bSample = (!bSameDownColumns[PX] || bFirstRow) && !(bKeptSamples && bKeptValid);
-					FColor* Out = FrameRow + ColumnsPiece.Begin;
-					// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
-					uint32* KeptAfter = nullptr;
-					if (Kept)
+					DrawRuns(Y, SpanScratch, WordsScratch, NumRuns);
+					continue;
+				}
+				// A kept picture is one piece that repeats in neither direction.
+				const FAxisPiece& ColumnsPiece = PiecesX[0];
+				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+				const bool bKeptSamples = Kept && !Kept->bOpaque;
+				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				const bool bSample = !(bKeptSamples && bKeptValid);
+				FColor* Out = FrameRow + ColumnsPiece.Begin;
+				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
+				uint32* KeptAfter = nullptr;
+				if (Kept)
+				{
+					const int32 KeptRow = Y - Y0;
+					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
+					if (Kept->bOpaque)
 					{
-						const int32 KeptRow = Y - Y0;
-						KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
-						if (Kept->bOpaque)
+						if (bKeptValid && Kept->bResults)
 						{
-							if (bKeptValid && Kept->bResults)
-							{
-								std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-								continue;
-							}
+							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+							continue;
+						}
+					}
+					else
+					{
+						// Under a moving scene a copy of every row, in or out, is never used: a row
+						// keeps only a hash of some pixels under it until those hold still from one
+						// frame to the next, then a copy of them all, then what it made over them.
+						// Only a row found over the very pixels of its copy is copied out; the hash
+						// only says when a copy is worth taking.
+						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
+						uint8& State = Kept->RowKept[KeptRow];
+						const bool bSameSamples = bKeptValid && Kept->bResults;
+						State = bSameSamples ? State : KeptRowMoving;
+						// A row over one colour (a screen's backdrop) keeps only that colour.
+						const bool bFlatBefore = (State & KeptRowFlat) != 0;
+						const uint8 Stage = State & ~KeptRowFlat;
+						if (Stage == KeptRowMade && (bFlatBefore ? ReplaceIfSame<true>(Out, KeptBefore, KeptAfter, Count) : ReplaceIfSame<false>(Out, KeptBefore, KeptAfter, Count)))
+						{
+							continue;
+						}
+						if (Stage == KeptRowStill && (bFlatBefore ? AllPixelsAre(Out, KeptBefore[0], Count) : SamePixels(Out, KeptBefore, Count)))
+						{
+							State = KeptRowMade | (State & KeptRowFlat);
 						}
 						else
 						{
-							// Under a moving scene a copy of every row, in or out, is never used: a row
-							// keeps only a hash of some pixels under it until those hold still from one
-							// frame to the next, then a copy of them all, then what it made over them.
-							// Only a row found over the very pixels of its copy is copied out; the hash
-							// only says when a copy is worth taking.
-							uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
-							uint8& State = Kept->RowKept[KeptRow];
-							const bool bSameSamples = bKeptValid && Kept->bResults;
-							State = bSameSamples ? State : KeptRowMoving;
-							// A row over one colour (a screen's backdrop) keeps only that colour.
-							const bool bFlatBefore = (State & KeptRowFlat) != 0;
-							const uint8 Stage = State & ~KeptRowFlat;
-							if (Stage == KeptRowMade && (bFlatBefore ? ReplaceIfSame<true>(Out, KeptBefore, KeptAfter, Count) : ReplaceIfSame<false>(Out, KeptBefore, KeptAfter, Count)))
+							const uint64 Under = SamplePixelsHash(Out, Count);
+							const bool bHeldStill = bSameSamples && Stage == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
+							uint8 Flat = 0;
+							if (bHeldStill)
 							{
-								continue;
-							}
-							if (Stage == KeptRowStill && (bFlatBefore ? AllPixelsAre(Out, KeptBefore[0], Count) : SamePixels(Out, KeptBefore, Count)))
-							{
-								State = KeptRowMade | (State & KeptRowFlat);
-							}
-							else
-							{
-								const uint64 Under = SamplePixelsHash(Out, Count);
-								const bool bHeldStill = bSameSamples && Stage == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
-								uint8 Flat = 0;
-								if (bHeldStill)
+								__builtin_memcpy(KeptBefore, Out, sizeof(uint32));
+								Flat = AllPixelsAre(Out, KeptBefore[0], Count) ? KeptRowFlat : 0;
+								if (!Flat)
 								{
-									__builtin_memcpy(KeptBefore, Out, sizeof(uint32));
-									Flat = AllPixelsAre(Out, KeptBefore[0], Count) ? KeptRowFlat : 0;
-									if (!Flat)
-									{
-										std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
-									}
+									std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
 								}
-								State = bHeldStill ? (KeptRowStill | Flat) : KeptRowMoving;
-								Kept->RowHashes[KeptRow] = Under;
-								KeptAfter = nullptr;
 							}
+							State = bHeldStill ? (KeptRowStill | Flat) : KeptRowMoving;
+							Kept->RowHashes[KeptRow] = Under;
+							KeptAfter = nullptr;
 						}
 					}
-					if (bSameAlongRows[PX])
+				}
+				if (bSample && TexSpan[0] <= Count)
+				{
+					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
+					// of the two rows is blended down and tinted once, then each pixel blends two.
+					if (bOneToOne[0])
 					{
-						if (bSample)
-						{
-							SampleTexel(Row0, Row1, FirstColumn, (uint32)RowSample[2], TintFixed, Span);
-						}
-						const uint32 Color[4] = {Span[0], Span[1], Span[2], Span[3]};
-						BlendFlatRun(FrameRow, ColumnsPiece.Begin, ColumnsPiece.End, Color);
-						continue;
+						// Pixel I on texel First + I exactly: the blended rows are the span.
+						LerpRows(Row0, Row1, FirstTexel[0], Count, (uint32)RowSample[2], TintFixed, Span);
 					}
-					if (bSample && TexSpan[PX] <= Count)
+					else
 					{
-						// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
-						// of the two rows is blended down and tinted once, then each pixel blends two.
-						if (bOneToOne[PX])
-						{
-							// Pixel I on texel First + I exactly: the blended rows are the span.
-							LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
-						}
-						else
-						{
-							LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, LerpScratch);
-							LerpColumns(LerpScratch, FirstTexel[PX], FirstColumn, Count, Span);
-						}
+						LerpRows(Row0, Row1, FirstTexel[0], TexSpan[0], (uint32)RowSample[2], TintFixed, LerpScratch);
+						LerpColumns(LerpScratch, FirstTexel[0], FirstColumn, Count, Span);
 					}
-					else if (bSample)
-					{
-						SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
-					}
-					if (!bSameDownColumns[PX])
-					{
-						BlendTexels(Tables, Out, Span, Count, Kept != nullptr || bBlownUp);
-						if (KeptAfter)
-						{
-							std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
-						}
-						continue;
-					}
-					// The same span on every row (the sides of a rounded box): its opaque pixels are
-					// encoded once and stored as they are, only the few partial ones blended.
-					uint32* Words = WordsScratch + (ColumnsPiece.Begin - X0);
-					if (bFirstRow)
-					{
-						for (int32 I = 0; I < Count; ++I)
-						{
-							const uint16* P = Span + I * 4;
-							Words[I] = (uint32)Tables.ToSrgb[P[0] >> 4] | ((uint32)Tables.ToSrgb[P[1] >> 4] << 8) | ((uint32)Tables.ToSrgb[P[2] >> 4] << 16) | (255u << 24);
-						}
-					}
-					// The same span over the same pixels as the row before (a side over a flat panel) makes
-					// the same pixels again.
-					uint32* Before = WordsScratch + (X1 - X0) + (ColumnsPiece.Begin - X0);
-					uint32* After = WordsScratch + 2 * (X1 - X0) + (ColumnsPiece.Begin - X0);
-					const size_t Bytes = (size_t)Count * sizeof(uint32);
-					if (!bFirstRow && ReplaceIfSame<false>(Out, Before, After, Count))
-					{
-						continue;
-					}
-					std::memcpy(Before, Out, Bytes);
-					for (int32 I = 0; I < Count; ++I)
-					{
-						const uint16* P = Span + I * 4;
-						if (P[3] >= 65535u)
-						{
-							__builtin_memcpy(reinterpret_cast<uint8*>(Out + I), Words + I, sizeof(uint32));
-						}
-						else if (P[3] != 0u)
-						{
-							FPremul Premul;
-							Premul.B = P[0];
-							Premul.G = P[1];
-							Premul.R = P[2];
-							Premul.A = P[3];
-							BlendOver(Tables, Out[I], Premul);
-						}
-					}
-					std::memcpy(After, Out, Bytes);
+				}
+				else if (bSample)
+				{
+					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				BlendTexels(Tables, Out, Span, Count, true);
+				if (KeptAfter)
+				{
+					std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
 				}
 			}
 		};

@@ -326,7 +326,7 @@ private:
 	FKeptPrefix Prefix;
 	int32 ReusedLastDraw = 0;
 	// Each band's own scratch rows: samples of a span and of a row between two texture rows, and
-	// words of a span encoded, and of a row as it was before the span and after it.
+	// the runs a row of a box is drawn in (three words each, at most one a pixel).
 	TArray<uint16> BandSpans[MaxRowBands];
 	TArray<uint16> BandLerps[MaxRowBands];
 	TArray<uint32> BandWords[MaxRowBands];
