@@ -341,6 +341,9 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 				// Texels that change from pixel to pixel are left to the span blend.
 				const int32 RunsBefore = NumRuns;
+				// The first run may join the one before, which must end where it did if this piece
+				// turns out to be a span.
+				const uint32 EndBefore = NumRuns > 0 ? Runs[(NumRuns - 1) * 3 + 1] : 0u;
 				const int32 MaxRuns = 3 + Count / 3;
 				bool bRuns = true;
 				uint64 Current = TexelAt(ColumnsPiece.Begin);
@@ -363,6 +366,10 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				else
 				{
 					NumRuns = RunsBefore;
+					if (NumRuns > 0)
+					{
+						Runs[(NumRuns - 1) * 3 + 1] = EndBefore;
+					}
 					uint32* Run = Runs + NumRuns++ * 3;
 					Run[0] = (uint32)ColumnsPiece.Begin;
 					Run[1] = (uint32)ColumnsPiece.End | SpanBit;
