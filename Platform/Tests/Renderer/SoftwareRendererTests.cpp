@@ -326,6 +326,55 @@ TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 	EXPECT_EQ(Different, 0);
 }
 
+// Glyph pixels over one colour take their blend from a table of that colour's blends; a glyph
+// row cut to one pixel (a clip one column wide) is blended on its own. Over flat panels, a
+// picture and the text before, both must give the same pixels.
+TEST_F(FRenderFixture, TextBlendedThroughTablesGivesThePixelsOfOneAtATime)
+{
+	constexpr int32 W = 160;
+	constexpr int32 H = 64;
+	TArray<FColor> Busy;
+	for (int32 I = 0; I < 40 * 20; ++I)
+	{
+		Busy.Add(FColor((uint8)(I * 7), (uint8)(I / 40 * 13), (uint8)(I * 3), 255));
+	}
+	const FSlateImageBrush BusyBrush(MakeShared<FSlateTextureData>(40, 20, Busy), FVector2D(40.f, 20.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	FSlateFontInfo Outlined = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 14.f);
+	Outlined.OutlineSettings = FFontOutlineSettings(1, FLinearColor(0.1f, 0.f, 0.2f, 0.8f));
+	auto Draw = [&](bool bOneColumnAtATime)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 80.f, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.3f, 0.5f, 1.f));
+		FSlateDrawElement::MakeBox(List, 0, Box(80.f, 0.f, 80.f, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.8f, 0.7f, 0.1f, 1.f));
+		FSlateDrawElement::MakeBox(List, 0, Box(100.f, 36.f, 40.f, 20.f), &BusyBrush);
+		for (int32 Column = 0; Column < (bOneColumnAtATime ? W : 1); ++Column)
+		{
+			if (bOneColumnAtATime)
+			{
+				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, (float)H)));
+			}
+			FSlateDrawElement::MakeText(List, 1, Box(4.f, 2.f, 150.f, 20.f), FString(TEXT("Wavy fjord quiz")), Font, ESlateDrawEffect::None, FLinearColor::White);
+			FSlateDrawElement::MakeText(List, 1, Box(30.f, 20.f, 150.f, 20.f), FString(TEXT("AVAST ye")), Outlined, ESlateDrawEffect::None, FLinearColor(1.f, 0.4f, 0.3f, 0.7f));
+			FSlateDrawElement::MakeText(List, 2, Box(60.f, 38.f, 100.f, 20.f), FString(TEXT("over pixels")), Font, ESlateDrawEffect::None, FLinearColor(0.1f, 1.f, 0.6f, 0.9f));
+			if (bOneColumnAtATime)
+			{
+				List.PopClip();
+			}
+		}
+		Render(W, H);
+		return Frame.GetPixels();
+	};
+	const TArray<FColor> Runs = Draw(false);
+	const TArray<FColor> Single = Draw(true);
+	int32 Different = 0;
+	for (int32 I = 0; I < Runs.Num(); ++I)
+	{
+		Different += Runs[I] == Single[I] ? 0 : 1;
+	}
+	EXPECT_EQ(Different, 0);
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);
