@@ -180,8 +180,9 @@ static void BM_SoftwarePaintFullScreenBoxesAndText(benchmark::State& State)
 	State.counters["elements"] = (double)List.GetDrawElements().Num();
 	State.counters["cairo_ms"] = CairoSeconds * 1000.0;
 	State.counters["ours_ms"] = OursSeconds * 1000.0;
-	// Below 1: faster than cairo.
+	// Below 1: faster than cairo; the aim is half its time.
 	State.counters["ratio_to_cairo"] = OursSeconds / CairoSeconds;
+	State.counters["ratio_target"] = 0.5;
 }
 BENCHMARK(BM_SoftwarePaintFullScreenBoxesAndText)->Unit(benchmark::kMillisecond);
 
@@ -488,8 +489,9 @@ static void BM_MixAgainstCairo(benchmark::State& State)
 	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
 	State.counters["ours_ms"] = Ours / Iterations * 1000.0;
 	State.counters["cairo_ms"] = Theirs / Iterations * 1000.0;
-	// At most 1: no slower than cairo.
+	// At most 1: no slower than cairo; the aim is half its time.
 	State.counters["ratio_to_cairo"] = Theirs > 0.0 ? Ours / Theirs : 0.0;
+	State.counters["ratio_target"] = 0.5;
 }
 BENCHMARK(BM_MixAgainstCairo)->Unit(benchmark::kMillisecond);
 
@@ -596,6 +598,8 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
 	State.counters["elements"] = (double)WithBlur.GetDrawElements().Num();
 	State.counters["without_blur_moving_ms"] = MovingSeconds / FreshFrames * 1000.0;
+	// A 1080p paint over a changing frame leaves room in a 60 Hz frame for the rest of it.
+	State.counters["moving_target_ms"] = 5.0;
 	State.counters["blurs"] = (double)CountBlurs(WithBlur);
 	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
 	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;

@@ -276,28 +276,93 @@ TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 	}
 	const FSlateImageBrush UnderBrush(MakeShared<FSlateTextureData>(W, H, Under), FVector2D((float)W, (float)H));
 	const FSlateImageBrush OverBrush(MakeShared<FSlateTextureData>(W, H, Over), FVector2D((float)W, (float)H));
+	// Nine-sliced and shrunk like the last: a flat left side, then texels that change from pixel
+	// to pixel but start with the side's colour, so a row is a run of one colour beside a span.
+	TArray<FColor> SlicedTexels;
+	for (int32 Y = 0; Y < 40; ++Y)
+	{
+		for (int32 X = 0; X < 40; ++X)
+		{
+			SlicedTexels.Add(X < 12 ? FColor(200, 60, 30, 180) : FColor((uint8)(X * 7 + Y * 3), (uint8)(Y * 11), (uint8)((X ^ Y) * 5), (uint8)((X * 13 + Y * 7) % 256)));
+		}
+	}
+	FSlateBoxBrush SlicedBrush(MakeShared<FSlateTextureData>(40, 40, SlicedTexels), FMargin(0.25f));
+	SlicedBrush.ImageSize = FVector2D(32.f, 32.f);
 	auto Draw = [&](bool bOneColumnAtATime)
 	{
 		List.ResetElementList();
 		// The backdrop, opaque at its own size, holds its bytes exactly.
-		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, 3.f * H), &UnderBrush);
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, 4.f * H), &UnderBrush);
 		for (int32 Column = 0; Column < (bOneColumnAtATime ? W : 1); ++Column)
 		{
 			if (bOneColumnAtATime)
 			{
-				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, 3.f * H)));
+				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, 4.f * H)));
 			}
 			FSlateDrawElement::MakeBox(List, 1, Box(0.f, 0.f, (float)W, (float)H), &OverBrush, ESlateDrawEffect::None, FLinearColor(1.f, 0.8f, 0.9f, 0.85f));
 			FSlateDrawElement::MakeBox(List, 1, Box(0.f, (float)H, (float)W, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.3f, 0.6f, 0.45f));
 			// Smaller than its texture, each pixel sampled from four texels; 1.25 texels a pixel, so a
 			// column alone is sampled where the whole run samples it.
 			FSlateDrawElement::MakeBox(List, 1, Box(0.f, 2.f * H, 204.8f, 30.f), &OverBrush, ESlateDrawEffect::None, FLinearColor(0.9f, 0.7f, 1.f, 0.8f));
+			for (int32 K = 0; K < 7; ++K)
+			{
+				FSlateDrawElement::MakeBox(List, 1, Box(K * 36.f, 3.f * H + 4.f, 32.f, 32.f), &SlicedBrush, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.75f));
+			}
 			if (bOneColumnAtATime)
 			{
 				List.PopClip();
 			}
 		}
-		Render(W, 3 * H);
+		Render(W, 4 * H);
+		return Frame.GetPixels();
+	};
+	const TArray<FColor> Runs = Draw(false);
+	const TArray<FColor> Single = Draw(true);
+	int32 Different = 0;
+	for (int32 I = 0; I < Runs.Num(); ++I)
+	{
+		Different += Runs[I] == Single[I] ? 0 : 1;
+	}
+	EXPECT_EQ(Different, 0);
+}
+
+// Glyph pixels over one colour take their blend from a table of that colour's blends; a glyph
+// row cut to one pixel (a clip one column wide) is blended on its own. Over flat panels, a
+// picture and the text before, both must give the same pixels.
+TEST_F(FRenderFixture, TextBlendedThroughTablesGivesThePixelsOfOneAtATime)
+{
+	constexpr int32 W = 160;
+	constexpr int32 H = 64;
+	TArray<FColor> Busy;
+	for (int32 I = 0; I < 40 * 20; ++I)
+	{
+		Busy.Add(FColor((uint8)(I * 7), (uint8)(I / 40 * 13), (uint8)(I * 3), 255));
+	}
+	const FSlateImageBrush BusyBrush(MakeShared<FSlateTextureData>(40, 20, Busy), FVector2D(40.f, 20.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	FSlateFontInfo Outlined = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 14.f);
+	Outlined.OutlineSettings = FFontOutlineSettings(1, FLinearColor(0.1f, 0.f, 0.2f, 0.8f));
+	auto Draw = [&](bool bOneColumnAtATime)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 80.f, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.3f, 0.5f, 1.f));
+		FSlateDrawElement::MakeBox(List, 0, Box(80.f, 0.f, 80.f, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.8f, 0.7f, 0.1f, 1.f));
+		FSlateDrawElement::MakeBox(List, 0, Box(100.f, 36.f, 40.f, 20.f), &BusyBrush);
+		for (int32 Column = 0; Column < (bOneColumnAtATime ? W : 1); ++Column)
+		{
+			if (bOneColumnAtATime)
+			{
+				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, (float)H)));
+			}
+			FSlateDrawElement::MakeText(List, 1, Box(4.f, 2.f, 150.f, 20.f), FString(TEXT("Wavy fjord quiz")), Font, ESlateDrawEffect::None, FLinearColor::White);
+			FSlateDrawElement::MakeText(List, 1, Box(30.f, 20.f, 150.f, 20.f), FString(TEXT("AVAST ye")), Outlined, ESlateDrawEffect::None, FLinearColor(1.f, 0.4f, 0.3f, 0.7f));
+			FSlateDrawElement::MakeText(List, 2, Box(60.f, 38.f, 100.f, 20.f), FString(TEXT("over pixels")), Font, ESlateDrawEffect::None, FLinearColor(0.1f, 1.f, 0.6f, 0.9f));
+			if (bOneColumnAtATime)
+			{
+				List.PopClip();
+			}
+		}
+		Render(W, H);
 		return Frame.GetPixels();
 	};
 	const TArray<FColor> Runs = Draw(false);

@@ -7,6 +7,8 @@
 #include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
 
+#include <cwchar>
+
 // The colour tables every pass shares: sRGB bytes to 16-bit linear and back.
 namespace SlateColorTables
 {
@@ -39,6 +41,18 @@ namespace SlateColorTables
 		FPackedPixel Packed;
 		static_assert(sizeof(Packed) == sizeof(Color), "a pixel is one word");
 		__builtin_memcpy(&Packed, &Color, sizeof(Packed));
+		// Where the C library's wide characters are words its fill is the fastest there is (the
+		// widest stores the processor has, and string stores for long runs).
+		if constexpr (sizeof(wchar_t) == sizeof(FPackedPixel))
+		{
+			if (Count > 0)
+			{
+				wchar_t Char;
+				__builtin_memcpy(&Char, &Packed, sizeof(Char));
+				std::wmemset(reinterpret_cast<wchar_t*>(Begin), Char, (size_t)Count);
+			}
+			return;
+		}
 		// Four pixels a store; the word type's aliasing rule keeps the compiler from widening it.
 		typedef uint32 FFour __attribute__((vector_size(16)));
 		const FFour Four = {Packed, Packed, Packed, Packed};
@@ -176,6 +190,22 @@ private:
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
+	// The blends of every glyph coverage of one text colour over one destination colour: text
+	// mostly lies on flat panels, so most glyph pixels take their result from one of these.
+	struct FCoverageTable
+	{
+		uint32 Color[4] = {};
+		uint32 Dest = 0;
+		bool bValid = false;
+		uint32 Out[256];
+	};
+	static constexpr int32 NumCoverageTables = 8;
+	FCoverageTable CoverageTables[NumCoverageTables];
+	int32 NextCoverageTable = 0;
+	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest) const;
+	const uint32* MakeCoverageTable(const uint32 Color[4], uint32 Dest);
+	// Blends the rows of one text pass's glyphs, through those tables where it can.
+	class FGlyphBlend;
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
@@ -296,7 +326,7 @@ private:
 	FKeptPrefix Prefix;
 	int32 ReusedLastDraw = 0;
 	// Each band's own scratch rows: samples of a span and of a row between two texture rows, and
-	// words of a span encoded, and of a row as it was before the span and after it.
+	// the runs a row of a box is drawn in (three words each, at most one a pixel).
 	TArray<uint16> BandSpans[MaxRowBands];
 	TArray<uint16> BandLerps[MaxRowBands];
 	TArray<uint32> BandWords[MaxRowBands];

@@ -1,0 +1,255 @@
+// Blur elements: where one blurs, the backdrops kept while what lies under them stays the same (so a
+// still screen under a dialog is blurred once), the elements such a kept backdrop hides, and the
+// copy of a blur into the frame. Making a blur is in SlateRasterBlurPasses.cpp.
+#include "SlateRasterKernels.h"
+
+using namespace SlateRaster;
+
+void FSlateRasterizer::FlushCaches()
+{
+	// Samples of magnified pictures depend on the elements alone, not on the frame: they stay.
+	BlurCache.Empty();
+	ReleaseBlurScratch();
+}
+
+void FSlateRasterizer::ReleaseBlurScratch()
+{
+	// Emptying alone keeps the storage.
+	BlurA.Empty();
+	BlurA.Shrink();
+	BlurB.Empty();
+	BlurB.Shrink();
+}
+
+void FSlateRasterizer::SizeBlurScratch(int32 Count)
+{
+	// Kept between frames, but not at the size of a bigger blur made earlier (a backdrop whose
+	// strength rises as its screen fades in is made at full resolution first).
+	if (BlurA.Max() > Count * 2)
+	{
+		ReleaseBlurScratch();
+	}
+	if (BlurA.Num() != Count)
+	{
+		BlurA.SetNumUninitialized(Count);
+		BlurB.SetNumUninitialized(Count);
+	}
+}
+
+SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
+{
+	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
+	for (const FBlurEntry& Entry : BlurCache)
+	{
+		Bytes += (SIZE_T)Entry.Pixels.Max() * sizeof(FColor);
+	}
+	return Bytes;
+}
+
+bool FSlateRasterizer::BlurPlace(const FSlateDrawElement& Element, const FClip& Clip, FBlurPlace& Out) const
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	const float Sigma = Element.BlurStrength * T.GetUniformScale();
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	if (Sigma < 0.5f || !(W > 0.f) || !(H > 0.f) || FMath::Abs(T.Determinant()) < 1e-12f)
+	{
+		return false;
+	}
+	FVector2D Min = T.TransformPoint(FVector2D(0.f, 0.f));
+	FVector2D Max = Min;
+	const FVector2D Others[3] = {T.TransformPoint(FVector2D(W, 0.f)), T.TransformPoint(FVector2D(0.f, H)), T.TransformPoint(FVector2D(W, H))};
+	for (const FVector2D& P : Others)
+	{
+		Min = FVector2D::Min(Min, P);
+		Max = FVector2D::Max(Max, P);
+	}
+	Out.X0 = FMath::Max(SnapEdge(Min.X), Clip.X0);
+	Out.Y0 = FMath::Max(SnapEdge(Min.Y), Clip.Y0);
+	Out.X1 = FMath::Min(SnapEdge(Max.X), Clip.X1);
+	Out.Y1 = FMath::Min(SnapEdge(Max.Y), Clip.Y1);
+	Out.Sigma = Sigma;
+	if (Out.X1 <= Out.X0 || Out.Y1 <= Out.Y0)
+	{
+		return false;
+	}
+	// What is under the blur is what was drawn before it: the same elements, rectangle and strength
+	// give the same pixels, so a still screen under a dialog is blurred once.
+	Out.Key = MixHash(BeneathHash, (uint64)(uint32)Out.X0 | ((uint64)(uint32)Out.Y0 << 32));
+	Out.Key = MixHash(Out.Key, (uint64)(uint32)(Out.X1 - Out.X0) | ((uint64)(uint32)(Out.Y1 - Out.Y0) << 32));
+	Out.Key = MixHash(Out.Key, FloatBits(Sigma));
+	// A blur that covers its whole rectangle hides everything drawn before it inside it.
+	Out.bCoversRect = T.IsAxisAlignedScale() && Clip.NumStencils == 0;
+	return true;
+}
+
+bool FSlateRasterizer::PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const
+{
+	Out[0] = Clip.X0;
+	Out[1] = Clip.Y0;
+	Out[2] = Clip.X1;
+	Out[3] = Clip.Y1;
+	// Text and lines can ink past their geometry; only their clip bounds them.
+	if (Element.Type != ESlateDrawElementType::Box && Element.Type != ESlateDrawElementType::Gradient)
+	{
+		return true;
+	}
+	const FSlateRenderTransform& T = Element.Transform;
+	FVector2D Min = T.TransformPoint(FVector2D(0.f, 0.f));
+	FVector2D Max = Min;
+	const FVector2D Others[3] = {T.TransformPoint(FVector2D(Element.LocalSize.X, 0.f)), T.TransformPoint(FVector2D(0.f, Element.LocalSize.Y)),
+								 T.TransformPoint(Element.LocalSize)};
+	for (const FVector2D& P : Others)
+	{
+		Min = FVector2D::Min(Min, P);
+		Max = FVector2D::Max(Max, P);
+	}
+	if (!FMath::IsFinite(Min.X) || !FMath::IsFinite(Min.Y) || !FMath::IsFinite(Max.X) || !FMath::IsFinite(Max.Y))
+	{
+		return false;
+	}
+	// As wide as the antialiased path reaches.
+	Out[0] = FMath::Max(Out[0], (int32)FMath::Max(std::floor(Min.X) - 1.f, -1e9f));
+	Out[1] = FMath::Max(Out[1], (int32)FMath::Max(std::floor(Min.Y) - 1.f, -1e9f));
+	Out[2] = FMath::Min(Out[2], (int32)FMath::Min(std::ceil(Max.X) + 1.f, 1e9f));
+	Out[3] = FMath::Min(Out[3], (int32)FMath::Min(std::ceil(Max.Y) + 1.f, 1e9f));
+	return true;
+}
+
+bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, const FClip& Clip, int32 Position) const
+{
+	if (KeptBlurs.Num() == 0 || Element.Type == ESlateDrawElementType::Blur)
+	{
+		return false;
+	}
+	int32 Bounds[4];
+	if (!PixelBounds(Element, Clip, Bounds))
+	{
+		return false;
+	}
+	for (const FKeptBlur& Kept : KeptBlurs)
+	{
+		if (Kept.Position > Position && Kept.PreviousBlur < Position && Bounds[0] >= Kept.X0 && Bounds[1] >= Kept.Y0 && Bounds[2] <= Kept.X1 && Bounds[3] <= Kept.Y1)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
+{
+	FBlurPlace Place;
+	if (!BlurPlace(Element, Clip, Place))
+	{
+		return;
+	}
+	const FSlateRenderTransform& T = Element.Transform;
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	const float Sigma = Place.Sigma;
+	const uint64 Key = Place.Key;
+	const int32 X0 = Place.X0;
+	const int32 Y0 = Place.Y0;
+	const int32 RW = Place.X1 - Place.X0;
+	const int32 RH = Place.Y1 - Place.Y0;
+
+	const bool bUpright = T.IsAxisAlignedScale();
+	const bool bWhole = bUpright && Clip.NumStencils == 0;
+	FBlurEntry* Entry = nullptr;
+	// A backdrop made coarse while its strength moved is made again in full once it holds still.
+	for (FBlurEntry& Candidate : BlurCache)
+	{
+		if (Candidate.Key == Key && !Candidate.bUsed && !Candidate.bReduced)
+		{
+			Entry = &Candidate;
+			break;
+		}
+	}
+	if (!Entry)
+	{
+		// Something under it changed: remake it in the storage of last frame's blur of this place.
+		for (FBlurEntry& Candidate : BlurCache)
+		{
+			if (!Candidate.bUsed && Candidate.X0 == X0 && Candidate.Y0 == Y0 && Candidate.Width == RW && Candidate.Height == RH)
+			{
+				Entry = &Candidate;
+				break;
+			}
+		}
+		// Last frame's blur of this place at another strength: the strength is on its way
+		// somewhere (a screen fading in), and a frame of the way is seen for a moment only. So is
+		// a blur of a new place or over new pixels, for a caller that draws again once still; one
+		// made coarse over the very pixels under it now is what that caller draws again.
+		const bool bReduced = (Entry && Entry->Sigma != Sigma) || (bCoarseWhileMoving && !(Entry && Entry->Key == Key));
+		if (!Entry)
+		{
+			Entry = &BlurCache.AddDefaulted_GetRef();
+		}
+		Entry->Key = Key;
+		Entry->X0 = X0;
+		Entry->Y0 = Y0;
+		Entry->Width = RW;
+		Entry->Height = RH;
+		Entry->Sigma = Sigma;
+		Entry->bReduced = bReduced;
+		++BlursMadeThisDraw;
+		ReducedBlursMade += bReduced ? 1u : 0u;
+		// A coarse blur is never taken again: over the whole of its place it is made straight
+		// into the frame, and nothing of it is kept.
+		if (bReduced && bWhole)
+		{
+			Entry->bUsed = true;
+			Entry->LastUsed = DrawSerial;
+			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth);
+			return;
+		}
+		Entry->Pixels.SetNumUninitialized(RW * RH);
+		MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
+	}
+	else
+	{
+		++BlursKeptThisDraw;
+	}
+	Entry->bUsed = true;
+	Entry->LastUsed = DrawSerial;
+
+	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
+	const FColor* Blurred = Entry->Pixels.GetData();
+	if (bWhole)
+	{
+		for (int32 Y = 0; Y < RH; ++Y)
+		{
+			std::memcpy(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, Blurred + (int64)Y * RW, (size_t)RW * sizeof(FColor));
+		}
+		return;
+	}
+	const FSlateRenderTransform Inv = T.Inverse();
+	for (int32 Y = 0; Y < RH; ++Y)
+	{
+		FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
+		const FColor* In = Blurred + (int64)Y * RW;
+		for (int32 X = 0; X < RW; ++X)
+		{
+			const FVector2D P((float)(X0 + X) + 0.5f, (float)(Y0 + Y) + 0.5f);
+			if (!bUpright)
+			{
+				const FVector2D L = Inv.TransformPoint(P);
+				if (L.X < 0.f || L.Y < 0.f || L.X >= W || L.Y >= H)
+				{
+					continue;
+				}
+			}
+			if (Clip.NumStencils > 0 && !PassesStencil(Clip, P.X, P.Y))
+			{
+				continue;
+			}
+			Row[X] = In[X];
+		}
+	}
+}
+
+uint32 FSlateRasterizer::GetReducedBlursMade() const
+{
+	return ReducedBlursMade;
+}

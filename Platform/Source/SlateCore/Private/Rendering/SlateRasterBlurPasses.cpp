@@ -1,0 +1,515 @@
+// Making a blur: the pixels under it read into 16-bit linear samples (whole, at half or at a quarter
+// of the resolution), three box passes along rows and three down columns in bands on several
+// threads, and the way back up to full size encoded into the frame. A backdrop of one colour is
+// filled instead.
+#include "SlateRasterKernels.h"
+
+using namespace SlateRaster;
+
+namespace
+{
+	// Box blur widths whose three passes approximate a Gaussian of the given sigma.
+	void BoxesForGauss(float Sigma, int32 OutRadii[3])
+	{
+		const float Ideal = std::sqrt(12.f * Sigma * Sigma / 3.f + 1.f);
+		int32 Lower = (int32)std::floor(Ideal);
+		if (Lower % 2 == 0)
+		{
+			--Lower;
+		}
+		Lower = FMath::Max(Lower, 1);
+		const int32 Upper = Lower + 2;
+		const float MIdeal = (12.f * Sigma * Sigma - 3.f * Lower * Lower - 12.f * Lower - 9.f) / (-4.f * Lower - 4.f);
+		const int32 M = FMath::RoundToInt(MIdeal);
+		for (int32 I = 0; I < 3; ++I)
+		{
+			OutRadii[I] = ((I < M ? Lower : Upper) - 1) / 2;
+		}
+	}
+
+	// Columns a vertical pass carries at once: their sums stay in registers and cache, and each
+	// step down reads one contiguous run of the row.
+	constexpr int32 BlurColumnBlock = 16;
+
+	// Sliding-window box passes over 16-bit channels, edges clamped, rounding to nearest. In and
+	// Out are Count samples Stride lanes apart, with Lanes lanes side by side at each sample.
+	template <int32 Lanes>
+	FORCEINLINE void BoxPassLanes(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius, int32 LanesUsed)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		// Sums reach 65535 * Window; a 16.16 reciprocal (rounded down, so a full window of 65535
+		// stays 65535) divides them within 32 bits, about one part in 65536 low at worst.
+		const uint32 Reciprocal = 65536u / Window;
+		uint32 Sum[Lanes];
+		for (int32 L = 0; L < Lanes; ++L)
+		{
+			Sum[L] = 0;
+		}
+		auto At = [In, Count, Stride](int32 I)
+		{ return In + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			const uint16* P = At(I);
+			for (int32 L = 0; L < Lanes; ++L)
+			{
+				Sum[L] += L < LanesUsed ? P[L] : 0u;
+			}
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const uint16* Add = At(I + Radius);
+			const uint16* Sub = At(I - Radius - 1);
+			uint16* O = Out + (int64)I * Stride;
+			if (LanesUsed == Lanes)
+			{
+				for (int32 L = 0; L < Lanes; ++L)
+				{
+					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
+				}
+			}
+			else
+			{
+				for (int32 L = 0; L < LanesUsed; ++L)
+				{
+					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
+				}
+			}
+		}
+	}
+
+	// One box pass along a row of four-channel samples, the four channels in one vector. Only the
+	// ends clamp; the middle of the row reads straight through.
+	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		const uint32 Reciprocal = 65536u / Window;
+		FChannels Sum = {0u, 0u, 0u, 0u};
+		auto At = [In, Count](int32 I)
+		{ return LoadTexel(In + (int64)FMath::Clamp(I, 0, Count - 1) * 4); };
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			Sum += At(I);
+		}
+		auto Store = [Out, Reciprocal](int32 I, const FChannels& Value)
+		{
+			const FTexel16 Packed = __builtin_convertvector((Value * Reciprocal + 32768u) >> 16, FTexel16);
+			__builtin_memcpy(Out + (int64)I * 4, &Packed, sizeof(Packed));
+		};
+		// Samples whose window stays inside the row: I - Radius - 1 >= 0 and I + Radius < Count.
+		const int32 MiddleBegin = FMath::Min(Radius + 1, Count);
+		const int32 MiddleEnd = FMath::Max(MiddleBegin, Count - Radius);
+		int32 I = 0;
+		for (; I < MiddleBegin; ++I)
+		{
+			Sum += At(I + Radius) - At(I - Radius - 1);
+			Store(I, Sum);
+		}
+		for (; I < MiddleEnd; ++I)
+		{
+			Sum += LoadTexel(In + (int64)(I + Radius) * 4) - LoadTexel(In + (int64)(I - Radius - 1) * 4);
+			Store(I, Sum);
+		}
+		for (; I < Count; ++I)
+		{
+			Sum += At(I + Radius) - At(I - Radius - 1);
+			Store(I, Sum);
+		}
+	}
+
+	// One box pass along rows [Y0, Y1).
+	SLATE_WIDE_PATH void BoxPassRows(const uint16* From, uint16* To, int32 Width, int32 Y0, int32 Y1, int32 Radius)
+	{
+		const int64 RowLanes = (int64)Width * 4;
+		for (int32 Y = Y0; Y < Y1; ++Y)
+		{
+			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius);
+		}
+	}
+
+	// One box pass down the columns of blocks [Block0, Block1).
+	SLATE_WIDE_PATH void BoxPassColumnBlocks(const uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, int32 Radius)
+	{
+		const int64 RowLanes = (int64)Width * 4;
+		for (int32 Block = Block0; Block < Block1; ++Block)
+		{
+			const int32 X = Block * BlurColumnBlock;
+			const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
+			BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radius, Columns * 4);
+		}
+	}
+
+	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
+	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
+	// A row's passes read that row only, and a block's passes that block only, so each band of
+	// rows (then of blocks) takes its three passes at once. A sample costs four channels a pass, so
+	// bands are counted by twelve times the samples.
+	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	{
+		ForRowBands(0, Height, (int64)Width * 12, [&](int32 First, int32 End, int32)
+					{
+						BoxPassRows(A, B, Width, First, End, Radii[0]);
+						BoxPassRows(B, A, Width, First, End, Radii[1]);
+						BoxPassRows(A, B, Width, First, End, Radii[2]); });
+		// After three row passes the image is in B.
+		const int32 Blocks = (Width + BlurColumnBlock - 1) / BlurColumnBlock;
+		ForRowBands(0, Blocks, (int64)BlurColumnBlock * Height * 12, [&](int32 First, int32 End, int32)
+					{
+						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[0]);
+						BoxPassColumnBlocks(A, B, Width, Height, First, End, Radii[1]);
+						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[2]); });
+		// Six passes in all, alternating: the result is back in A.
+	}
+
+	// One full-size row from the two half-size rows nearest it (3/4 and 1/4), each pixel a quarter
+	// of a sample from its nearest one on each axis, encoded to the frame's format. Column K of
+	// the half-size rows makes pixels 2K (with K - 1) and 2K + 1 (with K + 1).
+	SLATE_WIDE_PATH void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW,
+									 FColor* Out)
+	{
+		auto Column = [RowNear, RowFar, BW](int32 K)
+		{
+			const int32 C = FMath::Clamp(K, 0, BW - 1) * 4;
+			return LoadTexel(RowNear + C) * 3u + LoadTexel(RowFar + C);
+		};
+		auto Encode = [&T](const FChannels& Sum)
+		{
+			const FChannels C = (Sum + 8u) >> 4;
+			const uint32 A = C[3] * 255u + 32767u;
+			return (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) | (((A + (A >> 16) + 1u) >> 16) << 24);
+		};
+		FChannels Previous = Column(0);
+		FChannels Current = Previous;
+		for (int32 K = 0; K < BW; ++K)
+		{
+			const FChannels Next = Column(K + 1);
+			const FChannels Centre = Current * 3u;
+			const int32 X = 2 * K;
+			const uint32 Left = Encode(Centre + Previous);
+			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Left, sizeof(Left));
+			if (X + 1 < RW)
+			{
+				const uint32 Right = Encode(Centre + Next);
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + X + 1), &Right, sizeof(Right));
+			}
+			Previous = Current;
+			Current = Next;
+		}
+	}
+
+	// One sample per 4 x 4 block of the four rows, the last column repeated where the row ends.
+	SLATE_WIDE_PATH void QuarterRow(const FTables& T, const FColor* const Rows[4], int32 RW, int32 BW, uint16* Out)
+	{
+		for (int32 K = 0; K < BW; ++K)
+		{
+			FChannels Sum = {0u, 0u, 0u, 0u};
+			for (int32 DX = 0; DX < 4; ++DX)
+			{
+				const int32 X = FMath::Min(K * 4 + DX, RW - 1);
+				for (int32 DY = 0; DY < 4; ++DY)
+				{
+					const FColor P = Rows[DY][X];
+					const FChannels C = {T.ToLinear32[P.R], T.ToLinear32[P.G], T.ToLinear32[P.B], (uint32)P.A * 257u};
+					Sum += C;
+				}
+			}
+			const FTexel16 Packed = __builtin_convertvector((Sum + 8u) >> 4, FTexel16);
+			__builtin_memcpy(Out + K * 4, &Packed, sizeof(Packed));
+		}
+	}
+
+#if SLATE_WIDE_KERNELS
+	// The four pixels between each two samples of a lerped row, whole groups only, all four at once:
+	// the same sums as QuarterUpsampleRow. Returns the first sample it left to the caller.
+	SLATE_WIDE_KERNEL int32 QuarterUpsampleWide(const uint16* Lerped, int32 RW, int32 BW, uint8* Out)
+	{
+		const __m256i LeftWeights = _mm256_setr_epi16(7, 7, 7, 7, 5, 5, 5, 5, 3, 3, 3, 3, 1, 1, 1, 1);
+		const __m256i RightWeights = _mm256_setr_epi16(1, 1, 1, 1, 3, 3, 3, 3, 5, 5, 5, 5, 7, 7, 7, 7);
+		const __m256i Round = _mm256_set1_epi16(32);
+		int32 K = 0;
+		for (; 4 * K + 5 < RW && K + 1 < BW; ++K)
+		{
+			int64 L, R;
+			__builtin_memcpy(&L, Lerped + K * 4, sizeof(L));
+			__builtin_memcpy(&R, Lerped + (K + 1) * 4, sizeof(R));
+			const __m256i Sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_set1_epi64x(L), LeftWeights), _mm256_mullo_epi16(_mm256_set1_epi64x(R), RightWeights));
+			const __m256i Bytes16 = _mm256_srli_epi16(_mm256_add_epi16(Sum, Round), 6);
+			const __m128i Packed = _mm_packus_epi16(_mm256_castsi256_si128(Bytes16), _mm256_extracti128_si256(Bytes16, 1));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)(4 * K + 2) * 4), Packed);
+		}
+		return K;
+	}
+#endif
+
+	// A full-size row from two rows of encoded samples (bytes in the frame's order, each in a
+	// 16-bit lane), WY the second's weight in eighths. Pixel X lies at sample (X + 0.5) / 4 - 0.5:
+	// pixels 4K + 2 to 4K + 5 between samples K and K + 1, a quarter apart, and the first two on
+	// sample 0.
+	SLATE_WIDE_PATH void QuarterUpsampleRow(const uint16* RowTop, const uint16* RowBottom, uint32 WY, int32 RW, uint16* Lerped, int32 BW, FColor* Out)
+	{
+		// In eighths of a byte: at most 2040.
+		for (int32 I = 0; I < BW * 4; ++I)
+		{
+			Lerped[I] = (uint16)((uint32)RowTop[I] * (8u - WY) + (uint32)RowBottom[I] * WY);
+		}
+		uint8* Bytes = reinterpret_cast<uint8*>(Out);
+		// Sixty-fourths of a byte.
+		auto Store = [Bytes](int32 X, const FChannels& Value)
+		{
+			const FChannels C = (Value + 32u) >> 6;
+			const uint32 Word = C[0] | (C[1] << 8) | (C[2] << 16) | (C[3] << 24);
+			__builtin_memcpy(Bytes + (int64)X * 4, &Word, sizeof(Word));
+		};
+		const FChannels First = LoadTexel(Lerped) * 8u;
+		for (int32 X = 0; X < FMath::Min(2, RW); ++X)
+		{
+			Store(X, First);
+		}
+		int32 K = 0;
+#if SLATE_WIDE_KERNELS
+		if (HasWideKernels())
+		{
+			K = QuarterUpsampleWide(Lerped, RW, BW, Bytes);
+		}
+#endif
+		for (; 4 * K + 2 < RW; ++K)
+		{
+			const FChannels L = LoadTexel(Lerped + FMath::Min(K, BW - 1) * 4);
+			const FChannels R = LoadTexel(Lerped + FMath::Min(K + 1, BW - 1) * 4);
+			const int32 X = 4 * K + 2;
+			Store(X, L * 7u + R);
+			if (X + 3 < RW)
+			{
+				Store(X + 1, L * 5u + R * 3u);
+				Store(X + 2, L * 3u + R * 5u);
+				Store(X + 3, L + R * 7u);
+			}
+			else
+			{
+				for (int32 J = 1; X + J < RW; ++J)
+				{
+					const uint32 W = 2u * (uint32)J + 1u;
+					Store(X + J, L * (8u - W) + R * W);
+				}
+			}
+		}
+	}
+
+	// Pixel P of an axis lies at sample (P + 0.5) / 4 - 0.5: its two samples and the second's weight
+	// in eighths.
+	FORCEINLINE void QuarterPosition(int32 P, int32 Size, int32& OutNear, int32& OutFar, uint32& OutWeight)
+	{
+		const int32 Eighths = 2 * P + 1 - 4;
+		const int32 Floor = Eighths >= 0 ? Eighths / 8 : -((-Eighths + 7) / 8);
+		OutNear = FMath::Clamp(Floor, 0, Size - 1);
+		OutFar = FMath::Clamp(Floor + 1, 0, Size - 1);
+		OutWeight = (uint32)(Eighths - Floor * 8);
+	}
+}
+
+bool FSlateRasterizer::IsOneColour(int32 X0, int32 Y0, int32 RW, int32 RH, FColor& OutColor) const
+{
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
+	uint32 Word;
+	__builtin_memcpy(&Word, static_cast<const void*>(Source), sizeof(Word));
+	__builtin_memcpy(static_cast<void*>(&OutColor), &Word, sizeof(Word));
+	// The first and last rows alone settle most backdrops, before any thread is woken.
+	if (!AllPixelsAre(Source, Word, RW) || !AllPixelsAre(Source + (int64)(RH - 1) * FrameWidth, Word, RW))
+	{
+		return false;
+	}
+	bool bSame[MaxRowBands];
+	const int32 Bands = NumRowBands(RH, RW);
+	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
+				{
+		bool bBandSame = true;
+		for (int32 Y = First; Y < End && bBandSame; ++Y)
+		{
+			bBandSame = AllPixelsAre(Source + (int64)Y * FrameWidth, Word, RW);
+		}
+		bSame[Band] = bBandSame; });
+	for (int32 Band = 0; Band < Bands; ++Band)
+	{
+		if (!bSame[Band])
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride)
+{
+	// A blur of one colour is that colour: a screen over an empty backdrop costs a fill.
+	FColor Flat;
+	if (IsOneColour(X0, Y0, RW, RH, Flat))
+	{
+		++BlursFilledThisDraw;
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				SlateColorTables::FillPixels(Result + (int64)Y * Stride, RW, Flat);
+			} });
+		return;
+	}
+	// One seen for a frame only is made at a quarter of the resolution, unless it is weaker than
+	// the 4 x 4 block means and the way back are on their own (about 1.9 px).
+	if (bReduced && Sigma >= 2.f && RW >= 8 && RH >= 8)
+	{
+		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride);
+		return;
+	}
+	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter; one seen for
+	// a frame only may be narrower.
+	const bool bHalf = (bReduced || Sigma >= 4.f) && RW >= 4 && RH >= 4;
+	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
+	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
+	const int32 Count = BW * BH * 4;
+	SizeBlurScratch(Count);
+	uint16* A = BlurA.GetData();
+	uint16* B = BlurB.GetData();
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
+	if (!bHalf)
+	{
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+		for (int32 Y = First; Y < End; ++Y)
+		{
+			const FColor* Row = Source + (int64)Y * FrameWidth;
+			uint16* O = A + (int64)Y * RW * 4;
+			for (int32 X = 0; X < RW; ++X)
+			{
+				O[X * 4 + 0] = Tables.ToLinear[Row[X].R];
+				O[X * 4 + 1] = Tables.ToLinear[Row[X].G];
+				O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
+				O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
+			}
+		} });
+	}
+	else
+	{
+		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
+		ForRowBands(0, BH, (int64)BW * 4, [&](int32 First, int32 End, int32)
+					{
+		for (int32 Y = First; Y < End; ++Y)
+		{
+			const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
+			const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
+			uint16* O = A + (int64)Y * BW * 4;
+			for (int32 X = 0; X < BW; ++X)
+			{
+				const int32 XA = 2 * X;
+				const int32 XB = FMath::Min(2 * X + 1, RW - 1);
+				const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
+				uint32 R = 0, G = 0, Bl = 0, Al = 0;
+				for (const FColor& C : P)
+				{
+					R += Tables.ToLinear[C.R];
+					G += Tables.ToLinear[C.G];
+					Bl += Tables.ToLinear[C.B];
+					Al += C.A * 257u;
+				}
+				O[X * 4 + 0] = (uint16)((R + 2) >> 2);
+				O[X * 4 + 1] = (uint16)((G + 2) >> 2);
+				O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
+				O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
+			}
+		} });
+	}
+	int32 Radii[3];
+	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
+	// A weak blur seen for a frame only comes out a little stronger than asked.
+	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
+	BlurImage(A, B, BW, BH, Radii);
+
+	auto Encode = [this](uint32 R, uint32 G, uint32 Bl, uint32 Al)
+	{
+		const uint32 X = Al * 255u + 32767u;
+		return FColor(Tables.ToSrgb[R >> 4], Tables.ToSrgb[G >> 4], Tables.ToSrgb[Bl >> 4], (uint8)((X + (X >> 16) + 1u) >> 16));
+	};
+	if (!bHalf)
+	{
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+						for (int32 Y = First; Y < End; ++Y)
+						{
+							FColor* Row = Result + (int64)Y * Stride;
+							const uint16* In = A + (int64)Y * RW * 4;
+							for (int32 X = 0; X < RW; ++X)
+							{
+								Row[X] = Encode(In[X * 4 + 0], In[X * 4 + 1], In[X * 4 + 2], In[X * 4 + 3]);
+							}
+						} });
+		return;
+	}
+	// Back to full size bilinearly: each pixel sits a quarter of a sample from its nearest one, so
+	// the weights are 3/4 and 1/4 on each axis.
+	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+				{
+					for (int32 Y = First; Y < End; ++Y)
+					{
+						const int32 Near = Y / 2;
+						const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+						const uint16* RowNear = A + (int64)Near * BW * 4;
+						const uint16* RowFar = A + (int64)Far * BW * 4;
+						UpsampleRow(Tables, RowNear, RowFar, BW, RW, Result + (int64)Y * Stride);
+					} });
+}
+
+void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride)
+{
+	constexpr int32 Factor = 4;
+	const int32 BW = (RW + Factor - 1) / Factor;
+	const int32 BH = (RH + Factor - 1) / Factor;
+	const int32 Count = BW * BH * 4;
+	SizeBlurScratch(Count);
+	uint16* A = BlurA.GetData();
+	uint16* B = BlurB.GetData();
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
+	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
+	ForRowBands(0, BH, (int64)RW * Factor, [&](int32 First, int32 End, int32)
+				{
+					for (int32 Y = First; Y < End; ++Y)
+					{
+						const FColor* Rows[Factor];
+						for (int32 DY = 0; DY < Factor; ++DY)
+						{
+							Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
+						}
+						QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
+					} });
+	int32 Radii[3];
+	// The block mean and the bilinear way back blur by about 3.75 px^2 of variance themselves.
+	BoxesForGauss(std::sqrt(Sigma * Sigma - 3.75f) / (float)Factor, Radii);
+	BlurImage(A, B, BW, BH, Radii);
+
+	// The samples are encoded once, and the frame-sized result made between encoded colours: a
+	// blur seen for one frame is smooth enough for that to be off by a step or two at most, and no
+	// pixel of it needs a lookup of its own.
+	uint16* Encoded = B;
+	for (int32 I = 0; I < BW * BH; ++I)
+	{
+		const uint16* Linear = A + (int64)I * 4;
+		const uint32 Alpha = Linear[3] * 255u + 32767u;
+		Encoded[I * 4 + 0] = Tables.ToSrgb[Linear[2] >> 4];
+		Encoded[I * 4 + 1] = Tables.ToSrgb[Linear[1] >> 4];
+		Encoded[I * 4 + 2] = Tables.ToSrgb[Linear[0] >> 4];
+		Encoded[I * 4 + 3] = (uint16)((Alpha + (Alpha >> 16) + 1u) >> 16);
+	}
+	const int32 Bands = NumRowBands(RH, RW);
+	for (int32 Band = 0; Band < Bands; ++Band)
+	{
+		BandSpans[Band].SetNumUninitialized(FMath::Max(BW * 4, BandSpans[Band].Num()), false);
+	}
+	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
+				{
+					for (int32 Y = First; Y < End; ++Y)
+					{
+						int32 Top, Bottom;
+						uint32 Weight;
+						QuarterPosition(Y, BH, Top, Bottom, Weight);
+						QuarterUpsampleRow(Encoded + (int64)Top * BW * 4, Encoded + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Result + (int64)Y * Stride);
+					} });
+}

@@ -1,0 +1,558 @@
+// Images and nine-slice boxes drawn upright on whole pixels: each piece of the slice sampled in
+// integer arithmetic and blended span by span, flat and repeating pieces found and filled, and the
+// samples or pixels of big pictures kept from one frame to the next.
+#include "SlateRasterImageSampling.h"
+#include "Styling/SlateBrush.h"
+#include "Textures/SlateTextureData.h"
+
+using namespace SlateRaster;
+
+const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FSlateTextureData* Texture)
+{
+	for (const FTextureDigest& Digest : TextureDigests)
+	{
+		if (Digest.Texture == Texture)
+		{
+			return Digest;
+		}
+	}
+	FTextureDigest& Digest = TextureDigests.AddDefaulted_GetRef();
+	Digest.Texture = Texture;
+	const uint16* Texels = Texture->GetLinearPremultiplied16();
+	const int64 Count = (int64)Texture->GetWidth() * Texture->GetHeight();
+	uint64 Hash = 0xcbf29ce484222325ull;
+	uint32 AllAlpha = 65535u;
+	for (int64 I = 0; I < Count; ++I)
+	{
+		uint64 Word;
+		__builtin_memcpy(&Word, Texels + I * 4, sizeof(Word));
+		Hash = (Hash ^ Word) * 0x100000001b3ull + (Hash >> 29);
+		AllAlpha &= Texels[I * 4 + 3];
+	}
+	Digest.Hash = Hash;
+	Digest.bOpaque = Count > 0 && AllAlpha == 65535u;
+	return Digest;
+}
+
+FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid)
+{
+	// The samples depend on the texels, the tint and where each column and row samples; the texels
+	// are hashed whole (once a frame), so a texture freed and another made at its address is not
+	// taken for it.
+	const FSlateTextureData* Texture = Element.Texture;
+	uint64 Key = MixHash(0x510e527fu, (uint64)(UPTRINT)Texture);
+	Key = MixHash(Key, Texture->GetRevision());
+	Key = MixHash(Key, (uint64)(uint32)Texture->GetWidth() | ((uint64)(uint32)Texture->GetHeight() << 32));
+	Key = MixHash(Key, (uint64)(uint32)Width | ((uint64)(uint32)Height << 32));
+	for (int32 C = 0; C < 4; ++C)
+	{
+		Key = MixHash(Key, Tint[C]);
+	}
+	auto HashWords = [](uint64 Hash, const void* Data, int64 Bytes)
+	{
+		const uint8* P = static_cast<const uint8*>(Data);
+		int64 I = 0;
+		for (; I + 8 <= Bytes; I += 8)
+		{
+			uint64 Word;
+			__builtin_memcpy(&Word, P + I, sizeof(Word));
+			Hash = (Hash ^ Word) * 0x100000001b3ull + (Hash >> 29);
+		}
+		for (; I < Bytes; ++I)
+		{
+			Hash = (Hash ^ P[I]) * 0x100000001b3ull;
+		}
+		return Hash;
+	};
+	Key = HashWords(Key, ColumnTexels.GetData(), (int64)Width * 3 * sizeof(int32));
+	Key = HashWords(Key, RowTexels.GetData(), (int64)Height * 3 * sizeof(int32));
+	Key = MixHash(Key, DigestTexture(Texture).Hash);
+	Key = MixHash(Key, bOpaque ? 1u : 0u);
+	for (FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		// Opaque pixels are the same wherever they go, so every copy of a picture shares them; the
+		// rows kept of a translucent one belong to one place.
+		if (Entry.Key == Key && Entry.Width == Width && Entry.Height == Height && Entry.bOpaque == bOpaque && (bOpaque || !Entry.bUsed))
+		{
+			Entry.bUsed = true;
+			if (bOpaque || Entry.bMade)
+			{
+				bOutValid = true;
+				return &Entry;
+			}
+			// Drawn as it was last frame: now it is worth keeping, in storage the entry may hold.
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * 16 > MagnifiedMaxBytes)
+			{
+				return nullptr;
+			}
+			Entry.bMade = true;
+			Entry.bResults = false;
+			Entry.Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
+			Entry.Before.SetNumUninitialized(Width * Height);
+			Entry.After.SetNumUninitialized(Width * Height);
+			Entry.RowKept.Init(KeptRowMoving, Height);
+			Entry.RowHashes.Init(0, Height);
+			bOutValid = false;
+			return &Entry;
+		}
+	}
+	// Something about it changed (a tint fading): last frame's storage of the same size is taken
+	// before new storage is made.
+	FMagnifiedEntry* Entry = nullptr;
+	for (FMagnifiedEntry& Candidate : MagnifiedCache)
+	{
+		if (!Candidate.bUsed && Candidate.Width == Width && Candidate.Height == Height && Candidate.bOpaque == bOpaque)
+		{
+			Entry = &Candidate;
+			break;
+		}
+	}
+	if (!Entry)
+	{
+		// A translucent entry holds nothing until its picture holds still.
+		const int64 Bytes = bOpaque ? (int64)Width * Height * 4 : 0;
+		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedMaxBytes)
+		{
+			return nullptr;
+		}
+		Entry = &MagnifiedCache.AddDefaulted_GetRef();
+	}
+	Entry->Key = Key;
+	Entry->Width = Width;
+	Entry->Height = Height;
+	Entry->bUsed = true;
+	Entry->bResults = false;
+	Entry->bOpaque = bOpaque;
+	if (!bOpaque)
+	{
+		// A translucent picture new or changed since last frame may be on its way somewhere: its
+		// samples would be written and read back once only. It is drawn without them, and only
+		// remembered (keeping last frame's storage for it, if any) until it holds still.
+		Entry->bMade = false;
+		return nullptr;
+	}
+	Entry->Texels.Empty();
+	Entry->Before.Empty();
+	Entry->RowKept.Empty();
+	Entry->RowHashes.Empty();
+	Entry->After.SetNumUninitialized(Width * Height);
+	bOutValid = false;
+	return Entry;
+}
+
+bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	const FSlateTextureData* Texture = Element.Texture;
+	const uint16* Texels = Texture->GetLinearPremultiplied16();
+	if (!Texels)
+	{
+		return false;
+	}
+	const int32 TexW = Texture->GetWidth();
+	const int32 TexH = Texture->GetHeight();
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	const int32 X0 = FMath::Max(SnapEdge(T.Translation.X), Clip.X0);
+	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
+	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
+	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
+	if (X1 <= X0 || Y1 <= Y0)
+	{
+		return true;
+	}
+
+	FSliceAxis AxisU;
+	FSliceAxis AxisV;
+	AxisU.Setup(W, Element.Margin.Left, Element.Margin.Right, Element.ImageSize.X, (float)TexW, bSliced);
+	AxisV.Setup(H, Element.Margin.Top, Element.Margin.Bottom, Element.ImageSize.Y, (float)TexH, bSliced);
+	FAxisPiece PiecesX[3];
+	FAxisPiece PiecesY[3];
+	const int32 NumX = SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX);
+	const int32 NumY = SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY);
+	// Which piece is the middle one of each axis (the one a border leaves empty).
+	const int32 MiddleX = (bSliced && AxisU.Start > 0.f) ? 1 : 0;
+	const int32 MiddleY = (bSliced && AxisV.Start > 0.f) ? 1 : 0;
+
+	ColumnTexels.SetNumUninitialized((X1 - X0) * 3, false);
+	RowTexels.SetNumUninitialized((Y1 - Y0) * 3, false);
+	FillSamples(PiecesX, NumX, X0, TexW, 4, ColumnTexels.GetData());
+	FillSamples(PiecesY, NumY, Y0, TexH, TexW * 4, RowTexels.GetData());
+
+	auto ToTint = [](float V)
+	{ return (uint32)(Clamp01(V) * 65536.f + 0.5f); };
+	const float TintA = Clamp01(Tint.A);
+	const FChannels TintFixed = {ToTint(Tint.B * TintA), ToTint(Tint.G * TintA), ToTint(Tint.R * TintA), ToTint(TintA)};
+
+	for (int32 PY = 0; PY < NumY; ++PY)
+	{
+		const FAxisPiece& RowsPiece = PiecesY[PY];
+		if (RowsPiece.End <= RowsPiece.Begin)
+		{
+			continue;
+		}
+		const int32* FirstRow = RowTexels.GetData() + (RowsPiece.Begin - Y0) * 3;
+		const int32* LastRow = RowTexels.GetData() + (RowsPiece.End - 1 - Y0) * 3;
+		const int32 TexY0 = FMath::Min(FirstRow[0], LastRow[0]) / (TexW * 4);
+		const int32 TexY1 = FMath::Max(FirstRow[1], LastRow[1]) / (TexW * 4);
+		// Each piece's kind first, then row by row across all pieces, so the frame is walked in the
+		// order it lies in memory.
+		bool bSkip[3] = {};
+		bool bSameDownColumns[3] = {};
+		bool bSameAlongRows[3] = {};
+		int32 FirstTexel[3] = {};
+		int32 TexSpan[3] = {};
+		bool bOneToOne[3] = {};
+		for (int32 PX = 0; PX < NumX; ++PX)
+		{
+			const FAxisPiece& ColumnsPiece = PiecesX[PX];
+			bSkip[PX] = ColumnsPiece.End <= ColumnsPiece.Begin || (bBorder && PX == MiddleX && PY == MiddleY);
+			if (bSkip[PX])
+			{
+				continue;
+			}
+			const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+			const int32* LastColumn = ColumnTexels.GetData() + (ColumnsPiece.End - 1 - X0) * 3;
+			const int32 TexX0 = FMath::Min(FirstColumn[0], LastColumn[0]) / 4;
+			const int32 TexX1 = FMath::Max(FirstColumn[1], LastColumn[1]) / 4;
+			// Nine-slice centres and edges are often one colour, or one colour down each column or
+			// along each row: then a piece is a flat fill, or one sampled span repeated.
+			// Looked for only in windows small enough that looking costs less than sampling could.
+			const bool bSmallWindow = (int64)(TexX1 - TexX0 + 1) * (TexY1 - TexY0 + 1) <= (int64)(ColumnsPiece.End - ColumnsPiece.Begin) * (RowsPiece.End - RowsPiece.Begin) + 1024;
+			bSameDownColumns[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
+			bSameAlongRows[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
+			FirstTexel[PX] = TexX0;
+			TexSpan[PX] = TexX1 - TexX0 + 1;
+			// Unscaled on whole texels (a picture at its own size on whole pixels).
+			bOneToOne[PX] = true;
+			for (int32 I = 0; I < ColumnsPiece.End - ColumnsPiece.Begin && bOneToOne[PX]; ++I)
+			{
+				const int32* Column = FirstColumn + I * 3;
+				bOneToOne[PX] = Column[0] == (TexX0 + I) * 4 && Column[2] == 0;
+			}
+			if (RowLerp.Num() < TexSpan[PX] * 4)
+			{
+				RowLerp.SetNumUninitialized(TexSpan[PX] * 4);
+			}
+		}
+		// A picture blown up over much of the frame (a glow behind a screen) is sampled once and its
+		// samples kept: the next frames only blend them. An opaque picture makes the same pixels
+		// over anything: those are kept instead.
+		FMagnifiedEntry* Kept = nullptr;
+		bool bKeptValid = false;
+		// Under a picture blown up over much of the frame lies mostly a backdrop of one colour.
+		bool bBlownUp = false;
+		const int64 Area = (int64)(X1 - X0) * (Y1 - Y0);
+		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0])
+		{
+			const bool bOpaque = TintFixed[3] >= 65536u && DigestTexture(Texture).bOpaque;
+			bBlownUp = !bOneToOne[0] && TexSpan[0] <= X1 - X0 && Area >= MagnifiedMinPixels;
+			if ((bOpaque && Area >= OpaqueKeptMinPixels) || bBlownUp)
+			{
+				const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
+				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bOpaque, bKeptValid);
+			}
+		}
+		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
+		// columns is sampled again on the first row of each band.
+		const int32 Bands = NumRowBands(RowsPiece.End - RowsPiece.Begin, X1 - X0);
+		for (int32 Band = 0; Band < Bands; ++Band)
+		{
+			BandSpans[Band].SetNumUninitialized((X1 - X0) * 4, false);
+			BandLerps[Band].SetNumUninitialized(FMath::Max(RowLerp.Num(), 4), false);
+			BandWords[Band].SetNumUninitialized((X1 - X0) * 3, false);
+		}
+		// One row as runs of pixels that take one colour (the corners' insides and outsides, the
+		// edges and the middle of a rounded box): an opaque run is a fill, an empty one is left, a
+		// translucent one is one colour blended; only a span of changing texels (a picture, the
+		// rim of a corner) is blended texel by texel. Runs are three words: first pixel, end (the
+		// top bit set for a span of texels), and where in the row's samples its texels are.
+		bool bRowsRepeat = true;
+		for (int32 PX = 0; PX < NumX; ++PX)
+		{
+			bRowsRepeat &= bSkip[PX] || bSameDownColumns[PX];
+		}
+		constexpr uint32 SpanBit = 0x80000000u;
+		auto MakeRowRuns = [&](int32 Y, bool bFirstRow, uint16* SpanScratch, uint16* LerpScratch, uint32* Runs)
+		{
+			const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
+			const uint16* Row0 = Texels + RowSample[0];
+			const uint16* Row1 = Texels + RowSample[1];
+			int32 NumRuns = 0;
+			auto TexelAt = [SpanScratch, X0](int32 X)
+			{
+				uint64 Texel;
+				__builtin_memcpy(&Texel, SpanScratch + (int64)(X - X0) * 4, sizeof(Texel));
+				return Texel;
+			};
+			// A run of one texel at the pixel Begin's samples, joined to the run before when that
+			// one ends there with the same texel.
+			auto AddFlat = [&](int32 Begin, int32 End, int32 At)
+			{
+				if (NumRuns > 0)
+				{
+					uint32* Last = Runs + (NumRuns - 1) * 3;
+					if ((int32)Last[1] == Begin && TexelAt((int32)Last[2]) == TexelAt(At))
+					{
+						Last[1] = (uint32)End;
+						return;
+					}
+				}
+				uint32* Run = Runs + NumRuns++ * 3;
+				Run[0] = (uint32)Begin;
+				Run[1] = (uint32)End;
+				Run[2] = (uint32)At;
+			};
+			for (int32 PX = 0; PX < NumX; ++PX)
+			{
+				if (bSkip[PX])
+				{
+					continue;
+				}
+				const FAxisPiece& ColumnsPiece = PiecesX[PX];
+				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+				uint16* Span = SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				const bool bSample = !bSameDownColumns[PX] || bFirstRow;
+				if (bSameAlongRows[PX])
+				{
+					if (bSample)
+					{
+						SampleTexel(Row0, Row1, FirstColumn, (uint32)RowSample[2], TintFixed, Span);
+					}
+					AddFlat(ColumnsPiece.Begin, ColumnsPiece.End, ColumnsPiece.Begin);
+					continue;
+				}
+				if (bSample && TexSpan[PX] <= Count)
+				{
+					if (bOneToOne[PX])
+					{
+						LerpRows(Row0, Row1, FirstTexel[PX], Count, (uint32)RowSample[2], TintFixed, Span);
+					}
+					else
+					{
+						LerpRows(Row0, Row1, FirstTexel[PX], TexSpan[PX], (uint32)RowSample[2], TintFixed, LerpScratch);
+						LerpColumns(LerpScratch, FirstTexel[PX], FirstColumn, Count, Span);
+					}
+				}
+				else if (bSample)
+				{
+					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				// Texels that change from pixel to pixel are left to the span blend.
+				const int32 RunsBefore = NumRuns;
+				// The first run may join the one before, which must end where it did if this piece
+				// turns out to be a span.
+				const uint32 EndBefore = NumRuns > 0 ? Runs[(NumRuns - 1) * 3 + 1] : 0u;
+				const int32 MaxRuns = 3 + Count / 3;
+				bool bRuns = true;
+				uint64 Current = TexelAt(ColumnsPiece.Begin);
+				int32 RunBegin = ColumnsPiece.Begin;
+				for (int32 X = ColumnsPiece.Begin + 1; X < ColumnsPiece.End && bRuns; ++X)
+				{
+					const uint64 Texel = TexelAt(X);
+					if (Texel != Current)
+					{
+						AddFlat(RunBegin, X, RunBegin);
+						RunBegin = X;
+						Current = Texel;
+						bRuns = NumRuns - RunsBefore <= MaxRuns;
+					}
+				}
+				if (bRuns)
+				{
+					AddFlat(RunBegin, ColumnsPiece.End, RunBegin);
+				}
+				else
+				{
+					NumRuns = RunsBefore;
+					if (NumRuns > 0)
+					{
+						Runs[(NumRuns - 1) * 3 + 1] = EndBefore;
+					}
+					uint32* Run = Runs + NumRuns++ * 3;
+					Run[0] = (uint32)ColumnsPiece.Begin;
+					Run[1] = (uint32)ColumnsPiece.End | SpanBit;
+					Run[2] = (uint32)ColumnsPiece.Begin;
+				}
+			}
+			return NumRuns;
+		};
+		// The runs of a row, drawn.
+		auto DrawRuns = [&](int32 Y, const uint16* SpanScratch, const uint32* Runs, int32 NumRuns)
+		{
+			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
+			for (int32 R = 0; R < NumRuns; ++R)
+			{
+				const uint32* Run = Runs + R * 3;
+				const int32 Begin = (int32)Run[0];
+				const uint16* P = SpanScratch + (int64)((int32)Run[2] - X0) * 4;
+				if (Run[1] & SpanBit)
+				{
+					const int32 End = (int32)(Run[1] & ~SpanBit);
+					BlendTexels(Tables, FrameRow + Begin, P, End - Begin, bBlownUp);
+					continue;
+				}
+				const int32 End = (int32)Run[1];
+				if (P[3] == 0u)
+				{
+					continue;
+				}
+				FPremul Premul;
+				Premul.B = P[0];
+				Premul.G = P[1];
+				Premul.R = P[2];
+				Premul.A = P[3];
+				if (P[3] >= 65535u)
+				{
+					SlateColorTables::FillPixels(FrameRow + Begin, End - Begin, EncodeOpaque(Tables, Premul));
+				}
+				else if (End - Begin >= 8)
+				{
+					const uint32 Color[4] = {P[0], P[1], P[2], P[3]};
+					BlendFlatRun(FrameRow, Begin, End, Color);
+				}
+				else
+				{
+					for (int32 X = Begin; X < End; ++X)
+					{
+						BlendOver(Tables, FrameRow[X], Premul);
+					}
+				}
+			}
+		};
+		auto DrawRows = [&](int32 RowBegin, int32 RowEnd, int32 Band)
+		{
+			uint16* const SpanScratch = BandSpans[Band].GetData();
+			uint16* const LerpScratch = BandLerps[Band].GetData();
+			uint32* const WordsScratch = BandWords[Band].GetData();
+			int32 NumRuns = 0;
+			for (int32 Y = RowBegin; Y < RowEnd; ++Y)
+			{
+				const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
+				const uint16* Row0 = Texels + RowSample[0];
+				const uint16* Row1 = Texels + RowSample[1];
+				FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
+				const bool bFirstRow = Y == RowBegin;
+				if (Y + 2 < Y1)
+				{
+					PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
+				}
+				if (!Kept)
+				{
+					// Where every piece repeats down its columns, the first row's runs serve them all.
+					if (bFirstRow || !bRowsRepeat)
+					{
+						NumRuns = MakeRowRuns(Y, bFirstRow, SpanScratch, LerpScratch, WordsScratch);
+					}
+					DrawRuns(Y, SpanScratch, WordsScratch, NumRuns);
+					continue;
+				}
+				// A kept picture is one piece that repeats in neither direction.
+				const FAxisPiece& ColumnsPiece = PiecesX[0];
+				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
+				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+				const bool bKeptSamples = Kept && !Kept->bOpaque;
+				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				const bool bSample = !(bKeptSamples && bKeptValid);
+				FColor* Out = FrameRow + ColumnsPiece.Begin;
+				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
+				uint32* KeptAfter = nullptr;
+				if (Kept)
+				{
+					const int32 KeptRow = Y - Y0;
+					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
+					if (Kept->bOpaque)
+					{
+						if (bKeptValid && Kept->bResults)
+						{
+							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+							continue;
+						}
+					}
+					else
+					{
+						// Under a moving scene a copy of every row, in or out, is never used: a row
+						// keeps only a hash of some pixels under it until those hold still from one
+						// frame to the next, then a copy of them all, then what it made over them.
+						// Only a row found over the very pixels of its copy is copied out; the hash
+						// only says when a copy is worth taking.
+						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
+						uint8& State = Kept->RowKept[KeptRow];
+						const bool bSameSamples = bKeptValid && Kept->bResults;
+						State = bSameSamples ? State : KeptRowMoving;
+						// A row over one colour (a screen's backdrop) keeps only that colour.
+						const bool bFlatBefore = (State & KeptRowFlat) != 0;
+						const uint8 Stage = State & ~KeptRowFlat;
+						if (Stage == KeptRowMade && (bFlatBefore ? ReplaceIfSame<true>(Out, KeptBefore, KeptAfter, Count) : ReplaceIfSame<false>(Out, KeptBefore, KeptAfter, Count)))
+						{
+							continue;
+						}
+						if (Stage == KeptRowStill && (bFlatBefore ? AllPixelsAre(Out, KeptBefore[0], Count) : SamePixels(Out, KeptBefore, Count)))
+						{
+							State = KeptRowMade | (State & KeptRowFlat);
+						}
+						else
+						{
+							const uint64 Under = SamplePixelsHash(Out, Count);
+							const bool bHeldStill = bSameSamples && Stage == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
+							uint8 Flat = 0;
+							if (bHeldStill)
+							{
+								__builtin_memcpy(KeptBefore, Out, sizeof(uint32));
+								Flat = AllPixelsAre(Out, KeptBefore[0], Count) ? KeptRowFlat : 0;
+								if (!Flat)
+								{
+									std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
+								}
+							}
+							State = bHeldStill ? (KeptRowStill | Flat) : KeptRowMoving;
+							Kept->RowHashes[KeptRow] = Under;
+							KeptAfter = nullptr;
+						}
+					}
+				}
+				if (bSample && TexSpan[0] <= Count)
+				{
+					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
+					// of the two rows is blended down and tinted once, then each pixel blends two.
+					if (bOneToOne[0])
+					{
+						// Pixel I on texel First + I exactly: the blended rows are the span.
+						LerpRows(Row0, Row1, FirstTexel[0], Count, (uint32)RowSample[2], TintFixed, Span);
+					}
+					else
+					{
+						LerpRows(Row0, Row1, FirstTexel[0], TexSpan[0], (uint32)RowSample[2], TintFixed, LerpScratch);
+						LerpColumns(LerpScratch, FirstTexel[0], FirstColumn, Count, Span);
+					}
+				}
+				else if (bSample)
+				{
+					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				BlendTexels(Tables, Out, Span, Count, true);
+				if (KeptAfter)
+				{
+					std::memcpy(KeptAfter, Out, (size_t)Count * sizeof(uint32));
+				}
+			}
+		};
+		ForRowBands(RowsPiece.Begin, RowsPiece.End, X1 - X0, DrawRows);
+		if (Kept)
+		{
+			Kept->bResults = true;
+		}
+	}
+	return true;
+}
+
+SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
+{
+	SIZE_T Bytes = 0;
+	for (const FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		Bytes += Entry.GetAllocatedBytes();
+	}
+	return Bytes;
+}

@@ -1,0 +1,299 @@
+// Text: each line shaped by the font cache, then its glyphs' coverage blitted on whole pixels (eight
+// pixels at a time where the processor allows, remembering blends over flat panels) or, under a
+// transform, mapped through the quad coverage stage. Outlines are a pass of their own beneath.
+#include "Fonts/FontCache.h"
+#include "SlateRasterQuad.h"
+
+using namespace SlateRaster;
+
+namespace
+{
+	// One glyph's coverage drawn under a full transform; outside the bitmap is empty.
+	struct FGlyphShader
+	{
+		const FTables& Tables;
+		const FGlyphBitmap* Bitmap;
+		FPremul Color;
+
+		FORCEINLINE float Texel(int32 X, int32 Y) const
+		{
+			if (X < 0 || Y < 0 || X >= Bitmap->Width || Y >= Bitmap->Height)
+			{
+				return 0.f;
+			}
+			return (float)Bitmap->Coverage[Y * Bitmap->Width + X];
+		}
+
+		FORCEINLINE void Shade(float U, float V, float Coverage, FColor& Pixel) const
+		{
+			const float FX = U - 0.5f;
+			const float FY = V - 0.5f;
+			const int32 X0 = (int32)std::floor(FX);
+			const int32 Y0 = (int32)std::floor(FY);
+			const float AX = FX - (float)X0;
+			const float AY = FY - (float)Y0;
+			const float C = (Texel(X0, Y0) * (1.f - AX) + Texel(X0 + 1, Y0) * AX) * (1.f - AY) + (Texel(X0, Y0 + 1) * (1.f - AX) + Texel(X0 + 1, Y0 + 1) * AX) * AY;
+			const uint32 Cov = (uint32)(C / 255.f * Coverage * 256.f);
+			if (Cov > 0)
+			{
+				BlendOver(Tables, Pixel, ScaleBy(Color, FMath::Min(Cov, 256u)));
+			}
+		}
+	};
+}
+
+const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 Dest) const
+{
+	for (const FCoverageTable& Table : CoverageTables)
+	{
+		if (Table.bValid && Table.Dest == Dest && Table.Color[0] == Color[0] && Table.Color[1] == Color[1] && Table.Color[2] == Color[2] && Table.Color[3] == Color[3])
+		{
+			return Table.Out;
+		}
+	}
+	return nullptr;
+}
+
+const uint32* FSlateRasterizer::MakeCoverageTable(const uint32 Color[4], uint32 Dest)
+{
+	FCoverageTable& Table = CoverageTables[NextCoverageTable];
+	NextCoverageTable = (NextCoverageTable + 1) % NumCoverageTables;
+	std::memcpy(Table.Color, Color, sizeof(Table.Color));
+	Table.Dest = Dest;
+	Table.bValid = true;
+	// Made by the very blends it stands for, so a pixel comes out the same either way.
+	uint8 Coverage[256];
+	for (int32 I = 0; I < 256; ++I)
+	{
+		Coverage[I] = (uint8)I;
+		Table.Out[I] = Dest;
+	}
+	int32 Done = 0;
+#if SLATE_WIDE_KERNELS
+	if (HasWideKernels())
+	{
+		Done = BlendCoverageWide(Tables, reinterpret_cast<FColor*>(Table.Out), Coverage, 256, Color);
+	}
+#endif
+	FPremul Premul;
+	Premul.B = Color[0];
+	Premul.G = Color[1];
+	Premul.R = Color[2];
+	Premul.A = Color[3];
+	for (int32 I = FMath::Max(Done, 1); I < 256; ++I)
+	{
+		FColor Pixel;
+		__builtin_memcpy(static_cast<void*>(&Pixel), &Table.Out[I], sizeof(Pixel));
+		BlendOver(Tables, Pixel, ScaleBy(Premul, (uint32)I + ((uint32)I >> 7)));
+		__builtin_memcpy(&Table.Out[I], &Pixel, sizeof(Pixel));
+	}
+	return Table.Out;
+}
+
+class FSlateRasterizer::FGlyphBlend
+{
+public:
+	FGlyphBlend(FSlateRasterizer& InOwner, const uint32 InColor[4])
+		: Owner(InOwner), Color(InColor)
+	{
+#if SLATE_WIDE_KERNELS
+		bWide = HasWideKernels();
+#endif
+	}
+
+	// Count pixels from Out, each blended with its coverage byte: eight at a time over one colour
+	// through its table, over anything else (a picture, the glyph before) by the wide blend.
+	void Row(FColor* Out, const uint8* Coverage, int32 Count, const FPremul& Premul)
+	{
+		SlateColorTables::FPackedPixel* Words = reinterpret_cast<SlateColorTables::FPackedPixel*>(Out);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			uint64 Bytes;
+			__builtin_memcpy(&Bytes, Coverage + I, sizeof(Bytes));
+			if (Bytes == 0)
+			{
+				continue;
+			}
+			const uint32 Dest = Words[I];
+			bool bFlat = true;
+			for (int32 K = 1; K < 8; ++K)
+			{
+				bFlat &= Words[I + K] == Dest;
+			}
+			if (bFlat && ((Table && Dest == TableDest) || TableFor(Dest)))
+			{
+				// A table's first entry is its destination: no coverage leaves the pixel as it was.
+				for (int32 K = 0; K < 8; ++K)
+				{
+					Words[I + K] = Table[Coverage[I + K]];
+				}
+				continue;
+			}
+#if SLATE_WIDE_KERNELS
+			if (bWide)
+			{
+				BlendCoverageWide(Owner.Tables, Out + I, Coverage + I, 8, Color);
+				continue;
+			}
+#endif
+			BlendPixels(Out + I, Coverage + I, 8, Premul);
+		}
+		BlendPixels(Out + I, Coverage + I, Count - I, Premul);
+	}
+
+private:
+	void BlendPixels(FColor* Out, const uint8* Coverage, int32 Count, const FPremul& Premul) const
+	{
+		SlateColorTables::FPackedPixel* Words = reinterpret_cast<SlateColorTables::FPackedPixel*>(Out);
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const uint32 Cov = Coverage[I];
+			if (Cov == 0)
+			{
+				continue;
+			}
+			if (Table && Words[I] == TableDest)
+			{
+				Words[I] = Table[Cov];
+				continue;
+			}
+			BlendOver(Owner.Tables, Out[I], ScaleBy(Premul, Cov + (Cov >> 7)));
+		}
+	}
+
+	// Whether a table over Dest is at hand. One is made once a few runs over the same colour
+	// found none: text over a gradient would make one a run and never use it.
+	bool TableFor(uint32 Dest)
+	{
+		const uint32* Found = Owner.FindCoverageTable(Color, Dest);
+		if (!Found)
+		{
+			CandidateRuns = Dest == Candidate ? CandidateRuns + 1 : 1;
+			Candidate = Dest;
+			if (CandidateRuns < 3)
+			{
+				return false;
+			}
+			Found = Owner.MakeCoverageTable(Color, Dest);
+		}
+		Table = Found;
+		TableDest = Dest;
+		return true;
+	}
+
+	FSlateRasterizer& Owner;
+	const uint32* Color;
+	const uint32* Table = nullptr;
+	uint32 TableDest = 0;
+	uint32 Candidate = 0;
+	int32 CandidateRuns = 0;
+	bool bWide = false;
+};
+
+void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	const float Scale = T.GetUniformScale();
+	const float PixelSize = Element.FontPixelSize * Scale;
+	if (PixelSize < 1.f || Element.TextLength <= 0)
+	{
+		return;
+	}
+	FSlateFontCache& Fonts = FSlateFontCache::Get();
+	const FFontLineMetrics Metrics = Fonts.GetLineMetrics(Element.FontChain, PixelSize);
+	const float LineHeight = (float)FMath::CeilToInt(Metrics.LineHeight);
+	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
+	const FPremul Fill = PremulFromStraight(Tint);
+	FLinearColor OutlineTint = Element.OutlineColor;
+	OutlineTint.A *= Tint.A;
+	const FPremul Outline = PremulFromStraight(OutlineTint);
+	const int32 OutlinePixels = Element.OutlineSize > 0 ? FMath::Max(1, FMath::RoundToInt((float)Element.OutlineSize * Scale)) : 0;
+	// Upright and evenly scaled text is blitted on whole pixels; anything else maps each glyph
+	// through the transform.
+	const bool bBlit = T.IsAxisAlignedScale() && FMath::Abs(T.M00 - T.M11) < 1e-4f * T.M00 && Clip.NumStencils == 0;
+	const TCHAR* Text = ElementList.GetTextPool().GetData() + Element.TextStart;
+	const int32 Len = Element.TextLength;
+
+	auto DrawPass = [&](const TSharedPtr<const FShapedGlyphSequence>& Shaped, float LineTop, int32 PassOutline, const FPremul& Color)
+	{
+		const uint32 ColorWords[4] = {Color.B, Color.G, Color.R, Color.A};
+		// Text mostly lies on flat panels: a run of glyph pixels over one colour takes each result
+		// from the table of that colour's blends, one per coverage.
+		FGlyphBlend Blend(*this, ColorWords);
+		float PenX = 0.f;
+		const float OriginX = std::round(T.Translation.X);
+		const float BaselineY = std::round(T.Translation.Y + LineTop + Metrics.Ascent);
+		if (bBlit)
+		{
+			// A glyph walks down rows far apart in memory, each waiting on its line of the frame:
+			// the line's rows are all asked for before the first glyph is drawn.
+			const int32 PX0 = FMath::Max((int32)OriginX - 2, Clip.X0);
+			const int32 PX1 = FMath::Min((int32)(OriginX + Shaped->Width) + 3, Clip.X1);
+			const int32 PY0 = FMath::Max((int32)(BaselineY - Metrics.Ascent) - 1, Clip.Y0);
+			const int32 PY1 = FMath::Min((int32)(BaselineY + Metrics.Descent) + 2, Clip.Y1);
+			for (int32 Y = PY0; Y < PY1 && PX1 > PX0; ++Y)
+			{
+				PrefetchRow(Pixels + (int64)Y * FrameWidth + PX0, PX1 - PX0);
+			}
+		}
+		for (const FShapedGlyphEntry& Glyph : Shaped->Glyphs)
+		{
+			const FGlyphBitmap* Bitmap = Fonts.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, PixelSize, PassOutline);
+			if (Bitmap)
+			{
+				if (bBlit)
+				{
+					const int32 GX = (int32)std::round(OriginX + PenX + Glyph.XOffset) + Bitmap->Left;
+					const int32 GY = (int32)std::round(BaselineY + Glyph.YOffset) - Bitmap->Top;
+					const int32 SX0 = FMath::Max(Clip.X0 - GX, 0);
+					const int32 SY0 = FMath::Max(Clip.Y0 - GY, 0);
+					const int32 SX1 = FMath::Min(Clip.X1 - GX, Bitmap->Width);
+					const int32 SY1 = FMath::Min(Clip.Y1 - GY, Bitmap->Height);
+					for (int32 SY = SY0; SY < SY1; ++SY)
+					{
+						Blend.Row(Pixels + (int64)(GY + SY) * FrameWidth + GX + SX0, Bitmap->Coverage.GetData() + SY * Bitmap->Width + SX0, SX1 - SX0, Color);
+					}
+				}
+				else
+				{
+					// Glyph pixels -> local units -> window pixels.
+					const FVector2D LocalPos((PenX + Glyph.XOffset + (float)Bitmap->Left) / Scale, (LineTop + Metrics.Ascent + Glyph.YOffset - (float)Bitmap->Top) / Scale);
+					const FSlateRenderTransform GlyphToWindow = FSlateRenderTransform(1.f / Scale, 0.f, 0.f, 1.f / Scale, LocalPos).Concatenate(T);
+					FGlyphShader Shader{Tables, Bitmap, Color};
+					RasterQuad(GlyphToWindow, (float)Bitmap->Width, (float)Bitmap->Height, Clip, false, Shader);
+				}
+			}
+			PenX += Glyph.XAdvance;
+		}
+	};
+
+	int32 LineIndex = 0;
+	for (int32 Start = 0; Start <= Len; ++LineIndex)
+	{
+		int32 End = Start;
+		while (End < Len && Text[End] != TEXT('\n'))
+		{
+			++End;
+		}
+		const int32 VisibleEnd = (End > Start && Text[End - 1] == TEXT('\r')) ? End - 1 : End;
+		if (VisibleEnd > Start)
+		{
+			TSharedPtr<const FShapedGlyphSequence> Shaped = Fonts.ShapeText(Element.FontChain, PixelSize, Element.LetterSpacing, Text + Start, VisibleEnd - Start);
+			if (Shaped)
+			{
+				const float LineTop = (float)LineIndex * LineHeight;
+				if (OutlinePixels > 0 && Outline.A > 0)
+				{
+					DrawPass(Shaped, LineTop, OutlinePixels, Outline);
+				}
+				DrawPass(Shaped, LineTop, 0, Fill);
+			}
+		}
+		if (End >= Len)
+		{
+			break;
+		}
+		Start = End + 1;
+	}
+}
