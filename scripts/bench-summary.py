@@ -31,7 +31,7 @@ class Measure:
 @dataclass
 class Target:
     text: str
-    kind: str  # "at_most", "below", "flat" (largest over smallest at most limit), "linear"
+    kind: str  # "at_most", "below", "at_least", "flat" (largest over smallest at most limit), "linear"
     limit: float = 0.0
 
 
@@ -55,6 +55,10 @@ def Below(limit, text):
     return Target(text, "below", limit)
 
 
+def AtLeast(limit, text):
+    return Target(text, "at_least", limit)
+
+
 def Flat(limit, text):
     return Target(text, "flat", limit)
 
@@ -72,8 +76,10 @@ ROWS = [
     Row("settings screen push, pooled", "us", Below(50.0, "< 50 µs"), [M("bench_settings", "BM_SettingsOpenPooled")]),
     Row("idle frame of a screen with 10 / 100 / 1000 rows", "us", Flat(1.5, "flat in the row count"), []),
     Row("allocations when the pointer moves to another button", "", AtMost(0.0, "0"), [M("bench_menu", "BM_MainMenuFrame/1", "allocs_per_move")]),
-    Row("headless demo peak resident memory", "MiB", Below(100.0, "< 100 MiB"), []),
-    Row("windowed demo while steered / idle CPU", "", Target("60 fps / ≤ 2 %", "none"), []),
+    Row("demo peak resident memory: headless / windowed", "MiB", Below(100.0, "< 100 MiB"), [M("bench_demo", "BM_DemoHeadlessPeakMemory", "peak_rss_mib", "headless"), M("bench_demo", "BM_DemoWindowedSession", "peak_rss_mib", "windowed")]),
+    Row("windowed demo while steered (slowest animation of four)", "fps", AtLeast(59.0, "60 fps"), [M("bench_demo", "BM_DemoWindowedSession", "steered_fps")]),
+    Row("windowed demo: slowest frame of a settings open/close", "ms", Below(16.7, "< 16.7 ms"), [M("bench_demo", "BM_DemoWindowedSession", "settings_slowest_frame_ms")]),
+    Row("windowed demo idle CPU, main menu", "%", AtMost(2.0, "≤ 2 %"), [M("bench_demo", "BM_DemoWindowedSession", "idle_cpu_pct")]),
     Row("process teardown with many same-named objects", "", Linear("linear"), [M("bench_core_objects", "BM_CollectManyNamesakes_BigO", "big_o")]),
 ]
 
@@ -136,6 +142,8 @@ def judge(target, values):
         return all(v <= target.limit for v in values)
     if target.kind == "below":
         return all(v < target.limit for v in values)
+    if target.kind == "at_least":
+        return all(v >= target.limit for v in values)
     if target.kind == "flat":
         return len(values) > 1 and min(values) > 0 and max(values) / min(values) <= target.limit
     if target.kind == "linear":

@@ -38,6 +38,7 @@ CASES = [
     # row, expected measured text, expected verdict
     (Row("counter under its limit", "", summary.AtMost(0.5, "≤ 0.5"), [M("bench_paint", "BM_Ratio", "ratio_to_cairo")]), "0.4", "met"),
     (Row("one of two over", "ms", summary.Below(16.7, "< 16.7"), [M("bench_paint", "BM_Slow/0", "slowest_frame_ms", "a"), M("bench_paint", "BM_Slow/1", "slowest_frame_ms", "b")]), "a: 12 ms / b: 20 ms", "NOT MET"),
+    (Row("counter at or over its floor", "fps", summary.AtLeast(59.0, "60 fps"), [M("bench_paint", "BM_Ratio", "ratio_to_cairo")]), "0.4 fps", "NOT MET"),
     (Row("wall time in the row's unit", "us", summary.Below(50.0, "< 50"), [M("bench_push", "BM_Push")]), "48 µs", "met"),
     (Row("wall-clock benchmark named plainly", "ms", summary.Below(5.0, "< 5"), [M("bench_paint", "BM_Walled")]), "2.5 ms", "met"),
     (Row("flat across sizes", "us", summary.Flat(1.5, "flat"), [M("bench_push", "BM_Rows/10", label="10"), M("bench_push", "BM_Rows/1000", label="1000")]), "10: 8 µs / 1000: 9 µs", "met"),

@@ -1,0 +1,68 @@
+// The demo program as a player meets it, measured from the outside: its peak resident memory over
+// the headless run that photographs every screen (what `make demo` does without a display), and a windowed session on a private X server (steered with
+// keys through a dialog and the settings screen) read from the demo's own frame log: frames per
+// second while screens animate, the slowest frame of the settings' open and close, the idle share
+// of a core and the peak memory. Each runs the program once; the windowed one is skipped without
+// Xvfb and xdotool.
+#include "DemoWindowedSession.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace
+{
+	void BM_DemoHeadlessPeakMemory(benchmark::State& State)
+	{
+		double PeakMiB = 0.0;
+		for (auto _ : State)
+		{
+			const pid_t Pid = XvfbServer::Spawn({TALMER_DEMO_PROGRAM, "-headless"});
+			if (Pid <= 0 || DemoWindowedSession::WaitForExitWithPeak(Pid, 120.0, PeakMiB) != 0)
+			{
+				State.SkipWithError("the headless demo did not end cleanly");
+				return;
+			}
+		}
+		State.counters["peak_rss_mib"] = PeakMiB;
+		State.counters["target_mib"] = 100.0;
+	}
+	BENCHMARK(BM_DemoHeadlessPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+	void BM_DemoWindowedSession(benchmark::State& State)
+	{
+		DemoWindowedSession::FSession Session;
+		if (!Session.FindTools())
+		{
+			State.SkipWithError("needs Xvfb and xdotool");
+			return;
+		}
+		std::string Failure;
+		for (auto _ : State)
+		{
+			Failure = Session.Run(TALMER_DEMO_PROGRAM);
+		}
+		if (!Failure.empty() || Session.Keys.size() != 4)
+		{
+			State.SkipWithError(Failure.empty() ? "the session typed other keys than it measures" : Failure.c_str());
+			return;
+		}
+		double SlowestFps = 1e9;
+		double SettingsSlowestMs = 0.0;
+		for (size_t Index = 0; Index < Session.Keys.size(); ++Index)
+		{
+			const DemoWindowedSession::FKeyFrames Frames = Session.FramesAfter(Session.Keys[Index]);
+			SlowestFps = std::min(SlowestFps, Frames.FramesPerSecond);
+			// The last two keys open and close the settings screen.
+			if (Index >= 2)
+			{
+				SettingsSlowestMs = std::max(SettingsSlowestMs, Frames.MaxWorkSeconds * 1000.0);
+			}
+		}
+		State.counters["steered_fps"] = SlowestFps;
+		State.counters["settings_slowest_frame_ms"] = SettingsSlowestMs;
+		State.counters["idle_cpu_pct"] = Session.IdleShare * 100.0;
+		State.counters["peak_rss_mib"] = Session.PeakMiB;
+	}
+	BENCHMARK(BM_DemoWindowedSession)->Iterations(1)->Unit(benchmark::kSecond);
+}
