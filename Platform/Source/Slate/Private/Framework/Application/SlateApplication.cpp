@@ -6,6 +6,7 @@
 
 #include "Framework/Application/SlateApplication.h"
 
+#include "Framework/Application/SlateApplicationPaths.h"
 #include "Null/NullApplication.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Widgets/SViewport.h"
@@ -172,24 +173,34 @@ void FSlateApplication::ForEachUser(const TFunction<void(FSlateUser&)>& InPredic
 
 bool FSlateApplication::FindPathToWidget(const TSharedRef<SWidget>& InWidget, FWidgetPath& OutWidgetPath) const
 {
-	OutWidgetPath = FWidgetPath();
-	TArray<SWidget*> Chain;
-	for (SWidget* Widget = &InWidget.Get(); Widget; Widget = Widget->GetParentWidgetPtr())
+	// Walked twice, up to check and count the widgets and then again to fill the path from its
+	// end, so a path kept between events is filled in the storage it has.
+	TLeasedWidgetPath<FWidgetPath, NumKeptPaths>::Clear(OutWidgetPath);
+	int32 Depth = 0;
+	const SWidget* Top = nullptr;
+	for (const SWidget* Widget = &InWidget.Get(); Widget; Widget = Widget->GetParentWidgetPtr())
 	{
 		if (!Widget->GetVisibility().IsVisible())
 		{
 			return false;
 		}
-		Chain.Add(Widget);
+		Top = Widget;
+		++Depth;
 	}
-	if (Chain.Num() == 0 || Chain.Last() != &RootWindow.Get())
+	if (Depth == 0 || Top != &RootWindow.Get())
 	{
 		return false;
 	}
-	for (int32 Index = Chain.Num() - 1; Index >= 0; --Index)
+	TArray<FArrangedWidget>& Widgets = OutWidgetPath.Widgets.GetInternalArray();
+	Widgets.Reserve(Depth);
+	for (int32 Index = 0; Index < Depth; ++Index)
 	{
-		SWidget* Widget = Chain[Index];
-		OutWidgetPath.Widgets.AddWidget(FArrangedWidget(Widget->AsShared(), Widget->GetCachedGeometry()));
+		Widgets.Add(FArrangedWidget(InWidget, InWidget->GetCachedGeometry()));
+	}
+	int32 Index = Depth - 1;
+	for (SWidget* Widget = InWidget->GetParentWidgetPtr(); Widget; Widget = Widget->GetParentWidgetPtr())
+	{
+		Widgets[--Index] = FArrangedWidget(Widget->AsShared(), Widget->GetCachedGeometry());
 	}
 	OutWidgetPath.TopLevelWindow = RootWindow.ToSharedPtr();
 	return true;
@@ -198,11 +209,17 @@ bool FSlateApplication::FindPathToWidget(const TSharedRef<SWidget>& InWidget, FW
 FWidgetPath FSlateApplication::LocateWidgetAt(const FVector2D& ScreenspacePosition) const
 {
 	FWidgetPath Path;
+	LocateWidgetAt(ScreenspacePosition, Path);
+	return Path;
+}
+
+void FSlateApplication::LocateWidgetAt(const FVector2D& ScreenspacePosition, FWidgetPath& OutPath) const
+{
+	TLeasedWidgetPath<FWidgetPath, NumKeptPaths>::Clear(OutPath);
 	if (const TSharedPtr<SWidget> Hit = HittestGrid.FindWidgetAt(ScreenspacePosition))
 	{
-		FindPathToWidget(Hit.ToSharedRef(), Path);
+		FindPathToWidget(Hit.ToSharedRef(), OutPath);
 	}
-	return Path;
 }
 
 bool FSlateApplication::IsOnGameViewportPath(const FWidgetPath& Path) const

@@ -4,6 +4,7 @@
 
 #include "Framework/Application/SlateApplication.h"
 
+#include "Framework/Application/SlateApplicationPaths.h"
 #include "Widgets/SViewport.h"
 #include "Widgets/SWindow.h"
 
@@ -66,7 +67,8 @@ bool FSlateApplication::SetUserFocus(uint32 UserIndex, const TSharedPtr<SWidget>
 		SetUserFocusPath(User, FWidgetPath(), ReasonFocusIsChanging);
 		return true;
 	}
-	FWidgetPath Path;
+	TLeasedWidgetPath<FWidgetPath, NumKeptPaths> Leased(KeptPaths, NumKeptPathsInUse);
+	FWidgetPath& Path = Leased.Get();
 	if (!FindPathToWidget(WidgetToFocus.ToSharedRef(), Path))
 	{
 		return false;
@@ -80,7 +82,8 @@ bool FSlateApplication::SetUserFocus(uint32 UserIndex, const TSharedPtr<SWidget>
 	{
 		return false;
 	}
-	return SetUserFocusPath(User, Path.GetPathDownTo(FocusIndex), ReasonFocusIsChanging);
+	CutPathBelow(Path, FocusIndex);
+	return SetUserFocusPath(User, Path, ReasonFocusIsChanging);
 }
 
 bool FSlateApplication::SetUserFocusPath(FSlateUser& User, const FWidgetPath& NewFocusPath, EFocusCause Cause)
@@ -98,7 +101,9 @@ bool FSlateApplication::SetUserFocusPath(FSlateUser& User, const FWidgetPath& Ne
 	++FocusChangeDepth;
 
 	const FFocusEvent FocusEvent(Cause, (uint32)User.UserIndex);
-	const FWeakWidgetPath OldPath = User.FocusPath;
+	TLeasedWidgetPath<FWeakWidgetPath, NumKeptPaths> LeasedOld(KeptWeakPaths, NumKeptWeakPathsInUse);
+	FWeakWidgetPath& OldPath = LeasedOld.Get();
+	OldPath.Widgets = User.FocusPath.Widgets;
 	for (const TWeakPtr<SWidget>& Weak : OldPath.Widgets)
 	{
 		if (const TSharedPtr<SWidget> Widget = Weak.Pin())
@@ -114,7 +119,7 @@ bool FSlateApplication::SetUserFocusPath(FSlateUser& User, const FWidgetPath& Ne
 		}
 	}
 
-	User.FocusPath = NewFocusPath.ToWeak();
+	AssignWeakPath(User.FocusPath, NewFocusPath);
 	User.FocusCause = Cause;
 	if (OldFocus)
 	{

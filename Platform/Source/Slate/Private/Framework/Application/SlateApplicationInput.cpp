@@ -5,6 +5,7 @@
 
 #include "Framework/Application/SlateApplication.h"
 
+#include "Framework/Application/SlateApplicationPaths.h"
 #include "GenericPlatform/InputKeyManager.h"
 #include "Widgets/SViewport.h"
 #include "Widgets/SWindow.h"
@@ -76,13 +77,14 @@ namespace
 
 	// The pre-processors may (un)register others while handling; they work on a copy of the list.
 	template <typename HandlerType>
-	bool RunPreProcessors(const TArray<TSharedPtr<IInputProcessor>>& PreProcessors, HandlerType&& Handler)
+	bool RunPreProcessors(TArraySnapshotStorage<TSharedPtr<IInputProcessor>>& Storage, const TArray<TSharedPtr<IInputProcessor>>& PreProcessors,
+						  HandlerType&& Handler)
 	{
 		if (PreProcessors.Num() == 0)
 		{
 			return false;
 		}
-		const TArray<TSharedPtr<IInputProcessor>> Snapshot = PreProcessors;
+		const TArraySnapshotStorage<TSharedPtr<IInputProcessor>>::FScope Snapshot(Storage, PreProcessors);
 		for (const TSharedPtr<IInputProcessor>& PreProcessor : Snapshot)
 		{
 			if (PreProcessor && Handler(*PreProcessor))
@@ -129,7 +131,9 @@ void FSlateApplication::UpdateHoverAfterLayout()
 			continue;
 		}
 		const FPointerEvent Event((uint32)User->UserIndex, 0, User->CursorPosition, User->CursorPosition, User->PressedButtons, EKeys::Invalid, 0.f, ModifierKeys);
-		UpdateHover(*User, LocateWidgetAt(User->CursorPosition), Event);
+		TLeasedWidgetPath<FWidgetPath, NumKeptPaths> Path(KeptPaths, NumKeptPathsInUse);
+		LocateWidgetAt(User->CursorPosition, Path.Get());
+		UpdateHover(*User, Path.Get(), Event);
 	}
 }
 
@@ -138,7 +142,7 @@ void FSlateApplication::UpdateHoverAfterLayout()
 bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 {
 	ModifierKeys.SetKeyState(InKeyEvent.GetKey(), true);
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 						 { return P.HandleKeyDownEvent(*this, InKeyEvent); }))
 	{
 		return true;
@@ -178,7 +182,7 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)
 {
 	ModifierKeys.SetKeyState(InKeyEvent.GetKey(), false);
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 						 { return P.HandleKeyUpEvent(*this, InKeyEvent); }))
 	{
 		return true;
@@ -219,7 +223,7 @@ bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& InCharacterEv
 
 bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalogInputEvent)
 {
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 						 { return P.HandleAnalogInputEvent(*this, InAnalogInputEvent); }))
 	{
 		return true;
@@ -252,23 +256,31 @@ bool FSlateApplication::ProcessAnalogInputEvent(const FAnalogInputEvent& InAnalo
 
 FWidgetPath FSlateApplication::GetPointerPath(FSlateUser& User, const FVector2D& Position, bool& bOutCaptured) const
 {
+	FWidgetPath Path;
+	GetPointerPath(User, Position, bOutCaptured, Path);
+	return Path;
+}
+
+void FSlateApplication::GetPointerPath(FSlateUser& User, const FVector2D& Position, bool& bOutCaptured, FWidgetPath& OutPath) const
+{
 	bOutCaptured = false;
 	if (const TSharedPtr<SWidget> Captor = User.GetCursorCaptor())
 	{
-		FWidgetPath Path;
-		if (FindPathToWidget(Captor.ToSharedRef(), Path))
+		if (FindPathToWidget(Captor.ToSharedRef(), OutPath))
 		{
 			bOutCaptured = true;
-			return Path;
+			return;
 		}
 	}
-	return LocateWidgetAt(Position);
+	LocateWidgetAt(Position, OutPath);
 }
 
 void FSlateApplication::UpdateHover(FSlateUser& User, const FWidgetPath& NewPath, const FPointerEvent& PointerEvent)
 {
-	const FWeakWidgetPath OldPath = User.HoverPath;
-	User.HoverPath = NewPath.ToWeak();
+	TLeasedWidgetPath<FWeakWidgetPath, NumKeptPaths> LeasedOld(KeptWeakPaths, NumKeptWeakPathsInUse);
+	FWeakWidgetPath& OldPath = LeasedOld.Get();
+	OldPath.Widgets = User.HoverPath.Widgets;
+	AssignWeakPath(User.HoverPath, NewPath);
 	// Leave from the innermost outwards, then enter from the outermost inwards.
 	for (int32 Index = OldPath.Widgets.Num() - 1; Index >= 0; --Index)
 	{
@@ -298,13 +310,15 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent, b
 {
 	FSlateUser& User = GetOrCreateUser((int32)MouseEvent.GetUserIndex());
 	User.SetCursorPosition(MouseEvent.GetScreenSpacePosition());
-	if (!bIsSynthetic && RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (!bIsSynthetic && RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 										  { return P.HandleMouseMoveEvent(*this, MouseEvent); }))
 	{
 		return true;
 	}
 	bool bCaptured = false;
-	const FWidgetPath Path = GetPointerPath(User, MouseEvent.GetScreenSpacePosition(), bCaptured);
+	TLeasedWidgetPath<FWidgetPath, NumKeptPaths> Leased(KeptPaths, NumKeptPathsInUse);
+	const FWidgetPath& Path = Leased.Get();
+	GetPointerPath(User, MouseEvent.GetScreenSpacePosition(), bCaptured, Leased.Get());
 	FReply Reply = FReply::Unhandled();
 	if (bCaptured)
 	{
@@ -329,7 +343,7 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const TSharedPtr<FGenericWin
 	FSlateUser& User = GetOrCreateUser((int32)InMouseEvent.GetUserIndex());
 	User.SetCursorPosition(InMouseEvent.GetScreenSpacePosition());
 	User.PressedButtons.Add(InMouseEvent.GetEffectingButton());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 						 { return P.HandleMouseButtonDownEvent(*this, InMouseEvent); }))
 	{
 		return true;
@@ -383,7 +397,7 @@ bool FSlateApplication::ProcessMouseButtonDoubleClickEvent(const TSharedPtr<FGen
 	FSlateUser& User = GetOrCreateUser((int32)InMouseEvent.GetUserIndex());
 	User.SetCursorPosition(InMouseEvent.GetScreenSpacePosition());
 	User.PressedButtons.Add(InMouseEvent.GetEffectingButton());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 						 { return P.HandleMouseButtonDoubleClickEvent(*this, InMouseEvent); }))
 	{
 		return true;
@@ -408,7 +422,7 @@ bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEven
 	FSlateUser& User = GetOrCreateUser((int32)MouseEvent.GetUserIndex());
 	User.SetCursorPosition(MouseEvent.GetScreenSpacePosition());
 	User.PressedButtons.Remove(MouseEvent.GetEffectingButton());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 						 { return P.HandleMouseButtonUpEvent(*this, MouseEvent); }))
 	{
 		return true;
@@ -435,7 +449,7 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InW
 {
 	FSlateUser& User = GetOrCreateUser((int32)InWheelEvent.GetUserIndex());
 	User.SetCursorPosition(InWheelEvent.GetScreenSpacePosition());
-	if (RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	if (RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 						 { return P.HandleMouseWheelOrGestureEvent(*this, InWheelEvent, InGestureEvent); }))
 	{
 		return true;
@@ -455,7 +469,7 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InW
 
 bool FSlateApplication::ProcessMotionDetectedEvent(const FMotionEvent& MotionEvent)
 {
-	return RunPreProcessors(InputPreProcessors, [&](IInputProcessor& P)
+	return RunPreProcessors(PreProcessorEventSnapshot, InputPreProcessors, [&](IInputProcessor& P)
 							{ return P.HandleMotionDetectedEvent(*this, MotionEvent); });
 }
 
