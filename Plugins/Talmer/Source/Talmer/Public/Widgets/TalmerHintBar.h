@@ -43,7 +43,9 @@ protected:
 
 	// UUserWidget
 	void NativeConstruct() override;
-	void NativeDestruct() override;
+
+	// UObject
+	void BeginDestroy() override;
 
 	UPROPERTY(Transient, BlueprintReadOnly)
 	TObjectPtr<UHorizontalBox> HintBox;
@@ -51,6 +53,7 @@ protected:
 private:
 	void BindPrompts();
 	void UnbindPrompts();
+	void HandlePromptsChanged();
 
 	TArray<FTalmerHint> Hints;
 	ETalmerInputDevice Device = ETalmerInputDevice::KeyboardMouse;
@@ -58,4 +61,6 @@ private:
 	// owner changed meanwhile.
 	TWeakObjectPtr<UTalmerMenuSubsystem> PromptsMenu;
 	FDelegateHandle PromptsHandle;
+	// The prompts changed while the bar was not on screen.
+	bool bPromptsChangedUnseen = false;
 };
