@@ -125,6 +125,7 @@ static void BM_IdleFrameWithRows(benchmark::State& State)
 		FGameTestEngine::Get().TickOnce(1.0 / 60.0);
 		++Frames;
 	}
+	// The idle frame of 10 rows is what 100 and 1000 should cost too.
 	State.counters["rows"] = (double)State.range(0);
 	State.counters["warm_frame_allocs"] = (double)AllocationScope.GetAllocations() / (double)Frames;
 }
@@ -172,5 +173,6 @@ static void BM_PointerMoveBetweenButtons(benchmark::State& State)
 		State.ResumeTiming();
 	}
 	State.counters["allocs_per_move"] = State.iterations() > 0 ? (double)Allocations / (double)State.iterations() : 0.0;
+	State.counters["target_allocs"] = 0.0;
 }
 BENCHMARK(BM_PointerMoveBetweenButtons)->Unit(benchmark::kMicrosecond);
