@@ -30,13 +30,23 @@ void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 			Root->SetMinDesiredHeight(Height);
 		}
 	}
-	const UTalmerStyle* Style = TalmerUI::GetStyle();
-	const float Speed = Style ? Style->HighlightSpeed : 0.f;
 	const bool bEnabled = GetIsEnabled();
-
-	const float NewHighlight = TalmerUI::Approach(HighlightAmount, (bEnabled && TalmerUI::IsHighlighted(bHovered, bFocused)) ? 1.f : 0.f, Speed, InDeltaTime);
-	const float NewFocus = TalmerUI::Approach(FocusAmount, (bEnabled && bFocused && !TalmerUI::IsUsingMouse()) ? 1.f : 0.f, Speed, InDeltaTime);
-	const float NewPress = TalmerUI::Approach(PressAmount, bPressed ? 1.f : 0.f, 2.f * Speed, InDeltaTime);
+	const float HighlightTarget = (bEnabled && TalmerUI::IsHighlighted(bHovered, bFocused)) ? 1.f : 0.f;
+	const float FocusTarget = (bEnabled && bFocused && !TalmerUI::IsUsingMouse()) ? 1.f : 0.f;
+	const float PressTarget = bPressed ? 1.f : 0.f;
+	float NewHighlight = HighlightAmount;
+	float NewFocus = FocusAmount;
+	float NewPress = PressAmount;
+	// A settled button (each amount at its target) has nothing to ease and asks the style nothing:
+	// a long list of them costs next to nothing per frame.
+	if (HighlightAmount != HighlightTarget || FocusAmount != FocusTarget || PressAmount != PressTarget)
+	{
+		const UTalmerStyle* Style = TalmerUI::GetStyle();
+		const float Speed = Style ? Style->HighlightSpeed : 0.f;
+		NewHighlight = TalmerUI::Approach(HighlightAmount, HighlightTarget, Speed, InDeltaTime);
+		NewFocus = TalmerUI::Approach(FocusAmount, FocusTarget, Speed, InDeltaTime);
+		NewPress = TalmerUI::Approach(PressAmount, PressTarget, 2.f * Speed, InDeltaTime);
+	}
 
 	if (bHoldToConfirm)
 	{
