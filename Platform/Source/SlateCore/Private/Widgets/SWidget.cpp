@@ -159,17 +159,18 @@ int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, 
 
 	const bool bEnabled = bParentEnabled && IsEnabled();
 	bEnabledInTree = bParentEnabled;
-	if (bCanTick)
-	{
-		const_cast<SWidget*>(this)->Tick(AllottedGeometry, Args.GetCurrentTime(), Args.GetDeltaTime());
-	}
 
-	// Work stays proportional to what is visible: nothing outside the culling rect is drawn or recorded.
+	// Work stays proportional to what is visible: nothing outside the culling rect is ticked, drawn
+	// or recorded (the rows of a long list scrolled out of view wait until they are seen again).
 	const FSlateRect Bounds = AllottedGeometry.GetRenderBoundingRect();
 	FSlateRect CullingRect = MyCullingRect.IntersectionWith(Bounds);
 	if (CullingRect.IsEmpty() && !(Bounds.GetSize().X == 0.f || Bounds.GetSize().Y == 0.f))
 	{
 		return LayerId;
+	}
+	if (bCanTick)
+	{
+		const_cast<SWidget*>(this)->Tick(AllottedGeometry, Args.GetCurrentTime(), Args.GetDeltaTime());
 	}
 	LastPaintFrame = Args.GetFrameNumber();
 
