@@ -4,6 +4,7 @@
 #include "Components/Border.h"
 #include "Components/HorizontalBox.h"
 #include "Components/HorizontalBoxSlot.h"
+#include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Style/TalmerStyleLook.h"
@@ -56,5 +57,22 @@ void UBenchButtonMenuScreen::BuildDefaultTree(UWidgetTree* Tree)
 	for (const TCHAR* Name : ButtonNames)
 	{
 		TalmerUI::AddChild(Column, TalmerUI::MakeButton(Tree, FName(Name), FText::FromString(Name), ETalmerButtonStyle::Menu), HAlign_Left);
+	}
+}
+
+int32 UBenchRowsScreen::NumRows = 10;
+
+void UBenchRowsScreen::BuildDefaultTree(UWidgetTree* Tree)
+{
+	UScrollBox* List = Tree->ConstructWidget<UScrollBox>(UScrollBox::StaticClass(), TEXT("Rows"));
+	Tree->RootWidget = List;
+	for (int32 Row = 0; Row < NumRows; ++Row)
+	{
+		UTalmerButton* Button = TalmerUI::MakeButton(Tree, NAME_None, FText::FromString(FString::Printf(TEXT("Row %d"), Row)));
+		if (Button)
+		{
+			Button->SetDetail(FText::FromString(TEXT("Detail")));
+			List->AddChild(Button);
+		}
 	}
 }

@@ -40,3 +40,19 @@ protected:
 	// UTalmerUserWidget
 	void BuildDefaultTree(UWidgetTree* Tree) override;
 };
+
+// A list screen: a scroll box of NumRows buttons (label and detail), most of them out of view
+// once there are more than a screenful, as a long list of saves or sessions is.
+UCLASS()
+class UBenchRowsScreen : public UTalmerScreen
+{
+	GENERATED_BODY()
+
+public:
+	// The rows the next screen built gets.
+	static int32 NumRows;
+
+protected:
+	// UTalmerUserWidget
+	void BuildDefaultTree(UWidgetTree* Tree) override;
+};

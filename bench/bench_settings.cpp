@@ -53,8 +53,10 @@ static void BM_SettingsOpenCold(benchmark::State& State)
 }
 BENCHMARK(BM_SettingsOpenCold)->Unit(benchmark::kMicrosecond);
 
-// Opening the screen kept in the pool: its widget tree, its tab buttons and the rows of its first
-// tab stay; its settings are made again and the rows set up for them.
+// Opening the screen kept in the pool when nothing it shows changed: its widget tree, its tab
+// buttons, its hint bar, its settings and the rows of its first tab stay, and the rows show the
+// values of now. objects_made_per_push counts what the push built (it should build nothing);
+// target_us is the time a pooled push should stay under.
 static void BM_SettingsOpenPooled(benchmark::State& State)
 {
 	FMenuBench Bench(State);
@@ -67,21 +69,27 @@ static void BM_SettingsOpenPooled(benchmark::State& State)
 	Bench.Settle();
 	UTalmerScreen* First = nullptr;
 	int64 Reused = 0;
+	int64 ObjectsMade = 0;
+	int32 ObjectsBefore = GetNumLiveObjects();
 	for (auto _ : State)
 	{
 		UTalmerScreen* Screen = Bench.Menu->OpenSettings();
 		benchmark::DoNotOptimize(Screen);
 		State.PauseTiming();
+		ObjectsMade += GetNumLiveObjects() - ObjectsBefore;
 		Reused += (First == nullptr || Screen == First) ? 1 : 0;
 		First = First ? First : Screen;
 		Bench.Menu->PopScreen(Screen);
 		Bench.Settle();
-		// As the engine's steady collection would: each showing makes new rows and setting objects
-		// in the kept screen, and the old ones are garbage.
+		// As the engine's steady collection would.
 		CollectGarbage();
+		ObjectsBefore = GetNumLiveObjects();
 		State.ResumeTiming();
 	}
-	State.counters["reused_share"] = State.iterations() > 0 ? (double)Reused / (double)State.iterations() : 0.0;
+	const double Pushes = (double)FMath::Max<int64>(1, State.iterations());
+	State.counters["reused_share"] = (double)Reused / Pushes;
+	State.counters["objects_made_per_push"] = (double)ObjectsMade / Pushes;
+	State.counters["target_us"] = 50.0;
 }
 BENCHMARK(BM_SettingsOpenPooled)->Unit(benchmark::kMicrosecond);
 

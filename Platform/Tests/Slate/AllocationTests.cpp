@@ -76,6 +76,67 @@ TEST_F(FSlateAllocationTest, TextChangedEveryFrameAllocatesNothingOnceWarm)
 	EXPECT_EQ(Allocations.GetAllocations(), 0);
 }
 
+namespace
+{
+	// Takes focus when the pointer enters it, as a menu's pointed control does: focus moves from
+	// inside the hover change, an event routed within another.
+	class SFocusOnEnter : public SProbe
+	{
+	public:
+		void OnMouseEnter(const FGeometry& Geometry, const FPointerEvent& Event) override
+		{
+			SProbe::OnMouseEnter(Geometry, Event);
+			FSlateApplication::Get().SetUserFocus(0, SharedThis(this), EFocusCause::Mouse);
+		}
+	};
+}
+
+// The paths a pointer move is routed along, and those of the hover and focus changes it makes,
+// are kept between events: once warm the moves allocate nothing, each change still reaches the
+// widgets it should, and no kept path holds on to a widget that left the window.
+TEST_F(FSlateAllocationTest, PointerMovesBetweenWidgetsThatTakeFocusAllocateNothingAndKeepNoWidgetAlive)
+{
+	FEventLog Log;
+	TSharedRef<SFocusOnEnter> Left = SNew(SFocusOnEnter).Name("left").Log(&Log);
+	TSharedRef<SFocusOnEnter> Right = SNew(SFocusOnEnter).Name("right").Log(&Log);
+	SetContent(SNew(SBox).HAlign(HAlign_Center).VAlign(VAlign_Center)[SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[Left] + SHorizontalBox::Slot().AutoWidth().Padding(20.f, 0.f)[Right]]);
+	Frame(2);
+	const FVector2D Points[2] = {Left->GetCachedGeometry().LocalToAbsolute(FVector2D(50.f, 20.f)),
+								 Right->GetCachedGeometry().LocalToAbsolute(FVector2D(50.f, 20.f))};
+	const FPointerEvent Moves[2] = {MouseEvent(Points[0], EKeys::Invalid), MouseEvent(Points[1], EKeys::Invalid)};
+	for (int32 Warm = 0; Warm < 4; ++Warm)
+	{
+		App().ProcessMouseMoveEvent(Moves[Warm % 2]);
+		Frame(1);
+	}
+	Log.clear();
+	// The log's own growth is not the moves'.
+	Log.reserve(64);
+	int64 Allocations = 0;
+	for (int32 Move = 0; Move < 6; ++Move)
+	{
+		const FAllocationCounter::FScope Scope;
+		App().ProcessMouseMoveEvent(Moves[Move % 2]);
+		Allocations += Scope.GetAllocations();
+		Frame(1);
+	}
+	EXPECT_EQ(Allocations, 0);
+	EXPECT_EQ(Log, (FEventLog{"right:leave", "left:enter", "right:blur", "left:focus", "left:leave", "right:enter", "left:blur", "right:focus", "right:leave",
+							  "left:enter", "right:blur", "left:focus", "left:leave", "right:enter", "left:blur", "right:focus", "right:leave", "left:enter",
+							  "right:blur", "left:focus", "left:leave", "right:enter", "left:blur", "right:focus"}));
+	EXPECT_TRUE(Right->HasKeyboardFocus());
+
+	const TWeakPtr<SWidget> WeakLeft = Left;
+	const TWeakPtr<SWidget> WeakRight = Right;
+	SetContent(SNew(SBox));
+	Frame(1);
+	App().ProcessMouseMoveEvent(MouseEvent(FVector2D(10.f, 10.f), EKeys::Invalid));
+	Left = SNew(SFocusOnEnter);
+	Right = SNew(SFocusOnEnter);
+	EXPECT_FALSE(WeakLeft.IsValid());
+	EXPECT_FALSE(WeakRight.IsValid());
+}
+
 // The counter stands in for every form of new and delete; a form it missed would go uncounted
 // here and, in a sanitizer build, be freed by a deallocator of another family.
 TEST(AllocationCounter, EveryFormOfNewIsCountedAlignedAndFreedByItsDelete)

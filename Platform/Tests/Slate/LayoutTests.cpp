@@ -1,6 +1,8 @@
 #include "SlateTestWidgets.h"
 
 #include "Fonts/FontMeasure.h"
+#include "Internationalization/PolyglotTextData.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Styling/CoreStyle.h"
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/SBoxPanel.h"
@@ -152,4 +154,57 @@ TEST_F(FSlateLayoutTest, AnEllipsisCutsALineToTheRoomItIsGiven)
 	Room->SetWidthOverride(FullWidth + 10.f);
 	Frame(2);
 	EXPECT_EQ(Text->GetLineAsDrawn(0), Long);
+}
+
+// Settled rows are not walked by the prepass, yet each way one row can change among them reaches
+// the layout on the next frame: a new text, a visibility bound to a function, and new words for a
+// text it shows.
+TEST_F(FSlateLayoutTest, ARowThatChangesAmongSettledRowsIsLaidOutAgain)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	auto Register = [](const TCHAR* Words)
+	{
+		FTextLocalizationManager::Get().RegisterPolyglotTextData(FPolyglotTextData(ELocalizedTextSourceCategory::Game, TEXT("SettledRows"), TEXT("Greeting"), Words));
+	};
+	Register(TEXT("Hi"));
+	const FText Greeting = FPolyglotTextData(ELocalizedTextSourceCategory::Game, TEXT("SettledRows"), TEXT("Greeting"), TEXT("Hi")).GetText();
+	bool bHidden = false;
+	TArray<TSharedRef<STextBlock>> Texts;
+	TArray<TSharedRef<SProbe>> Ends;
+	TSharedRef<SVerticalBox> Column = SNew(SVerticalBox);
+	for (int32 Row = 0; Row < 30; ++Row)
+	{
+		Texts.Add(SNew(STextBlock).Font(Font).Text(Row == 25 ? Greeting : FText::FromString(TEXT("Row"))));
+		Ends.Add(Probe("end", nullptr, FVector2D(10.f, 20.f)));
+		TSharedRef<SHorizontalBox> Line = SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[Texts.Last()] + SHorizontalBox::Slot().AutoWidth()[Ends.Last()];
+		if (Row == 20)
+		{
+			Line->SetVisibility(TAttribute<EVisibility>::CreateLambda([&bHidden]
+																	  { return bHidden ? EVisibility::Collapsed : EVisibility::Visible; }));
+		}
+		Column->AddSlot().AutoHeight()[Line];
+	}
+	SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[Column]);
+	Frame(3);
+	auto Position = [&](int32 Row)
+	{
+		return Ends[Row]->GetCachedGeometry().GetAbsolutePosition();
+	};
+
+	const FVector2D Before9 = Position(9);
+	const FVector2D Before10 = Position(10);
+	Texts[10]->SetText(FText::FromString(TEXT("A much longer row")));
+	Frame();
+	EXPECT_GT(Position(10).X, Before10.X + 50.f) << "a new text";
+	EXPECT_EQ(Position(9), Before9) << "its neighbour stays";
+
+	const float Below = Position(21).Y;
+	bHidden = true;
+	Frame();
+	EXPECT_LT(Position(21).Y, Below - 10.f) << "a bound visibility";
+
+	const float Greeted = Position(25).X;
+	Register(TEXT("Hello to everyone in the room"));
+	Frame();
+	EXPECT_GT(Position(25).X, Greeted + 50.f) << "new words for the text";
 }

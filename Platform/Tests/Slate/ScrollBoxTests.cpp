@@ -42,6 +42,39 @@ TEST_F(FSlateScrollBoxTest, OffsetsClampToTheEndAndTheWheelScrolls)
 	EXPECT_TRUE(Items[5]->WasPaintedLastFrame());
 }
 
+// Only the items in view tick: one scrolled out of view waits, and ticks again once it is seen.
+TEST_F(FSlateScrollBoxTest, ItemsTickOnlyWhileTheyAreInView)
+{
+	auto TicksOver = [&](int32 Frames)
+	{
+		TArray<int32> Before;
+		for (const TSharedRef<SProbe>& Item : Items)
+		{
+			Before.Add(Item->TickCount);
+		}
+		Frame(Frames);
+		TArray<int32> Ticks;
+		for (int32 Index = 0; Index < Items.Num(); ++Index)
+		{
+			Ticks.Add(Items[Index]->TickCount - Before[Index]);
+		}
+		return Ticks;
+	};
+	TArray<int32> Ticks = TicksOver(3);
+	EXPECT_EQ(Ticks[0], 3);
+	EXPECT_EQ(Ticks[4], 3);
+	EXPECT_EQ(Ticks[5], 0);
+	EXPECT_EQ(Ticks[19], 0);
+
+	Scroll->ScrollToEnd();
+	Frame();
+	Ticks = TicksOver(2);
+	EXPECT_EQ(Ticks[0], 0);
+	EXPECT_EQ(Ticks[14], 0);
+	EXPECT_EQ(Ticks[15], 2);
+	EXPECT_EQ(Ticks[19], 2);
+}
+
 TEST_F(FSlateScrollBoxTest, NavigationScrollsTheNewlyFocusedChildIntoView)
 {
 	ASSERT_TRUE(App().SetKeyboardFocus(Items[4]));

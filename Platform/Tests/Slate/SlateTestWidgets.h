@@ -73,6 +73,7 @@ public:
 		++MoveCount;
 		return HasMouseCapture() ? FReply::Handled() : FReply::Unhandled();
 	}
+	void Tick(const FGeometry&, const double, const float) override { ++TickCount; }
 	void OnMouseEnter(const FGeometry&, const FPointerEvent&) override { Record("enter", false); }
 	void OnMouseLeave(const FPointerEvent&) override { Record("leave", false); }
 	void OnMouseCaptureLost(const FCaptureLostEvent&) override { Record("capturelost", false); }
@@ -84,6 +85,7 @@ public:
 	bool bHandleMouse = true;
 	bool bCaptureOnDown = false;
 	int32 MoveCount = 0;
+	int32 TickCount = 0;
 	FVector2D LastLocalClick = FVector2D(-1.f, -1.f);
 
 protected:

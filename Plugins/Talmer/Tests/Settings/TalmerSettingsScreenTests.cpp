@@ -10,6 +10,7 @@
 #include "HAL/FileManager.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -876,6 +877,57 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenKeepsItsWidgetsAndShowsTheValuesO
 	Tap(EKeys::Q);
 	EXPECT_EQ(Screen->GetTabIndex(), 1) << "the kept tab buttons still switch tabs";
 	EXPECT_EQ(RowLabels(Screen).Num(), 3);
+}
+
+// A screen shown again from the pool keeps the setting objects and rows it made while what they
+// were made from stays the same; a change of the layout or of the texts while it was away makes
+// them anew, showing the change.
+TEST_F(FTalmerSettingsScreenTest, APooledScreenBuildsItsTabsAgainOnlyWhenWhatTheyAreMadeFromChanged)
+{
+	UTalmerSettingsLayout* Layout = UseLayout();
+	FTalmerSettingsCategory& Sound = Layout->AddCategory(TEXT("Sound"), TEXT("Cat.Audio"));
+	AddRow<UTalmerSetting_Audio>(Layout, Sound)->Channel = ETalmerAudioChannel::Master;
+	AddRow<UTalmerSetting_Audio>(Layout, Sound)->Channel = ETalmerAudioChannel::Music;
+	Project()->bPoolScreens = true;
+	UTalmerSettingsScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void()> Change;
+		bool bMadeAnew;
+		// Rows of the same kinds are set up again for new setting objects.
+		bool bRowsKept;
+		int32 Rows;
+	};
+	const FCase Cases[] = {
+		{"nothing changed", [] {}, false, true, 2},
+		{"a row added to the layout", [&]
+		 { AddRow<UTalmerSetting_Audio>(Layout, Layout->Categories[0])->Channel = ETalmerAudioChannel::Effects; },
+		 true, false, 3},
+		{"nothing changed after that", [] {}, false, true, 3},
+		{"new translations", []
+		 { FTextLocalizationManager::Get().DirtyTextRevision(); },
+		 true, true, 3},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TArray<UTalmerSetting*> Objects = Screen->SettingObjects;
+		const TArray<UTalmerSettingRow*> Rows = Screen->Rows;
+		Tap(EKeys::Escape, 40);
+		ASSERT_TRUE(Menu->GetPooledScreens().Contains(Screen)) << Case.Name;
+		Case.Change();
+		ASSERT_EQ(Open(), Screen) << Case.Name;
+		EXPECT_EQ(Screen->Rows.Num(), Case.Rows) << Case.Name;
+		EXPECT_EQ(Screen->SettingObjects != Objects, Case.bMadeAnew) << Case.Name;
+		EXPECT_EQ(Screen->Rows == Rows, Case.bRowsKept) << Case.Name;
+		for (const UTalmerSettingRow* Row : Screen->Rows)
+		{
+			EXPECT_TRUE(Screen->SettingObjects.Contains(Row->Setting.Get())) << Case.Name;
+		}
+		EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->Rows[0]) << Case.Name;
+	}
 }
 
 // The settings open over the game and nothing changes: a frame then costs no heap allocation,

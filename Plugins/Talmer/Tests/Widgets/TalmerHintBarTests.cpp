@@ -351,6 +351,40 @@ TEST_F(FTalmerHintBarTest, TheBarRebuildsOncePerChangeHoweverOftenItWasConstruct
 	EXPECT_EQ(ItemsMadeIn(Extra), Before);
 }
 
+// A screen shown again from the pool keeps the items of its bar; prompts that changed while it
+// was away (here the gamepad's button style) make them anew when it shows again.
+TEST_F(FTalmerHintBarTest, APooledBarBuildsNothingUnlessThePromptsChangedWhileItWasAway)
+{
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = true;
+	UseGamepad();
+	UTalmerTestHintScreen* Screen = Push();
+	ASSERT_NE(Screen, nullptr);
+	UTalmerHintBar* Bar = Screen->GetHintBar();
+	const FString Shown = Read(Bar);
+	auto ShowAgain = [&]()
+	{
+		TalmerMenu::PopScreen(Menu, Screen);
+		TickSeconds(0.5);
+		return Push() == Screen && Screen->GetHintBar() == Bar;
+	};
+
+	int32 Before = ItemsMadeIn(Bar);
+	ASSERT_TRUE(ShowAgain());
+	EXPECT_EQ(ItemsMadeIn(Bar), Before) << "nothing built";
+	EXPECT_EQ(Read(Bar), Shown);
+
+	TalmerMenu::PopScreen(Menu, Screen);
+	TickSeconds(0.5);
+	GetGameInstance()->GetSubsystem<UTalmerSettingsSubsystem>()->SetValue(TalmerSettingIds::ControlsButtonPrompts, 1.f);
+	Before = ItemsMadeIn(Bar);
+	ASSERT_EQ(Push(), Screen);
+	EXPECT_EQ(ItemsMadeIn(Bar) - Before, ItemsOf(Bar).Num()) << "built anew once";
+	const UHorizontalBox* Icons = ItemsOf(Bar).Num() > 1 ? PartOf<UHorizontalBox>(ItemsOf(Bar)[1], TEXT("Icons")) : nullptr;
+	const UTalmerKeyIcon* Select = Icons && Icons->GetChildrenCount() > 0 ? Cast<UTalmerKeyIcon>(Icons->GetChildAt(0)) : nullptr;
+	ASSERT_NE(Select, nullptr);
+	EXPECT_EQ(PartOf<UImage>(Select, TEXT("Glyph"))->GetBrush().GetResourceObject(), TalmerUI::GetTexture(ETalmerTexture::PadCross));
+}
+
 TEST_F(FTalmerHintBarTest, TheBarLooksTheSameOnEveryRunOnKeyboardAndOnGamepad)
 {
 	// A viewport cut to the bar: the bar is pictured at its own size.

@@ -2,6 +2,7 @@
 
 #include "Application/SlateApplicationBase.h"
 #include "Input/HittestGrid.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Layout/WidgetPath.h"
 #include "Types/NavigationMetaData.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
@@ -42,6 +43,15 @@ bool SWidget::SlatePrepass(float InLayoutScaleMultiplier)
 		return bVisibilityChanged;
 	}
 
+	// Every change below this widget invalidated it too, so a settled subtree that was not
+	// invalidated holds the sizes the last walk left. Texts show anew for a new text revision.
+	const int32 TextRevision = FTextLocalizationManager::Get().GetTextRevision();
+	if (bSubtreeSettled && !bNeedsDesiredSize && PrepassLayoutScale == InLayoutScaleMultiplier && SettledTextRevision == TextRevision)
+	{
+		return bVisibilityChanged;
+	}
+
+	bool bSettled = !IsVolatile() && !PollsEachPrepass();
 	bool bChildChanged = false;
 	if (FChildren* Children = GetChildren())
 	{
@@ -51,8 +61,12 @@ bool SWidget::SlatePrepass(float InLayoutScaleMultiplier)
 			SWidget* Child = Children->GetChildPtrAt(Index);
 			const float ChildScale = InLayoutScaleMultiplier * GetRelativeLayoutScale(Index, InLayoutScaleMultiplier);
 			bChildChanged |= Child->SlatePrepass(ChildScale);
+			// A collapsed child is invalidated when it shows again, unless its visibility is bound.
+			bSettled &= !Child->Visibility.IsBound() && (Child->LastPrepassVisibility == EVisibility::Collapsed || Child->bSubtreeSettled);
 		}
 	}
+	bSubtreeSettled = bSettled;
+	SettledTextRevision = TextRevision;
 
 	CacheVolatileState();
 	if (bNeedsDesiredSize || bChildChanged || IsVolatile() || PrepassLayoutScale != InLayoutScaleMultiplier)
@@ -145,17 +159,18 @@ int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, 
 
 	const bool bEnabled = bParentEnabled && IsEnabled();
 	bEnabledInTree = bParentEnabled;
-	if (bCanTick)
-	{
-		const_cast<SWidget*>(this)->Tick(AllottedGeometry, Args.GetCurrentTime(), Args.GetDeltaTime());
-	}
 
-	// Work stays proportional to what is visible: nothing outside the culling rect is drawn or recorded.
+	// Work stays proportional to what is visible: nothing outside the culling rect is ticked, drawn
+	// or recorded (the rows of a long list scrolled out of view wait until they are seen again).
 	const FSlateRect Bounds = AllottedGeometry.GetRenderBoundingRect();
 	FSlateRect CullingRect = MyCullingRect.IntersectionWith(Bounds);
 	if (CullingRect.IsEmpty() && !(Bounds.GetSize().X == 0.f || Bounds.GetSize().Y == 0.f))
 	{
 		return LayerId;
+	}
+	if (bCanTick)
+	{
+		const_cast<SWidget*>(this)->Tick(AllottedGeometry, Args.GetCurrentTime(), Args.GetDeltaTime());
 	}
 	LastPaintFrame = Args.GetFrameNumber();
 

@@ -56,7 +56,8 @@ private:
 
 // The base of every widget. A frame does three passes over the tree: the prepass computes desired
 // sizes bottom-up (cached: a widget recomputes only when it, a child or a polled attribute
-// changed), painting arranges each widget's children in the geometry it was given and draws them
+// changed, and a subtree in which nothing polls and nothing was invalidated is not walked at all),
+// painting arranges each widget's children in the geometry it was given and draws them
 // (ticking each widget on the way, parents first), and input is routed along paths made from the
 // geometries that painting cached. Input handlers are named virtual methods; the defaults leave
 // every event unhandled.
@@ -220,6 +221,11 @@ protected:
 	// Called by the prepass before desired sizes are computed: a widget re-reads what it polls and
 	// invalidates itself when something changed.
 	virtual void CacheVolatileState() {}
+	// Whether the widget must be visited by every prepass because CacheVolatileState reads
+	// something that can change without an Invalidate (a bound attribute, the size of the last
+	// layout). A subtree where no widget polls, none is volatile and no visibility is bound is
+	// skipped by the prepass until something in it is invalidated or the texts change.
+	virtual bool PollsEachPrepass() const { return false; }
 
 	// The draw effect for a widget painted enabled or not.
 	static ESlateDrawEffect GetDrawEffect(bool bEnabled) { return bEnabled ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect; }
@@ -251,6 +257,10 @@ private:
 	bool bCanTick = true;
 	bool bIsHovered = false;
 	mutable bool bEnabledInTree = true;
+	// Nothing in the subtree polls (see PollsEachPrepass) as of the last prepass that walked it,
+	// which saw this text revision.
+	bool bSubtreeSettled = false;
+	int32 SettledTextRevision = 0;
 };
 
 // A shared reference to a widget as its own type, from inside it.

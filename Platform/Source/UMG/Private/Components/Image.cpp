@@ -71,6 +71,9 @@ void UImage::SetDesiredSizeOverride(const FVector2D& DesiredSize)
 TSharedRef<SWidget> UImage::RebuildWidget()
 {
 	MyImage = SNew(SImage);
+	// The brush is this widget's own and changes only through its setters, which tell the image:
+	// it need not be measured again every frame.
+	MyImage->SetVolatile(false);
 	return MyImage.ToSharedRef();
 }
 

@@ -52,6 +52,8 @@ protected:
 	// SWidget
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
 	float GetRelativeLayoutScale(int32 ChildIndex, float LayoutScaleMultiplier) const override;
+	// The layers' scale is asked of the viewport client, which tells nobody when it changes.
+	bool PollsEachPrepass() const override { return true; }
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 
 private:

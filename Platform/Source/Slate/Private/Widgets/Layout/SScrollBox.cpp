@@ -88,7 +88,9 @@ void SScrollBox::SetOrientation(EOrientation InOrientation)
 
 float SScrollBox::GetContentSize() const
 {
-	const FVector2D Desired = ComputeDesiredSize(1.f);
+	// Asked several times a frame: the size of the last prepass holds until a child is invalidated,
+	// and adding it up again would walk every row of a long list each time.
+	const FVector2D Desired = NeedsPrepass() ? ComputeDesiredSize(1.f) : GetDesiredSize();
 	return Orientation == Orient_Vertical ? Desired.Y : Desired.X;
 }
 

@@ -119,6 +119,12 @@ float STextBlock::GetWrapWidth() const
 	return 0.f;
 }
 
+bool STextBlock::PollsEachPrepass() const
+{
+	// A wrapping text follows the width it was last painted at.
+	return Text.IsBound() || Font.IsBound() || AutoWrapText.IsBound() || AutoWrapText.Get();
+}
+
 void STextBlock::CacheVolatileState()
 {
 	const FString& Source = Text.Get().ToString();

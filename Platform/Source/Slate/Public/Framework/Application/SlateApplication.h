@@ -271,6 +271,8 @@ private:
 	void SetCaptor(FSlateUser& User, const TSharedPtr<SWidget>& NewCaptor, uint32 PointerIndex);
 	// The path events of a pointer take: to the captor when there is one, else to what is under it.
 	FWidgetPath GetPointerPath(FSlateUser& User, const FVector2D& Position, bool& bOutCaptured) const;
+	void GetPointerPath(FSlateUser& User, const FVector2D& Position, bool& bOutCaptured, FWidgetPath& OutPath) const;
+	void LocateWidgetAt(const FVector2D& ScreenspacePosition, FWidgetPath& OutPath) const;
 	bool IsOnGameViewportPath(const FWidgetPath& Path) const;
 	bool RoutePointerDown(FSlateUser& User, const FPointerEvent& MouseEvent);
 	FPointerEvent MakePlatformPointerEvent(const FVector2D& Position, const FKey& EffectingButton, float WheelDelta) const;
@@ -283,6 +285,13 @@ private:
 	TArray<TSharedPtr<FSlateUser>> Users;
 	TArray<TSharedPtr<IInputProcessor>> InputPreProcessors;
 	TArraySnapshotStorage<TSharedPtr<IInputProcessor>> PreProcessorTickSnapshot;
+	TArraySnapshotStorage<TSharedPtr<IInputProcessor>> PreProcessorEventSnapshot;
+	// Storage for the paths an event is routed along (see SlateApplicationPaths.h).
+	static constexpr int32 NumKeptPaths = 4;
+	mutable FWidgetPath KeptPaths[NumKeptPaths];
+	mutable int32 NumKeptPathsInUse = 0;
+	FWeakWidgetPath KeptWeakPaths[NumKeptPaths];
+	int32 NumKeptWeakPathsInUse = 0;
 	TWeakPtr<SViewport> GameViewportWidget;
 	TSharedPtr<ISlateViewportScene> ViewportScene;
 	// The last render took the viewport scene's picture as what is under the widgets.

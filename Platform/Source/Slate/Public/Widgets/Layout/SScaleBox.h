@@ -38,6 +38,8 @@ public:
 
 protected:
 	// SWidget
+	// The scale follows the room of the last arrangement, which no Invalidate reports.
+	bool PollsEachPrepass() const override { return true; }
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 

@@ -63,6 +63,7 @@ public:
 protected:
 	// SWidget
 	void CacheVolatileState() override;
+	bool PollsEachPrepass() const override { return bUseAllottedSize; }
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 

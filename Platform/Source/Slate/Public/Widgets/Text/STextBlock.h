@@ -68,6 +68,7 @@ public:
 protected:
 	// SWidget
 	void CacheVolatileState() override;
+	bool PollsEachPrepass() const override;
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
 	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;

@@ -37,6 +37,7 @@ void UTalmerHintBar::Rebuild()
 		return;
 	}
 	Device = GetInputDevice();
+	bPromptsChangedUnseen = false;
 	HintBox->ClearChildren();
 	for (int32 Index = 0; Index < Hints.Num(); ++Index)
 	{
@@ -70,26 +71,49 @@ void UTalmerHintBar::NativeConstruct()
 {
 	Super::NativeConstruct();
 	BindPrompts();
-	Rebuild();
+	// A bar shown again (its screen kept in the pool) keeps its items unless the prompts changed
+	// while it was away.
+	if (bPromptsChangedUnseen || Device != GetInputDevice() || HintBox == nullptr || HintBox->GetChildrenCount() != Hints.Num())
+	{
+		Rebuild();
+	}
 }
 
-void UTalmerHintBar::NativeDestruct()
+void UTalmerHintBar::BeginDestroy()
 {
 	UnbindPrompts();
-	Super::NativeDestruct();
+	Super::BeginDestroy();
+}
+
+void UTalmerHintBar::HandlePromptsChanged()
+{
+	// Away from the screen the change only waits for the next showing.
+	if (IsConstructed())
+	{
+		Rebuild();
+	}
+	else
+	{
+		bPromptsChangedUnseen = true;
+	}
 }
 
 void UTalmerHintBar::BindPrompts()
 {
-	// A bar constructed again keeps one binding: two would rebuild it twice for every change.
-	UnbindPrompts();
+	// The binding stays while the bar's screen waits in the pool, so a change meanwhile is seen when
+	// it shows again; a bar constructed again keeps one binding (two would rebuild it twice).
 	UTalmerMenuSubsystem* Menu = TalmerWidgetServices::FindMenu(GetOwningPlayer());
+	if (Menu && Menu == TalmerWidgetServices::GetKeptMenu(PromptsMenu))
+	{
+		return;
+	}
+	UnbindPrompts();
 	FSimpleMulticastDelegate* PromptsChanged = TalmerWidgetServices::GetPromptsChanged(Menu);
 	if (!PromptsChanged)
 	{
 		return;
 	}
-	PromptsHandle = PromptsChanged->AddUObject(this, &UTalmerHintBar::Rebuild);
+	PromptsHandle = PromptsChanged->AddUObject(this, &UTalmerHintBar::HandlePromptsChanged);
 	PromptsMenu = TalmerWidgetServices::KeepMenu(Menu);
 }
 

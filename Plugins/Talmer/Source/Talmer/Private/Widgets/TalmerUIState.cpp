@@ -56,7 +56,8 @@ namespace
 		}
 		const int32 UserIndex = PC ? FMath::Max(0, UWidget::GetUserIndexForPlayer(PC)) : 0;
 		const TSharedPtr<SWidget> Focused = FSlateApplication::Get().GetUserFocusedWidget(UserIndex);
-		return Focused.IsValid() && Focused->GetType().ToString().Contains(TEXT("EditableText"));
+		// The type's own characters: a copy of them on every pointed control would allocate.
+		return Focused.IsValid() && FCString::Strifind(Focused->GetType().GetPlainNameString(), TEXT("EditableText")) != nullptr;
 	}
 
 	// Within this of the pointer's last movement, entering a control is the player's doing.

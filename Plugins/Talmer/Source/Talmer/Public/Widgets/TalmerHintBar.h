@@ -42,7 +42,9 @@ protected:
 
 	// UUserWidget
 	void NativeConstruct() override;
-	void NativeDestruct() override;
+
+	// UObject
+	void BeginDestroy() override;
 
 	UPROPERTY(Transient, BlueprintReadOnly)
 	TObjectPtr<UHorizontalBox> HintBox;
@@ -50,6 +52,7 @@ protected:
 private:
 	void BindPrompts();
 	void UnbindPrompts();
+	void HandlePromptsChanged();
 
 	TArray<FTalmerHint> Hints;
 	ETalmerInputDevice Device = ETalmerInputDevice::KeyboardMouse;
@@ -58,4 +61,6 @@ private:
 	// The menu the prompts binding is on, held as an object.
 	TWeakObjectPtr<UObject> PromptsMenu;
 	FDelegateHandle PromptsHandle;
+	// The prompts changed while the bar was not on screen.
+	bool bPromptsChangedUnseen = false;
 };

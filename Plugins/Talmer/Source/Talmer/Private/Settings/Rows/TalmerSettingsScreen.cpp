@@ -7,6 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
 #include "GameFramework/PlayerController.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Menu/TalmerMenu.h"
 #include "Settings/KeyBinding/TalmerAllBindingsSetting.h"
 #include "Settings/KeyBinding/TalmerKeyBindings.h"
@@ -67,6 +68,24 @@ namespace
 		}
 		return true;
 	}
+
+	// Whether the rows show these very settings, in order: the screen shown again from the pool
+	// with the settings it kept.
+	bool AreRowsShowing(const TArray<UTalmerSettingRow*>& Rows, const TArray<UTalmerSetting*>& Settings, const UPanelWidget* List)
+	{
+		if (!List || Rows.Num() == 0 || Rows.Num() != Settings.Num() || List->GetChildrenCount() != Rows.Num())
+		{
+			return false;
+		}
+		for (int32 Index = 0; Index < Rows.Num(); ++Index)
+		{
+			if (!IsValid(Rows[Index]) || Rows[Index]->GetParent() != List || Rows[Index]->Setting.Get() != Settings[Index])
+			{
+				return false;
+			}
+		}
+		return true;
+	}
 }
 
 UTalmerSettingsScreen::UTalmerSettingsScreen()
@@ -121,7 +140,7 @@ void UTalmerSettingsScreen::SelectTab(int32 Index)
 			Shown.Add(Setting);
 		}
 	}
-	const bool bReuseRows = CanRowsShowAgain(Rows, Shown, SettingObjects, RowList);
+	const bool bReuseRows = (bSelectingFirstTab && AreRowsShowing(Rows, Shown, RowList)) || CanRowsShowAgain(Rows, Shown, SettingObjects, RowList);
 	if (!bReuseRows)
 	{
 		Rows.Reset();
@@ -190,14 +209,44 @@ bool UTalmerSettingsScreen::SelectTabById(FName CategoryId)
 
 void UTalmerSettingsScreen::BuildTab()
 {
-	TabEntries.Reset();
-	SettingObjects.Reset();
-
 	const UTalmerSettingsLayout* Layout = UTalmerSettingsLayout::Get();
 	UTalmerSettingsSubsystem* Settings = GetSettings();
 	APlayerController* Player = GetOwningPlayer();
 	const UTalmerMenuSubsystem* Menu = GetMenu();
 	const bool bInGame = Menu && TalmerMenu::IsPauseMenuOpen(Menu);
+
+	// The setting objects hold no value of their own (they read and write the settings), so the
+	// ones made for an earlier showing serve again while the layout, its templates, the input
+	// mappings expanded into binding rows and the language are what they were made from.
+	FTabSources Sources;
+	Sources.Objects = {Layout, Settings, Player};
+	Sources.Numbers = {bInGame ? 1 : 0, FTextLocalizationManager::Get().GetTextRevision()};
+	for (const FTalmerSettingsCategory& Category : Layout->Categories)
+	{
+		Sources.Names.Add(Category.Id);
+		Sources.Numbers.Add((Category.bMainMenuOnly ? 1 : 0) | (Category.bApplyInstantly ? 2 : 0));
+		Sources.Numbers.Add(Category.Settings.Num());
+		Sources.Objects.Append(Category.Settings);
+	}
+	TalmerInput::GetDefaultActionNames(Sources.Names);
+	for (const FInputAxisKeyMapping& Mapping : TalmerInput::GetDefaultAxisMappings())
+	{
+		Sources.Names.Add(Mapping.AxisName);
+		Sources.Numbers.Add(Mapping.Scale < 0.f ? -1 : 1);
+	}
+	bool bObjectsAlive = true;
+	for (const UTalmerSetting* Setting : SettingObjects)
+	{
+		bObjectsAlive &= IsValid(Setting);
+	}
+	if (TabEntries.Num() > 0 && bObjectsAlive && Sources == BuiltTabSources)
+	{
+		RebuildTabButtons();
+		return;
+	}
+	BuiltTabSources = MoveTemp(Sources);
+	TabEntries.Reset();
+	SettingObjects.Reset();
 
 	for (const FTalmerSettingsCategory& Category : Layout->Categories)
 	{
@@ -419,7 +468,9 @@ void UTalmerSettingsScreen::OnShown()
 	{
 		ApplyCarriedRestartValues();
 	}
+	bSelectingFirstTab = true;
 	SelectTab(PendingTab < 0 ? 0 : PendingTab);
+	bSelectingFirstTab = false;
 	PendingTab = -1;
 	// Restoring covers this showing only: a pooled screen shown again starts a new edit.
 	bRestoringState = false;

@@ -251,6 +251,19 @@ private:
 
 	TArray<FCarriedRestartValue> CarriedRestartValues;
 
+	// What the tabs were last made from. A screen shown again from the pool keeps its setting
+	// objects, and so the rows of its first tab, while these stay the same.
+	struct FTabSources
+	{
+		TArray<const UObject*> Objects;
+		TArray<FName> Names;
+		TArray<int32> Numbers;
+		bool operator==(const FTabSources& Other) const { return Objects == Other.Objects && Names == Other.Names && Numbers == Other.Numbers; }
+	};
+	FTabSources BuiltTabSources;
+	// OnShown is selecting the tab a showing starts on.
+	bool bSelectingFirstTab = false;
+
 	// Parts of the default tree the live preview and the tab keys change.
 	TWeakObjectPtr<UBackgroundBlur> Blur;
 	TWeakObjectPtr<UImage> Backdrop;

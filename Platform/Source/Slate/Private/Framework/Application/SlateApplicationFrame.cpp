@@ -1,0 +1,278 @@
+// One frame of the application: ticking the pre-processors, laying out and painting the window
+// into the element list, and drawing only what changed since the frame before into the frame
+// buffer (a new picture of the game or new post passes repaint it all; the pixels under the
+// front-most blur are kept so that what moves over it does not blur again).
+
+#include "Framework/Application/SlateApplication.h"
+
+#include "Null/NullApplication.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+#include "Rendering/SlateViewportScene.h"
+#include "Widgets/SWindow.h"
+
+namespace
+{
+	// Nothing reads a copy of the frame under a blur once it no longer holds: emptying alone would
+	// keep its storage, as large as the blur.
+	void ReleaseBackdropCopy(TArray<FColor>& Copy, bool& bOutValid)
+	{
+		Copy.Empty();
+		Copy.Shrink();
+		bOutValid = false;
+	}
+}
+
+// Frame
+
+void FSlateApplication::PumpMessages()
+{
+	if (PlatformApplication)
+	{
+		PlatformApplication->PumpMessages(LastDeltaTime);
+	}
+}
+
+void FSlateApplication::Tick(float DeltaTime)
+{
+	TickAndDrawWidgets(DeltaTime);
+	if (bRenderEveryFrame)
+	{
+		RenderFrame();
+	}
+	PostTickEvent.Broadcast(DeltaTime);
+}
+
+void FSlateApplication::TickAndDrawWidgets(float DeltaTime)
+{
+	CurrentTime += (double)DeltaTime;
+	LastDeltaTime = DeltaTime;
+	if (PlatformApplication)
+	{
+		PlatformApplication->Tick(DeltaTime);
+	}
+	if (InputPreProcessors.Num() > 0)
+	{
+		TSharedRef<ICursor> Cursor = PlatformApplication && PlatformApplication->Cursor ? PlatformApplication->Cursor.ToSharedRef()
+																						: TSharedRef<ICursor>(MakeShared<FNullCursor>());
+		const TArraySnapshotStorage<TSharedPtr<IInputProcessor>>::FScope Snapshot(PreProcessorTickSnapshot, InputPreProcessors);
+		for (const TSharedPtr<IInputProcessor>& PreProcessor : Snapshot)
+		{
+			PreProcessor->Tick(DeltaTime, *this, Cursor);
+		}
+	}
+	ValidateFocus();
+	DrawWindows();
+	UpdateHoverAfterLayout();
+}
+
+void FSlateApplication::DrawWindows()
+{
+	const float Scale = GetApplicationScale();
+	RootWindow->SlatePrepass(Scale);
+
+	DrawElements.ResetElementList();
+	HittestGrid.Clear();
+	++FrameNumber;
+	const FGeometry RootGeometry = RootWindow->GetWindowGeometryInScreen(Scale);
+	const FVector2D Size = RootWindow->GetClientSizeInScreen();
+	FPaintArgs Args(nullptr, &HittestGrid, CurrentTime, LastDeltaTime);
+	Args.SetFrameNumber(FrameNumber);
+	RootWindow->Paint(Args, RootGeometry, FSlateRect(0.f, 0.f, Size.X, Size.Y), DrawElements, 0, FWidgetStyle(), true);
+	LastPaintedFrame = FrameNumber;
+}
+
+void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
+{
+	const FVector2D Size = RootWindow->GetClientSizeInScreen();
+	const int32 Width = FMath::Max(1, FMath::RoundToInt(Size.X));
+	const int32 Height = FMath::Max(1, FMath::RoundToInt(Size.Y));
+	FrameBuffer.Resize(Width, Height);
+	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	// New post passes change every pixel the frame holds.
+	const uint32 PostProcessRevision = SoftwareRenderer ? SoftwareRenderer->GetPostProcessRevision() : 0u;
+	// A new picture of the game changes what every widget is blended over (and what every blur
+	// reads); one that held still leaves the frame to the widgets' own changes.
+	bool bScenePicture = false;
+	uint64 SceneRevision = 0;
+	if (ViewportScene)
+	{
+		// What is kept of the frame over the old picture is of no use over the new one, and would
+		// otherwise sit beside the new picture's buffers while it is drawn.
+		ViewportScene->UpdatePicture(Width, Height,
+									 [this]()
+									 {
+										 ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+										 if (FSlateSoftwareRenderer* Renderer = GetSoftwareRenderer())
+										 {
+											 Renderer->FlushCaches();
+										 }
+									 });
+		bScenePicture = ViewportScene->HasPicture();
+		SceneRevision = ViewportScene->GetPictureRevision();
+	}
+	// The scene coming or going (black under the widgets again) is a change too.
+	const bool bSceneChanged = bScenePicture != bScenePictureUnder || (bScenePicture && SceneRevision != DrawnSceneRevision);
+	bScenePictureUnder = bScenePicture;
+	DrawnSceneRevision = SceneRevision;
+	if (bSceneChanged)
+	{
+		Damage.Invalidate();
+		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+		if (SoftwareRenderer)
+		{
+			SoftwareRenderer->FlushCaches();
+		}
+	}
+	// After a coarse blur, a frame in which nothing else changed is the one that shows it in full.
+	bool bMoving = true;
+	if (bReducedBlurOnScreen && bCoarseBlursWhileMoving)
+	{
+		Damage.FindDamage(DrawElements, Width, Height, DamageRects);
+		bMoving = DamageRects.Num() > 0;
+	}
+	if (SoftwareRenderer)
+	{
+		SoftwareRenderer->SetCoarseBlursWhileMoving(bCoarseBlursWhileMoving && bMoving && Repaint != ESlateRepaint::Full);
+	}
+	if (Repaint == ESlateRepaint::Full || PostProcessRevision != DrawnPostProcessRevision || bReducedBlurOnScreen)
+	{
+		Damage.Invalidate();
+	}
+	Damage.FindDamage(DrawElements, Width, Height, DamageRects);
+	// A rectangle may take part of the front-most blur's area only while the copy of its pixels
+	// still holds; without one, the frame is drawn whole (and the copy made).
+	const FSlateTopBlur& TopBlur = Damage.GetTopBlur();
+	const bool bBackdropUsable = TopBlur.bPresent && !TopBlur.bBeneathChanged && bBlurBackdropValid && BlurBackdropArea == TopBlur.Area;
+	for (const FSlatePixelRect& Rect : DamageRects)
+	{
+		if (TopBlur.bPresent && Rect.Intersects(TopBlur.Area) && !Rect.Contains(TopBlur.Area) && !bBackdropUsable)
+		{
+			Damage.Invalidate();
+			Damage.FindDamage(DrawElements, Width, Height, DamageRects);
+			break;
+		}
+	}
+	if (!TopBlur.bPresent)
+	{
+		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+	}
+	LastRepaint = FSlateRepaintStats();
+	bReducedBlurOnScreen = false;
+	if (DamageRects.Num() == 0)
+	{
+		return;
+	}
+	const uint32 ReducedBefore = SoftwareRenderer ? SoftwareRenderer->GetReducedBlursMade() : 0u;
+	for (const FSlatePixelRect& Rect : DamageRects)
+	{
+		RepaintRect(Rect);
+		LastRepaint.PaintedPixels += Rect.GetArea();
+		LastRepaint.Bounds = LastRepaint.Bounds.Union(Rect);
+	}
+	LastRepaint.NumRects = DamageRects.Num();
+	bReducedBlurOnScreen = SoftwareRenderer && SoftwareRenderer->GetReducedBlursMade() != ReducedBefore;
+	Damage.MarkDrawn(DrawElements, Width, Height);
+	DrawnPostProcessRevision = PostProcessRevision;
+	// A blur over the level is made again only when the level's picture (or what else lies under
+	// the blur) changed, and the next picture is drawn with a depth as large as the frame: the
+	// scratch held until then would sit beside it, the largest buffers of a frame at once.
+	if (SoftwareRenderer && bScenePicture)
+	{
+		SoftwareRenderer->ReleaseBlurScratch();
+	}
+	++NumRepaints;
+	if (const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow())
+	{
+		const FSlatePixelRect& B = LastRepaint.Bounds;
+		const FFrameRegion Changed(B.X0, B.Y0, B.X1 - B.X0, B.Y1 - B.Y0);
+		LastRepaint.bPresented = NativeWindow->PresentRegion(FrameBuffer.GetData(), Width, Height, Width * 4, Changed);
+		NumPresents += LastRepaint.bPresented ? 1 : 0;
+	}
+}
+
+void FSlateApplication::ReleaseRenderingMemory()
+{
+	if (FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer())
+	{
+		SoftwareRenderer->ReleaseMemory();
+	}
+	ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+}
+
+void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
+{
+	const bool bScene = bScenePictureUnder && ViewportScene;
+	if (bScene)
+	{
+		ViewportScene->CopyPicture(FrameBuffer, Rect);
+	}
+	else
+	{
+		FrameBuffer.ClearRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1, FLinearColor::Black);
+	}
+	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	if (!SoftwareRenderer)
+	{
+		return;
+	}
+	const FSlateTopBlur& TopBlur = Damage.GetTopBlur();
+	constexpr uint64 LastKey = ~0ull;
+	if (TopBlur.bPresent && Rect.Contains(TopBlur.Area))
+	{
+		const uint32 ReducedBefore = SoftwareRenderer->GetReducedBlursMade();
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, TopBlur.SortKey);
+		// A coarse blur is drawn again whole with the next frame, so no part of a frame is ever
+		// drawn over a copy of it.
+		if (SoftwareRenderer->GetReducedBlursMade() == ReducedBefore)
+		{
+			// Over the level the scratch the blur was made in goes first (see RenderFrame).
+			if (bScene)
+			{
+				SoftwareRenderer->ReleaseBlurScratch();
+			}
+			SaveBlurBackdrop(TopBlur.Area);
+		}
+		else
+		{
+			bBlurBackdropValid = false;
+		}
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, TopBlur.SortKey + 1, LastKey);
+	}
+	else if (TopBlur.bPresent && Rect.Intersects(TopBlur.Area))
+	{
+		// Nothing beneath the blur changed: its pixels are those of the copy (the blur itself is
+		// not drawn again); what is drawn over it is.
+		if (TopBlur.SortKey > 0 && !TopBlur.Area.Contains(Rect))
+		{
+			SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, TopBlur.SortKey - 1);
+		}
+		RestoreBlurBackdrop(Rect.Intersection(TopBlur.Area));
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, TopBlur.SortKey + 1, LastKey);
+	}
+	else if (bScene)
+	{
+		// Over the scene the region is not of one colour, so pixels kept from a draw over another
+		// picture of it would be wrong.
+		SoftwareRenderer->DrawElements(DrawElements, FrameBuffer, Rect, 0, LastKey);
+	}
+	else
+	{
+		SoftwareRenderer->DrawClearedRegion(DrawElements, FrameBuffer, Rect);
+	}
+	SoftwareRenderer->ApplyPostProcess(FrameBuffer, Rect);
+}
+
+void FSlateApplication::SaveBlurBackdrop(const FSlatePixelRect& InArea)
+{
+	const FSlatePixelRect Area = InArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
+	FrameBuffer.CopyRect(Area.X0, Area.Y0, Area.X1, Area.Y1, BlurBackdrop);
+	BlurBackdropArea = InArea;
+	bBlurBackdropValid = true;
+}
+
+void FSlateApplication::RestoreBlurBackdrop(const FSlatePixelRect& InRect)
+{
+	const FSlatePixelRect Area = BlurBackdropArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
+	const FSlatePixelRect Rect = InRect.Intersection(Area);
+	FrameBuffer.PasteRect(BlurBackdrop, Area.X0, Area.Y0, Area.X1 - Area.X0, Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
+}
