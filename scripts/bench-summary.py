@@ -74,7 +74,7 @@ ROWS = [
     Row("settings screen paint at 1080p over a changing frame", "ms", Below(5.0, "< 5 ms (goal 3)"), [M("bench_renderer", "BM_SettingsScreenPaint", "fresh_blur_ms")]),
     Row("slowest frame while the settings screen opens/closes: coarse blur / full blur", "ms", Below(16.7, "< 16.7 ms both (goal 8)"), [M("bench_menu", "BM_SettingsScreenOpensAndCloses/1", "slowest_frame_ms", "coarse"), M("bench_menu", "BM_SettingsScreenOpensAndCloses/0", "slowest_frame_ms", "full")]),
     Row("settings screen push, pooled", "us", Below(50.0, "< 50 µs"), [M("bench_settings", "BM_SettingsOpenPooled")]),
-    Row("idle frame of a screen with 10 / 100 / 1000 rows", "us", Flat(1.5, "flat in the row count"), []),
+    Row("idle frame of a screen with 10 / 100 / 1000 rows", "us", Flat(1.5, "flat in the row count"), [M("bench_widgets", "BM_IdleFrameWithRows/10", label="10"), M("bench_widgets", "BM_IdleFrameWithRows/100", label="100"), M("bench_widgets", "BM_IdleFrameWithRows/1000", label="1000")]),
     Row("allocations when the pointer moves to another button", "", AtMost(0.0, "0"), [M("bench_menu", "BM_MainMenuFrame/1", "allocs_per_move")]),
     Row("demo peak resident memory: headless / windowed", "MiB", Below(100.0, "< 100 MiB"), [M("bench_demo", "BM_DemoHeadlessPeakMemory", "peak_rss_mib", "headless"), M("bench_demo", "BM_DemoWindowedSession", "peak_rss_mib", "windowed")]),
     Row("windowed demo while steered (slowest animation of four)", "fps", AtLeast(59.0, "60 fps"), [M("bench_demo", "BM_DemoWindowedSession", "steered_fps")]),
