@@ -41,7 +41,7 @@ SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
 	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		Bytes += (SIZE_T)Entry.Pixels.Max() * sizeof(FColor);
+		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max()) * sizeof(FColor);
 	}
 	return Bytes;
 }
@@ -137,6 +137,47 @@ bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, cons
 	return false;
 }
 
+namespace
+{
+	// Each byte of Sharp moved Weight / 256 of the way to Blurred's, into Out.
+	void BlendBytes(const FColor* Sharp, const FColor* Blurred, FColor* Out, int32 Count, uint32 Weight)
+	{
+		const uint8* S = reinterpret_cast<const uint8*>(Sharp);
+		const uint8* B = reinterpret_cast<const uint8*>(Blurred);
+		uint8* O = reinterpret_cast<uint8*>(Out);
+		const uint16 Keep = (uint16)(256u - Weight);
+		const uint16 Take = (uint16)Weight;
+		for (int32 I = 0; I < Count * 4; ++I)
+		{
+			O[I] = (uint8)(((uint16)(S[I] * Keep) + (uint16)(B[I] * Take) + 128u) >> 8);
+		}
+	}
+
+	void KeepRect(const FColor* Frame, int64 FrameWidth, int32 X0, int32 Y0, int32 RW, int32 RH, TArray<FColor>& Out)
+	{
+		Out.SetNumUninitialized(RW * RH);
+		FColor* Kept = Out.GetData();
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				std::memcpy(Kept + (int64)Y * RW, Frame + (int64)(Y0 + Y) * FrameWidth + X0, (size_t)RW * sizeof(FColor));
+			} });
+	}
+
+	void LetGo(TArray<FColor>& Pixels)
+	{
+		Pixels.Empty();
+		Pixels.Shrink();
+	}
+}
+
+uint32 FSlateRasterizer::BlurWeight(const FSlateDrawElement& Element)
+{
+	// An element is made only with some opacity, so some of it always shows.
+	return (uint32)FMath::Clamp(FMath::RoundToInt(Element.Tint.A * 256.f), 1, 256);
+}
+
 void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
 {
 	FBlurPlace Place;
@@ -153,6 +194,8 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const int32 Y0 = Place.Y0;
 	const int32 RW = Place.X1 - Place.X0;
 	const int32 RH = Place.Y1 - Place.Y0;
+	const uint32 Weight = BlurWeight(Element);
+	const bool bFading = Weight < 256;
 
 	const bool bUpright = T.IsAxisAlignedScale();
 	const bool bWhole = bUpright && Clip.NumStencils == 0;
@@ -166,6 +209,8 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			break;
 		}
 	}
+	// Hidden by the kept blur: nothing was drawn under it, and the kept pixels stand for it.
+	const bool bBeneathKept = Entry && bFading && bWhole && Entry->Beneath.Num() == RW * RH;
 	if (!Entry)
 	{
 		// Something under it changed: remake it in the storage of last frame's blur of this place.
@@ -180,8 +225,12 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		// Last frame's blur of this place at another strength: the strength is on its way
 		// somewhere (a screen fading in), and a frame of the way is seen for a moment only. So is
 		// a blur of a new place or over new pixels, for a caller that draws again once still; one
-		// made coarse over the very pixels under it now is what that caller draws again.
-		const bool bReduced = (Entry && Entry->Sigma != Sigma) || (bCoarseWhileMoving && !(Entry && Entry->Key == Key));
+		// made coarse over the very pixels under it now is what that caller draws again. A fading
+		// blur keeps its strength through the fade: over pixels that held still since the last
+		// frame it is made in full, once, and blended from then on; over pixels that move with it
+		// (a screen beneath fading out) it is seen for a frame only.
+		const bool bSameBeneath = Entry && Entry->Key == Key;
+		const bool bReduced = bFading ? !bSameBeneath : ((Entry && Entry->Sigma != Sigma) || (bCoarseWhileMoving && !bSameBeneath));
 		if (!Entry)
 		{
 			Entry = &BlurCache.AddDefaulted_GetRef();
@@ -193,11 +242,13 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Height = RH;
 		Entry->Sigma = Sigma;
 		Entry->bReduced = bReduced;
+		LetGo(Entry->Beneath);
 		++BlursMadeThisDraw;
+		++BlursMade;
 		ReducedBlursMade += bReduced ? 1u : 0u;
 		// A coarse blur is never taken again: over the whole of its place it is made straight
 		// into the frame, and nothing of it is kept.
-		if (bReduced && bWhole)
+		if (bReduced && bWhole && !bFading)
 		{
 			Entry->bUsed = true;
 			Entry->LastUsed = DrawSerial;
@@ -213,15 +264,36 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 	Entry->bUsed = true;
 	Entry->LastUsed = DrawSerial;
+	// A coarse one is never taken again, so what lies under it is not kept either.
+	if (!bFading || Entry->bReduced)
+	{
+		LetGo(Entry->Beneath);
+	}
+	else if (bWhole && !bBeneathKept)
+	{
+		KeepRect(Pixels, FrameWidth, X0, Y0, RW, RH, Entry->Beneath);
+	}
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FColor* Blurred = Entry->Pixels.GetData();
 	if (bWhole)
 	{
-		for (int32 Y = 0; Y < RH; ++Y)
-		{
-			std::memcpy(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, Blurred + (int64)Y * RW, (size_t)RW * sizeof(FColor));
-		}
+		const FColor* Sharp = Entry->Beneath.Num() == RW * RH ? Entry->Beneath.GetData() : nullptr;
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
+				const FColor* In = Blurred + (int64)Y * RW;
+				if (bFading)
+				{
+					BlendBytes(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
+				}
+				else
+				{
+					std::memcpy(Row, In, (size_t)RW * sizeof(FColor));
+				}
+			} });
 		return;
 	}
 	const FSlateRenderTransform Inv = T.Inverse();
@@ -244,7 +316,14 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			{
 				continue;
 			}
-			Row[X] = In[X];
+			if (bFading)
+			{
+				BlendBytes(Row + X, In + X, Row + X, 1, Weight);
+			}
+			else
+			{
+				Row[X] = In[X];
+			}
 		}
 	}
 }

@@ -86,6 +86,8 @@ public:
 	// while coarse-while-moving is set): a frame that made one is drawn whole again once nothing
 	// moves, or the coarse one would stay on screen.
 	uint32 GetReducedBlursMade() const;
+	// How many blurs were made, ever (coarse or not); a blur taken from the kept backdrops is not.
+	uint32 GetBlursMade() const { return BlursMade; }
 	// Set by a caller that draws the frame again whole once nothing moves: a blur made anew at all
 	// (a new place, or new pixels beneath) is then made coarse as well, as it shows for a moment.
 	void SetCoarseWhileMoving(bool bIn) { bCoarseWhileMoving = bIn; }
@@ -179,6 +181,8 @@ private:
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
+	// How much of a blur shows over what lies beneath it, in 256ths.
+	static uint32 BlurWeight(const FSlateDrawElement& Element);
 	// Where a blur element blurs, and the cache key of what it would make there.
 	struct FBlurPlace
 	{
@@ -249,6 +253,9 @@ private:
 		// Made coarse while its strength was changing: never taken as it is for a still frame.
 		bool bReduced = false;
 		TArray<FColor> Pixels;
+		// While the blur fades, the pixels under it as they were drawn: later frames of the fade
+		// blend the two and draw nothing under it. Let go once it shows whole.
+		TArray<FColor> Beneath;
 	};
 	TArray<FBlurEntry> BlurCache;
 	uint64 DrawSerial = 0;
@@ -258,6 +265,7 @@ private:
 	int32 BlursFilledThisDraw = 0;
 	int32 BlursKeptThisDraw = 0;
 	uint32 ReducedBlursMade = 0;
+	uint32 BlursMade = 0;
 	bool bCoarseWhileMoving = false;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur

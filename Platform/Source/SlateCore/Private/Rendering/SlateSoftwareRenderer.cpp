@@ -114,6 +114,11 @@ uint32 FSlateSoftwareRenderer::GetReducedBlursMade() const
 	return Rasterizer->GetReducedBlursMade();
 }
 
+uint32 FSlateSoftwareRenderer::GetBlursMade() const
+{
+	return Rasterizer->GetBlursMade();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
 {
 	return Rasterizer->GetKeptPictureMemoryBytes();
