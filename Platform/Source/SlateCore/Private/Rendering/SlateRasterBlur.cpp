@@ -139,20 +139,6 @@ bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, cons
 
 namespace
 {
-	// Each byte of Sharp moved Weight / 256 of the way to Blurred's, into Out.
-	void BlendBytes(const FColor* Sharp, const FColor* Blurred, FColor* Out, int32 Count, uint32 Weight)
-	{
-		const uint8* S = reinterpret_cast<const uint8*>(Sharp);
-		const uint8* B = reinterpret_cast<const uint8*>(Blurred);
-		uint8* O = reinterpret_cast<uint8*>(Out);
-		const uint16 Keep = (uint16)(256u - Weight);
-		const uint16 Take = (uint16)Weight;
-		for (int32 I = 0; I < Count * 4; ++I)
-		{
-			O[I] = (uint8)(((uint16)(S[I] * Keep) + (uint16)(B[I] * Take) + 128u) >> 8);
-		}
-	}
-
 	void KeepRect(const FColor* Frame, int64 FrameWidth, int32 X0, int32 Y0, int32 RW, int32 RH, TArray<FColor>& Out)
 	{
 		Out.SetNumUninitialized(RW * RH);
@@ -247,12 +233,12 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		++BlursMade;
 		ReducedBlursMade += bReduced ? 1u : 0u;
 		// A coarse blur is never taken again: over the whole of its place it is made straight
-		// into the frame, and nothing of it is kept.
-		if (bReduced && bWhole && !bFading)
+		// into the frame (blended there, if it fades), and nothing of it is kept.
+		if (bReduced && bWhole && (!bFading || CanBlendCoarse(RW, RH, Sigma)))
 		{
 			Entry->bUsed = true;
 			Entry->LastUsed = DrawSerial;
-			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth);
+			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
 			return;
 		}
 		Entry->Pixels.SetNumUninitialized(RW * RH);
@@ -287,7 +273,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 				const FColor* In = Blurred + (int64)Y * RW;
 				if (bFading)
 				{
-					BlendBytes(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
+					BlendTowards(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
 				}
 				else
 				{
@@ -318,7 +304,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			}
 			if (bFading)
 			{
-				BlendBytes(Row + X, In + X, Row + X, 1, Weight);
+				BlendTowards(Row + X, In + X, Row + X, 1, Weight);
 			}
 			else
 			{

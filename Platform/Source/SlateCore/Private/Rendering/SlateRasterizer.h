@@ -204,9 +204,14 @@ private:
 	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, rows OutStride
 	// pixels apart (Out may be those very pixels: they are all read before any is written).
 	// bReduced: the blur shows for one frame only and may be coarser.
-	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride);
+	// Below 256, Opacity (in 256ths) blends the blur over what Out holds instead of replacing it;
+	// only a coarse one (bReduced) of at least 8 x 8 pixels and strength 2 may be blended so.
+	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride, uint32 Opacity = 256);
+	static bool CanBlendCoarse(int32 RW, int32 RH, float Sigma) { return Sigma >= 2.f && RW >= 8 && RH >= 8; }
+	// Each byte of Sharp moved Weight / 256 of the way to Blurred's, into Out (which may be Sharp).
+	static void BlendTowards(const FColor* Sharp, const FColor* Blurred, FColor* Out, int32 Count, uint32 Weight);
 	// The same at a quarter of the resolution on each axis, for a blur seen for a frame.
-	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Out, int64 OutStride);
+	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Out, int64 OutStride, uint32 Opacity);
 	// Everything about an element that decides the pixels it draws.
 	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
 
@@ -306,6 +311,8 @@ private:
 	// Each band's own scratch rows: samples of a span and of a row between two texture rows, and
 	// words of a span encoded, and of a row as it was before the span and after it.
 	TArray<uint16> BandSpans[MaxRowBands];
+	// A row of a coarse blur on its way to being blended over the frame, per band.
+	TArray<FColor> BandRows[MaxRowBands];
 	TArray<uint16> BandLerps[MaxRowBands];
 	TArray<uint32> BandWords[MaxRowBands];
 };
