@@ -256,11 +256,12 @@ TEST_F(FSlateRepaintTest, AFadingScreenBlursOnlyWhenWhatLiesBeneathChanges)
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 14.f);
 	TSharedPtr<SBorder> Changing;
 	TSharedPtr<SBackgroundBlur> ScreenBlur;
+	TSharedPtr<STextBlock> Title;
 	SetContent(SNew(SOverlay) +
 			   SOverlay::Slot()[SNew(SVerticalBox) +
 								SVerticalBox::Slot().AutoHeight()[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.8f, 0.3f, 0.1f)).Padding(20.f)[SNew(STextBlock).Font(Font).Text(FText::FromString(TEXT("Play")))]] +
 								SVerticalBox::Slot().AutoHeight()[SAssignNew(Changing, SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.1f, 0.3f, 0.5f)).Padding(20.f)[SNew(STextBlock).Font(Font).Text(FText::FromString(TEXT("Options")))]]] +
-			   SOverlay::Slot()[SAssignNew(ScreenBlur, SBackgroundBlur).BlurStrength(6.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.05f, 0.5f)).Padding(40.f)[SNew(STextBlock).Font(Font).Text(FText::FromString(TEXT("Settings")))]]]);
+			   SOverlay::Slot()[SAssignNew(ScreenBlur, SBackgroundBlur).BlurStrength(6.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.05f, 0.5f)).Padding(40.f)[SAssignNew(Title, STextBlock).Font(Font).Text(FText::FromString(TEXT("Settings")))]]]);
 	FSlateSoftwareRenderer& Renderer = *App().GetSoftwareRenderer();
 	auto FadeIn = [&](const std::function<void(int32)>& EachStep)
 	{
@@ -280,4 +281,20 @@ TEST_F(FSlateRepaintTest, AFadingScreenBlursOnlyWhenWhatLiesBeneathChanges)
 	EXPECT_EQ(FadeIn([&](int32 Step)
 					 { Changing->SetBorderBackgroundColor(FLinearColor(0.08f * (float)Step, 0.3f, 0.5f)); }),
 			  10u);
+
+	// Over the still blur, a change on the screen repaints only itself, the blurred pixels around
+	// it put back from the backdrop the renderer keeps; with that gone, the frame is drawn whole.
+	Frame(3);
+	for (const bool bForget : {false, true})
+	{
+		EXPECT_TRUE(Renderer.HoldsShownBlur(FSlatePixelRect(0, 0, Width, Height)));
+		if (bForget)
+		{
+			Renderer.FlushCaches();
+		}
+		Title->SetText(FText::FromString(bForget ? TEXT("Audio") : TEXT("Video")));
+		Frame();
+		EXPECT_EQ(App().GetLastRepaint().PaintedPixels < (int64)Width * Height, !bForget);
+		EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), RenderWhole(), 0).MaxChannelDelta, 0) << (bForget ? "forgotten" : "kept");
+	}
 }

@@ -166,6 +166,7 @@ uint32 FSlateRasterizer::BlurWeight(const FSlateDrawElement& Element)
 
 void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
 {
+	ShownBlurKey = 0;
 	FBlurPlace Place;
 	if (!BlurPlace(Element, Clip, Place))
 	{
@@ -280,6 +281,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 					std::memcpy(Row, In, (size_t)RW * sizeof(FColor));
 				}
 			} });
+		ShownBlurKey = bFading ? 0u : Key;
 		return;
 	}
 	const FSlateRenderTransform Inv = T.Inverse();
@@ -312,6 +314,40 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			}
 		}
 	}
+}
+
+const FSlateRasterizer::FBlurEntry* FSlateRasterizer::FindShownBlur(const FSlatePixelRect& Area) const
+{
+	if (ShownBlurKey == 0 || Area.IsEmpty())
+	{
+		return nullptr;
+	}
+	for (const FBlurEntry& Entry : BlurCache)
+	{
+		if (Entry.Key == ShownBlurKey && !Entry.bReduced && Entry.Pixels.Num() == Entry.Width * Entry.Height)
+		{
+			const bool bCovers = Area.X0 >= Entry.X0 && Area.Y0 >= Entry.Y0 && Area.X1 <= Entry.X0 + Entry.Width && Area.Y1 <= Entry.Y0 + Entry.Height;
+			return bCovers ? &Entry : nullptr;
+		}
+	}
+	return nullptr;
+}
+
+bool FSlateRasterizer::HoldsShownBlur(const FSlatePixelRect& Area) const
+{
+	return FindShownBlur(Area) != nullptr;
+}
+
+bool FSlateRasterizer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& InRect) const
+{
+	const FSlatePixelRect Rect = InRect.Intersection(FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
+	const FBlurEntry* Entry = FindShownBlur(Rect);
+	if (!Entry)
+	{
+		return Rect.IsEmpty();
+	}
+	Frame.PasteRect(Entry->Pixels, Entry->X0, Entry->Y0, Entry->Width, Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
+	return true;
 }
 
 uint32 FSlateRasterizer::GetReducedBlursMade() const

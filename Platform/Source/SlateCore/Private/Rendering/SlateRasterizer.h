@@ -88,6 +88,13 @@ public:
 	uint32 GetReducedBlursMade() const;
 	// How many blurs were made, ever (coarse or not); a blur taken from the kept backdrops is not.
 	uint32 GetBlursMade() const { return BlursMade; }
+	// Whether the last blur drawn went into the frame whole, at full opacity, from a kept backdrop
+	// that still covers Area: then its pixels there can be put back from it (PasteShownBlur)
+	// rather than from a copy of the frame.
+	bool HoldsShownBlur(const FSlatePixelRect& Area) const;
+	// Its pixels inside Rect (within the Area it holds) written into the frame; false if it holds
+	// none there.
+	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const;
 	// Set by a caller that draws the frame again whole once nothing moves: a blur made anew at all
 	// (a new place, or new pixels beneath) is then made coarse as well, as it shows for a moment.
 	void SetCoarseWhileMoving(bool bIn) { bCoarseWhileMoving = bIn; }
@@ -271,6 +278,9 @@ private:
 	int32 BlursKeptThisDraw = 0;
 	uint32 ReducedBlursMade = 0;
 	uint32 BlursMade = 0;
+	// The kept backdrop the last blur drawn was copied from whole, or 0.
+	uint64 ShownBlurKey = 0;
+	const FBlurEntry* FindShownBlur(const FSlatePixelRect& Area) const;
 	bool bCoarseWhileMoving = false;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur

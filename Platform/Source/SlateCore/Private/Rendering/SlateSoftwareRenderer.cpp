@@ -119,6 +119,16 @@ uint32 FSlateSoftwareRenderer::GetBlursMade() const
 	return Rasterizer->GetBlursMade();
 }
 
+bool FSlateSoftwareRenderer::HoldsShownBlur(const FSlatePixelRect& Area) const
+{
+	return Rasterizer->HoldsShownBlur(Area);
+}
+
+bool FSlateSoftwareRenderer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const
+{
+	return Rasterizer->PasteShownBlur(Frame, Rect);
+}
+
 SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
 {
 	return Rasterizer->GetKeptPictureMemoryBytes();

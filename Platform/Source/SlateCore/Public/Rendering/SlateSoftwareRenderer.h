@@ -66,6 +66,12 @@ public:
 	// Counts blurs made at all; one taken from the kept backdrops (a still screen under a dialog,
 	// a blur fading with its screen over an unchanged frame) is not.
 	uint32 GetBlursMade() const;
+	// Whether the last blur drawn went into the frame whole and at full opacity from a backdrop
+	// it keeps over all of Area: a caller that would keep a copy of the frame there to put back
+	// later can put it back from the renderer (PasteShownBlur) and keep none.
+	bool HoldsShownBlur(const FSlatePixelRect& Area) const;
+	// Those pixels inside Rect back into the frame; false if the renderer no longer holds them.
+	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const;
 	// For a caller that does so: every blur made anew (first drawn, or drawn over changed pixels)
 	// is drawn coarse too, since the frame after the last change replaces it. The first frame of a
 	// screen fading in over a blur then costs about what the frames after it do.
