@@ -167,6 +167,7 @@ uint32 FSlateRasterizer::BlurWeight(const FSlateDrawElement& Element)
 void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
 {
 	ShownBlurKey = 0;
+	bLastBlurFading = false;
 	FBlurPlace Place;
 	if (!BlurPlace(Element, Clip, Place))
 	{
@@ -183,6 +184,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const int32 RH = Place.Y1 - Place.Y0;
 	const uint32 Weight = BlurWeight(Element);
 	const bool bFading = Weight < 256;
+	bLastBlurFading = bFading;
 
 	const bool bUpright = T.IsAxisAlignedScale();
 	const bool bWhole = bUpright && Clip.NumStencils == 0;

@@ -95,6 +95,8 @@ public:
 	// Its pixels inside Rect (within the Area it holds) written into the frame; false if it holds
 	// none there.
 	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const;
+	// Whether the last blur drawn was shown only partly (it fades with its screen).
+	bool WasLastBlurFading() const { return bLastBlurFading; }
 	// Set by a caller that draws the frame again whole once nothing moves: a blur made anew at all
 	// (a new place, or new pixels beneath) is then made coarse as well, as it shows for a moment.
 	void SetCoarseWhileMoving(bool bIn) { bCoarseWhileMoving = bIn; }
@@ -280,6 +282,7 @@ private:
 	uint32 BlursMade = 0;
 	// The kept backdrop the last blur drawn was copied from whole, or 0.
 	uint64 ShownBlurKey = 0;
+	bool bLastBlurFading = false;
 	const FBlurEntry* FindShownBlur(const FSlatePixelRect& Area) const;
 	bool bCoarseWhileMoving = false;
 	TArray<FMagnifiedEntry> MagnifiedCache;

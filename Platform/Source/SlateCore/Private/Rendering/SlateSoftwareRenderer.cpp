@@ -129,6 +129,11 @@ bool FSlateSoftwareRenderer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSla
 	return Rasterizer->PasteShownBlur(Frame, Rect);
 }
 
+bool FSlateSoftwareRenderer::WasLastBlurFading() const
+{
+	return Rasterizer->WasLastBlurFading();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
 {
 	return Rasterizer->GetKeptPictureMemoryBytes();

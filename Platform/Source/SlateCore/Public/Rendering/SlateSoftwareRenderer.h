@@ -72,6 +72,9 @@ public:
 	bool HoldsShownBlur(const FSlatePixelRect& Area) const;
 	// Those pixels inside Rect back into the frame; false if the renderer no longer holds them.
 	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const;
+	// Whether the last blur drawn showed only partly over what lies beneath (it fades with its
+	// screen, so the next frame draws it again anyway).
+	bool WasLastBlurFading() const;
 	// For a caller that does so: every blur made anew (first drawn, or drawn over changed pixels)
 	// is drawn coarse too, since the frame after the last change replaces it. The first frame of a
 	// screen fading in over a blur then costs about what the frames after it do.

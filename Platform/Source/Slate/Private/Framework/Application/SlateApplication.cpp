@@ -435,7 +435,13 @@ void FSlateApplication::SaveBlurBackdrop(const FSlatePixelRect& InArea)
 	const FSlatePixelRect Area = InArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
 	// A blur the renderer keeps whole is put back from there: a copy of it would be a second
 	// frame-sized buffer of the same pixels. An empty copy stands for that.
+	// A fading one changes with the next frame, which draws it again: no copy is worth making.
 	const FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	if (SoftwareRenderer && SoftwareRenderer->WasLastBlurFading())
+	{
+		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+		return;
+	}
 	if (SoftwareRenderer && SoftwareRenderer->HoldsShownBlur(Area))
 	{
 		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
