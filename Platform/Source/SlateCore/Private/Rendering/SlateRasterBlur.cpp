@@ -246,6 +246,12 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		}
 		Entry->Pixels.SetNumUninitialized(RW * RH);
 		MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
+		// The rest of the fade blends what is kept now: the scratch would only sit beside the
+		// pixels kept from beneath.
+		if (bFading && !bReduced)
+		{
+			ReleaseBlurScratch();
+		}
 	}
 	else
 	{
