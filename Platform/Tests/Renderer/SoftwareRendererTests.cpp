@@ -697,7 +697,8 @@ TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
 	FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 800.f, 600.f), 8.f);
 	Render(800, 600);
 	const SIZE_T Bytes = Renderer.GetBlurMemoryBytes();
-	EXPECT_GT(Bytes, (SIZE_T)800 * 600 * 4) << "the blurred pixels are kept";
+	// Kept at half resolution: four 16-bit channels for every 2 x 2 pixels.
+	EXPECT_GE(Bytes, (SIZE_T)400 * 300 * 4 * sizeof(uint16)) << "the blurred samples are kept";
 	// Four float channels of two whole-area buffers, as a float blur would hold.
 	EXPECT_LT(Bytes, (SIZE_T)800 * 600 * 16 * 2 / 3);
 	List.ResetElementList();
@@ -717,7 +718,7 @@ TEST_F(FRenderFixture, KeptBlursHoldNoScratchAndReleasedMemoryIsMadeAgain)
 	FSlateDrawElement::MakeBlur(List, 2, Box(100.f, 100.f, 600.f, 400.f), 8.f);
 	Render(800, 600);
 	const TArray<FColor> First = Frame.GetPixels();
-	EXPECT_GT(Renderer.GetBlurMemoryBytes(), (SIZE_T)600 * 400 * 4) << "made and kept";
+	EXPECT_GE(Renderer.GetBlurMemoryBytes(), (SIZE_T)300 * 200 * 4 * sizeof(uint16)) << "made and kept";
 	// A picture is kept once it is drawn the same two frames running.
 	EXPECT_EQ(Renderer.GetKeptPictureMemoryBytes(), (SIZE_T)0) << "a picture seen once is kept";
 	Render(800, 600);
@@ -726,7 +727,7 @@ TEST_F(FRenderFixture, KeptBlursHoldNoScratchAndReleasedMemoryIsMadeAgain)
 
 	Render(800, 600);
 	EXPECT_TRUE(Frame.GetPixels() == First);
-	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)600 * 400 * 4) << "the kept backdrop alone";
+	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)300 * 200 * 4 * sizeof(uint16)) << "the kept backdrop's samples alone";
 
 	Renderer.ReleaseMemory();
 	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
@@ -781,7 +782,7 @@ TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
 		}
 		FSlateSoftwareRenderer Fresh;
 		DrawInParts(Fresh, Case.MoveX * (float)(Steps - 1), Case.FirstStrength + Case.StrengthStep * (float)(Steps - 1));
-		EXPECT_GT(Fresh.GetBlurMemoryBytes(), (SIZE_T)600 * 500 * 4) << Case.What;
+		EXPECT_GE(Fresh.GetBlurMemoryBytes(), (SIZE_T)300 * 250 * 4 * sizeof(uint16)) << Case.What;
 		EXPECT_EQ(Moved.GetBlurMemoryBytes(), Fresh.GetBlurMemoryBytes()) << Case.What;
 	}
 }

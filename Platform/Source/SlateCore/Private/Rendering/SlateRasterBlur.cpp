@@ -41,7 +41,7 @@ SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
 	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max()) * sizeof(FColor);
+		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max()) * sizeof(FColor) + (SIZE_T)Entry.Samples.Max() * sizeof(uint16);
 	}
 	return Bytes;
 }
@@ -244,8 +244,21 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
 			return;
 		}
-		Entry->Pixels.SetNumUninitialized(RW * RH);
-		MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
+		// One to be kept is kept at half resolution where it is made so; over one colour it is
+		// that colour.
+		FColor Flat;
+		if (!bReduced && Sigma >= 4.f && RW >= 4 && RH >= 4 && !IsOneColour(X0, Y0, RW, RH, Flat))
+		{
+			LetGo(Entry->Pixels);
+			MakeBlur(X0, Y0, RW, RH, Sigma, false, nullptr, RW, 256, &Entry->Samples);
+		}
+		else
+		{
+			Entry->Samples.Empty();
+			Entry->Samples.Shrink();
+			Entry->Pixels.SetNumUninitialized(RW * RH);
+			MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
+		}
 		// The rest of the fade blends what is kept now: the scratch would only sit beside the
 		// pixels kept from beneath.
 		if (bFading && !bReduced)
@@ -271,23 +284,32 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FColor* Blurred = Entry->Pixels.GetData();
+	const bool bFromSamples = Entry->Samples.Num() > 0;
+	const int32 Bands = NumRowBands(RH, RW);
+	for (int32 Band = 0; Band < Bands; ++Band)
+	{
+		BandRows[Band].SetNumUninitialized(FMath::Max(RW, BandRows[Band].Num()), false);
+	}
 	if (bWhole)
 	{
 		const FColor* Sharp = Entry->Beneath.Num() == RW * RH ? Entry->Beneath.GetData() : nullptr;
-		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
 					{
 			for (int32 Y = First; Y < End; ++Y)
 			{
 				FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
+				if (!bFading)
+				{
+					KeptBlurRow(*Entry, Y, Row);
+					continue;
+				}
 				const FColor* In = Blurred + (int64)Y * RW;
-				if (bFading)
+				if (bFromSamples)
 				{
-					BlendTowards(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
+					KeptBlurRow(*Entry, Y, BandRows[Band].GetData());
+					In = BandRows[Band].GetData();
 				}
-				else
-				{
-					std::memcpy(Row, In, (size_t)RW * sizeof(FColor));
-				}
+				BlendTowards(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
 			} });
 		ShownBlurKey = bFading ? 0u : Key;
 		return;
@@ -297,6 +319,11 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	{
 		FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
 		const FColor* In = Blurred + (int64)Y * RW;
+		if (bFromSamples)
+		{
+			KeptBlurRow(*Entry, Y, BandRows[0].GetData());
+			In = BandRows[0].GetData();
+		}
 		for (int32 X = 0; X < RW; ++X)
 		{
 			const FVector2D P((float)(X0 + X) + 0.5f, (float)(Y0 + Y) + 0.5f);
@@ -332,7 +359,8 @@ const FSlateRasterizer::FBlurEntry* FSlateRasterizer::FindShownBlur(const FSlate
 	}
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		if (Entry.Key == ShownBlurKey && !Entry.bReduced && Entry.Pixels.Num() == Entry.Width * Entry.Height)
+		const bool bHeld = Entry.Pixels.Num() == Entry.Width * Entry.Height || Entry.Samples.Num() == ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2) * 4;
+		if (Entry.Key == ShownBlurKey && !Entry.bReduced && bHeld)
 		{
 			const bool bCovers = Area.X0 >= Entry.X0 && Area.Y0 >= Entry.Y0 && Area.X1 <= Entry.X0 + Entry.Width && Area.Y1 <= Entry.Y0 + Entry.Height;
 			return bCovers ? &Entry : nullptr;
@@ -346,7 +374,7 @@ bool FSlateRasterizer::HoldsShownBlur(const FSlatePixelRect& Area) const
 	return FindShownBlur(Area) != nullptr;
 }
 
-bool FSlateRasterizer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& InRect) const
+bool FSlateRasterizer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& InRect)
 {
 	const FSlatePixelRect Rect = InRect.Intersection(FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
 	const FBlurEntry* Entry = FindShownBlur(Rect);
@@ -354,7 +382,27 @@ bool FSlateRasterizer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixe
 	{
 		return Rect.IsEmpty();
 	}
-	Frame.PasteRect(Entry->Pixels, Entry->X0, Entry->Y0, Entry->Width, Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
+	if (Entry->Samples.Num() == 0)
+	{
+		Frame.PasteRect(Entry->Pixels, Entry->X0, Entry->Y0, Entry->Width, Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
+		return true;
+	}
+	// Whole rows are made full size; the part of each inside Rect goes into the frame.
+	const int32 Bands = NumRowBands(Rect.Y1 - Rect.Y0, Entry->Width);
+	for (int32 Band = 0; Band < Bands; ++Band)
+	{
+		BandRows[Band].SetNumUninitialized(FMath::Max(Entry->Width, BandRows[Band].Num()), false);
+	}
+	FColor* Out = Frame.GetData();
+	const int32 Width = Frame.GetWidth();
+	ForRowBands(Rect.Y0, Rect.Y1, Entry->Width, [&](int32 First, int32 End, int32 Band)
+				{
+		FColor* Row = BandRows[Band].GetData();
+		for (int32 Y = First; Y < End; ++Y)
+		{
+			KeptBlurRow(*Entry, Y - Entry->Y0, Row);
+			std::memcpy(Out + (int64)Y * Width + Rect.X0, Row + (Rect.X0 - Entry->X0), (size_t)(Rect.X1 - Rect.X0) * sizeof(FColor));
+		} });
 	return true;
 }
 

@@ -352,7 +352,24 @@ void FSlateRasterizer::BlendTowards(const FColor* Sharp, const FColor* Blurred, 
 	}
 }
 
-void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride, uint32 Opacity)
+void FSlateRasterizer::KeptBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out) const
+{
+	if (Entry.Samples.Num() == 0)
+	{
+		std::memcpy(Out, Entry.Pixels.GetData() + (int64)Y * Entry.Width, (size_t)Entry.Width * sizeof(FColor));
+		return;
+	}
+	// As MakeBlur makes a half-resolution blur full size.
+	const int32 BW = (Entry.Width + 1) / 2;
+	const int32 BH = (Entry.Height + 1) / 2;
+	const int32 Near = Y / 2;
+	const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+	const uint16* A = Entry.Samples.GetData();
+	UpsampleRow(Tables, A + (int64)Near * BW * 4, A + (int64)Far * BW * 4, BW, Entry.Width, Out);
+}
+
+void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride, uint32 Opacity,
+								TArray<uint16>* OutSamples)
 {
 	// A blur of one colour is that colour: a screen over an empty backdrop costs a fill.
 	FColor Flat;
@@ -441,6 +458,12 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	// A weak blur seen for a frame only comes out a little stronger than asked.
 	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
 	BlurImage(A, B, BW, BH, Radii);
+	if (bHalf && OutSamples)
+	{
+		// The samples are kept as they are; the scratch gets what the caller held.
+		std::swap(*OutSamples, BlurA);
+		return;
+	}
 
 	auto Encode = [this](uint32 R, uint32 G, uint32 Bl, uint32 Al)
 	{

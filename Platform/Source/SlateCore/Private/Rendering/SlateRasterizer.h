@@ -94,7 +94,7 @@ public:
 	bool HoldsShownBlur(const FSlatePixelRect& Area) const;
 	// Its pixels inside Rect (within the Area it holds) written into the frame; false if it holds
 	// none there.
-	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const;
+	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect);
 	// Whether the last blur drawn was shown only partly (it fades with its screen).
 	bool WasLastBlurFading() const { return bLastBlurFading; }
 	// Set by a caller that draws the frame again whole once nothing moves: a blur made anew at all
@@ -215,7 +215,10 @@ private:
 	// bReduced: the blur shows for one frame only and may be coarser.
 	// Below 256, Opacity (in 256ths) blends the blur over what Out holds instead of replacing it;
 	// only a coarse one (bReduced) of at least 8 x 8 pixels and strength 2 may be blended so.
-	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride, uint32 Opacity = 256);
+	// With OutSamples, a blur made at half resolution is left there as its samples (four 16-bit
+	// linear channels each), not made full size into Out.
+	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride, uint32 Opacity = 256,
+				  TArray<uint16>* OutSamples = nullptr);
 	static bool CanBlendCoarse(int32 RW, int32 RH, float Sigma) { return Sigma >= 2.f && RW >= 8 && RH >= 8; }
 	// Each byte of Sharp moved Weight / 256 of the way to Blurred's, into Out (which may be Sharp).
 	static void BlendTowards(const FColor* Sharp, const FColor* Blurred, FColor* Out, int32 Count, uint32 Weight);
@@ -267,6 +270,9 @@ private:
 		// Made coarse while its strength was changing: never taken as it is for a still frame.
 		bool bReduced = false;
 		TArray<FColor> Pixels;
+		// Or, for one made at half resolution, its samples: a quarter of the pixels, made full
+		// size row by row as they are shown.
+		TArray<uint16> Samples;
 		// While the blur fades, the pixels under it as they were drawn: later frames of the fade
 		// blend the two and draw nothing under it. Let go once it shows whole.
 		TArray<FColor> Beneath;
@@ -284,6 +290,8 @@ private:
 	uint64 ShownBlurKey = 0;
 	bool bLastBlurFading = false;
 	const FBlurEntry* FindShownBlur(const FSlatePixelRect& Area) const;
+	// Row Y of a kept backdrop, full size.
+	void KeptBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out) const;
 	bool bCoarseWhileMoving = false;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
