@@ -345,6 +345,7 @@ static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
 	double TransitionSeconds = 0.0;
 	double SlowestSeconds = 0.0;
 	int64 TransitionFrames = 0;
+	const FSlateSoftwareRenderer* Renderer = App.GetSoftwareRenderer();
 	auto Run = [&](bool bCount)
 	{
 		for (int32 Frame = 0; Frame < 30; ++Frame)
@@ -369,10 +370,14 @@ static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
 	};
 	// The first opening builds the screen and shapes its texts.
 	Cycle(false);
+	const uint32 BlursBefore = Renderer ? Renderer->GetBlursMade() : 0u;
 	for (auto _ : State)
 	{
 		Cycle(true);
 	}
+	// The main menu fades out under the opening screen's blur (and back in as it closes), so what
+	// lies beneath changes with about every frame of the transitions.
+	State.counters["blurs_made_per_cycle"] = Renderer ? (double)(Renderer->GetBlursMade() - BlursBefore) / (double)State.iterations() : 0.0;
 	State.counters["transition_frames_per_cycle"] = (double)TransitionFrames / (double)State.iterations();
 	State.counters["transition_frame_ms"] = TransitionFrames > 0 ? TransitionSeconds * 1000.0 / (double)TransitionFrames : 0.0;
 	State.counters["slowest_frame_ms"] = SlowestSeconds * 1000.0;

@@ -762,7 +762,8 @@ TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
 	FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 800.f, 600.f), 8.f);
 	Render(800, 600);
 	const SIZE_T Bytes = Renderer.GetBlurMemoryBytes();
-	EXPECT_GT(Bytes, (SIZE_T)800 * 600 * 4) << "the blurred pixels are kept";
+	// Kept at half resolution: four 16-bit channels for every 2 x 2 pixels.
+	EXPECT_GE(Bytes, (SIZE_T)400 * 300 * 4 * sizeof(uint16)) << "the blurred samples are kept";
 	// Four float channels of two whole-area buffers, as a float blur would hold.
 	EXPECT_LT(Bytes, (SIZE_T)800 * 600 * 16 * 2 / 3);
 	List.ResetElementList();
@@ -782,7 +783,7 @@ TEST_F(FRenderFixture, KeptBlursHoldNoScratchAndReleasedMemoryIsMadeAgain)
 	FSlateDrawElement::MakeBlur(List, 2, Box(100.f, 100.f, 600.f, 400.f), 8.f);
 	Render(800, 600);
 	const TArray<FColor> First = Frame.GetPixels();
-	EXPECT_GT(Renderer.GetBlurMemoryBytes(), (SIZE_T)600 * 400 * 4) << "made and kept";
+	EXPECT_GE(Renderer.GetBlurMemoryBytes(), (SIZE_T)300 * 200 * 4 * sizeof(uint16)) << "made and kept";
 	// A picture is kept once it is drawn the same two frames running.
 	EXPECT_EQ(Renderer.GetKeptPictureMemoryBytes(), (SIZE_T)0) << "a picture seen once is kept";
 	Render(800, 600);
@@ -791,7 +792,7 @@ TEST_F(FRenderFixture, KeptBlursHoldNoScratchAndReleasedMemoryIsMadeAgain)
 
 	Render(800, 600);
 	EXPECT_TRUE(Frame.GetPixels() == First);
-	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)600 * 400 * 4) << "the kept backdrop alone";
+	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)300 * 200 * 4 * sizeof(uint16)) << "the kept backdrop's samples alone";
 
 	Renderer.ReleaseMemory();
 	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
@@ -846,9 +847,97 @@ TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
 		}
 		FSlateSoftwareRenderer Fresh;
 		DrawInParts(Fresh, Case.MoveX * (float)(Steps - 1), Case.FirstStrength + Case.StrengthStep * (float)(Steps - 1));
-		EXPECT_GT(Fresh.GetBlurMemoryBytes(), (SIZE_T)600 * 500 * 4) << Case.What;
+		EXPECT_GE(Fresh.GetBlurMemoryBytes(), (SIZE_T)300 * 250 * 4 * sizeof(uint16)) << Case.What;
 		EXPECT_EQ(Moved.GetBlurMemoryBytes(), Fresh.GetBlurMemoryBytes()) << Case.What;
 	}
+}
+
+// A dialog fading in over a still screen shows its blur at full strength, blended over what lies
+// beneath by its opacity: the blur is made once for the whole fade (after a coarse first frame,
+// since a frame cannot tell yet whether what lies beneath holds still), each frame of the fade is
+// the two blended, and the end is exactly the still blur. Whatever changes beneath makes it again.
+TEST_F(FRenderFixture, AFadingBlurIsMadeOncePerChangeBeneathAndBlendedOverIt)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
+	auto Draw = [&](FSlateSoftwareRenderer& With, float Opacity, float StripeX, bool bBlur = true)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(StripeX, 10.f, 12.f, 100.f), &White, ESlateDrawEffect::None, FLinearColor(1.f, 0.6f, 0.1f, 1.f));
+		FSlateDrawElement::MakeText(List, 0, Box(8.f, 60.f, 100.f, 20.f), FString(TEXT("Controls")), Font);
+		if (bBlur)
+		{
+			FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 128.f, 128.f), 6.f, Opacity);
+		}
+		// The dialog's own backdrop, fading with it.
+		FSlateDrawElement::MakeBox(List, 2, Box(0.f, 0.f, 128.f, 128.f), &White, ESlateDrawEffect::None, FLinearColor(0.f, 0.f, 0.05f, 0.5f * Opacity));
+		Frame.Resize(128, 128);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame;
+	};
+	FSlateSoftwareRenderer Fading;
+	const uint32 Before = Fading.GetBlursMade();
+	const int32 Steps = 10;
+	for (int32 Step = 1; Step <= Steps; ++Step)
+	{
+		const float Opacity = (float)Step / (float)Steps;
+		const FSlateFrameBuffer Shown = Draw(Fading, Opacity, 20.f);
+		if (Step == 5)
+		{
+			// Halfway: the sharp frame and the still blur, each under the half-faded backdrop,
+			// about half and half (the backdrop over them is blended in linear light, so only
+			// about).
+			FSlateSoftwareRenderer Other;
+			const FSlateFrameBuffer Sharp = Draw(Other, Opacity, 20.f, false);
+			const FSlateFrameBuffer Blurred = Draw(Other, 1.f, 20.f);
+			const FSlateFrameBuffer Halfway = Draw(Fading, Opacity, 20.f);
+			EXPECT_EQ(Fading.GetBlursMade() - Before, 2u) << "a frame of the fade made its blur again";
+			int32 Between = 0;
+			for (int32 Y = 0; Y < 128; ++Y)
+			{
+				for (int32 X = 0; X < 128; ++X)
+				{
+					const int32 Low = FMath::Min(Sharp.GetPixel(X, Y).R, Blurred.GetPixel(X, Y).R);
+					const int32 High = FMath::Max(Sharp.GetPixel(X, Y).R, Blurred.GetPixel(X, Y).R);
+					Between += (Halfway.GetPixel(X, Y).R >= Low - 16 && Halfway.GetPixel(X, Y).R <= High + 16) ? 1 : 0;
+				}
+			}
+			EXPECT_EQ(Between, 128 * 128);
+			EXPECT_FALSE(Halfway.GetPixels() == Sharp.GetPixels());
+			EXPECT_FALSE(Halfway.GetPixels() == Blurred.GetPixels());
+		}
+	}
+	// Coarse for its first frame, made in full on its second, blended after that.
+	EXPECT_EQ(Fading.GetBlursMade() - Before, 2u);
+	const FSlateFrameBuffer End = Draw(Fading, 1.f, 20.f);
+	FSlateSoftwareRenderer Fresh;
+	const FSlateFrameBuffer Still = Draw(Fresh, 1.f, 20.f);
+	EXPECT_TRUE(End.GetPixels() == Still.GetPixels());
+	EXPECT_EQ(Fading.GetBlursMade() - Before, 2u);
+
+	// Fading out again over the same pixels: nothing to make.
+	for (int32 Step = Steps - 1; Step >= 1; --Step)
+	{
+		Draw(Fading, (float)Step / (float)Steps, 20.f);
+	}
+	EXPECT_EQ(Fading.GetBlursMade() - Before, 2u);
+	// A screen beneath that moves while the blur fades: every frame's pixels beneath are new.
+	const uint32 Held = Fading.GetBlursMade();
+	for (int32 Step = 1; Step <= 4; ++Step)
+	{
+		Draw(Fading, (float)Step / 8.f, 20.f + 4.f * (float)Step);
+	}
+	EXPECT_EQ(Fading.GetBlursMade() - Held, 4u);
+	// And once it holds still, the blur of the new pixels is made once and the end is the still
+	// blur of them.
+	const uint32 Moved = Fading.GetBlursMade();
+	for (int32 Step = 5; Step <= 8; ++Step)
+	{
+		Draw(Fading, (float)Step / 8.f, 36.f);
+	}
+	EXPECT_LE(Fading.GetBlursMade() - Moved, 2u);
+	FSlateSoftwareRenderer FreshMoved;
+	EXPECT_TRUE(Draw(Fading, 1.f, 36.f).GetPixels() == Draw(FreshMoved, 1.f, 36.f).GetPixels());
 }
 
 // A dialog fading in over a menu: the menu's elements are the same every frame, so their pixels

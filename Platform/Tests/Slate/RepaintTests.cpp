@@ -245,3 +245,56 @@ TEST_F(FSlateRepaintTest, ACoarseBlurIsFollowedByTheFullOneAndLaterRepaintsSitOn
 		EXPECT_EQ(Difference.MaxChannelDelta, 0) << Difference.PixelsOverTolerance << " pixels differ";
 	}
 }
+
+// A screen fading in over rows that hold still, its blur over the whole window: the blur is made at
+// its one strength and blended by the screen's opacity, so the fade makes it once (after a coarse
+// first frame) and every later frame only blends; a row beneath that changes while the screen
+// fades makes it again. Each frame's pixels are about those of the same frame drawn whole by a
+// renderer of its own (which starts every blur coarse).
+TEST_F(FSlateRepaintTest, AFadingScreenBlursOnlyWhenWhatLiesBeneathChanges)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 14.f);
+	TSharedPtr<SBorder> Changing;
+	TSharedPtr<SBackgroundBlur> ScreenBlur;
+	TSharedPtr<STextBlock> Title;
+	SetContent(SNew(SOverlay) +
+			   SOverlay::Slot()[SNew(SVerticalBox) +
+								SVerticalBox::Slot().AutoHeight()[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.8f, 0.3f, 0.1f)).Padding(20.f)[SNew(STextBlock).Font(Font).Text(FText::FromString(TEXT("Play")))]] +
+								SVerticalBox::Slot().AutoHeight()[SAssignNew(Changing, SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.1f, 0.3f, 0.5f)).Padding(20.f)[SNew(STextBlock).Font(Font).Text(FText::FromString(TEXT("Options")))]]] +
+			   SOverlay::Slot()[SAssignNew(ScreenBlur, SBackgroundBlur).BlurStrength(6.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.05f, 0.5f)).Padding(40.f)[SAssignNew(Title, STextBlock).Font(Font).Text(FText::FromString(TEXT("Settings")))]]]);
+	FSlateSoftwareRenderer& Renderer = *App().GetSoftwareRenderer();
+	auto FadeIn = [&](const std::function<void(int32)>& EachStep)
+	{
+		ScreenBlur->SetRenderOpacity(0.f);
+		Frame(2);
+		const uint32 Before = Renderer.GetBlursMade();
+		for (int32 Step = 1; Step <= 10; ++Step)
+		{
+			ScreenBlur->SetRenderOpacity(0.1f * (float)Step);
+			EachStep(Step);
+			Frame();
+			EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), RenderWhole(), 4).PixelsOverTolerance, 0) << "step " << Step;
+		}
+		return Renderer.GetBlursMade() - Before;
+	};
+	EXPECT_EQ(FadeIn([](int32) {}), 2u);
+	EXPECT_EQ(FadeIn([&](int32 Step)
+					 { Changing->SetBorderBackgroundColor(FLinearColor(0.08f * (float)Step, 0.3f, 0.5f)); }),
+			  10u);
+
+	// Over the still blur, a change on the screen repaints only itself, the blurred pixels around
+	// it put back from the backdrop the renderer keeps; with that gone, the frame is drawn whole.
+	Frame(3);
+	for (const bool bForget : {false, true})
+	{
+		EXPECT_TRUE(Renderer.HoldsShownBlur(FSlatePixelRect(0, 0, Width, Height)));
+		if (bForget)
+		{
+			Renderer.FlushCaches();
+		}
+		Title->SetText(FText::FromString(bForget ? TEXT("Audio") : TEXT("Video")));
+		Frame();
+		EXPECT_EQ(App().GetLastRepaint().PaintedPixels < (int64)Width * Height, !bForget);
+		EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), RenderWhole(), 0).MaxChannelDelta, 0) << (bForget ? "forgotten" : "kept");
+	}
+}

@@ -155,12 +155,15 @@ void FSlateDrawElement::MakeGradient(FSlateWindowElementList& ElementList, int32
 	Element.GradientOrientation = InGradientType;
 }
 
-void FSlateDrawElement::MakeBlur(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, float Strength)
+void FSlateDrawElement::MakeBlur(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, float Strength, float Opacity)
 {
-	if (Strength <= 0.f || IsInvisible(ElementList, FLinearColor::White, ESlateDrawEffect::None))
+	// The opacity travels as the tint's alpha, which the damage tracker and the rasterizer's keys
+	// already compare.
+	const FLinearColor Tint(1.f, 1.f, 1.f, FMath::IsFinite(Opacity) ? FMath::Min(Opacity, 1.f) : 1.f);
+	if (Strength <= 0.f || IsInvisible(ElementList, Tint, ESlateDrawEffect::None))
 	{
 		return;
 	}
-	FSlateDrawElement& Element = Add(ElementList, ESlateDrawElementType::Blur, InLayer, PaintGeometry, ESlateDrawEffect::None, FLinearColor::White);
+	FSlateDrawElement& Element = Add(ElementList, ESlateDrawElementType::Blur, InLayer, PaintGeometry, ESlateDrawEffect::None, Tint);
 	Element.BlurStrength = Strength;
 }

@@ -41,7 +41,7 @@ SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
 	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		Bytes += (SIZE_T)Entry.Pixels.Max() * sizeof(FColor);
+		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max()) * sizeof(FColor) + (SIZE_T)Entry.Samples.Max() * sizeof(uint16);
 	}
 	return Bytes;
 }
@@ -137,8 +137,37 @@ bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, cons
 	return false;
 }
 
+namespace
+{
+	void KeepRect(const FColor* Frame, int64 FrameWidth, int32 X0, int32 Y0, int32 RW, int32 RH, TArray<FColor>& Out)
+	{
+		Out.SetNumUninitialized(RW * RH);
+		FColor* Kept = Out.GetData();
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				std::memcpy(Kept + (int64)Y * RW, Frame + (int64)(Y0 + Y) * FrameWidth + X0, (size_t)RW * sizeof(FColor));
+			} });
+	}
+
+	void LetGo(TArray<FColor>& Pixels)
+	{
+		Pixels.Empty();
+		Pixels.Shrink();
+	}
+}
+
+uint32 FSlateRasterizer::BlurWeight(const FSlateDrawElement& Element)
+{
+	// An element is made only with some opacity, so some of it always shows.
+	return (uint32)FMath::Clamp(FMath::RoundToInt(Element.Tint.A * 256.f), 1, 256);
+}
+
 void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
 {
+	ShownBlurKey = 0;
+	bLastBlurFading = false;
 	FBlurPlace Place;
 	if (!BlurPlace(Element, Clip, Place))
 	{
@@ -153,6 +182,9 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const int32 Y0 = Place.Y0;
 	const int32 RW = Place.X1 - Place.X0;
 	const int32 RH = Place.Y1 - Place.Y0;
+	const uint32 Weight = BlurWeight(Element);
+	const bool bFading = Weight < 256;
+	bLastBlurFading = bFading;
 
 	const bool bUpright = T.IsAxisAlignedScale();
 	const bool bWhole = bUpright && Clip.NumStencils == 0;
@@ -166,6 +198,8 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			break;
 		}
 	}
+	// Hidden by the kept blur: nothing was drawn under it, and the kept pixels stand for it.
+	const bool bBeneathKept = Entry && bFading && bWhole && Entry->Beneath.Num() == RW * RH;
 	if (!Entry)
 	{
 		// Something under it changed: remake it in the storage of last frame's blur of this place.
@@ -180,8 +214,12 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		// Last frame's blur of this place at another strength: the strength is on its way
 		// somewhere (a screen fading in), and a frame of the way is seen for a moment only. So is
 		// a blur of a new place or over new pixels, for a caller that draws again once still; one
-		// made coarse over the very pixels under it now is what that caller draws again.
-		const bool bReduced = (Entry && Entry->Sigma != Sigma) || (bCoarseWhileMoving && !(Entry && Entry->Key == Key));
+		// made coarse over the very pixels under it now is what that caller draws again. A fading
+		// blur keeps its strength through the fade: over pixels that held still since the last
+		// frame it is made in full, once, and blended from then on; over pixels that move with it
+		// (a screen beneath fading out) it is seen for a frame only.
+		const bool bSameBeneath = Entry && Entry->Key == Key;
+		const bool bReduced = bFading ? !bSameBeneath : ((Entry && Entry->Sigma != Sigma) || (bCoarseWhileMoving && !bSameBeneath));
 		if (!Entry)
 		{
 			Entry = &BlurCache.AddDefaulted_GetRef();
@@ -193,19 +231,40 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Height = RH;
 		Entry->Sigma = Sigma;
 		Entry->bReduced = bReduced;
+		LetGo(Entry->Beneath);
 		++BlursMadeThisDraw;
+		++BlursMade;
 		ReducedBlursMade += bReduced ? 1u : 0u;
 		// A coarse blur is never taken again: over the whole of its place it is made straight
-		// into the frame, and nothing of it is kept.
-		if (bReduced && bWhole)
+		// into the frame (blended there, if it fades), and nothing of it is kept.
+		if (bReduced && bWhole && (!bFading || CanBlendCoarse(RW, RH, Sigma)))
 		{
 			Entry->bUsed = true;
 			Entry->LastUsed = DrawSerial;
-			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth);
+			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
 			return;
 		}
-		Entry->Pixels.SetNumUninitialized(RW * RH);
-		MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
+		// One to be kept is kept at half resolution where it is made so; over one colour it is
+		// that colour.
+		FColor Flat;
+		if (!bReduced && Sigma >= 4.f && RW >= 4 && RH >= 4 && !IsOneColour(X0, Y0, RW, RH, Flat))
+		{
+			LetGo(Entry->Pixels);
+			MakeBlur(X0, Y0, RW, RH, Sigma, false, nullptr, RW, 256, &Entry->Samples);
+		}
+		else
+		{
+			Entry->Samples.Empty();
+			Entry->Samples.Shrink();
+			Entry->Pixels.SetNumUninitialized(RW * RH);
+			MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
+		}
+		// The rest of the fade blends what is kept now: the scratch would only sit beside the
+		// pixels kept from beneath.
+		if (bFading && !bReduced)
+		{
+			ReleaseBlurScratch();
+		}
 	}
 	else
 	{
@@ -213,15 +272,46 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 	Entry->bUsed = true;
 	Entry->LastUsed = DrawSerial;
+	// A coarse one is never taken again, so what lies under it is not kept either.
+	if (!bFading || Entry->bReduced)
+	{
+		LetGo(Entry->Beneath);
+	}
+	else if (bWhole && !bBeneathKept)
+	{
+		KeepRect(Pixels, FrameWidth, X0, Y0, RW, RH, Entry->Beneath);
+	}
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
 	const FColor* Blurred = Entry->Pixels.GetData();
+	const bool bFromSamples = Entry->Samples.Num() > 0;
+	const int32 Bands = NumRowBands(RH, RW);
+	for (int32 Band = 0; Band < Bands; ++Band)
+	{
+		BandRows[Band].SetNumUninitialized(FMath::Max(RW, BandRows[Band].Num()), false);
+	}
 	if (bWhole)
 	{
-		for (int32 Y = 0; Y < RH; ++Y)
-		{
-			std::memcpy(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, Blurred + (int64)Y * RW, (size_t)RW * sizeof(FColor));
-		}
+		const FColor* Sharp = Entry->Beneath.Num() == RW * RH ? Entry->Beneath.GetData() : nullptr;
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
+				if (!bFading)
+				{
+					KeptBlurRow(*Entry, Y, Row);
+					continue;
+				}
+				const FColor* In = Blurred + (int64)Y * RW;
+				if (bFromSamples)
+				{
+					KeptBlurRow(*Entry, Y, BandRows[Band].GetData());
+					In = BandRows[Band].GetData();
+				}
+				BlendTowards(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
+			} });
+		ShownBlurKey = bFading ? 0u : Key;
 		return;
 	}
 	const FSlateRenderTransform Inv = T.Inverse();
@@ -229,6 +319,11 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	{
 		FColor* Row = Pixels + (int64)(Y0 + Y) * FrameWidth + X0;
 		const FColor* In = Blurred + (int64)Y * RW;
+		if (bFromSamples)
+		{
+			KeptBlurRow(*Entry, Y, BandRows[0].GetData());
+			In = BandRows[0].GetData();
+		}
 		for (int32 X = 0; X < RW; ++X)
 		{
 			const FVector2D P((float)(X0 + X) + 0.5f, (float)(Y0 + Y) + 0.5f);
@@ -244,9 +339,71 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			{
 				continue;
 			}
-			Row[X] = In[X];
+			if (bFading)
+			{
+				BlendTowards(Row + X, In + X, Row + X, 1, Weight);
+			}
+			else
+			{
+				Row[X] = In[X];
+			}
 		}
 	}
+}
+
+const FSlateRasterizer::FBlurEntry* FSlateRasterizer::FindShownBlur(const FSlatePixelRect& Area) const
+{
+	if (ShownBlurKey == 0 || Area.IsEmpty())
+	{
+		return nullptr;
+	}
+	for (const FBlurEntry& Entry : BlurCache)
+	{
+		const bool bHeld = Entry.Pixels.Num() == Entry.Width * Entry.Height || Entry.Samples.Num() == ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2) * 4;
+		if (Entry.Key == ShownBlurKey && !Entry.bReduced && bHeld)
+		{
+			const bool bCovers = Area.X0 >= Entry.X0 && Area.Y0 >= Entry.Y0 && Area.X1 <= Entry.X0 + Entry.Width && Area.Y1 <= Entry.Y0 + Entry.Height;
+			return bCovers ? &Entry : nullptr;
+		}
+	}
+	return nullptr;
+}
+
+bool FSlateRasterizer::HoldsShownBlur(const FSlatePixelRect& Area) const
+{
+	return FindShownBlur(Area) != nullptr;
+}
+
+bool FSlateRasterizer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& InRect)
+{
+	const FSlatePixelRect Rect = InRect.Intersection(FSlatePixelRect(0, 0, Frame.GetWidth(), Frame.GetHeight()));
+	const FBlurEntry* Entry = FindShownBlur(Rect);
+	if (!Entry)
+	{
+		return Rect.IsEmpty();
+	}
+	if (Entry->Samples.Num() == 0)
+	{
+		Frame.PasteRect(Entry->Pixels, Entry->X0, Entry->Y0, Entry->Width, Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
+		return true;
+	}
+	// Whole rows are made full size; the part of each inside Rect goes into the frame.
+	const int32 Bands = NumRowBands(Rect.Y1 - Rect.Y0, Entry->Width);
+	for (int32 Band = 0; Band < Bands; ++Band)
+	{
+		BandRows[Band].SetNumUninitialized(FMath::Max(Entry->Width, BandRows[Band].Num()), false);
+	}
+	FColor* Out = Frame.GetData();
+	const int32 Width = Frame.GetWidth();
+	ForRowBands(Rect.Y0, Rect.Y1, Entry->Width, [&](int32 First, int32 End, int32 Band)
+				{
+		FColor* Row = BandRows[Band].GetData();
+		for (int32 Y = First; Y < End; ++Y)
+		{
+			KeptBlurRow(*Entry, Y - Entry->Y0, Row);
+			std::memcpy(Out + (int64)Y * Width + Rect.X0, Row + (Rect.X0 - Entry->X0), (size_t)(Rect.X1 - Rect.X0) * sizeof(FColor));
+		} });
+	return true;
 }
 
 uint32 FSlateRasterizer::GetReducedBlursMade() const

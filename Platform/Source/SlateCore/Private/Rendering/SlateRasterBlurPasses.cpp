@@ -339,13 +339,48 @@ bool FSlateRasterizer::IsOneColour(int32 X0, int32 Y0, int32 RW, int32 RH, FColo
 	return true;
 }
 
-void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride)
+void FSlateRasterizer::BlendTowards(const FColor* Sharp, const FColor* Blurred, FColor* Out, int32 Count, uint32 Weight)
+{
+	const uint8* S = reinterpret_cast<const uint8*>(Sharp);
+	const uint8* B = reinterpret_cast<const uint8*>(Blurred);
+	uint8* O = reinterpret_cast<uint8*>(Out);
+	const uint16 Keep = (uint16)(256u - Weight);
+	const uint16 Take = (uint16)Weight;
+	for (int32 I = 0; I < Count * 4; ++I)
+	{
+		O[I] = (uint8)(((uint16)(S[I] * Keep) + (uint16)(B[I] * Take) + 128u) >> 8);
+	}
+}
+
+void FSlateRasterizer::KeptBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out) const
+{
+	if (Entry.Samples.Num() == 0)
+	{
+		std::memcpy(Out, Entry.Pixels.GetData() + (int64)Y * Entry.Width, (size_t)Entry.Width * sizeof(FColor));
+		return;
+	}
+	// As MakeBlur makes a half-resolution blur full size.
+	const int32 BW = (Entry.Width + 1) / 2;
+	const int32 BH = (Entry.Height + 1) / 2;
+	const int32 Near = Y / 2;
+	const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+	const uint16* A = Entry.Samples.GetData();
+	UpsampleRow(Tables, A + (int64)Near * BW * 4, A + (int64)Far * BW * 4, BW, Entry.Width, Out);
+}
+
+void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride, uint32 Opacity,
+								TArray<uint16>* OutSamples)
 {
 	// A blur of one colour is that colour: a screen over an empty backdrop costs a fill.
 	FColor Flat;
 	if (IsOneColour(X0, Y0, RW, RH, Flat))
 	{
 		++BlursFilledThisDraw;
+		if (Opacity < 256)
+		{
+			// Over one colour, the blend is of that colour with itself.
+			return;
+		}
 		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
 					{
 			for (int32 Y = First; Y < End; ++Y)
@@ -356,9 +391,9 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	}
 	// One seen for a frame only is made at a quarter of the resolution, unless it is weaker than
 	// the 4 x 4 block means and the way back are on their own (about 1.9 px).
-	if (bReduced && Sigma >= 2.f && RW >= 8 && RH >= 8)
+	if (bReduced && CanBlendCoarse(RW, RH, Sigma))
 	{
-		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride);
+		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride, Opacity);
 		return;
 	}
 	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter; one seen for
@@ -423,6 +458,12 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	// A weak blur seen for a frame only comes out a little stronger than asked.
 	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
 	BlurImage(A, B, BW, BH, Radii);
+	if (bHalf && OutSamples)
+	{
+		// The samples are kept as they are; the scratch gets what the caller held.
+		std::swap(*OutSamples, BlurA);
+		return;
+	}
 
 	auto Encode = [this](uint32 R, uint32 G, uint32 Bl, uint32 Al)
 	{
@@ -458,7 +499,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 					} });
 }
 
-void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride)
+void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride, uint32 Opacity)
 {
 	constexpr int32 Factor = 4;
 	const int32 BW = (RW + Factor - 1) / Factor;
@@ -502,7 +543,12 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 	for (int32 Band = 0; Band < Bands; ++Band)
 	{
 		BandSpans[Band].SetNumUninitialized(FMath::Max(BW * 4, BandSpans[Band].Num()), false);
+		if (Opacity < 256)
+		{
+			BandRows[Band].SetNumUninitialized(FMath::Max(RW, BandRows[Band].Num()), false);
+		}
 	}
+	// Every pixel under it was read above, so a blend may write over them.
 	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
 				{
 					for (int32 Y = First; Y < End; ++Y)
@@ -510,6 +556,12 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 						int32 Top, Bottom;
 						uint32 Weight;
 						QuarterPosition(Y, BH, Top, Bottom, Weight);
-						QuarterUpsampleRow(Encoded + (int64)Top * BW * 4, Encoded + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Result + (int64)Y * Stride);
+						FColor* Out = Result + (int64)Y * Stride;
+						FColor* Row = Opacity < 256 ? BandRows[Band].GetData() : Out;
+						QuarterUpsampleRow(Encoded + (int64)Top * BW * 4, Encoded + (int64)Bottom * BW * 4, Weight, RW, BandSpans[Band].GetData(), BW, Row);
+						if (Row != Out)
+						{
+							BlendTowards(Out, Row, Out, RW, Opacity);
+						}
 					} });
 }

@@ -100,6 +100,17 @@ public:
 	// while coarse-while-moving is set): a frame that made one is drawn whole again once nothing
 	// moves, or the coarse one would stay on screen.
 	uint32 GetReducedBlursMade() const;
+	// How many blurs were made, ever (coarse or not); a blur taken from the kept backdrops is not.
+	uint32 GetBlursMade() const { return BlursMade; }
+	// Whether the last blur drawn went into the frame whole, at full opacity, from a kept backdrop
+	// that still covers Area: then its pixels there can be put back from it (PasteShownBlur)
+	// rather than from a copy of the frame.
+	bool HoldsShownBlur(const FSlatePixelRect& Area) const;
+	// Its pixels inside Rect (within the Area it holds) written into the frame; false if it holds
+	// none there.
+	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect);
+	// Whether the last blur drawn was shown only partly (it fades with its screen).
+	bool WasLastBlurFading() const { return bLastBlurFading; }
 	// Set by a caller that draws the frame again whole once nothing moves: a blur made anew at all
 	// (a new place, or new pixels beneath) is then made coarse as well, as it shows for a moment.
 	void SetCoarseWhileMoving(bool bIn) { bCoarseWhileMoving = bIn; }
@@ -209,6 +220,8 @@ private:
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
+	// How much of a blur shows over what lies beneath it, in 256ths.
+	static uint32 BlurWeight(const FSlateDrawElement& Element);
 	// Where a blur element blurs, and the cache key of what it would make there.
 	struct FBlurPlace
 	{
@@ -230,9 +243,17 @@ private:
 	// Blurs columns [X0, X0 + RW) of rows [Y0, Y0 + RH) of the frame into Out, rows OutStride
 	// pixels apart (Out may be those very pixels: they are all read before any is written).
 	// bReduced: the blur shows for one frame only and may be coarser.
-	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride);
+	// Below 256, Opacity (in 256ths) blends the blur over what Out holds instead of replacing it;
+	// only a coarse one (bReduced) of at least 8 x 8 pixels and strength 2 may be blended so.
+	// With OutSamples, a blur made at half resolution is left there as its samples (four 16-bit
+	// linear channels each), not made full size into Out.
+	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride, uint32 Opacity = 256,
+				  TArray<uint16>* OutSamples = nullptr);
+	static bool CanBlendCoarse(int32 RW, int32 RH, float Sigma) { return Sigma >= 2.f && RW >= 8 && RH >= 8; }
+	// Each byte of Sharp moved Weight / 256 of the way to Blurred's, into Out (which may be Sharp).
+	static void BlendTowards(const FColor* Sharp, const FColor* Blurred, FColor* Out, int32 Count, uint32 Weight);
 	// The same at a quarter of the resolution on each axis, for a blur seen for a frame.
-	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Out, int64 OutStride);
+	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Out, int64 OutStride, uint32 Opacity);
 	// Everything about an element that decides the pixels it draws.
 	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
 
@@ -279,6 +300,12 @@ private:
 		// Made coarse while its strength was changing: never taken as it is for a still frame.
 		bool bReduced = false;
 		TArray<FColor> Pixels;
+		// Or, for one made at half resolution, its samples: a quarter of the pixels, made full
+		// size row by row as they are shown.
+		TArray<uint16> Samples;
+		// While the blur fades, the pixels under it as they were drawn: later frames of the fade
+		// blend the two and draw nothing under it. Let go once it shows whole.
+		TArray<FColor> Beneath;
 	};
 	TArray<FBlurEntry> BlurCache;
 	uint64 DrawSerial = 0;
@@ -288,6 +315,13 @@ private:
 	int32 BlursFilledThisDraw = 0;
 	int32 BlursKeptThisDraw = 0;
 	uint32 ReducedBlursMade = 0;
+	uint32 BlursMade = 0;
+	// The kept backdrop the last blur drawn was copied from whole, or 0.
+	uint64 ShownBlurKey = 0;
+	bool bLastBlurFading = false;
+	const FBlurEntry* FindShownBlur(const FSlatePixelRect& Area) const;
+	// Row Y of a kept backdrop, full size.
+	void KeptBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out) const;
 	bool bCoarseWhileMoving = false;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur
@@ -328,6 +362,8 @@ private:
 	// Each band's own scratch rows: samples of a span and of a row between two texture rows, and
 	// the runs a row of a box is drawn in (three words each, at most one a pixel).
 	TArray<uint16> BandSpans[MaxRowBands];
+	// A row of a coarse blur on its way to being blended over the frame, per band.
+	TArray<FColor> BandRows[MaxRowBands];
 	TArray<uint16> BandLerps[MaxRowBands];
 	TArray<uint32> BandWords[MaxRowBands];
 };

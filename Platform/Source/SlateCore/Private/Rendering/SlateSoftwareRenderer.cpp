@@ -114,6 +114,26 @@ uint32 FSlateSoftwareRenderer::GetReducedBlursMade() const
 	return Rasterizer->GetReducedBlursMade();
 }
 
+uint32 FSlateSoftwareRenderer::GetBlursMade() const
+{
+	return Rasterizer->GetBlursMade();
+}
+
+bool FSlateSoftwareRenderer::HoldsShownBlur(const FSlatePixelRect& Area) const
+{
+	return Rasterizer->HoldsShownBlur(Area);
+}
+
+bool FSlateSoftwareRenderer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const
+{
+	return Rasterizer->PasteShownBlur(Frame, Rect);
+}
+
+bool FSlateSoftwareRenderer::WasLastBlurFading() const
+{
+	return Rasterizer->WasLastBlurFading();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
 {
 	return Rasterizer->GetKeptPictureMemoryBytes();

@@ -52,7 +52,9 @@ public:
 							 const TArray<FSlateGradientStop>& InGradientStops, EOrientation InGradientType, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
 	// Blurs what is already drawn beneath the geometry's bounds. Strength is the Gaussian's standard
 	// deviation in local units (so it grows with the scale the widget is drawn at); 0 draws nothing.
-	static void MakeBlur(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, float Strength);
+	// Below 1, Opacity shows the blur only partly over what lies beneath (a blur fading in or out with
+	// its screen): the same blur at the same strength throughout, so it is made once for the fade.
+	static void MakeBlur(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, float Strength, float Opacity = 1.f);
 
 	ESlateDrawElementType GetElementType() const { return Type; }
 	int32 GetLayer() const { return Layer; }

@@ -27,7 +27,9 @@ class FSlateRasterizer;
 //
 // A backdrop blur is kept from one frame to the next while the elements drawn before it, its
 // rectangle and its strength stay the same; then it is copied, not made again, and what it wholly
-// covers is not drawn under it. What the frame held before the elements is only sampled for this:
+// covers is not drawn under it. A blur with an opacity below 1 (fading with its screen) is blended
+// over the pixels beneath it, which it keeps while it fades, so a fade over an unchanged frame
+// makes its blur once and draws nothing under it after its first frame. What the frame held before the elements is only sampled for this:
 // a caller that changes pixels of the frame under a blur by other means calls FlushCaches.
 //
 // A picture magnified over a large part of the frame keeps its samples while its texture, tint and
@@ -61,6 +63,18 @@ public:
 	// one was made anew); a caller that sees it move draws the frame again once nothing else does,
 	// so the coarse one does not stay.
 	uint32 GetReducedBlursMade() const;
+	// Counts blurs made at all; one taken from the kept backdrops (a still screen under a dialog,
+	// a blur fading with its screen over an unchanged frame) is not.
+	uint32 GetBlursMade() const;
+	// Whether the last blur drawn went into the frame whole and at full opacity from a backdrop
+	// it keeps over all of Area: a caller that would keep a copy of the frame there to put back
+	// later can put it back from the renderer (PasteShownBlur) and keep none.
+	bool HoldsShownBlur(const FSlatePixelRect& Area) const;
+	// Those pixels inside Rect back into the frame; false if the renderer no longer holds them.
+	bool PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const;
+	// Whether the last blur drawn showed only partly over what lies beneath (it fades with its
+	// screen, so the next frame draws it again anyway).
+	bool WasLastBlurFading() const;
 	// For a caller that does so: every blur made anew (first drawn, or drawn over changed pixels)
 	// is drawn coarse too, since the frame after the last change replaces it. The first frame of a
 	// screen fading in over a blur then costs about what the frames after it do.

@@ -18,7 +18,7 @@ public:
 	float GetBlurStrength() const { return BlurStrength; }
 	// The blur's standard deviation in layout units; 0 draws what is beneath unchanged.
 	void SetBlurStrength(float InStrength);
-	// With it, the widget's opacity scales the blur.
+	// With it, the widget's opacity is the blur's: it shows partly over what lies beneath.
 	void SetApplyAlphaToBlur(bool bInApplyAlphaToBlur);
 	const FMargin& GetPadding() const { return Padding; }
 	void SetPadding(const FMargin& InPadding);

@@ -142,7 +142,8 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	// A rectangle may take part of the front-most blur's area only while the copy of its pixels
 	// still holds; without one, the frame is drawn whole (and the copy made).
 	const FSlateTopBlur& TopBlur = Damage.GetTopBlur();
-	const bool bBackdropUsable = TopBlur.bPresent && !TopBlur.bBeneathChanged && bBlurBackdropValid && BlurBackdropArea == TopBlur.Area;
+	const bool bBackdropUsable = TopBlur.bPresent && !TopBlur.bBeneathChanged && bBlurBackdropValid && BlurBackdropArea == TopBlur.Area &&
+								 (BlurBackdrop.Num() > 0 || (SoftwareRenderer && SoftwareRenderer->HoldsShownBlur(TopBlur.Area.Intersection(FSlatePixelRect(0, 0, Width, Height)))));
 	for (const FSlatePixelRect& Rect : DamageRects)
 	{
 		if (TopBlur.bPresent && Rect.Intersects(TopBlur.Area) && !Rect.Contains(TopBlur.Area) && !bBackdropUsable)
@@ -265,7 +266,23 @@ void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
 void FSlateApplication::SaveBlurBackdrop(const FSlatePixelRect& InArea)
 {
 	const FSlatePixelRect Area = InArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
-	FrameBuffer.CopyRect(Area.X0, Area.Y0, Area.X1, Area.Y1, BlurBackdrop);
+	// A blur the renderer keeps whole is put back from there: a copy of it would be a second
+	// frame-sized buffer of the same pixels. An empty copy stands for that.
+	// A fading one changes with the next frame, which draws it again: no copy is worth making.
+	const FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	if (SoftwareRenderer && SoftwareRenderer->WasLastBlurFading())
+	{
+		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+		return;
+	}
+	if (SoftwareRenderer && SoftwareRenderer->HoldsShownBlur(Area))
+	{
+		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+	}
+	else
+	{
+		FrameBuffer.CopyRect(Area.X0, Area.Y0, Area.X1, Area.Y1, BlurBackdrop);
+	}
 	BlurBackdropArea = InArea;
 	bBlurBackdropValid = true;
 }
@@ -274,5 +291,15 @@ void FSlateApplication::RestoreBlurBackdrop(const FSlatePixelRect& InRect)
 {
 	const FSlatePixelRect Area = BlurBackdropArea.Intersection(FSlatePixelRect(0, 0, FrameBuffer.GetWidth(), FrameBuffer.GetHeight()));
 	const FSlatePixelRect Rect = InRect.Intersection(Area);
+	if (BlurBackdrop.Num() == 0)
+	{
+		// RenderFrame used the backdrop only while the renderer still held it.
+		const FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+		if (SoftwareRenderer)
+		{
+			SoftwareRenderer->PasteShownBlur(FrameBuffer, Rect);
+		}
+		return;
+	}
 	FrameBuffer.PasteRect(BlurBackdrop, Area.X0, Area.Y0, Area.X1 - Area.X0, Rect.X0, Rect.Y0, Rect.X1, Rect.Y1);
 }

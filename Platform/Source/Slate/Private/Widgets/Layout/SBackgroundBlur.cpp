@@ -34,7 +34,8 @@ void SBackgroundBlur::OnArrangeChildren(const FGeometry& AllottedGeometry, FArra
 int32 SBackgroundBlur::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
 							   FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
-	const float Strength = BlurStrength.Get() * (bApplyAlphaToBlur ? InWidgetStyle.GetColorAndOpacityTint().A : 1.f);
-	FSlateDrawElement::MakeBlur(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Strength);
+	// A widget fading shows its blur fading, not a weaker blur made anew for every step of the fade.
+	const float Opacity = bApplyAlphaToBlur ? InWidgetStyle.GetColorAndOpacityTint().A : 1.f;
+	FSlateDrawElement::MakeBlur(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), BlurStrength.Get(), Opacity);
 	return PaintChildSlot(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1, InWidgetStyle, bParentEnabled);
 }

@@ -4,7 +4,8 @@
 #include "Widgets/SCompoundWidget.h"
 
 // Blurs what is drawn beneath its box, then draws its child on top. The strength is the blur's
-// standard deviation in slate units; with bApplyAlphaToBlur the widget's opacity scales it.
+// standard deviation in slate units; with bApplyAlphaToBlur the widget's opacity is the blur's: a
+// fading widget shows its blur at full strength, partly over what lies beneath.
 class SBackgroundBlur : public SCompoundWidget
 {
 public:
