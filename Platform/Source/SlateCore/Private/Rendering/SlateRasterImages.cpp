@@ -206,25 +206,20 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 	{
 		return false;
 	}
-	if (!DigestTexture(Texture).bOpaque)
+	// The texels the piece's samples read, as the sampling finds them (both ends of a piece whose
+	// step only grows).
+	auto Window = [](const FAxisPiece& Piece, int32 Size, int32& First, int32& Last)
 	{
-		// The texels the piece's samples read, as the sampling finds them (both ends of a piece
-		// whose step only grows).
-		auto Window = [](const FAxisPiece& Piece, int32 Size, int32& First, int32& Last)
-		{
-			const int64 A = (Piece.Fixed + 128) >> 16;
-			const int64 B = (Piece.Fixed + Piece.Step * (int64)(Piece.End - 1 - Piece.Begin) + 128) >> 16;
-			First = (int32)FMath::Clamp<int64>(FMath::Min(A, B), 0, Size - 1);
-			Last = (int32)FMath::Clamp<int64>(FMath::Max(A, B) + 1, 0, Size - 1);
-		};
-		int32 TX0, TX1, TY0, TY1;
-		Window(Columns, TexW, TX0, TX1);
-		Window(Rows, TexH, TY0, TY1);
-		// Looking through a big window costs more than it can save.
-		if ((int64)(TX1 - TX0 + 1) * (TY1 - TY0 + 1) > 4096)
-		{
-			return false;
-		}
+		const int64 A = (Piece.Fixed + 128) >> 16;
+		const int64 B = (Piece.Fixed + Piece.Step * (int64)(Piece.End - 1 - Piece.Begin) + 128) >> 16;
+		First = (int32)FMath::Clamp<int64>(FMath::Min(A, B), 0, Size - 1);
+		Last = (int32)FMath::Clamp<int64>(FMath::Max(A, B) + 1, 0, Size - 1);
+	};
+	int32 TX0, TX1, TY0, TY1;
+	Window(Columns, TexW, TX0, TX1);
+	Window(Rows, TexH, TY0, TY1);
+	if ((int64)(TX1 - TX0 + 1) * (TY1 - TY0 + 1) <= 4096)
+	{
 		uint32 AllAlpha = 65535u;
 		for (int32 Y = TY0; Y <= TY1; ++Y)
 		{
@@ -237,6 +232,11 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 		{
 			return false;
 		}
+	}
+	// A big window is looked through whole only for a whole image, which its drawing digests too.
+	else if (bSliced || !DigestTexture(Texture).bOpaque)
+	{
+		return false;
 	}
 	Out.X0 = Columns.Begin;
 	Out.X1 = Columns.End;
