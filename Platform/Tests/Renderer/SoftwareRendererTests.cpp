@@ -326,6 +326,80 @@ TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 	EXPECT_EQ(Different, 0);
 }
 
+// What a later opaque box paints over is left out of the boxes before it. Drawn one element at a
+// time (a draw of part of the list looks for no covers), the same list must give the same pixels:
+// soft corners and translucent or almost opaque boxes are no covers, a clip cuts one down, a row
+// may hold more covers than are looked at, and a box may be hidden whole.
+TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
+{
+	constexpr int32 W = 320;
+	constexpr int32 H = 160;
+	TArray<FColor> Busy;
+	TArray<FColor> Corner;
+	for (int32 Y = 0; Y < 32; ++Y)
+	{
+		for (int32 X = 0; X < 32; ++X)
+		{
+			Busy.Add(FColor((uint8)(X * 8), (uint8)(Y * 8), (uint8)((X ^ Y) * 8), 255));
+			// A rounded box's texture: opaque inside, soft quarter circles in the corners.
+			const float DX = FMath::Max(FMath::Abs((float)X + 0.5f - 16.f) - 4.f, 0.f);
+			const float DY = FMath::Max(FMath::Abs((float)Y + 0.5f - 16.f) - 4.f, 0.f);
+			const float Coverage = FMath::Clamp(12.5f - FMath::Sqrt(DX * DX + DY * DY), 0.f, 1.f);
+			Corner.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(Coverage * 255.f)));
+		}
+	}
+	const FSlateImageBrush BusyBrush(MakeShared<FSlateTextureData>(32, 32, Busy), FVector2D(32.f, 32.f));
+	FSlateBoxBrush Rounded(MakeShared<FSlateTextureData>(32, 32, Corner), FMargin(0.5f));
+	Rounded.ImageSize = FVector2D(24.f, 24.f);
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	List.ResetElementList();
+	// A busy backdrop, so a pixel left out where it must not be shows.
+	FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &BusyBrush);
+	for (int32 I = 0; I < 40; ++I)
+	{
+		const float Alpha = I % 5 == 0 ? 0.6f : (I % 7 == 0 ? 0.999f : 1.f);
+		FSlateDrawElement::MakeBox(List, 1, Box((float)((I * 37) % 260), (float)((I * 23) % 110), 30.f + (float)((I * 13) % 50), 28.f + (float)((I * 7) % 30)), &Rounded,
+								   ESlateDrawEffect::None, FLinearColor(0.1f + 0.02f * (float)I, 0.3f, 0.5f, Alpha));
+	}
+	// Text between the boxes and what covers them, and a solid box over both.
+	FSlateDrawElement::MakeText(List, 2, Box(20.f, 60.f, 200.f, 20.f), FString(TEXT("Under a cover")), Font, ESlateDrawEffect::None, FLinearColor::White);
+	FSlateDrawElement::MakeBox(List, 3, Box(40.f, 62.f, 60.f, 10.f), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.2f, 0.1f, 1.f));
+	// Pictures hiding some boxes whole, one of them cut by a clip.
+	FSlateDrawElement::MakeBox(List, 3, Box(200.f, 90.f, 120.f, 70.f), &BusyBrush);
+	List.PushClip(FSlateClippingZone(FSlateRect(0.f, 0.f, 150.f, 120.f)));
+	FSlateDrawElement::MakeBox(List, 3, Box(100.f, 0.f, 120.f, 60.f), &BusyBrush);
+	List.PopClip();
+	// Many narrow covers across the same rows.
+	for (int32 I = 0; I < 24; ++I)
+	{
+		FSlateDrawElement::MakeBox(List, 4, Box(4.f + (float)I * 13.f, 120.f, 7.f, 30.f), &BusyBrush);
+	}
+	Render(W, H);
+	const TArray<FColor> Covered = Frame.GetPixels();
+
+	Frame.Clear(Backdrop);
+	const FSlatePixelRect Whole(0, 0, W, H);
+	const TArray<FSlateDrawElement>& Elements = List.GetDrawElements();
+	TArray<uint64> Keys;
+	for (int32 I = 0; I < Elements.Num(); ++I)
+	{
+		Keys.Add(FSlateDamageTracker::GetSortKey(Elements[I].GetLayer(), I));
+	}
+	Keys.Sort();
+	FSlateSoftwareRenderer OneByOne;
+	for (const uint64 Key : Keys)
+	{
+		OneByOne.DrawElements(List, Frame, Whole, Key, Key);
+	}
+	const TArray<FColor> Every = Frame.GetPixels();
+	int32 Different = 0;
+	for (int32 I = 0; I < Covered.Num(); ++I)
+	{
+		Different += Covered[I] == Every[I] ? 0 : 1;
+	}
+	EXPECT_EQ(Different, 0);
+}
+
 // Glyph pixels over one colour take their blend from a table of that colour's blends; a glyph
 // row cut to one pixel (a clip one column wide) is blended on its own. Over flat panels, a
 // picture and the text before, both must give the same pixels.

@@ -140,6 +140,146 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	return Entry;
 }
 
+bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& Clip, FCover& Out)
+{
+	// Only boxes drawn the ways that never read the frame where they are opaque: a solid fill, or
+	// texels sampled upright and blended, whose fully opaque samples are written as they are.
+	if (Element.Type != ESlateDrawElementType::Box || Clip.NumStencils != 0 || Element.DrawAs == ESlateBrushDrawType::Border)
+	{
+		return false;
+	}
+	const FSlateRenderTransform& T = Element.Transform;
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	if (!(W > 0.f) || !(H > 0.f) || !T.IsAxisAlignedScale() || !(T.M00 > 0.f) || !(T.M11 > 0.f) || HasDrawEffect(Element.Effects, ESlateDrawEffect::NoPixelSnapping) ||
+		HasDrawEffect(Element.Effects, ESlateDrawEffect::DisabledEffect))
+	{
+		return false;
+	}
+	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
+	const int32 X0 = FMath::Max(SnapEdge(T.Translation.X), Clip.X0);
+	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
+	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
+	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
+	if (X1 <= X0 || Y1 <= Y0)
+	{
+		return false;
+	}
+	const FSlateTextureData* Texture = Element.Texture;
+	if (!Texture || !Texture->IsValid())
+	{
+		if (PremulFromStraight(Tint).A < 65535u)
+		{
+			return false;
+		}
+		Out.X0 = X0;
+		Out.Y0 = Y0;
+		Out.X1 = X1;
+		Out.Y1 = Y1;
+		return true;
+	}
+	// The tint's alpha as the sampling takes it: a sample of opaque texels stays opaque only at one.
+	if (Element.Tiling != ESlateBrushTileType::NoTile || (uint32)(Clamp01(Tint.A) * 65536.f + 0.5f) < 65536u)
+	{
+		return false;
+	}
+	const uint16* Texels = Texture->GetLinearPremultiplied16();
+	if (!Texels)
+	{
+		return false;
+	}
+	const int32 TexW = Texture->GetWidth();
+	const int32 TexH = Texture->GetHeight();
+	const bool bSliced = Element.DrawAs == ESlateBrushDrawType::Box;
+	FSliceAxis AxisU;
+	FSliceAxis AxisV;
+	AxisU.Setup(W, Element.Margin.Left, Element.Margin.Right, Element.ImageSize.X, (float)TexW, bSliced);
+	AxisV.Setup(H, Element.Margin.Top, Element.Margin.Bottom, Element.ImageSize.Y, (float)TexH, bSliced);
+	FAxisPiece PiecesX[3];
+	FAxisPiece PiecesY[3];
+	SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX);
+	SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY);
+	// The middle piece: the whole of an image, the centre of a nine-sliced box.
+	const FAxisPiece& Columns = PiecesX[(bSliced && AxisU.Start > 0.f) ? 1 : 0];
+	const FAxisPiece& Rows = PiecesY[(bSliced && AxisV.Start > 0.f) ? 1 : 0];
+	if (Columns.End <= Columns.Begin || Rows.End <= Rows.Begin)
+	{
+		return false;
+	}
+	// The texels the piece's samples read, as the sampling finds them (both ends of a piece whose
+	// step only grows).
+	auto Window = [](const FAxisPiece& Piece, int32 Size, int32& First, int32& Last)
+	{
+		const int64 A = (Piece.Fixed + 128) >> 16;
+		const int64 B = (Piece.Fixed + Piece.Step * (int64)(Piece.End - 1 - Piece.Begin) + 128) >> 16;
+		First = (int32)FMath::Clamp<int64>(FMath::Min(A, B), 0, Size - 1);
+		Last = (int32)FMath::Clamp<int64>(FMath::Max(A, B) + 1, 0, Size - 1);
+	};
+	int32 TX0, TX1, TY0, TY1;
+	Window(Columns, TexW, TX0, TX1);
+	Window(Rows, TexH, TY0, TY1);
+	if ((int64)(TX1 - TX0 + 1) * (TY1 - TY0 + 1) <= 4096)
+	{
+		uint32 AllAlpha = 65535u;
+		for (int32 Y = TY0; Y <= TY1; ++Y)
+		{
+			for (int32 X = TX0; X <= TX1; ++X)
+			{
+				AllAlpha &= Texels[((int64)Y * TexW + X) * 4 + 3];
+			}
+		}
+		if (AllAlpha != 65535u)
+		{
+			return false;
+		}
+	}
+	// A big window is looked through whole only for a whole image, which its drawing digests too.
+	else if (bSliced || !DigestTexture(Texture).bOpaque)
+	{
+		return false;
+	}
+	Out.X0 = Columns.Begin;
+	Out.X1 = Columns.End;
+	Out.Y0 = Rows.Begin;
+	Out.Y1 = Rows.End;
+	return true;
+}
+
+void FSlateRasterizer::FindCovers(const TArray<FSlateDrawElement>& Elements, const FClip& FullFrame, int32 StartPosition, int32 KeepAt)
+{
+	for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
+	{
+		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+		FCover Cover;
+		if (!Clip.IsEmpty() && FindCover(Element, Clip, Cover))
+		{
+			Cover.Position = Position;
+			Cover.Run = (KeepAt >= 0 && Position >= KeepAt) ? 1 : 0;
+			Covers.Add(Cover);
+		}
+	}
+}
+
+bool FSlateRasterizer::GatherCovers(int32 X0, int32 Y0, int32 X1, int32 Y1)
+{
+	ElementCovers.Reset();
+	for (int32 I = NextCover; I < Covers.Num() && Covers[I].Run == CurrentRun; ++I)
+	{
+		const FCover& Cover = Covers[I];
+		if (Cover.X0 >= X1 || Cover.X1 <= X0 || Cover.Y0 >= Y1 || Cover.Y1 <= Y0)
+		{
+			continue;
+		}
+		if (Cover.X0 <= X0 && Cover.X1 >= X1 && Cover.Y0 <= Y0 && Cover.Y1 >= Y1)
+		{
+			return true;
+		}
+		ElementCovers.Add(Cover);
+	}
+	return false;
+}
+
 bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
 {
 	const FSlateRenderTransform& T = Element.Transform;
@@ -157,7 +297,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
 	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
 	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
-	if (X1 <= X0 || Y1 <= Y0)
+	if (X1 <= X0 || Y1 <= Y0 || GatherCovers(X0, Y0, X1, Y1))
 	{
 		return true;
 	}
@@ -378,46 +518,127 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			}
 			return NumRuns;
 		};
-		// The runs of a row, drawn.
-		auto DrawRuns = [&](int32 Y, const uint16* SpanScratch, const uint32* Runs, int32 NumRuns)
+		// Where later opaque boxes cover row Y: merged [begin, end) pairs in order, as many as fit.
+		constexpr int32 MaxHidden = 16;
+		// Also the row at which they next change.
+		auto FindHidden = [&](int32 Y, int32* Hidden, int32& NextChange)
+		{
+			int32 NumHidden = 0;
+			NextChange = INT32_MAX;
+			for (const FCover& Cover : ElementCovers)
+			{
+				if (Y < Cover.Y0)
+				{
+					NextChange = FMath::Min(NextChange, Cover.Y0);
+					continue;
+				}
+				if (Y >= Cover.Y1)
+				{
+					continue;
+				}
+				NextChange = FMath::Min(NextChange, Cover.Y1);
+				if (NumHidden == MaxHidden)
+				{
+					continue;
+				}
+				int32 Begin = FMath::Max(Cover.X0, X0);
+				int32 End = FMath::Min(Cover.X1, X1);
+				// Into place among the ones before, joined with those it touches.
+				int32 At = NumHidden;
+				while (At > 0 && Hidden[(At - 1) * 2] > Begin)
+				{
+					--At;
+				}
+				if (At > 0 && Hidden[(At - 1) * 2 + 1] >= Begin)
+				{
+					--At;
+					Begin = Hidden[At * 2];
+					End = FMath::Max(End, Hidden[At * 2 + 1]);
+				}
+				int32 Past = At;
+				while (Past < NumHidden && Hidden[Past * 2] <= End)
+				{
+					End = FMath::Max(End, Hidden[Past * 2 + 1]);
+					++Past;
+				}
+				const int32 Shift = 1 - (Past - At);
+				if (Shift > 0)
+				{
+					std::memmove(Hidden + (Past + Shift) * 2, Hidden + Past * 2, (size_t)(NumHidden - Past) * 2 * sizeof(int32));
+				}
+				else if (Shift < 0)
+				{
+					std::memmove(Hidden + (At + 1) * 2, Hidden + Past * 2, (size_t)(NumHidden - Past) * 2 * sizeof(int32));
+				}
+				NumHidden += Shift;
+				Hidden[At * 2] = Begin;
+				Hidden[At * 2 + 1] = End;
+			}
+			return NumHidden;
+		};
+		// Pixels [Begin, End) of a run that starts at RunBegin.
+		auto DrawRunPart = [&](FColor* FrameRow, const uint16* SpanScratch, const uint32* Run, int32 RunBegin, int32 Begin, int32 End)
+		{
+			const uint16* P = SpanScratch + (int64)((int32)Run[2] - X0) * 4;
+			if (Run[1] & SpanBit)
+			{
+				BlendTexels(Tables, FrameRow + Begin, P + (int64)(Begin - RunBegin) * 4, End - Begin, bBlownUp);
+				return;
+			}
+			if (P[3] == 0u)
+			{
+				return;
+			}
+			FPremul Premul;
+			Premul.B = P[0];
+			Premul.G = P[1];
+			Premul.R = P[2];
+			Premul.A = P[3];
+			if (P[3] >= 65535u)
+			{
+				SlateColorTables::FillPixels(FrameRow + Begin, End - Begin, EncodeOpaque(Tables, Premul));
+			}
+			else if (End - Begin >= 8)
+			{
+				const uint32 Color[4] = {P[0], P[1], P[2], P[3]};
+				BlendFlatRun(FrameRow, Begin, End, Color);
+			}
+			else
+			{
+				for (int32 X = Begin; X < End; ++X)
+				{
+					BlendOver(Tables, FrameRow[X], Premul);
+				}
+			}
+		};
+		// The runs of a row, drawn, but for the pixels in Hidden.
+		auto DrawRuns = [&](int32 Y, const uint16* SpanScratch, const uint32* Runs, int32 NumRuns, const int32* Hidden, int32 NumHidden)
 		{
 			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
+			int32 NextHidden = 0;
 			for (int32 R = 0; R < NumRuns; ++R)
 			{
 				const uint32* Run = Runs + R * 3;
-				const int32 Begin = (int32)Run[0];
-				const uint16* P = SpanScratch + (int64)((int32)Run[2] - X0) * 4;
-				if (Run[1] & SpanBit)
+				const int32 RunBegin = (int32)Run[0];
+				const int32 RunEnd = (int32)(Run[1] & ~SpanBit);
+				// Runs lie in order along the row, and so do the hidden pieces.
+				while (NextHidden < NumHidden && Hidden[NextHidden * 2 + 1] <= RunBegin)
 				{
-					const int32 End = (int32)(Run[1] & ~SpanBit);
-					BlendTexels(Tables, FrameRow + Begin, P, End - Begin, bBlownUp);
-					continue;
+					++NextHidden;
 				}
-				const int32 End = (int32)Run[1];
-				if (P[3] == 0u)
+				int32 Begin = RunBegin;
+				for (int32 H = NextHidden; Begin < RunEnd; ++H)
 				{
-					continue;
-				}
-				FPremul Premul;
-				Premul.B = P[0];
-				Premul.G = P[1];
-				Premul.R = P[2];
-				Premul.A = P[3];
-				if (P[3] >= 65535u)
-				{
-					SlateColorTables::FillPixels(FrameRow + Begin, End - Begin, EncodeOpaque(Tables, Premul));
-				}
-				else if (End - Begin >= 8)
-				{
-					const uint32 Color[4] = {P[0], P[1], P[2], P[3]};
-					BlendFlatRun(FrameRow, Begin, End, Color);
-				}
-				else
-				{
-					for (int32 X = Begin; X < End; ++X)
+					const int32 End = H < NumHidden ? FMath::Min(Hidden[H * 2], RunEnd) : RunEnd;
+					if (End > Begin)
 					{
-						BlendOver(Tables, FrameRow[X], Premul);
+						DrawRunPart(FrameRow, SpanScratch, Run, RunBegin, Begin, End);
 					}
+					if (H >= NumHidden)
+					{
+						break;
+					}
+					Begin = FMath::Max(Begin, Hidden[H * 2 + 1]);
 				}
 			}
 		};
@@ -427,25 +648,39 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			uint16* const LerpScratch = BandLerps[Band].GetData();
 			uint32* const WordsScratch = BandWords[Band].GetData();
 			int32 NumRuns = 0;
+			// What later boxes hide of this row, found again only where one of them starts or ends.
+			int32 Hidden[MaxHidden * 2];
+			int32 NumHidden = 0;
+			int32 HiddenUntil = ElementCovers.Num() > 0 ? RowBegin : INT32_MAX;
+			bool bMadeRuns = false;
 			for (int32 Y = RowBegin; Y < RowEnd; ++Y)
 			{
 				const int32* RowSample = RowTexels.GetData() + (Y - Y0) * 3;
 				const uint16* Row0 = Texels + RowSample[0];
 				const uint16* Row1 = Texels + RowSample[1];
 				FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
-				const bool bFirstRow = Y == RowBegin;
 				if (Y + 2 < Y1)
 				{
 					PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
 				}
 				if (!Kept)
 				{
-					// Where every piece repeats down its columns, the first row's runs serve them all.
-					if (bFirstRow || !bRowsRepeat)
+					if (Y >= HiddenUntil)
 					{
-						NumRuns = MakeRowRuns(Y, bFirstRow, SpanScratch, LerpScratch, WordsScratch);
+						NumHidden = FindHidden(Y, Hidden, HiddenUntil);
 					}
-					DrawRuns(Y, SpanScratch, WordsScratch, NumRuns);
+					// A row hidden whole is not even sampled: the next row drawn makes its runs.
+					if (NumHidden == 1 && Hidden[0] <= X0 && Hidden[1] >= X1)
+					{
+						continue;
+					}
+					// Where every piece repeats down its columns, the first row's runs serve them all.
+					if (!bMadeRuns || !bRowsRepeat)
+					{
+						NumRuns = MakeRowRuns(Y, !bMadeRuns, SpanScratch, LerpScratch, WordsScratch);
+						bMadeRuns = true;
+					}
+					DrawRuns(Y, SpanScratch, WordsScratch, NumRuns, Hidden, NumHidden);
 					continue;
 				}
 				// A kept picture is one piece that repeats in neither direction.

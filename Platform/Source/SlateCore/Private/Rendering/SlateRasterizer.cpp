@@ -227,8 +227,24 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 		Prefix.Hashes.Reset();
 		Prefix.Hashes.Append(ElementHashes);
 	}
+	// What later opaque boxes paint over is left out of the boxes under them. A blur reads what lies
+	// under it and a frame drawn in parts leaves some elements out, so only a whole draw without
+	// blurs looks for covers.
+	Covers.Reset();
+	ElementCovers.Reset();
+	NextCover = 0;
+	CurrentRun = 0;
+	if (!bAnyBlur && MinKey == 0 && MaxKey == ~0ull)
+	{
+		FindCovers(Elements, FullFrame, StartPosition, KeepAt);
+	}
 	for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
 	{
+		CurrentRun = (KeepAt >= 0 && Position >= KeepAt) ? 1 : 0;
+		while (NextCover < Covers.Num() && Covers[NextCover].Position <= Position)
+		{
+			++NextCover;
+		}
 		// Coarse blurs are redrawn once still, so pixels that hold one are not kept.
 		if (Position == KeepAt && ReducedBlursMade == ReducedAtStart)
 		{

@@ -146,6 +146,30 @@ private:
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
+	// A rectangle of whole pixels an element later in the draw order paints opaque whatever lies
+	// under it: pixels of earlier elements there are never seen. Covers of one run share a run
+	// number; a kept copy of the frame between two elements starts a new run, since that copy must
+	// hold every pixel drawn before it.
+	struct FCover
+	{
+		int32 Position = 0;
+		int32 Run = 0;
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 X1 = 0;
+		int32 Y1 = 0;
+	};
+	// Where the element paints opaque, if anywhere.
+	bool FindCover(const FSlateDrawElement& Element, const FClip& Clip, FCover& Out);
+	void FindCovers(const TArray<FSlateDrawElement>& Elements, const FClip& FullFrame, int32 StartPosition, int32 KeepAt);
+	// The covers that hide part of [X0, X1) x [Y0, Y1) drawn at the current position, into
+	// ElementCovers; whether one hides all of it.
+	bool GatherCovers(int32 X0, int32 Y0, int32 X1, int32 Y1);
+	TArray<FCover> Covers;
+	TArray<FCover> ElementCovers;
+	// The run of the element being drawn, and the first cover after it.
+	int32 CurrentRun = 0;
+	int32 NextCover = 0;
 	// The samples of a big magnified picture, Width x Height of four 16-bit channels, and the pixels
 	// under it and over it when last drawn.
 	struct FMagnifiedEntry
