@@ -686,7 +686,7 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	}
 	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f));
 	const SIZE_T Held = Kept.GetKeptPictureMemoryBytes();
-	EXPECT_GE(Held, (SIZE_T)640 * 480 * 16) << "not kept once still";
+	EXPECT_GE(Held, (SIZE_T)640 * 480 * 8) << "not kept once still";
 	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f)) << "drawn from what was kept";
 	for (const float Opacity : {0.6f, 0.2f})
 	{

@@ -81,17 +81,13 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 				return &Entry;
 			}
 			// Drawn as it was last frame: now it is worth keeping, in storage the entry may hold.
-			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * 16 > MagnifiedMaxBytes)
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * 8 > MagnifiedMaxBytes)
 			{
 				return nullptr;
 			}
 			Entry.bMade = true;
 			Entry.bResults = false;
 			Entry.Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
-			Entry.Before.SetNumUninitialized(Width * Height);
-			Entry.After.SetNumUninitialized(Width * Height);
-			Entry.RowKept.Init(KeptRowMoving, Height);
-			Entry.RowHashes.Init(0, Height);
 			bOutValid = false;
 			return &Entry;
 		}
@@ -132,9 +128,6 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 		return nullptr;
 	}
 	Entry->Texels.Empty();
-	Entry->Before.Empty();
-	Entry->RowKept.Empty();
-	Entry->RowHashes.Empty();
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
 	return Entry;
@@ -456,60 +449,17 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
 				const bool bSample = !(bKeptSamples && bKeptValid);
 				FColor* Out = FrameRow + ColumnsPiece.Begin;
-				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
+				// An opaque picture's pixels are the same over anything. A translucent one keeps only its
+				// samples: a copy of the rows under it and over it would double what it holds, and the
+				// blend of kept samples is cheap beside sampling them.
 				uint32* KeptAfter = nullptr;
-				if (Kept)
+				if (Kept && Kept->bOpaque)
 				{
-					const int32 KeptRow = Y - Y0;
-					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
-					if (Kept->bOpaque)
+					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
+					if (bKeptValid && Kept->bResults)
 					{
-						if (bKeptValid && Kept->bResults)
-						{
-							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-							continue;
-						}
-					}
-					else
-					{
-						// Under a moving scene a copy of every row, in or out, is never used: a row
-						// keeps only a hash of some pixels under it until those hold still from one
-						// frame to the next, then a copy of them all, then what it made over them.
-						// Only a row found over the very pixels of its copy is copied out; the hash
-						// only says when a copy is worth taking.
-						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
-						uint8& State = Kept->RowKept[KeptRow];
-						const bool bSameSamples = bKeptValid && Kept->bResults;
-						State = bSameSamples ? State : KeptRowMoving;
-						// A row over one colour (a screen's backdrop) keeps only that colour.
-						const bool bFlatBefore = (State & KeptRowFlat) != 0;
-						const uint8 Stage = State & ~KeptRowFlat;
-						if (Stage == KeptRowMade && (bFlatBefore ? ReplaceIfSame<true>(Out, KeptBefore, KeptAfter, Count) : ReplaceIfSame<false>(Out, KeptBefore, KeptAfter, Count)))
-						{
-							continue;
-						}
-						if (Stage == KeptRowStill && (bFlatBefore ? AllPixelsAre(Out, KeptBefore[0], Count) : SamePixels(Out, KeptBefore, Count)))
-						{
-							State = KeptRowMade | (State & KeptRowFlat);
-						}
-						else
-						{
-							const uint64 Under = SamplePixelsHash(Out, Count);
-							const bool bHeldStill = bSameSamples && Stage == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
-							uint8 Flat = 0;
-							if (bHeldStill)
-							{
-								__builtin_memcpy(KeptBefore, Out, sizeof(uint32));
-								Flat = AllPixelsAre(Out, KeptBefore[0], Count) ? KeptRowFlat : 0;
-								if (!Flat)
-								{
-									std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
-								}
-							}
-							State = bHeldStill ? (KeptRowStill | Flat) : KeptRowMoving;
-							Kept->RowHashes[KeptRow] = Under;
-							KeptAfter = nullptr;
-						}
+						std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+						continue;
 					}
 				}
 				if (bSample && TexSpan[0] <= Count)
