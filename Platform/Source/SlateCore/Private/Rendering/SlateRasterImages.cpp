@@ -81,13 +81,24 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 				return &Entry;
 			}
 			// Drawn as it was last frame: now it is worth keeping, in storage the entry may hold.
-			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * 8 > MagnifiedMaxBytes)
+			// A picture tinted black (a vignette) has samples of no colour: their alpha is all there is.
+			const bool bAlphaOnly = Tint[0] == 0u && Tint[1] == 0u && Tint[2] == 0u;
+			const int64 Channels = bAlphaOnly ? 1 : 4;
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * Channels * (int64)sizeof(uint16) > MagnifiedMaxBytes)
 			{
 				return nullptr;
 			}
 			Entry.bMade = true;
 			Entry.bResults = false;
-			Entry.Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
+			Entry.bAlphaOnly = bAlphaOnly;
+			const int32 NumTexels = (int32)((int64)Width * Height * Channels);
+			if (Entry.Texels.Max() > NumTexels)
+			{
+				// Storage of a coloured picture's samples holds four times what a colourless one needs.
+				Entry.Texels.Empty();
+				Entry.Texels.Shrink();
+			}
+			Entry.Texels.SetNumUninitialized(NumTexels);
 			bOutValid = false;
 			return &Entry;
 		}
@@ -446,8 +457,18 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
 				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
 				const bool bKeptSamples = Kept && !Kept->bOpaque;
-				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				const bool bKeptAlpha = bKeptSamples && Kept->bAlphaOnly;
+				uint16* Span = bKeptSamples && !bKeptAlpha ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				uint16* KeptAlpha = bKeptAlpha ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count : nullptr;
 				const bool bSample = !(bKeptSamples && bKeptValid);
+				if (KeptAlpha && !bSample)
+				{
+					for (int32 I = 0; I < Count; ++I)
+					{
+						const uint64 Texel = (uint64)KeptAlpha[I] << 48;
+						__builtin_memcpy(Span + (int64)I * 4, &Texel, sizeof(Texel));
+					}
+				}
 				FColor* Out = FrameRow + ColumnsPiece.Begin;
 				// An opaque picture's pixels are the same over anything. A translucent one keeps only its
 				// samples: a copy of the rows under it and over it would double what it holds, and the
@@ -480,6 +501,13 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				else if (bSample)
 				{
 					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				if (KeptAlpha && bSample)
+				{
+					for (int32 I = 0; I < Count; ++I)
+					{
+						KeptAlpha[I] = Span[(int64)I * 4 + 3];
+					}
 				}
 				BlendTexels(Tables, Out, Span, Count, true);
 				if (KeptAfter)

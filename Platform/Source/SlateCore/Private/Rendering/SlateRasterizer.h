@@ -160,6 +160,8 @@ private:
 		// A translucent one's storage holds samples for Key. Until a picture is drawn the same two
 		// frames running (a glow fading with its screen changes every frame), none are kept.
 		bool bMade = false;
+		// Samples of no colour keep one channel, their alpha, in Texels.
+		bool bAlphaOnly = false;
 		TArray<uint16> Texels;
 		TArray<uint32> After;
 		SIZE_T GetAllocatedBytes() const
