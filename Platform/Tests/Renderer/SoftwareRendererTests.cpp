@@ -760,7 +760,7 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	}
 	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f));
 	const SIZE_T Held = Kept.GetKeptPictureMemoryBytes();
-	EXPECT_GE(Held, (SIZE_T)640 * 480 * 16) << "not kept once still";
+	EXPECT_GE(Held, (SIZE_T)640 * 480 * 8) << "not kept once still";
 	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f)) << "drawn from what was kept";
 	for (const float Opacity : {0.6f, 0.2f})
 	{
@@ -770,6 +770,53 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	EXPECT_TRUE(Draw(Kept, 0.2f) == Fresh(0.2f));
 	EXPECT_TRUE(Draw(Kept, 0.2f) == Fresh(0.2f)) << "drawn from what was kept after the fade";
 	EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held);
+}
+
+// A picture tinted black (a vignette) has samples of no colour and keeps only their alpha: drawn
+// from it, over the backdrop it was made on and over another, it gives the pixels a fresh draw
+// does, and a coloured picture's storage taken over for it shrinks to what it needs.
+TEST_F(FRenderFixture, AColourlessPictureKeepsOnlyItsAlphaAndDrawsTheSame)
+{
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
+	const FLinearColor White(1.f, 1.f, 1.f, 0.6f);
+	const FLinearColor Black(0.f, 0.f, 0.f, 0.6f);
+	const FLinearColor OtherBackdrop(0.7f, 0.2f, 0.4f, 1.f);
+	FSlateSoftwareRenderer Kept;
+	auto Draw = [&](FSlateSoftwareRenderer& With, const FLinearColor& Tint, const FLinearColor& Under)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 640.f, 480.f), &Glow, ESlateDrawEffect::None, Tint);
+		Frame.Resize(640, 480);
+		Frame.Clear(Under);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	auto Fresh = [&](const FLinearColor& Tint, const FLinearColor& Under)
+	{
+		FSlateSoftwareRenderer Renderer;
+		return Draw(Renderer, Tint, Under);
+	};
+	const SIZE_T Pixels = (SIZE_T)640 * 480;
+	struct FCase
+	{
+		const char* What;
+		FLinearColor Tint;
+		SIZE_T MinBytes;
+		SIZE_T MaxBytes;
+	};
+	// White first, so the black one takes over storage made for four channels.
+	const FCase Cases[] = {{"white", White, Pixels * 8, Pixels * 9}, {"black", Black, Pixels * 2, Pixels * 3}};
+	for (const FCase& Case : Cases)
+	{
+		for (int32 Frame = 0; Frame < 3; ++Frame)
+		{
+			EXPECT_TRUE(Draw(Kept, Case.Tint, Backdrop) == Fresh(Case.Tint, Backdrop)) << Case.What << " frame " << Frame;
+		}
+		EXPECT_GE(Kept.GetKeptPictureMemoryBytes(), Case.MinBytes) << Case.What << ": not kept";
+		EXPECT_LT(Kept.GetKeptPictureMemoryBytes(), Case.MaxBytes) << Case.What << ": holds more than its samples need";
+		EXPECT_TRUE(Draw(Kept, Case.Tint, OtherBackdrop) == Fresh(Case.Tint, OtherBackdrop)) << Case.What << ": over another backdrop";
+		EXPECT_GE(Kept.GetKeptPictureMemoryBytes(), Case.MinBytes) << Case.What << ": let go over another backdrop";
+	}
 }
 
 // A blur over pixels of one colour gives that colour back without being made; one pixel of

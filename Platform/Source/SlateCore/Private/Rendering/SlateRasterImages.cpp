@@ -81,17 +81,24 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 				return &Entry;
 			}
 			// Drawn as it was last frame: now it is worth keeping, in storage the entry may hold.
-			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * 16 > MagnifiedMaxBytes)
+			// A picture tinted black (a vignette) has samples of no colour: their alpha is all there is.
+			const bool bAlphaOnly = Tint[0] == 0u && Tint[1] == 0u && Tint[2] == 0u;
+			const int64 Channels = bAlphaOnly ? 1 : 4;
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * Channels * (int64)sizeof(uint16) > MagnifiedMaxBytes)
 			{
 				return nullptr;
 			}
 			Entry.bMade = true;
 			Entry.bResults = false;
-			Entry.Texels.SetNumUninitialized((int32)((int64)Width * Height * 4));
-			Entry.Before.SetNumUninitialized(Width * Height);
-			Entry.After.SetNumUninitialized(Width * Height);
-			Entry.RowKept.Init(KeptRowMoving, Height);
-			Entry.RowHashes.Init(0, Height);
+			Entry.bAlphaOnly = bAlphaOnly;
+			const int32 NumTexels = (int32)((int64)Width * Height * Channels);
+			if (Entry.Texels.Max() > NumTexels)
+			{
+				// Storage of a coloured picture's samples holds four times what a colourless one needs.
+				Entry.Texels.Empty();
+				Entry.Texels.Shrink();
+			}
+			Entry.Texels.SetNumUninitialized(NumTexels);
 			bOutValid = false;
 			return &Entry;
 		}
@@ -132,9 +139,6 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 		return nullptr;
 	}
 	Entry->Texels.Empty();
-	Entry->Before.Empty();
-	Entry->RowKept.Empty();
-	Entry->RowHashes.Empty();
 	Entry->After.SetNumUninitialized(Width * Height);
 	bOutValid = false;
 	return Entry;
@@ -688,63 +692,30 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
 				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
 				const bool bKeptSamples = Kept && !Kept->bOpaque;
-				uint16* Span = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				const bool bKeptAlpha = bKeptSamples && Kept->bAlphaOnly;
+				uint16* Span = bKeptSamples && !bKeptAlpha ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				uint16* KeptAlpha = bKeptAlpha ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count : nullptr;
 				const bool bSample = !(bKeptSamples && bKeptValid);
-				FColor* Out = FrameRow + ColumnsPiece.Begin;
-				// Kept samples over the same pixels as last frame (a still screen) make the same pixels.
-				uint32* KeptAfter = nullptr;
-				if (Kept)
+				if (KeptAlpha && !bSample)
 				{
-					const int32 KeptRow = Y - Y0;
-					KeptAfter = Kept->After.GetData() + (int64)KeptRow * Count;
-					if (Kept->bOpaque)
+					for (int32 I = 0; I < Count; ++I)
 					{
-						if (bKeptValid && Kept->bResults)
-						{
-							std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
-							continue;
-						}
+						const uint64 Texel = (uint64)KeptAlpha[I] << 48;
+						__builtin_memcpy(Span + (int64)I * 4, &Texel, sizeof(Texel));
 					}
-					else
+				}
+				FColor* Out = FrameRow + ColumnsPiece.Begin;
+				// An opaque picture's pixels are the same over anything. A translucent one keeps only its
+				// samples: a copy of the rows under it and over it would double what it holds, and the
+				// blend of kept samples is cheap beside sampling them.
+				uint32* KeptAfter = nullptr;
+				if (Kept && Kept->bOpaque)
+				{
+					KeptAfter = Kept->After.GetData() + (int64)(Y - Y0) * Count;
+					if (bKeptValid && Kept->bResults)
 					{
-						// Under a moving scene a copy of every row, in or out, is never used: a row
-						// keeps only a hash of some pixels under it until those hold still from one
-						// frame to the next, then a copy of them all, then what it made over them.
-						// Only a row found over the very pixels of its copy is copied out; the hash
-						// only says when a copy is worth taking.
-						uint32* KeptBefore = Kept->Before.GetData() + (int64)KeptRow * Count;
-						uint8& State = Kept->RowKept[KeptRow];
-						const bool bSameSamples = bKeptValid && Kept->bResults;
-						State = bSameSamples ? State : KeptRowMoving;
-						// A row over one colour (a screen's backdrop) keeps only that colour.
-						const bool bFlatBefore = (State & KeptRowFlat) != 0;
-						const uint8 Stage = State & ~KeptRowFlat;
-						if (Stage == KeptRowMade && (bFlatBefore ? ReplaceIfSame<true>(Out, KeptBefore, KeptAfter, Count) : ReplaceIfSame<false>(Out, KeptBefore, KeptAfter, Count)))
-						{
-							continue;
-						}
-						if (Stage == KeptRowStill && (bFlatBefore ? AllPixelsAre(Out, KeptBefore[0], Count) : SamePixels(Out, KeptBefore, Count)))
-						{
-							State = KeptRowMade | (State & KeptRowFlat);
-						}
-						else
-						{
-							const uint64 Under = SamplePixelsHash(Out, Count);
-							const bool bHeldStill = bSameSamples && Stage == KeptRowMoving && Under == Kept->RowHashes[KeptRow];
-							uint8 Flat = 0;
-							if (bHeldStill)
-							{
-								__builtin_memcpy(KeptBefore, Out, sizeof(uint32));
-								Flat = AllPixelsAre(Out, KeptBefore[0], Count) ? KeptRowFlat : 0;
-								if (!Flat)
-								{
-									std::memcpy(KeptBefore, Out, (size_t)Count * sizeof(uint32));
-								}
-							}
-							State = bHeldStill ? (KeptRowStill | Flat) : KeptRowMoving;
-							Kept->RowHashes[KeptRow] = Under;
-							KeptAfter = nullptr;
-						}
+						std::memcpy(static_cast<void*>(Out), KeptAfter, (size_t)Count * sizeof(uint32));
+						continue;
 					}
 				}
 				if (bSample && TexSpan[0] <= Count)
@@ -765,6 +736,13 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				else if (bSample)
 				{
 					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
+				}
+				if (KeptAlpha && bSample)
+				{
+					for (int32 I = 0; I < Count; ++I)
+					{
+						KeptAlpha[I] = Span[(int64)I * 4 + 3];
+					}
 				}
 				BlendTexels(Tables, Out, Span, Count, true);
 				if (KeptAfter)

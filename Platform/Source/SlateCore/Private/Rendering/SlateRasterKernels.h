@@ -229,36 +229,6 @@ namespace SlateRaster
 		return __builtin_convertvector(T, FChannels);
 	}
 
-	// Whether Count pixels hold the words of Words; short runs are compared inline, not through a
-	// library call.
-	FORCEINLINE bool SamePixels(const FColor* Pixels, const uint32* Words, int64 Count)
-	{
-		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
-		int64 I = 0;
-		for (; I + 4 <= Count; I += 4)
-		{
-			uint64 A0, A1, B0, B1;
-			__builtin_memcpy(&A0, Bytes + I * 4, 8);
-			__builtin_memcpy(&A1, Bytes + I * 4 + 8, 8);
-			__builtin_memcpy(&B0, Words + I, 8);
-			__builtin_memcpy(&B1, Words + I + 2, 8);
-			if (((A0 ^ B0) | (A1 ^ B1)) != 0)
-			{
-				return false;
-			}
-		}
-		for (; I < Count; ++I)
-		{
-			uint32 A;
-			__builtin_memcpy(&A, Bytes + I * 4, 4);
-			if (A != Words[I])
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
 	// Whether Count pixels all hold Word.
 	FORCEINLINE bool AllPixelsAre(const FColor* Pixels, uint32 Word, int64 Count)
 	{
@@ -285,74 +255,6 @@ namespace SlateRaster
 			}
 		}
 		return true;
-	}
-
-	// Count pixels that hold the words of Before (or, bOneWord, all hold Before[0]) take those of
-	// After, in one pass, so each run is read and written while it is in cache; pixels that do not
-	// are left as they were. Whether they did.
-	template <bool bOneWord>
-	FORCEINLINE bool ReplaceIfSame(FColor* Pixels, const uint32* Before, const uint32* After, int64 Count)
-	{
-		uint8* Bytes = reinterpret_cast<uint8*>(Pixels);
-		typedef uint64 FTwo __attribute__((vector_size(16)));
-		const uint64 Pair = (uint64)Before[0] | ((uint64)Before[0] << 32);
-		const FTwo Flat = {Pair, Pair};
-		// What was replaced held Before.
-		auto Restore = [Pixels, Before](int64 Replaced)
-		{
-			if (bOneWord)
-			{
-				FColor Color;
-				__builtin_memcpy(static_cast<void*>(&Color), Before, sizeof(Color));
-				SlateColorTables::FillPixels(Pixels, Replaced, Color);
-			}
-			else
-			{
-				__builtin_memcpy(static_cast<void*>(Pixels), Before, (size_t)Replaced * 4);
-			}
-			return false;
-		};
-		int64 I = 0;
-		for (; I + 8 <= Count; I += 8)
-		{
-			FTwo P0, P1, B0 = Flat, B1 = Flat;
-			__builtin_memcpy(&P0, Bytes + I * 4, 16);
-			__builtin_memcpy(&P1, Bytes + I * 4 + 16, 16);
-			if (!bOneWord)
-			{
-				__builtin_memcpy(&B0, Before + I, 16);
-				__builtin_memcpy(&B1, Before + I + 4, 16);
-			}
-			const FTwo Diff = (P0 ^ B0) | (P1 ^ B1);
-			if ((Diff[0] | Diff[1]) != 0)
-			{
-				return Restore(I);
-			}
-			__builtin_memcpy(Bytes + I * 4, After + I, 32);
-		}
-		if (bOneWord ? !AllPixelsAre(Pixels + I, Before[0], Count - I) : !SamePixels(Pixels + I, Before + I, Count - I))
-		{
-			return Restore(I);
-		}
-		__builtin_memcpy(Bytes + I * 4, After + I, (size_t)(Count - I) * 4);
-		return true;
-	}
-
-	// Of 32 pixels spread along a run (all of a shorter one): a change elsewhere in the run goes
-	// unseen, so this may only decide what is worth keeping, never which pixels are drawn.
-	FORCEINLINE uint64 SamplePixelsHash(const FColor* Pixels, int64 Count)
-	{
-		const uint8* Bytes = reinterpret_cast<const uint8*>(Pixels);
-		constexpr int64 Samples = 32;
-		const int64 Step = Count > Samples ? Count / Samples : 1;
-		uint64 Hash = 0x9e3779b97f4a7c15ull ^ (uint64)Count;
-		for (int64 I = 0; I < Count; I += Step)
-		{
-			uint32 Word;
-			__builtin_memcpy(&Word, Bytes + I * 4, sizeof(Word));
-			Hash = MixHash(Hash, Word);
-		}
-		return Hash;
 	}
 
 	// Rows of the frame lie far apart, so walking down a box waits on memory at the start of every

@@ -170,8 +170,8 @@ private:
 	// The run of the element being drawn, and the first cover after it.
 	int32 CurrentRun = 0;
 	int32 NextCover = 0;
-	// The samples of a big magnified picture, Width x Height of four 16-bit channels, and the pixels
-	// under it and over it when last drawn.
+	// The samples of a big magnified picture, Width x Height of four 16-bit channels, or the pixels
+	// an opaque one makes.
 	struct FMagnifiedEntry
 	{
 		uint64 Key = 0;
@@ -184,23 +184,15 @@ private:
 		// A translucent one's storage holds samples for Key. Until a picture is drawn the same two
 		// frames running (a glow fading with its screen changes every frame), none are kept.
 		bool bMade = false;
+		// Samples of no colour keep one channel, their alpha, in Texels.
+		bool bAlphaOnly = false;
 		TArray<uint16> Texels;
-		TArray<uint32> Before;
 		TArray<uint32> After;
-		// Per row of a translucent one: KeptRowMoving (only RowHashes, of some pixels under it last
-		// drawn, holds), KeptRowStill (Before holds them all) or KeptRowMade (and After what it made).
-		TArray<uint8> RowKept;
-		TArray<uint64> RowHashes;
 		SIZE_T GetAllocatedBytes() const
 		{
-			return (SIZE_T)Texels.Max() * sizeof(uint16) + (SIZE_T)(Before.Max() + After.Max()) * sizeof(uint32) + (SIZE_T)RowKept.Max() + (SIZE_T)RowHashes.Max() * sizeof(uint64);
+			return (SIZE_T)Texels.Max() * sizeof(uint16) + (SIZE_T)After.Max() * sizeof(uint32);
 		}
 	};
-	static constexpr uint8 KeptRowMoving = 0;
-	static constexpr uint8 KeptRowStill = 1;
-	static constexpr uint8 KeptRowMade = 2;
-	// With Still or Made: the row's pixels under it were all of one colour, kept in Before's first word.
-	static constexpr uint8 KeptRowFlat = 4;
 	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
 	// there or are to be made now. Null when nothing is kept this frame: nothing more fits, or a
@@ -209,9 +201,9 @@ private:
 	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
 	static constexpr int64 OpaqueKeptMinPixels = 4096;
 	static constexpr int32 MagnifiedMaxEntries = 64;
-	// Enough for one full-screen glow (its samples and the rows under and over it, about 25 MB at
-	// 1920x1080) and no more: the whole program stays within its memory budget.
-	static constexpr int64 MagnifiedMaxBytes = 32ll * 1024 * 1024;
+	// Enough for one full-screen glow's samples (16.6 MB at 1920x1080) and no more: the whole
+	// program stays within its memory budget.
+	static constexpr int64 MagnifiedMaxBytes = 16ll * 1024 * 1024;
 	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
 	// (the frame's elements keep their textures alive while it is drawn).
 	struct FTextureDigest

@@ -198,6 +198,10 @@ void FSlateApplication::ReleaseRenderingMemory()
 		SoftwareRenderer->ReleaseMemory();
 	}
 	ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+	// The frame kept for repainting only what changed goes too (it stands beside the loading
+	// screen's own while a level loads): the next frame is drawn whole into a new one.
+	FrameBuffer = FSlateFrameBuffer();
+	Damage.Invalidate();
 }
 
 void FSlateApplication::RepaintRect(const FSlatePixelRect& Rect)
