@@ -23,6 +23,7 @@ RESULTS = {
         {"name": "BM_Slow/0", "run_type": "iteration", "real_time": 1.0, "time_unit": "ms", "slowest_frame_ms": 12.0},
         {"name": "BM_Slow/1", "run_type": "iteration", "real_time": 1.0, "time_unit": "ms", "slowest_frame_ms": 20.0},
         {"name": "BM_Walled/real_time", "run_type": "iteration", "real_time": 2.5, "time_unit": "ms"},
+        {"name": "BM_Once/iterations:1", "run_type": "iteration", "real_time": 2.0, "time_unit": "s", "peak_rss_mib": 90.0},
         {"name": "BM_Broken", "run_type": "iteration", "error_occurred": True, "error_message": "no window"},
     ],
     "bench_push": [
@@ -41,6 +42,7 @@ CASES = [
     (Row("counter at or over its floor", "fps", summary.AtLeast(59.0, "60 fps"), [M("bench_paint", "BM_Ratio", "ratio_to_cairo")]), "0.4 fps", "NOT MET"),
     (Row("wall time in the row's unit", "us", summary.Below(50.0, "< 50"), [M("bench_push", "BM_Push")]), "48 µs", "met"),
     (Row("wall-clock benchmark named plainly", "ms", summary.Below(5.0, "< 5"), [M("bench_paint", "BM_Walled")]), "2.5 ms", "met"),
+    (Row("benchmark run a fixed number of times named plainly", "MiB", summary.Below(100.0, "< 100"), [M("bench_paint", "BM_Once", "peak_rss_mib")]), "90 MiB", "met"),
     (Row("flat across sizes", "us", summary.Flat(1.5, "flat"), [M("bench_push", "BM_Rows/10", label="10"), M("bench_push", "BM_Rows/1000", label="1000")]), "10: 8 µs / 1000: 9 µs", "met"),
     (Row("linear fit", "", summary.Linear("linear"), [M("bench_push", "BM_Grow_BigO", "big_o")]), "O(N)", "met"),
     (Row("quadratic fit", "", summary.Linear("linear"), [M("bench_push", "BM_Square_BigO", "big_o")]), "O(N^2)", "NOT MET"),
