@@ -11,9 +11,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("bench_summary", os.path.join(HERE, "bench-summary.py"))
-summary = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(summary)
+module_spec = importlib.util.spec_from_file_location("bench_summary", os.path.join(HERE, "bench-summary.py"))
+summary = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(summary)
 
 M, Row = summary.M, summary.Row
 
