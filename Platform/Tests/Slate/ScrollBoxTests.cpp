@@ -106,3 +106,93 @@ TEST_F(FSlateScrollBoxTest, NavigationScrollsTheNewlyFocusedChildIntoView)
 	App().SetKeyboardFocus(Items[1]);
 	EXPECT_EQ(Scroll->GetScrollOffset(), 40.f);
 }
+
+// Painting arranges only the rows near the view, from starts kept since the last layout: after
+// each change to the rows, scrolled or not, every row in view must be drawn exactly where the
+// whole list laid out from scratch puts it, and navigation past the view must show the next row.
+TEST_F(FSlateScrollBoxTest, RowsInViewAreDrawnWhereTheWholeListPutsThemAfterEveryChange)
+{
+	struct FRow
+	{
+		TSharedRef<SBox> Box;
+		TSharedRef<SProbe> Item;
+		float Height = 40.f;
+		bool bCollapsed = false;
+	};
+	TArray<FRow> Rows;
+	const TSharedRef<SScrollBox> Long = SNew(SScrollBox);
+	for (int32 Index = 0; Index < 300; ++Index)
+	{
+		const TSharedRef<SProbe> Item = Probe("row", nullptr, FVector2D(100.f, 10.f));
+		const TSharedRef<SBox> Box = SNew(SBox).HeightOverride(40.f)[Item];
+		Rows.Add(FRow{Box, Item});
+		Long->AddSlot()[Box];
+	}
+	SetContent(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(100.f).HeightOverride(200.f)[Long]]);
+	Frame();
+
+	auto ExpectDrawnInPlace = [&](const char* Step)
+	{
+		SCOPED_TRACE(Step);
+		const float Offset = Long->GetScrollOffset();
+		float Start = 0.f;
+		for (int32 Index = 0; Index < Rows.Num(); ++Index)
+		{
+			const FRow& Row = Rows[Index];
+			if (Row.bCollapsed)
+			{
+				EXPECT_FALSE(Row.Item->WasPaintedLastFrame()) << "collapsed row " << Index;
+				continue;
+			}
+			const float Top = Start - Offset;
+			const bool bInView = Top < 200.f && Top + Row.Height > 0.f;
+			EXPECT_EQ(Row.Item->WasPaintedLastFrame(), bInView) << "row " << Index << " at " << Top;
+			if (bInView)
+			{
+				EXPECT_EQ(Row.Item->GetCachedGeometry().GetAbsolutePosition().Y, Top) << "row " << Index;
+			}
+			Start += Row.Height;
+		}
+	};
+	ExpectDrawnInPlace("first layout");
+
+	Long->SetScrollOffset(4000.f);
+	Frame();
+	ExpectDrawnInPlace("scrolled to the middle");
+
+	Rows[10].Height = 100.f;
+	Rows[10].Box->SetHeightOverride(100.f);
+	Frame();
+	ExpectDrawnInPlace("a row above the view grew");
+
+	Rows[20].bCollapsed = true;
+	Rows[20].Box->SetVisibility(EVisibility::Collapsed);
+	Frame();
+	ExpectDrawnInPlace("a row above the view collapsed");
+
+	Long->RemoveSlot(Rows[5].Box);
+	Rows.RemoveAt(5);
+	Frame();
+	ExpectDrawnInPlace("a row above the view removed");
+
+	Rows[20].bCollapsed = false;
+	Rows[20].Box->SetVisibility(EVisibility::Visible);
+	Long->ScrollToEnd();
+	Frame();
+	ExpectDrawnInPlace("shown again, scrolled to the end");
+
+	// Keyboard navigation from the top row in view down past the bottom of the view.
+	Long->SetScrollOffset(1000.f);
+	Frame();
+	const int32 Top = 25;
+	ASSERT_TRUE(App().SetKeyboardFocus(Rows[Top].Item));
+	for (int32 Step = 1; Step <= 8; ++Step)
+	{
+		PressKey(EKeys::Down);
+		Frame();
+		ASSERT_TRUE(Rows[Top + Step].Item->HasKeyboardFocus()) << "step " << Step;
+		EXPECT_TRUE(Rows[Top + Step].Item->WasPaintedLastFrame()) << "step " << Step;
+	}
+	ExpectDrawnInPlace("navigated past the view");
+	EXPECT_EQ(Rows[Top + 8].Item->GetCachedGeometry().GetAbsolutePosition().Y, 160.f) << "the focused row sits at the bottom of the view";
+}

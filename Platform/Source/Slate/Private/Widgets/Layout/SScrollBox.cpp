@@ -3,6 +3,8 @@
 #include "Layout/LayoutUtils.h"
 #include "Layout/WidgetPath.h"
 
+#include <algorithm>
+
 namespace
 {
 	// Slate units the view moves per notch of the mouse wheel.
@@ -254,34 +256,51 @@ FVector2D SScrollBox::ComputeDesiredSize(float LayoutScaleMultiplier) const
 	const bool bVertical = Orientation == Orient_Vertical;
 	float Along = 0.f;
 	float Across = 0.f;
+	SlotStarts.Reset(Children.Num() + 1);
 	for (int32 Index = 0; Index < Children.Num(); ++Index)
 	{
+		SlotStarts.Add(Along);
 		const FSlot& Slot = Children[Index];
 		const SWidget& Child = Slot.GetWidget().Get();
 		if (Child.GetVisibility() == EVisibility::Collapsed)
 		{
 			continue;
 		}
-		const FVector2D Desired = Child.GetDesiredSize() + Slot.GetPadding().GetDesiredSize();
-		Along += bVertical ? Desired.Y : Desired.X;
-		Across = FMath::Max(Across, bVertical ? Desired.X : Desired.Y);
+		// Summed as arranging sums it, so that a slot's start is the same float either way.
+		const FMargin& Padding = Slot.GetPadding();
+		const FVector2D Desired = Child.GetDesiredSize();
+		Along += (bVertical ? Desired.Y : Desired.X) + Padding.GetTotalSpaceAlong(Orientation);
+		const FVector2D Padded = Desired + Padding.GetDesiredSize();
+		Across = FMath::Max(Across, bVertical ? Padded.X : Padded.Y);
 	}
+	SlotStarts.Add(Along);
 	return bVertical ? FVector2D(Across, Along) : FVector2D(Along, Across);
 }
 
-void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
+void SScrollBox::PrepareArrange(const FGeometry& AllottedGeometry) const
 {
-	const bool bVertical = Orientation == Orient_Vertical;
 	const FVector2D Allotted = AllottedGeometry.GetLocalSize();
-	LastViewSize = bVertical ? Allotted.Y : Allotted.X;
+	LastViewSize = Orientation == Orient_Vertical ? Allotted.Y : Allotted.X;
 	if (PendingIntoView.IsSet() && LastViewSize > 0.f)
 	{
 		const FPendingIntoView Request = PendingIntoView.GetValue();
 		PendingIntoView.Reset();
 		ScrollPendingIntoView(Request);
 	}
-	float Position = -GetScrollOffset();
-	for (int32 Index = 0; Index < Children.Num(); ++Index)
+}
+
+void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const
+{
+	PrepareArrange(AllottedGeometry);
+	ArrangeSlots(AllottedGeometry, ArrangedChildren, 0, Children.Num(), 0.f);
+}
+
+void SScrollBox::ArrangeSlots(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren, int32 FirstIndex, int32 EndIndex, float Start) const
+{
+	const bool bVertical = Orientation == Orient_Vertical;
+	const FVector2D Allotted = AllottedGeometry.GetLocalSize();
+	const float Offset = GetScrollOffset();
+	for (int32 Index = FirstIndex; Index < EndIndex; ++Index)
 	{
 		const FSlot& Slot = Children[Index];
 		const TSharedRef<SWidget>& Child = Slot.GetWidget();
@@ -293,6 +312,7 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 		const FMargin& Padding = Slot.GetPadding();
 		const FVector2D Desired = Child->GetDesiredSize();
 		const float SlotAlong = (bVertical ? Desired.Y : Desired.X) + Padding.GetTotalSpaceAlong(Orientation);
+		const float Position = Start - Offset;
 		if (bVertical)
 		{
 			const FAlignmentArrangeResult X = AlignChild(Orient_Horizontal, Allotted.X, Desired.X, Padding, (uint8)Slot.GetHorizontalAlignment());
@@ -305,7 +325,7 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 			ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(Position + Padding.Left, Y.Offset),
 																										  FVector2D(Desired.X, Y.Size))));
 		}
-		Position += SlotAlong;
+		Start += SlotAlong;
 	}
 }
 
@@ -344,7 +364,33 @@ void SScrollBox::ScrollPendingIntoView(const FPendingIntoView& Request) const
 int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 						  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
-	int32 MaxLayer = SPanel::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
+	PaintArrangedChildrenCache.Reset();
+	PrepareArrange(AllottedGeometry);
+	if (NeedsPrepass() || SlotStarts.Num() != Children.Num() + 1)
+	{
+		// The starts are from before a change to the rows: only a whole arrangement is right.
+		ArrangeSlots(AllottedGeometry, PaintArrangedChildrenCache, 0, Children.Num(), 0.f);
+	}
+	else
+	{
+		// Only the rows near the view are arranged and visited, so an idle frame costs the same
+		// for a thousand rows as for ten. A view's length to either side keeps a row that its own
+		// render transform moves into view (a slide, a bounce) drawn as before; anything further
+		// out would be culled by its own paint anyway.
+		const float View = GetViewSize();
+		const float WindowStart = GetScrollOffset() - View;
+		const float WindowEnd = GetScrollOffset() + 2.f * View;
+		const float* Starts = SlotStarts.GetData();
+		// The first slot whose end reaches the window, then every slot that starts inside it.
+		const int32 First = (int32)(std::lower_bound(Starts + 1, Starts + SlotStarts.Num(), WindowStart) - (Starts + 1));
+		int32 End = First;
+		while (End < Children.Num() && Starts[End] <= WindowEnd)
+		{
+			++End;
+		}
+		ArrangeSlots(AllottedGeometry, PaintArrangedChildrenCache, First, End, First < SlotStarts.Num() ? Starts[First] : 0.f);
+	}
+	int32 MaxLayer = PaintArrangedChildren(Args, PaintArrangedChildrenCache, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
 	const bool bVertical = Orientation == Orient_Vertical;
 	const FVector2D Size = AllottedGeometry.GetLocalSize();
 	const float Offset = GetScrollOffset();

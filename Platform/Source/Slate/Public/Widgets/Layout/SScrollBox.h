@@ -93,6 +93,11 @@ private:
 	static TSharedPtr<SWidget> FindFocusableIn(const TSharedRef<SWidget>& Root, bool bLast);
 	struct FPendingIntoView;
 	void ScrollPendingIntoView(const FPendingIntoView& Request) const;
+	// Takes the view size from the allotted geometry and brings a pending widget into view: the
+	// first step of every arrangement, whole or partial.
+	void PrepareArrange(const FGeometry& AllottedGeometry) const;
+	// Arranges the slots [FirstIndex, EndIndex), the first of which starts at Start (content space).
+	void ArrangeSlots(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren, int32 FirstIndex, int32 EndIndex, float Start) const;
 
 	TPanelChildren<FSlot> Children;
 	FScrollBoxStyle Style;
@@ -118,4 +123,8 @@ private:
 		float Padding = 0.f;
 	};
 	mutable TOptional<FPendingIntoView> PendingIntoView;
+	// Where each slot starts along the axis in content space (one more entry than slots: the end),
+	// as of the last desired size; painting looks up the slots in view here instead of arranging
+	// every row of a long list each frame.
+	mutable TArray<float> SlotStarts;
 };
