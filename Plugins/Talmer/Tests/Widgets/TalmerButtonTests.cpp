@@ -485,6 +485,31 @@ TEST_F(FTalmerButtonTest, EachLookTakesItsSizesFontsAndPartsFromTheStyle)
 	}
 }
 
+// A button constructed again (its screen shown again) keeps its look, and takes up a look or a
+// width it was given while it was away.
+TEST_F(FTalmerButtonTest, AButtonShownAgainTakesTheLookItWasGivenWhileAway)
+{
+	UTalmerButton* Button = Add(TEXT("Again"), TEXT("Go"), ETalmerButtonStyle::Menu, 0.f);
+	Show();
+	ASSERT_FLOAT_EQ(Button->GetCachedGeometry().GetLocalSize().X, 420.f);
+
+	Host->RemoveFromParent();
+	TickFrames(1);
+	Show();
+	EXPECT_FLOAT_EQ(Button->GetCachedGeometry().GetLocalSize().X, 420.f);
+	EXPECT_FLOAT_EQ(Button->GetCachedGeometry().GetLocalSize().Y, 58.f);
+
+	Host->RemoveFromParent();
+	TickFrames(1);
+	Button->ButtonStyle = ETalmerButtonStyle::Standard;
+	Button->MinWidth = 300.f;
+	Show();
+	EXPECT_FLOAT_EQ(Button->GetCachedGeometry().GetLocalSize().X, 300.f);
+	EXPECT_FLOAT_EQ(Button->GetCachedGeometry().GetLocalSize().Y, 46.f);
+	EXPECT_EQ(Part<UImage>(Button, TEXT("Outline"))->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Part<UTextBlock>(Button, TEXT("LabelText"))->GetJustification(), ETextJustify::Center);
+}
+
 TEST_F(FTalmerButtonTest, LooksAtRestAndWhenSelectedDrawFromThePalette)
 {
 	UTalmerButton* Primary = Add(TEXT("Primary"), TEXT("Start"), ETalmerButtonStyle::Primary);

@@ -431,6 +431,35 @@ TEST_F(FTalmerKeyIconTest, SettingTheActionAgainRedrawsTheIconInTheNewPromptStyl
 	EXPECT_EQ(PartOf<UTextBlock>(Jump, TEXT("LabelText"))->GetVisibility(), ESlateVisibility::HitTestInvisible);
 }
 
+// An icon taken off the screen and shown again keeps the look it drew unless what it drew from
+// changed while it was away: the prompt style, or a picture the style gives its key.
+TEST_F(FTalmerKeyIconTest, AnIconShownAgainRedrawsOnlyForWhatChangedWhileItWasAway)
+{
+	UTalmerKeyIcon* Face = AddIcon(EKeys::Gamepad_FaceButton_Bottom);
+	UTalmerKeyIcon* Mouse = AddIcon(EKeys::LeftMouseButton);
+	Show();
+	ASSERT_EQ(Describe(Face), FString(TEXT("Fill=Circle Outline=Ring Label=A@14 30x30")));
+
+	Host->RemoveFromParent();
+	TickFrames(1);
+	Show();
+	EXPECT_EQ(Describe(Face), FString(TEXT("Fill=Circle Outline=Ring Label=A@14 30x30")));
+	EXPECT_EQ(Describe(Mouse), FString(TEXT("Glyph=MouseLeft(22.5x30) 22.5x30")));
+
+	UTexture2D* Wide = UTexture2D::CreateTransient(64, 32);
+	ASSERT_NE(Wide, nullptr);
+	Wide->AddToRoot();
+	Host->RemoveFromParent();
+	TickFrames(1);
+	UsePlayStationPrompts(true);
+	Style->KeyIcons.Add(EKeys::LeftMouseButton, Wide);
+	Show();
+	EXPECT_EQ(Describe(Face), FString(TEXT("Fill=Circle Outline=Ring Glyph=PadCross(30x30) 30x30")));
+	EXPECT_EQ(Describe(Mouse), FString::Printf(TEXT("Glyph=%s(60x30) 60x30"), *Wide->GetName()));
+	Style->KeyIcons.Reset();
+	Wide->RemoveFromRoot();
+}
+
 TEST_F(FTalmerKeyIconTest, TheKeyOfABindingForEachDevice)
 {
 	// Use's first keyboard key cleared: its second one stands in.

@@ -17,6 +17,7 @@
 #include "Engine/Texture2D.h"
 #include "InputCoreTypes.h"
 #include "Internationalization/TextInspector.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
@@ -193,8 +194,46 @@ void UTalmerButton::ApplyStyleLayout()
 	}
 	TalmerUI::SetFocusable(this, ButtonStyle != ETalmerButtonStyle::Tab);
 	const FButtonLook Look = GetLook(ButtonStyle);
-
 	const bool bPanel = HasPanelLook(ButtonStyle);
+	const bool bAccentBar = ButtonStyle == ETalmerButtonStyle::Menu || ButtonStyle == ETalmerButtonStyle::Tab || ButtonStyle == ETalmerButtonStyle::Primary ||
+							ButtonStyle == ETalmerButtonStyle::Ghost;
+	const bool bHasDetail = DetailText && !Detail.IsEmpty();
+
+	// A button constructed again (its screen shown again from the pool) keeps the brushes, fonts
+	// and sizes it was given while the style and its own properties stay the same; only the parts
+	// a press, a hold or a slide leave behind go back to rest.
+	FAppliedLayout Applied;
+	Applied.Style = Style;
+	Applied.StyleVersion = TalmerUI::GetStyleVersion();
+	Applied.TextRevision = FTextLocalizationManager::Get().GetTextRevision();
+	Applied.ButtonStyle = ButtonStyle;
+	Applied.MinWidth = MinWidth;
+	Applied.Label = Label.ToString();
+	Applied.Detail = Detail.ToString();
+	Applied.Parts = {Root, Background, Outline, AccentBar, LabelText, DetailText, HoldFill};
+	if (AppliedLayout && *AppliedLayout == Applied)
+	{
+		Show(Background, bPanel || ButtonStyle == ETalmerButtonStyle::Menu);
+		Show(Outline, bPanel);
+		Show(AccentBar, bAccentBar);
+		if (LabelText)
+		{
+			LabelText->SetRenderTranslation(FVector2D::ZeroVector);
+			Show(LabelText, true);
+		}
+		if (DetailText)
+		{
+			Show(DetailText, bHasDetail);
+		}
+		if (HoldFill)
+		{
+			HoldFill->SetRenderScale(FVector2D(0.f, 1.f));
+			Show(HoldFill, true);
+		}
+		return;
+	}
+	AppliedLayout = MoveTemp(Applied);
+
 	if (Background)
 	{
 		if (ButtonStyle == ETalmerButtonStyle::Menu)
@@ -216,8 +255,6 @@ void UTalmerButton::ApplyStyleLayout()
 	// A primary button and a ghost button (the column headers) show focus with an underline: a
 	// change of shade alone vanishes in presets whose accent is near white or whose muted text is
 	// near the text colour. On a primary button it takes the colour of the text on the accent.
-	const bool bAccentBar = ButtonStyle == ETalmerButtonStyle::Menu || ButtonStyle == ETalmerButtonStyle::Tab || ButtonStyle == ETalmerButtonStyle::Primary ||
-							ButtonStyle == ETalmerButtonStyle::Ghost;
 	if (AccentBar && bAccentBar)
 	{
 		const bool bMenu = ButtonStyle == ETalmerButtonStyle::Menu;
@@ -262,7 +299,6 @@ void UTalmerButton::ApplyStyleLayout()
 		}
 	}
 
-	const bool bHasDetail = DetailText && !Detail.IsEmpty();
 	if (LabelText)
 	{
 		FSlateFontInfo Font = TalmerUI::GetFont(Look.Font);

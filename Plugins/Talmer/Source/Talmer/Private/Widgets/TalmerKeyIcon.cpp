@@ -6,6 +6,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Style/TalmerStyle.h"
 #include "Style/TalmerUIStyle.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -149,13 +150,34 @@ void UTalmerKeyIcon::SetKey(FKey InKey)
 	Refresh();
 }
 
+UTalmerKeyIcon::FDrawnFrom UTalmerKeyIcon::GetDrawSources() const
+{
+	FDrawnFrom Sources;
+	const UTalmerStyle* Style = TalmerUI::GetStyle();
+	Sources.Key = Key;
+	Sources.IconHeight = IconHeight;
+	Sources.Style = Style;
+	if (Style)
+	{
+		const TObjectPtr<UTexture2D>* Found = Style->KeyIcons.Find(Key);
+		Sources.StyleTexture = Found ? Found->Get() : nullptr;
+		Sources.PadStyle = static_cast<int32>(TalmerWidgetServices::GetGamepadStyle(this, Style->DefaultGamepadStyle));
+	}
+	Sources.StyleVersion = TalmerUI::GetStyleVersion();
+	Sources.TextRevision = FTextLocalizationManager::Get().GetTextRevision();
+	Sources.Parts = {Root, Fill, Outline, Glyph, LabelText};
+	return Sources;
+}
+
 void UTalmerKeyIcon::Refresh()
 {
 	const UTalmerStyle* Style = TalmerUI::GetStyle();
 	if (!Style)
 	{
+		DrawnFrom.Reset();
 		return;
 	}
+	DrawnFrom = GetDrawSources();
 	const float A = IconHeight;
 	const ETalmerGamepadStyle PadStyle = TalmerWidgetServices::GetGamepadStyle(this, Style->DefaultGamepadStyle);
 	const FLinearColor FillTint = Style->SurfaceHighlight.CopyWithNewOpacity(1.f);
@@ -348,5 +370,8 @@ void UTalmerKeyIcon::NativeConstruct()
 {
 	Super::NativeConstruct();
 	SetVisibility(ESlateVisibility::HitTestInvisible);
-	Refresh();
+	if (!DrawnFrom || !(*DrawnFrom == GetDrawSources()))
+	{
+		Refresh();
+	}
 }

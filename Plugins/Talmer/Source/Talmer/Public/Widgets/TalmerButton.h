@@ -160,6 +160,25 @@ private:
 	void Release();
 	void SetHoldFillScale(float Share);
 
+	// What ApplyStyleLayout last applied, so that a construction with nothing changed skips it.
+	struct FAppliedLayout
+	{
+		const UObject* Style = nullptr;
+		int32 StyleVersion = 0;
+		int32 TextRevision = 0;
+		ETalmerButtonStyle ButtonStyle = ETalmerButtonStyle::Menu;
+		float MinWidth = 0.f;
+		FString Label;
+		FString Detail;
+		TArray<const UObject*> Parts;
+		bool operator==(const FAppliedLayout& Other) const
+		{
+			return Style == Other.Style && StyleVersion == Other.StyleVersion && TextRevision == Other.TextRevision && ButtonStyle == Other.ButtonStyle && MinWidth == Other.MinWidth &&
+				   Label == Other.Label && Detail == Other.Detail && Parts == Other.Parts;
+		}
+	};
+	TOptional<FAppliedLayout> AppliedLayout;
+
 	static bool IsConfirmKey(const FKey& Key);
 
 	FLinearColor IconTint = FLinearColor::White;

@@ -66,4 +66,25 @@ private:
 	void ShowLabel(const FText& Text, const FLinearColor& Color, float Scale);
 	// Width 0 or less: as wide as the label needs, never narrower than high.
 	void SetIconSize(float Width, float Height);
+
+	// What a Refresh drew from, so that a construction with nothing changed (the icon's screen
+	// shown again from the pool) keeps the look it has.
+	struct FDrawnFrom
+	{
+		FKey Key;
+		float IconHeight = 0.f;
+		const UObject* Style = nullptr;
+		const UObject* StyleTexture = nullptr;
+		int32 StyleVersion = 0;
+		int32 TextRevision = 0;
+		int32 PadStyle = 0;
+		TArray<const UObject*> Parts;
+		bool operator==(const FDrawnFrom& Other) const
+		{
+			return Key == Other.Key && IconHeight == Other.IconHeight && Style == Other.Style && StyleTexture == Other.StyleTexture && StyleVersion == Other.StyleVersion &&
+				   TextRevision == Other.TextRevision && PadStyle == Other.PadStyle && Parts == Other.Parts;
+		}
+	};
+	FDrawnFrom GetDrawSources() const;
+	TOptional<FDrawnFrom> DrawnFrom;
 };

@@ -1,6 +1,7 @@
 #include "Settings/Rows/TalmerSettingsLayout.h"
 
 #include "Misc/PackageName.h"
+#include "Misc/Paths.h"
 #include "Settings/KeyBinding/TalmerAllBindingsSetting.h"
 #include "Settings/KeyBinding/TalmerResetBindingsSetting.h"
 #include "Settings/Rows/TalmerAccessibilitySetting.h"
@@ -32,10 +33,40 @@ namespace
 	// plugin ships its layout built in code instead: that asset is absent by design, and the
 	// loader is not asked for it (it would report every absent asset). A layout the project names
 	// elsewhere is loaded, and reported when missing.
+	// The answer for the last path asked about, so that opening the settings screen again does not
+	// look for the file each time: it is asked anew when the path or the project changes, and on a
+	// process reset.
+	struct FAbsentAssetAnswer
+	{
+		FString Package;
+		FString ProjectDir;
+		bool bAbsent = false;
+		bool bKnown = false;
+	};
+
+	FAbsentAssetAnswer& LastAbsentAssetAnswer()
+	{
+		static FAbsentAssetAnswer Answer;
+		return Answer;
+	}
+
 	bool IsAbsentPluginAsset(const FSoftObjectPath& Path)
 	{
 		const FString Package = Path.GetLongPackageName();
-		return Package.StartsWith(TEXT("/Talmer/")) && !FPackageName::DoesPackageExist(Package);
+		if (!Package.StartsWith(TEXT("/Talmer/")))
+		{
+			return false;
+		}
+		FAbsentAssetAnswer& Answer = LastAbsentAssetAnswer();
+		const FString ProjectDir = FPaths::ProjectDir();
+		if (!Answer.bKnown || Answer.Package != Package || Answer.ProjectDir != ProjectDir)
+		{
+			Answer.Package = Package;
+			Answer.ProjectDir = ProjectDir;
+			Answer.bAbsent = !FPackageName::DoesPackageExist(Package);
+			Answer.bKnown = true;
+		}
+		return Answer.bAbsent;
 	}
 
 	template <typename T>
@@ -76,6 +107,7 @@ namespace
 void TalmerProcessResets::ForgetBuiltInSettingsLayout()
 {
 	BuiltInLayout().Reset();
+	LastAbsentAssetAnswer() = FAbsentAssetAnswer();
 }
 
 UTalmerSettingsLayout* UTalmerSettingsLayout::Get()
