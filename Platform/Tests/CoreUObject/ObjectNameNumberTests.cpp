@@ -89,3 +89,60 @@ TEST(ObjectNameNumbers, NamesakesInOtherOutersStayFindableAsOthersGoOrAreRenamed
 	CollectGarbage();
 	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared), nullptr);
 }
+
+TEST(ObjectNameNumbers, ATeardownOfMostObjectsLeavesTheSurvivorsIndexedAsBefore)
+{
+	// Enough objects go at once for the collector to rebuild its indexes around the survivors
+	// rather than remove each freed one: every way of finding a survivor must still work after it,
+	// and the survivors must still leave the indexes cleanly later.
+	const FName Shared(TEXT("Controller"));
+	UPackage* Kept = CreatePackage(TEXT("/Game/Tests/KeptInstance"));
+	Kept->AddToRoot();
+	UTestOther* KeptNamesake = NewObject<UTestOther>(Kept, UTestOther::StaticClass(), Shared);
+	UTestOther* KeptNumbered = NewObject<UTestOther>(Kept, UTestOther::StaticClass(), FName(TEXT("Controller"), 5));
+	UTestOther* KeptInner = NewObject<UTestOther>(KeptNamesake, UTestOther::StaticClass(), Shared);
+	for (UObject* Object : {(UObject*)KeptNamesake, (UObject*)KeptNumbered, (UObject*)KeptInner})
+	{
+		Object->AddToRoot();
+	}
+	const int32 LiveBefore = GetNumLiveObjects();
+	for (int32 I = 0; I < 4000; ++I)
+	{
+		UTestOther* Outer = NewObject<UTestOther>(GetTransientPackage());
+		NewObject<UTestOther>(Outer, UTestOther::StaticClass(), Shared);
+		NewObject<UTestOther>(Outer, UTestOther::StaticClass(), FName(TEXT("Controller"), 5));
+	}
+	CollectGarbage();
+	EXPECT_EQ(GetNumLiveObjects(), LiveBefore);
+
+	EXPECT_EQ(FindObject<UTestOther>(Kept, TEXT("Controller")), KeptNamesake);
+	EXPECT_EQ(FindObject<UTestOther>(Kept, TEXT("Controller_4")), KeptNumbered);
+	EXPECT_EQ(FindObject<UTestOther>(KeptNamesake, TEXT("Controller")), KeptInner);
+	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, FName(TEXT("Controller"), 5)), KeptNumbered);
+	UObject* Any = StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared);
+	EXPECT_TRUE(Any == KeptNamesake || Any == KeptInner);
+	TArray<UObject*> Inners;
+	GetObjectsWithOuter(Kept, Inners, true);
+	EXPECT_EQ(Inners.Num(), 3);
+	EXPECT_TRUE(Inners.Contains(KeptInner));
+
+	// A new object under a survivor's name is told apart from it; renames and later removals
+	// find the survivors where the rebuilt indexes put them.
+	UTestOther* Clash = NewObject<UTestOther>(Kept, UTestOther::StaticClass(), Shared);
+	EXPECT_NE(Clash->GetFName(), Shared);
+	EXPECT_TRUE(KeptNamesake->Rename(TEXT("Renamed")));
+	EXPECT_EQ(FindObject<UTestOther>(Kept, TEXT("Renamed")), KeptNamesake);
+	EXPECT_EQ(FindObject<UTestOther>(Kept, TEXT("Controller")), nullptr);
+	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared), KeptInner);
+	KeptInner->RemoveFromRoot();
+	KeptInner->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared), nullptr);
+	Inners.Reset();
+	GetObjectsWithOuter(KeptNamesake, Inners, false);
+	EXPECT_EQ(Inners.Num(), 0);
+	for (UObject* Object : {(UObject*)KeptNamesake, (UObject*)KeptNumbered, (UObject*)Kept})
+	{
+		Object->RemoveFromRoot();
+	}
+}

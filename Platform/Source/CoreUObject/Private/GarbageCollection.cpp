@@ -287,6 +287,13 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			FUObjectInternals::ClassDefaultObjectOf(Class) = nullptr;
 		}
 	}
+	// Freeing most of the objects (a teardown) rebuilds the indexes around the few that stay; freeing
+	// a few removes each from them.
+	const size_t Survivors = FUObjectInternals::LiveObjects().Num() - Unreachable.size();
+	if (Unreachable.size() >= 1024 && Unreachable.size() >= Survivors / 2)
+	{
+		FUObjectInternals::ReindexSurvivors(Reachable);
+	}
 	for (UObject* Object : Unreachable)
 	{
 		delete Object;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 DEFINE_LOG_CATEGORY(LogUObject);
 
@@ -35,34 +36,24 @@ std::vector<int32>& FUObjectInternals::FreeIndices()
 	static std::vector<int32>* Value = new std::vector<int32>();
 	return *Value;
 }
-std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>& FUObjectInternals::NameHash()
+FObjectNameTable& FUObjectInternals::NameHash()
 {
-	static std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>* Value = new std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>();
+	static FObjectNameTable* Value = new FObjectNameTable();
 	return *Value;
 }
-std::unordered_map<uint64, std::vector<UObject*>>& FUObjectInternals::ShortNames()
+FObjectShortNameTable& FUObjectInternals::ShortNames()
 {
-	static std::unordered_map<uint64, std::vector<UObject*>>* Value = new std::unordered_map<uint64, std::vector<UObject*>>();
+	static FObjectShortNameTable* Value = new FObjectShortNameTable();
 	return *Value;
 }
-std::vector<int32>& FUObjectInternals::ShortNameSlots()
+FLiveObjectTable& FUObjectInternals::LiveObjects()
 {
-	static std::vector<int32>* Value = new std::vector<int32>();
+	static FLiveObjectTable* Value = new FLiveObjectTable();
 	return *Value;
 }
-std::unordered_set<const UObject*>& FUObjectInternals::LiveObjects()
+FOuterIndexTable& FUObjectInternals::OuterIndex()
 {
-	static std::unordered_set<const UObject*>* Value = new std::unordered_set<const UObject*>();
-	return *Value;
-}
-std::unordered_map<const UObject*, std::vector<UObject*>>& FUObjectInternals::OuterIndex()
-{
-	static std::unordered_map<const UObject*, std::vector<UObject*>>* Value = new std::unordered_map<const UObject*, std::vector<UObject*>>();
-	return *Value;
-}
-std::vector<int32>& FUObjectInternals::OuterSlots()
-{
-	static std::vector<int32>* Value = new std::vector<int32>();
+	static FOuterIndexTable* Value = new FOuterIndexTable();
 	return *Value;
 }
 std::vector<FObjectInitializer*>& FUObjectInternals::InitializerStack()
@@ -93,10 +84,13 @@ void FUObjectInternals::Register(UObject* Object, UClass* Class, UObject* Outer,
 		Index = (int32)Items().size();
 		Items().push_back(FUObjectItem());
 	}
-	Items()[(size_t)Index].Object = Object;
-	Items()[(size_t)Index].Serial = GNextSerial++;
+	FUObjectItem& Item = Items()[(size_t)Index];
+	Item.Object = Object;
+	Item.Serial = GNextSerial++;
+	Item.ShortNameSlot = INDEX_NONE;
+	Item.OuterSlot = INDEX_NONE;
 	Object->InternalIndex = Index;
-	LiveObjects().insert(Object);
+	LiveObjects().FindOrAdd(Object) = 1;
 	HashName(Object);
 	AddToOuterIndex(Object);
 }
@@ -109,7 +103,7 @@ void FUObjectInternals::Unregister(UObject* Object)
 	}
 	UnhashName(Object);
 	RemoveFromOuterIndex(Object);
-	LiveObjects().erase(Object);
+	LiveObjects().Remove(Object);
 	FUObjectItem& Item = Items()[(size_t)Object->InternalIndex];
 	Item.Object = nullptr;
 	Item.Serial = 0;
@@ -123,16 +117,12 @@ void FUObjectInternals::HashName(UObject* Object)
 	{
 		return;
 	}
-	NameHash()[FObjectNameKey{Object->OuterPrivate, ObjectNameKeyOf(Object->NamePrivate)}] = Object;
-	std::vector<UObject*>& Namesakes = ShortNames()[ObjectNameKeyOf(Object->NamePrivate)];
+	const uint64 Name = ObjectNameKeyOf(Object->NamePrivate);
+	NameHash().FindOrAdd(FObjectNameKey{Object->OuterPrivate, Name}) = Object;
+	FObjectList& Namesakes = ShortNames().FindOrAdd(Name);
 	if (Object->InternalIndex != INDEX_NONE)
 	{
-		const size_t Index = (size_t)Object->InternalIndex;
-		if (ShortNameSlots().size() <= Index)
-		{
-			ShortNameSlots().resize(std::max(Items().size(), Index + 1), INDEX_NONE);
-		}
-		ShortNameSlots()[Index] = (int32)Namesakes.size();
+		Items()[(size_t)Object->InternalIndex].ShortNameSlot = (int32)Namesakes.size();
 	}
 	Namesakes.push_back(Object);
 }
@@ -143,23 +133,33 @@ void FUObjectInternals::UnhashName(UObject* Object)
 	{
 		return;
 	}
-	auto Found = NameHash().find(FObjectNameKey{Object->OuterPrivate, ObjectNameKeyOf(Object->NamePrivate)});
-	if (Found != NameHash().end() && Found->second == Object)
+	if (Object->InternalIndex != INDEX_NONE)
 	{
-		NameHash().erase(Found);
+		int32& Kept = Items()[(size_t)Object->InternalIndex].ShortNameSlot;
+		if (Kept == FUObjectItem::Unindexed)
+		{
+			Kept = INDEX_NONE;
+			return;
+		}
 	}
-	auto Namesakes = ShortNames().find(ObjectNameKeyOf(Object->NamePrivate));
-	if (Namesakes == ShortNames().end())
+	const uint64 Name = ObjectNameKeyOf(Object->NamePrivate);
+	const FObjectNameKey Key{Object->OuterPrivate, Name};
+	if (UObject** Found = NameHash().Find(Key); Found && *Found == Object)
+	{
+		NameHash().Remove(Key);
+	}
+	FObjectList* Namesakes = ShortNames().Find(Name);
+	if (Namesakes == nullptr)
 	{
 		return;
 	}
-	std::vector<UObject*>& List = Namesakes->second;
-	const size_t Index = (size_t)Object->InternalIndex;
+	FObjectList& List = *Namesakes;
 	int32 Slot = INDEX_NONE;
-	if (Object->InternalIndex != INDEX_NONE && Index < ShortNameSlots().size())
+	if (Object->InternalIndex != INDEX_NONE)
 	{
-		Slot = ShortNameSlots()[Index];
-		ShortNameSlots()[Index] = INDEX_NONE;
+		int32& Kept = Items()[(size_t)Object->InternalIndex].ShortNameSlot;
+		Slot = Kept;
+		Kept = INDEX_NONE;
 	}
 	if (Slot == INDEX_NONE || Slot >= (int32)List.size() || List[(size_t)Slot] != Object)
 	{
@@ -173,59 +173,101 @@ void FUObjectInternals::UnhashName(UObject* Object)
 	}
 	UObject* Last = List.back();
 	List[(size_t)Slot] = Last;
-	if (Last != Object && Last->InternalIndex != INDEX_NONE && (size_t)Last->InternalIndex < ShortNameSlots().size())
+	if (Last != Object && Last->InternalIndex != INDEX_NONE)
 	{
-		ShortNameSlots()[(size_t)Last->InternalIndex] = Slot;
+		Items()[(size_t)Last->InternalIndex].ShortNameSlot = Slot;
 	}
 	List.pop_back();
 	if (List.empty())
 	{
-		ShortNames().erase(Namesakes);
+		ShortNames().Remove(Name);
 	}
 }
 
 void FUObjectInternals::AddToOuterIndex(UObject* Object)
 {
-	const size_t Index = (size_t)Object->InternalIndex;
-	if (OuterSlots().size() <= Index)
-	{
-		OuterSlots().resize(Items().size(), INDEX_NONE);
-	}
-	std::vector<UObject*>& Inners = OuterIndex()[Object->OuterPrivate];
-	OuterSlots()[Index] = (int32)Inners.size();
+	FObjectList& Inners = OuterIndex().FindOrAdd(Object->OuterPrivate);
+	Items()[(size_t)Object->InternalIndex].OuterSlot = (int32)Inners.size();
 	Inners.push_back(Object);
 }
 
 void FUObjectInternals::RemoveFromOuterIndex(UObject* Object)
 {
-	const size_t Index = (size_t)Object->InternalIndex;
-	if (Index >= OuterSlots().size() || OuterSlots()[Index] == INDEX_NONE)
+	int32& Kept = Items()[(size_t)Object->InternalIndex].OuterSlot;
+	const int32 Slot = Kept;
+	if (Slot == INDEX_NONE)
 	{
 		return;
 	}
+	Kept = INDEX_NONE;
 	// Keyed by the outer's address only: the outer may already be freed when its inners go.
-	auto Found = OuterIndex().find(Object->OuterPrivate);
-	const int32 Slot = OuterSlots()[Index];
-	OuterSlots()[Index] = INDEX_NONE;
-	if (Found == OuterIndex().end() || Slot >= (int32)Found->second.size() || Found->second[(size_t)Slot] != Object)
+	FObjectList* Found = OuterIndex().Find(Object->OuterPrivate);
+	if (Found == nullptr || Slot >= (int32)Found->size() || (*Found)[(size_t)Slot] != Object)
 	{
 		return;
 	}
-	std::vector<UObject*>& Inners = Found->second;
+	FObjectList& Inners = *Found;
 	UObject* Last = Inners.back();
 	Inners[(size_t)Slot] = Last;
-	OuterSlots()[(size_t)Last->InternalIndex] = Slot;
+	Items()[(size_t)Last->InternalIndex].OuterSlot = Slot;
 	Inners.pop_back();
 	if (Inners.empty())
 	{
-		OuterIndex().erase(Found);
+		OuterIndex().Remove(Object->OuterPrivate);
 	}
+}
+
+void FUObjectInternals::ReindexSurvivors(const std::vector<uint8>& Keep)
+{
+	FObjectNameTable& OldNames = NameHash();
+	FObjectNameTable Names;
+	FObjectShortNameTable Namesakes;
+	FLiveObjectTable Live;
+	FOuterIndexTable Outers;
+	std::vector<FUObjectItem>& All = Items();
+	for (size_t Index = 0; Index < All.size(); ++Index)
+	{
+		FUObjectItem& Item = All[Index];
+		UObject* Object = Item.Object;
+		if (Object == nullptr)
+		{
+			continue;
+		}
+		if (Index >= Keep.size() || !Keep[Index])
+		{
+			// Not read from the object: a sweep that touches only the table stays a sweep.
+			Item.ShortNameSlot = FUObjectItem::Unindexed;
+			Item.OuterSlot = INDEX_NONE;
+			continue;
+		}
+		Live.FindOrAdd(Object) = 1;
+		if (!Object->NamePrivate.IsNone())
+		{
+			const uint64 Name = ObjectNameKeyOf(Object->NamePrivate);
+			const FObjectNameKey Key{Object->OuterPrivate, Name};
+			// Of two objects under one name in one outer, the one the index found still is.
+			if (UObject** Found = OldNames.Find(Key); Found && *Found == Object)
+			{
+				Names.FindOrAdd(Key) = Object;
+			}
+			FObjectList& List = Namesakes.FindOrAdd(Name);
+			Item.ShortNameSlot = (int32)List.size();
+			List.push_back(Object);
+		}
+		FObjectList& Inners = Outers.FindOrAdd(Object->OuterPrivate);
+		Item.OuterSlot = (int32)Inners.size();
+		Inners.push_back(Object);
+	}
+	NameHash() = std::move(Names);
+	ShortNames() = std::move(Namesakes);
+	LiveObjects() = std::move(Live);
+	OuterIndex() = std::move(Outers);
 }
 
 UObject* FUObjectInternals::FindInOuter(const UObject* Outer, FName Name)
 {
-	auto Found = NameHash().find(FObjectNameKey{Outer, ObjectNameKeyOf(Name)});
-	return Found == NameHash().end() ? nullptr : Found->second;
+	UObject** Found = NameHash().Find(FObjectNameKey{Outer, ObjectNameKeyOf(Name)});
+	return Found ? *Found : nullptr;
 }
 
 void FUObjectInternals::SetOuterAndName(UObject* Object, UObject* Outer, FName Name)
@@ -736,12 +778,12 @@ UObject* StaticFindObjectFast(const UClass* Class, UObject* InOuter, FName InNam
 	if (InOuter == ANY_PACKAGE)
 	{
 		InOuter = nullptr;
-		auto Namesakes = FUObjectInternals::ShortNames().find(ObjectNameKeyOf(InName));
-		if (Namesakes == FUObjectInternals::ShortNames().end())
+		const FObjectList* Namesakes = FUObjectInternals::ShortNames().Find(ObjectNameKeyOf(InName));
+		if (Namesakes == nullptr)
 		{
 			return nullptr;
 		}
-		for (UObject* Candidate : Namesakes->second)
+		for (UObject* Candidate : *Namesakes)
 		{
 			if (IsFindable(Candidate) && ClassMatches(Candidate, Class, bExactClass))
 			{
@@ -852,21 +894,19 @@ void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool b
 	{
 		return; // nothing is inside nothing
 	}
-	const std::unordered_map<const UObject*, std::vector<UObject*>>& Index = FUObjectInternals::OuterIndex();
+	const FOuterIndexTable& Index = FUObjectInternals::OuterIndex();
 	std::vector<UObject*> Found;
-	auto Direct = Index.find(Outer);
-	if (Direct != Index.end())
+	if (const FObjectList* Direct = Index.Find(Outer))
 	{
-		Found = Direct->second;
+		Found.assign(Direct->begin(), Direct->end());
 	}
 	// Breadth first: what is appended is visited in turn. An unreachable inner is left out, its
 	// own inners are not.
 	for (size_t Next = 0; bIncludeNestedObjects && Next < Found.size(); ++Next)
 	{
-		auto Inners = Index.find(Found[Next]);
-		if (Inners != Index.end())
+		if (const FObjectList* Inners = Index.Find(Found[Next]))
 		{
-			Found.insert(Found.end(), Inners->second.begin(), Inners->second.end());
+			Found.insert(Found.end(), Inners->begin(), Inners->end());
 		}
 	}
 	// In the order of the object table, as callers always saw them.
@@ -883,7 +923,7 @@ void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool b
 
 int32 GetNumLiveObjects()
 {
-	return (int32)FUObjectInternals::LiveObjects().size();
+	return (int32)FUObjectInternals::LiveObjects().Num();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ObjectFlatTable.h"
 #include "UObject/Class.h"
 #include "UObject/Object.h"
 #include "UObject/UObjectGlobals.h"
 
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 DECLARE_LOG_CATEGORY_EXTERN(LogUObject, Log, All);
@@ -15,6 +14,13 @@ struct FUObjectItem
 {
 	UObject* Object = nullptr;
 	int32 Serial = 0;
+	// Where the object sits in its namesakes' list and in its outer's list of inners, so leaving
+	// either is a swap with the last entry. Kept beside the object's entry: a teardown frees
+	// objects in table order and then finds them on lines it reads anyway.
+	int32 ShortNameSlot = INDEX_NONE;
+	int32 OuterSlot = INDEX_NONE;
+	// The name indexes were rebuilt without the object (it is being freed): nothing to remove.
+	static constexpr int32 Unindexed = -2;
 };
 
 // A name as a hash key: "Widget_3" and "Widget_4" share a table entry and differ in number.
@@ -31,26 +37,38 @@ struct FObjectNameKey
 };
 struct FObjectNameKeyHash
 {
-	std::size_t operator()(const FObjectNameKey& Key) const { return std::hash<const void*>()(Key.Outer) ^ ((std::size_t)Key.Name * 0x9e3779b97f4a7c15ull); }
+	uint64 operator()(const FObjectNameKey& Key) const { return TalmerObjects::MixHash((uint64)(UPTRINT)Key.Outer * 0x9e3779b97f4a7c15ull ^ Key.Name); }
 };
+struct FObjectPointerHash
+{
+	uint64 operator()(const UObject* Object) const { return TalmerObjects::MixHash((uint64)(UPTRINT)Object); }
+};
+struct FObjectShortNameHash
+{
+	uint64 operator()(uint64 Name) const { return TalmerObjects::MixHash(Name); }
+};
+using FObjectNameTable = TalmerObjects::TFlatTable<FObjectNameKey, UObject*, FObjectNameKeyHash>;
+using FObjectList = TalmerObjects::TInlineList<UObject*>;
+using FObjectShortNameTable = TalmerObjects::TFlatTable<uint64, FObjectList, FObjectShortNameHash>;
+using FLiveObjectTable = TalmerObjects::TFlatTable<const UObject*, uint8, FObjectPointerHash>;
+using FOuterIndexTable = TalmerObjects::TFlatTable<const UObject*, FObjectList, FObjectPointerHash>;
 
 struct FUObjectInternals
 {
 	static std::vector<FUObjectItem>& Items();
 	static std::vector<int32>& FreeIndices();
-	static std::unordered_map<FObjectNameKey, UObject*, FObjectNameKeyHash>& NameHash();
+	static FObjectNameTable& NameHash();
 	// Every object by its name alone, whatever its outer. Many objects share a name (each game
 	// instance's "PlayerController_0"), so each name keeps a list and each object its place in
-	// it (by object index): leaving is a swap with the last, not a walk over the namesakes.
-	static std::unordered_map<uint64, std::vector<UObject*>>& ShortNames();
-	static std::vector<int32>& ShortNameSlots();
-	static std::unordered_set<const UObject*>& LiveObjects();
+	// it (FUObjectItem::ShortNameSlot): leaving is a swap with the last, not a walk over the
+	// namesakes.
+	static FObjectShortNameTable& ShortNames();
+	static FLiveObjectTable& LiveObjects();
 	// Each outer's direct inners, so an object's subobjects are found without a walk over every
 	// live object. Kept by Register, SetOuterAndName and Unregister, which every object passes
 	// through when it is made, moved or freed (the collector included).
-	static std::unordered_map<const UObject*, std::vector<UObject*>>& OuterIndex();
-	// By object index: where the object sits in its outer's list, so leaving it is a swap.
-	static std::vector<int32>& OuterSlots();
+	// Where each object sits in its outer's list is its FUObjectItem::OuterSlot.
+	static FOuterIndexTable& OuterIndex();
 	static std::vector<FObjectInitializer*>& InitializerStack();
 
 	static void Register(UObject* Object, UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags);
@@ -59,6 +77,11 @@ struct FUObjectInternals
 	static void AddToOuterIndex(UObject* Object);
 	static void RemoveFromOuterIndex(UObject* Object);
 	static void UnhashName(UObject* Object);
+	// Makes the name, outer and live-object indexes anew from the objects Keep holds (by object
+	// index), leaving the others out. A collection that frees most objects (a teardown) calls this
+	// before freeing them: a sweep over the object table and an insertion per survivor, where
+	// removing each freed object would cost a cache miss per table per object.
+	static void ReindexSurvivors(const std::vector<uint8>& Keep);
 	static UObject* FindInOuter(const UObject* Outer, FName Name);
 	static FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName);
 
@@ -69,7 +92,7 @@ struct FUObjectInternals
 	static void SetOuterAndName(UObject* Object, UObject* Outer, FName Name);
 	static UObject*& ClassDefaultObjectOf(const UClass* Class) { return Class->ClassDefaultObject; }
 
-	static bool IsLive(const UObject* Object) { return Object != nullptr && LiveObjects().count(Object) != 0; }
+	static bool IsLive(const UObject* Object) { return Object != nullptr && LiveObjects().Find(Object) != nullptr; }
 };
 
 namespace TalmerObjects
