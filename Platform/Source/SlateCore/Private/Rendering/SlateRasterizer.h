@@ -202,8 +202,8 @@ private:
 	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
 	static constexpr int64 OpaqueKeptMinPixels = 4096;
 	static constexpr int32 MagnifiedMaxEntries = 64;
-	// Enough for the pixels of a full-screen opaque picture twice over and no more: the whole
-	// program stays within its memory budget.
+	// Enough for the pixels of a full-screen opaque picture beside the samples of a few glows, and
+	// no more: the whole program stays within its memory budget.
 	static constexpr int64 MagnifiedMaxBytes = 16ll * 1024 * 1024;
 	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
 	// (the frame's elements keep their textures alive while it is drawn).
