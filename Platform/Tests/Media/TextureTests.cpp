@@ -52,6 +52,51 @@ TEST_F(FMediaTestBase, TransientTextureLockWriteUpdate)
 	EXPECT_FALSE(Mip.BulkData.IsLocked());
 }
 
+// Once handed to the renderer a picture is held once: the mip reads the renderer's copy, a lock
+// for writing takes the bytes back whole, and the renderer sees the edit only at the next update.
+TEST_F(FMediaTestBase, AnUpdatedTextureHoldsItsPictureOnceUntilItIsEdited)
+{
+	UTexture2D* Texture = UTexture2D::CreateTransient(4, 2, PF_B8G8R8A8);
+	ASSERT_NE(Texture, nullptr);
+	FByteBulkData& Bulk = Texture->PlatformData->Mips[0].BulkData;
+	uint8* Pixels = static_cast<uint8*>(Bulk.Lock(LOCK_READ_WRITE));
+	ASSERT_NE(Pixels, nullptr);
+	for (int32 Byte = 0; Byte < 32; ++Byte)
+	{
+		Pixels[Byte] = (uint8)(Byte * 5);
+	}
+	Bulk.Unlock();
+	Texture->UpdateResource();
+	const FTexture2DResourceData& Resource = Texture->GetResourceData();
+	ASSERT_EQ(Resource.Pixels.Num(), 32);
+	EXPECT_EQ(Bulk.GetBulkDataSize(), 32);
+	const uint8* Read = static_cast<const uint8*>(Bulk.LockReadOnly());
+	EXPECT_EQ(Read, Resource.Pixels.GetData()) << "the picture is held twice";
+	Bulk.Unlock();
+
+	// Updated again without an edit: the same picture, a new revision.
+	Texture->UpdateResource();
+	EXPECT_EQ(Resource.Revision, 2u);
+	ASSERT_EQ(Resource.Pixels.Num(), 32);
+	EXPECT_EQ(Resource.Pixels[31], (uint8)(31 * 5));
+
+	Pixels = static_cast<uint8*>(Bulk.Lock(LOCK_READ_WRITE));
+	ASSERT_NE(Pixels, nullptr);
+	EXPECT_NE(Pixels, Resource.Pixels.GetData());
+	for (int32 Byte = 0; Byte < 32; ++Byte)
+	{
+		EXPECT_EQ(Pixels[Byte], (uint8)(Byte * 5)) << "an edit starts from the picture it had";
+	}
+	Pixels[0] = 200;
+	EXPECT_EQ(Resource.Pixels[0], 0) << "the renderer sees an edit before its update";
+	Bulk.Unlock();
+	Texture->UpdateResource();
+	EXPECT_EQ(Resource.Revision, 3u);
+	EXPECT_EQ(Resource.Pixels[0], 200);
+	EXPECT_EQ(Resource.Pixels[31], (uint8)(31 * 5));
+	EXPECT_EQ(Bulk.GetBulkDataSize(), 32);
+}
+
 TEST_F(FMediaTestBase, TransientTextureRefusesImpossibleSizes)
 {
 	const FIntPoint Sizes[] = {{0, 4}, {4, 0}, {-1, 4}, {16385, 1}, {1, 100000}};

@@ -196,6 +196,14 @@ TEST_F(FMoviePlayerTest, PaintsTheLoadingScreenOnItsOwnThreadWhileTheLoadBlocks)
 	// The player let go of the screen after the load; the game holds the only reference left.
 	EXPECT_FALSE(WeakScreen.IsValid());
 	EXPECT_FALSE(Player->LoadingScreenIsPrepared());
+	// Once read, the frame's pixels go; the next load paints a whole frame again.
+	Player->ReleaseLastFrame();
+	EXPECT_EQ(Player->GetLastFrame().GetPixels().Max(), 0);
+	Texture->AddToRoot();
+	Travel(StartMap);
+	Texture->RemoveFromRoot();
+	EXPECT_EQ(Player->GetLastFrame().GetWidth(), PaintSize.X);
+	EXPECT_EQ(Player->GetLastFrame().GetPixel(24, 24), Filled);
 }
 
 // The UI's frame is not drawn while the loading screen paints, so what the UI's renderer kept for

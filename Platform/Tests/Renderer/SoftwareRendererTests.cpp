@@ -760,7 +760,8 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	}
 	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f));
 	const SIZE_T Held = Kept.GetKeptPictureMemoryBytes();
-	EXPECT_GE(Held, (SIZE_T)640 * 480 * 8) << "not kept once still";
+	// One row of samples at the texture's width (32 texels) for each of the 480 rows drawn.
+	EXPECT_GE(Held, (SIZE_T)480 * 32 * 8) << "not kept once still";
 	EXPECT_TRUE(Draw(Kept, 0.9f) == Fresh(0.9f)) << "drawn from what was kept";
 	for (const float Opacity : {0.6f, 0.2f})
 	{
@@ -796,7 +797,8 @@ TEST_F(FRenderFixture, AColourlessPictureKeepsOnlyItsAlphaAndDrawsTheSame)
 		FSlateSoftwareRenderer Renderer;
 		return Draw(Renderer, Tint, Under);
 	};
-	const SIZE_T Pixels = (SIZE_T)640 * 480;
+	// What is kept is at the texture's resolution across (32 texels), one row for each row drawn.
+	const SIZE_T Samples = (SIZE_T)480 * 32;
 	struct FCase
 	{
 		const char* What;
@@ -805,7 +807,7 @@ TEST_F(FRenderFixture, AColourlessPictureKeepsOnlyItsAlphaAndDrawsTheSame)
 		SIZE_T MaxBytes;
 	};
 	// White first, so the black one takes over storage made for four channels.
-	const FCase Cases[] = {{"white", White, Pixels * 8, Pixels * 9}, {"black", Black, Pixels * 2, Pixels * 3}};
+	const FCase Cases[] = {{"white", White, Samples * 8, Samples * 9}, {"black", Black, Samples * 2, Samples * 3}};
 	for (const FCase& Case : Cases)
 	{
 		for (int32 Frame = 0; Frame < 3; ++Frame)

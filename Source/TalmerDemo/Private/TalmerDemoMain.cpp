@@ -252,6 +252,8 @@ namespace
 		{
 			PrintLine(FString::Printf(TEXT("  Loading: %s"), *FPaths::ConvertRelativePathToFull(Filename)));
 		}
+		// Photographed: a whole screen's pixels the rest of the tour has no use for.
+		MoviePlayer->ReleaseLastFrame();
 	}
 
 	// Headless, the demo walks through every screen this build has and photographs each.
@@ -377,6 +379,11 @@ namespace
 			const double End = FPlatformTime::Seconds() + 30.0;
 			while (Loading && Loading->IsLoading() && FPlatformTime::Seconds() < End && Loop.Tick())
 			{
+			}
+			// Nobody photographs this load's screen: its last frame would only sit beside the menu's.
+			if (IGameMoviePlayer* MoviePlayer = GetMoviePlayer())
+			{
+				MoviePlayer->ReleaseLastFrame();
 			}
 			// The picture waits for the main menu to finish opening.
 			TickFor(Loop, 3.0);

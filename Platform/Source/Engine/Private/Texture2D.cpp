@@ -137,7 +137,13 @@ void* FByteBulkData::Lock(uint32 LockFlags)
 		return nullptr;
 	}
 	LockState = LockFlags;
-	return Bytes.GetData();
+	if (Lent && LockFlags == LOCK_READ_WRITE)
+	{
+		// An edit: the renderer keeps its copy until the next UpdateResource.
+		Bytes = *Lent;
+		Lent = nullptr;
+	}
+	return Lent ? const_cast<uint8*>(Lent->GetData()) : Bytes.GetData();
 }
 
 const void* FByteBulkData::LockReadOnly() const
@@ -147,7 +153,7 @@ const void* FByteBulkData::LockReadOnly() const
 		return nullptr;
 	}
 	LockState = LOCK_READ_ONLY;
-	return Bytes.GetData();
+	return Lent ? Lent->GetData() : Bytes.GetData();
 }
 
 void FByteBulkData::Unlock() const
@@ -193,27 +199,51 @@ void UTexture2D::UpdateResource()
 		ResourceData = FTexture2DResourceData{0, 0, PF_Unknown, {}, ResourceData.Revision + 1};
 		return;
 	}
-	const FTexture2DMipMap& Mip = PlatformData->Mips[0];
+	FTexture2DMipMap& Mip = PlatformData->Mips[0];
+	FByteBulkData& Bulk = Mip.BulkData;
 	// A mip still locked for writing is mid-edit; the renderer keeps its old copy.
-	const void* Source = Mip.BulkData.LockReadOnly();
-	if (Source == nullptr && Mip.BulkData.GetBulkDataSize() > 0)
+	if (Bulk.IsLocked() && Bulk.GetBulkDataSize() > 0)
 	{
 		return;
+	}
+	const bool bUnchanged = Bulk.Lent == &ResourceData.Pixels;
+	if (!bUnchanged)
+	{
+		TakeBackLentMips();
 	}
 	ResourceData.SizeX = Mip.SizeX;
 	ResourceData.SizeY = Mip.SizeY;
 	ResourceData.PixelFormat = PlatformData->PixelFormat;
-	ResourceData.Pixels.SetNumUninitialized((int32)Mip.BulkData.GetBulkDataSize());
-	if (ResourceData.Pixels.Num() > 0)
+	// The mip's bytes become the renderer's copy instead of being copied there: a picture is held
+	// once, not twice, until it is next edited.
+	if (!bUnchanged)
 	{
-		std::memcpy(ResourceData.Pixels.GetData(), Source, ResourceData.Pixels.Num());
+		ResourceData.Pixels = MoveTemp(Bulk.Bytes);
+		Bulk.Bytes.Empty();
+		Bulk.Lent = &ResourceData.Pixels;
 	}
-	Mip.BulkData.Unlock();
 	++ResourceData.Revision;
+}
+
+void UTexture2D::TakeBackLentMips()
+{
+	if (PlatformData == nullptr)
+	{
+		return;
+	}
+	for (FTexture2DMipMap& Mip : PlatformData->Mips)
+	{
+		if (Mip.BulkData.Lent)
+		{
+			Mip.BulkData.Bytes = *Mip.BulkData.Lent;
+			Mip.BulkData.Lent = nullptr;
+		}
+	}
 }
 
 void UTexture2D::SwapResourcePixels(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, TArray<uint8>& Pixels)
 {
+	TakeBackLentMips();
 	ResourceData.SizeX = InSizeX;
 	ResourceData.SizeY = InSizeY;
 	ResourceData.PixelFormat = InFormat;

@@ -104,6 +104,8 @@ void UMediaPlayer::CloseWorker()
 {
 	const bool bWasOpen = Worker != nullptr;
 	Worker.reset();
+	// The buffer a texture handed back for the next frame: there is none with the clip gone.
+	HandOverFrame = FMediaVideoFrame();
 	Url.Reset();
 	AudioTrack = nullptr;
 	DurationSeconds = 0.0;

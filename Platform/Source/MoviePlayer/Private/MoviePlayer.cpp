@@ -42,6 +42,11 @@ void FLoadingScreenPainter::ReleaseMemory()
 	Elements.ResetElementList();
 }
 
+void FLoadingScreenPainter::ReleaseFrame()
+{
+	Frame = FSlateFrameBuffer();
+}
+
 namespace
 {
 	constexpr double PaintInterval = 1.0 / 60.0;
@@ -162,6 +167,13 @@ namespace
 		int32 GetNumPaints() const override { return NumPaints.load(); }
 		double GetLastPlaybackSeconds() const override { return LastPlaybackSeconds; }
 		const FSlateFrameBuffer& GetLastFrame() const override { return Painter.GetFrame(); }
+		void ReleaseLastFrame() override
+		{
+			if (!bPlaying.load())
+			{
+				Painter.ReleaseFrame();
+			}
+		}
 
 	private:
 		void OnBlockingLoadFinished()

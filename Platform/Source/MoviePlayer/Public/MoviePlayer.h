@@ -50,6 +50,8 @@ public:
 	FSlateFrameBuffer& GetFrame() { return Frame; }
 	// What the renderer kept to paint the next frame quickly goes; the last frame stays.
 	void ReleaseMemory();
+	// The last frame goes too.
+	void ReleaseFrame();
 
 private:
 	FSlateSoftwareRenderer Renderer;
@@ -107,6 +109,10 @@ public:
 	virtual double GetLastPlaybackSeconds() const = 0;
 	// The last frame painted, once the thread has been joined (game thread).
 	virtual const FSlateFrameBuffer& GetLastFrame() const = 0;
+	// Lets go of the last frame's pixels (a whole screen's worth, otherwise held until the next
+	// load) once whoever wanted it has read it; GetLastFrame is empty after. Game thread, while
+	// nothing plays.
+	virtual void ReleaseLastFrame() = 0;
 };
 
 // The process's movie player, made on first use (it then follows every blocking load).

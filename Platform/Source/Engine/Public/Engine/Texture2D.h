@@ -23,10 +23,14 @@ public:
 	bool IsLocked() const { return LockState != 0; }
 	// Resizes while locked for writing; null otherwise.
 	void* Realloc(int64 NumBytes);
-	int64 GetBulkDataSize() const { return Bytes.Num(); }
+	int64 GetBulkDataSize() const { return Lent ? Lent->Num() : Bytes.Num(); }
 
 private:
+	friend class UTexture2D;
 	TArray<uint8> Bytes;
+	// Set while the bytes are the renderer's copy, handed over whole by UpdateResource rather than
+	// held twice; they are read there, and copied back by the next lock for writing.
+	const TArray<uint8>* Lent = nullptr;
 	mutable uint32 LockState = 0;
 };
 
@@ -92,5 +96,7 @@ protected:
 	void SwapResourcePixels(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, TArray<uint8>& Pixels);
 
 private:
+	// Mips whose bytes the renderer's copy holds get their own copy back (before it changes).
+	void TakeBackLentMips();
 	FTexture2DResourceData ResourceData;
 };

@@ -34,7 +34,7 @@ const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FS
 	return Digest;
 }
 
-FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid)
+FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, int32 SampledWidth, bool bOpaque, bool& bOutValid)
 {
 	// The samples depend on the texels, the tint and where each column and row samples; the texels
 	// are hashed whole (once a frame), so a texture freed and another made at its address is not
@@ -84,14 +84,14 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 			// A picture tinted black (a vignette) has samples of no colour: their alpha is all there is.
 			const bool bAlphaOnly = Tint[0] == 0u && Tint[1] == 0u && Tint[2] == 0u;
 			const int64 Channels = bAlphaOnly ? 1 : 4;
-			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)Width * Height * Channels * (int64)sizeof(uint16) > MagnifiedMaxBytes)
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)SampledWidth * Height * Channels * (int64)sizeof(uint16) > MagnifiedMaxBytes)
 			{
 				return nullptr;
 			}
 			Entry.bMade = true;
 			Entry.bResults = false;
 			Entry.bAlphaOnly = bAlphaOnly;
-			const int32 NumTexels = (int32)((int64)Width * Height * Channels);
+			const int32 NumTexels = (int32)((int64)SampledWidth * Height * Channels);
 			if (Entry.Texels.Max() > NumTexels)
 			{
 				// Storage of a coloured picture's samples holds four times what a colourless one needs.
@@ -394,7 +394,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			if ((bOpaque && Area >= OpaqueKeptMinPixels) || bBlownUp)
 			{
 				const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
-				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, bOpaque, bKeptValid);
+				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, TexSpan[0], bOpaque, bKeptValid);
 			}
 		}
 		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
@@ -691,19 +691,15 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const FAxisPiece& ColumnsPiece = PiecesX[0];
 				const int32* FirstColumn = ColumnTexels.GetData() + (ColumnsPiece.Begin - X0) * 3;
 				const int32 Count = ColumnsPiece.End - ColumnsPiece.Begin;
+				// A translucent picture kept is blown up (a glow): each row is kept as its two texture
+				// rows blended down and tinted, at the texture's width, and only spread across the
+				// pixels again each frame; samples at the frame's size would hold far more.
 				const bool bKeptSamples = Kept && !Kept->bOpaque;
 				const bool bKeptAlpha = bKeptSamples && Kept->bAlphaOnly;
-				uint16* Span = bKeptSamples && !bKeptAlpha ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count * 4 : SpanScratch + (ColumnsPiece.Begin - X0) * 4;
-				uint16* KeptAlpha = bKeptAlpha ? Kept->Texels.GetData() + (int64)(Y - Y0) * Count : nullptr;
+				uint16* Span = SpanScratch + (ColumnsPiece.Begin - X0) * 4;
+				const int32 KeptChannels = bKeptAlpha ? 1 : 4;
+				uint16* KeptRow = bKeptSamples ? Kept->Texels.GetData() + (int64)(Y - Y0) * TexSpan[0] * KeptChannels : nullptr;
 				const bool bSample = !(bKeptSamples && bKeptValid);
-				if (KeptAlpha && !bSample)
-				{
-					for (int32 I = 0; I < Count; ++I)
-					{
-						const uint64 Texel = (uint64)KeptAlpha[I] << 48;
-						__builtin_memcpy(Span + (int64)I * 4, &Texel, sizeof(Texel));
-					}
-				}
 				FColor* Out = FrameRow + ColumnsPiece.Begin;
 				// An opaque picture's pixels are the same over anything. A translucent one keeps only its
 				// samples: a copy of the rows under it and over it would double what it holds, and the
@@ -718,7 +714,37 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 						continue;
 					}
 				}
-				if (bSample && TexSpan[0] <= Count)
+				if (bKeptSamples)
+				{
+					const uint16* Lerped = KeptRow;
+					if (bSample)
+					{
+						LerpRows(Row0, Row1, FirstTexel[0], TexSpan[0], (uint32)RowSample[2], TintFixed, LerpScratch);
+						if (bKeptAlpha)
+						{
+							for (int32 I = 0; I < TexSpan[0]; ++I)
+							{
+								KeptRow[I] = LerpScratch[(int64)I * 4 + 3];
+							}
+						}
+						else
+						{
+							std::memcpy(KeptRow, LerpScratch, (size_t)TexSpan[0] * 4 * sizeof(uint16));
+						}
+						Lerped = LerpScratch;
+					}
+					else if (bKeptAlpha)
+					{
+						for (int32 I = 0; I < TexSpan[0]; ++I)
+						{
+							const uint64 Texel = (uint64)KeptRow[I] << 48;
+							__builtin_memcpy(LerpScratch + (int64)I * 4, &Texel, sizeof(Texel));
+						}
+						Lerped = LerpScratch;
+					}
+					LerpColumns(Lerped, FirstTexel[0], FirstColumn, Count, Span);
+				}
+				else if (TexSpan[0] <= Count)
 				{
 					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
 					// of the two rows is blended down and tinted once, then each pixel blends two.
@@ -733,16 +759,9 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 						LerpColumns(LerpScratch, FirstTexel[0], FirstColumn, Count, Span);
 					}
 				}
-				else if (bSample)
+				else
 				{
 					SampleSpan(Row0, Row1, FirstColumn, Count, (uint32)RowSample[2], TintFixed, Span);
-				}
-				if (KeptAlpha && bSample)
-				{
-					for (int32 I = 0; I < Count; ++I)
-					{
-						KeptAlpha[I] = Span[(int64)I * 4 + 3];
-					}
 				}
 				BlendTexels(Tables, Out, Span, Count, true);
 				if (KeptAfter)

@@ -170,8 +170,9 @@ private:
 	// The run of the element being drawn, and the first cover after it.
 	int32 CurrentRun = 0;
 	int32 NextCover = 0;
-	// The samples of a big magnified picture, Width x Height of four 16-bit channels, or the pixels
-	// an opaque one makes.
+	// The samples of a big magnified picture, a row of four 16-bit channels at the texture's width
+	// (blended down from its two texture rows) for each of its Height rows, or the pixels an opaque
+	// one makes.
 	struct FMagnifiedEntry
 	{
 		uint64 Key = 0;
@@ -195,14 +196,14 @@ private:
 	};
 	// Where they are kept between frames for the element's texture, tint and the column and row
 	// samples now in ColumnTexels and RowTexels. bOutValid says whether the samples are already
-	// there or are to be made now. Null when nothing is kept this frame: nothing more fits, or a
+	// there or are to be made now. SampledWidth is how many texels a kept row of samples holds. Null when nothing is kept this frame: nothing more fits, or a
 	// translucent picture was not drawn so last frame.
-	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, bool bOpaque, bool& bOutValid);
+	FMagnifiedEntry* KeepMagnified(const FSlateDrawElement& Element, const uint32 Tint[4], int32 Width, int32 Height, int32 SampledWidth, bool bOpaque, bool& bOutValid);
 	static constexpr int64 MagnifiedMinPixels = 256 * 1024;
 	static constexpr int64 OpaqueKeptMinPixels = 4096;
 	static constexpr int32 MagnifiedMaxEntries = 64;
-	// Enough for one full-screen glow's samples (16.6 MB at 1920x1080) and no more: the whole
-	// program stays within its memory budget.
+	// Enough for the pixels of a full-screen opaque picture beside the samples of a few glows, and
+	// no more: the whole program stays within its memory budget.
 	static constexpr int64 MagnifiedMaxBytes = 16ll * 1024 * 1024;
 	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
 	// (the frame's elements keep their textures alive while it is drawn).
