@@ -42,23 +42,28 @@ namespace
 	};
 }
 
-uint32 FSlateRasterizer::CoverageTableSlot(const uint32 Color[4], uint32 Dest)
+uint32 FSlateRasterizer::CoverageTableSet(const uint32 Color[4], uint32 Dest)
 {
 	uint64 Hash = MixHash(Dest, (uint64)Color[0] | ((uint64)Color[1] << 32));
 	Hash = MixHash(Hash, (uint64)Color[2] | ((uint64)Color[3] << 32));
-	return (uint32)(Hash >> 40) & (NumCoverageTables - 1);
+	return ((uint32)(Hash >> 40) & (NumCoverageTables / CoverageTableWays - 1)) * CoverageTableWays;
 }
 
-const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 Dest) const
+const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 Dest)
 {
 	if (CoverageTables.Num() == 0)
 	{
 		return nullptr;
 	}
-	const FCoverageTable& Table = CoverageTables[CoverageTableSlot(Color, Dest)];
-	if (Table.bValid && Table.Dest == Dest && Table.Color[0] == Color[0] && Table.Color[1] == Color[1] && Table.Color[2] == Color[2] && Table.Color[3] == Color[3])
+	const uint32 Set = CoverageTableSet(Color, Dest);
+	for (uint32 Way = Set; Way < Set + CoverageTableWays; ++Way)
 	{
-		return Table.Out;
+		const FCoverageTable& Table = CoverageTables[Way];
+		if (Table.bValid && Table.Dest == Dest && Table.Color[0] == Color[0] && Table.Color[1] == Color[1] && Table.Color[2] == Color[2] && Table.Color[3] == Color[3])
+		{
+			CoverageTableUsed[Way] = DrawSerial;
+			return Table.Out;
+		}
 	}
 	return nullptr;
 }
@@ -68,8 +73,20 @@ const uint32* FSlateRasterizer::MakeCoverageTable(const uint32 Color[4], uint32 
 	if (CoverageTables.Num() == 0)
 	{
 		CoverageTables.SetNum(NumCoverageTables);
+		CoverageTableUsed.SetNum(NumCoverageTables);
+		for (uint64& Used : CoverageTableUsed)
+		{
+			Used = 0;
+		}
 	}
-	FCoverageTable& Table = CoverageTables[CoverageTableSlot(Color, Dest)];
+	const uint32 Set = CoverageTableSet(Color, Dest);
+	uint32 Oldest = Set;
+	for (uint32 Way = Set + 1; Way < Set + CoverageTableWays; ++Way)
+	{
+		Oldest = CoverageTableUsed[Way] < CoverageTableUsed[Oldest] ? Way : Oldest;
+	}
+	CoverageTableUsed[Oldest] = DrawSerial;
+	FCoverageTable& Table = CoverageTables[Oldest];
 	std::memcpy(Table.Color, Color, sizeof(Table.Color));
 	Table.Dest = Dest;
 	Table.bValid = true;

@@ -467,6 +467,8 @@ void FSlateRasterizer::ReleaseMemory()
 	RowLerp.Shrink();
 	CoverageTables.Empty();
 	CoverageTables.Shrink();
+	CoverageTableUsed.Empty();
+	CoverageTableUsed.Shrink();
 	LineMasks.Empty();
 	LineMasks.Shrink();
 	LineMaskSlots.Empty();

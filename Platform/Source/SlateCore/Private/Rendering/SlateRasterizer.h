@@ -52,6 +52,16 @@ namespace SlateColorTables
 		__builtin_memcpy(&Packed, &Color, sizeof(Packed));
 		// Where the C library's wide characters are words its fill is the fastest there is (the
 		// widest stores the processor has, and string stores for long runs).
+		// A short run (the gap between two boxes over a backdrop) is cheaper stored than called for.
+		if (Count <= 16)
+		{
+			uint8* Out = reinterpret_cast<uint8*>(Begin);
+			for (int64 I = 0; I < Count; ++I)
+			{
+				__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
+			}
+			return;
+		}
 		if constexpr (sizeof(wchar_t) == sizeof(FPackedPixel))
 		{
 			if (Count > 0)
@@ -280,12 +290,15 @@ private:
 		bool bValid = false;
 		uint32 Out[256];
 	};
-	// Direct-mapped by colour and destination, made when first needed: a screen of labels over
-	// panels of many colours (tiles, rows) finds each table again the next frame.
-	static constexpr int32 NumCoverageTables = 256;
+	// Sets of a few found by colour and destination, made when first needed, the one drawn least
+	// lately making way: a screen of labels over panels of many colours (tiles, rows) finds each
+	// table again the next frame.
+	static constexpr int32 CoverageTableWays = 4;
+	static constexpr int32 NumCoverageTables = 512;
 	TArray<FCoverageTable> CoverageTables;
-	static uint32 CoverageTableSlot(const uint32 Color[4], uint32 Dest);
-	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest) const;
+	TArray<uint64> CoverageTableUsed;
+	static uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest);
+	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest);
 	const uint32* MakeCoverageTable(const uint32 Color[4], uint32 Dest);
 	// Blends the rows of one text pass's glyphs, through those tables where it can.
 	class FGlyphBlend;
