@@ -135,6 +135,18 @@ public:
 	void Row(FColor* Out, const uint8* Coverage, int32 Count, const FPremul& Premul)
 	{
 		SlateColorTables::FPackedPixel* Words = reinterpret_cast<SlateColorTables::FPackedPixel*>(Out);
+		// Eights to blend wide are gathered into one call: over a picture a whole row is.
+		int32 Wide = -1;
+		auto FlushWide = [&](int32 End)
+		{
+#if SLATE_WIDE_KERNELS
+			if (Wide >= 0)
+			{
+				BlendCoverageWide(Owner.Tables, Out + Wide, Coverage + Wide, End - Wide, Color);
+				Wide = -1;
+			}
+#endif
+		};
 		int32 I = 0;
 		for (; I + 8 <= Count; I += 8)
 		{
@@ -152,6 +164,7 @@ public:
 			}
 			if (bFlat && ((Table && Dest == TableDest) || TableFor(Dest)))
 			{
+				FlushWide(I);
 				// A table's first entry is its destination: no coverage leaves the pixel as it was.
 				for (int32 K = 0; K < 8; ++K)
 				{
@@ -159,15 +172,14 @@ public:
 				}
 				continue;
 			}
-#if SLATE_WIDE_KERNELS
 			if (bWide)
 			{
-				BlendCoverageWide(Owner.Tables, Out + I, Coverage + I, 8, Color);
+				Wide = Wide < 0 ? I : Wide;
 				continue;
 			}
-#endif
 			BlendPixels(Out + I, Coverage + I, 8, Premul);
 		}
+		FlushWide(I);
 		BlendPixels(Out + I, Coverage + I, Count - I, Premul);
 	}
 
