@@ -410,12 +410,14 @@ const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCach
 		Line.LastUsed = DrawSerial;
 		MakeLineMask(Fonts, Line);
 	};
-	if (LineMaskBytes >= LineMaskMaxBytes)
+	auto IsFull = [this]
+	{ return LineMaskBytes >= LineMaskMaxBytes || LineMasks.Num() >= LineMaskMaxLines; };
+	if (IsFull())
 	{
 		// Full: the lines this draw has not drawn (a screen gone, text that moved) make room.
 		DropUnusedLineMasks();
 	}
-	if (LineMaskBytes >= LineMaskMaxBytes)
+	if (IsFull())
 	{
 		Fill(ScratchLine);
 		// The scratch holds no line between draws.

@@ -340,6 +340,8 @@ private:
 	TArray<FPlacedGlyph> LineGlyphs;
 	// Enough for every label of a few busy screens.
 	static constexpr SIZE_T LineMaskMaxBytes = 2 * 1024 * 1024;
+	// Lines of nothing but spaces hold no coverage, but each holds its shaped line.
+	static constexpr int32 LineMaskMaxLines = 4096;
 	// A line bigger than this (a huge heading) is blended glyph by glyph rather than put together.
 	static constexpr int64 LineMaskMaxPixels = 256 * 1024;
 	const FLineMask& FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
