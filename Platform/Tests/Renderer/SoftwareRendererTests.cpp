@@ -361,6 +361,9 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 		FSlateDrawElement::MakeBox(List, 1, Box((float)((I * 37) % 260), (float)((I * 23) % 110), 30.f + (float)((I * 13) % 50), 28.f + (float)((I * 7) % 30)), &Rounded,
 								   ESlateDrawEffect::None, FLinearColor(0.1f + 0.02f * (float)I, 0.3f, 0.5f, Alpha));
 	}
+	// Solid boxes under the covers, opaque and translucent.
+	FSlateDrawElement::MakeBox(List, 1, Box(10.f, 100.f, 300.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.7f, 0.6f, 0.2f, 1.f));
+	FSlateDrawElement::MakeBox(List, 1, Box(0.f, 30.f, 320.f, 100.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.9f, 0.4f, 0.5f));
 	// Text between the boxes and what covers them, and a solid box over both.
 	FSlateDrawElement::MakeText(List, 2, Box(20.f, 60.f, 200.f, 20.f), FString(TEXT("Under a cover")), Font, ESlateDrawEffect::None, FLinearColor::White);
 	FSlateDrawElement::MakeBox(List, 3, Box(40.f, 62.f, 60.f, 10.f), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.2f, 0.1f, 1.f));
@@ -416,6 +419,9 @@ TEST_F(FRenderFixture, TextBlendedThroughTablesGivesThePixelsOfOneAtATime)
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
 	FSlateFontInfo Outlined = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 14.f);
 	Outlined.OutlineSettings = FFontOutlineSettings(1, FLinearColor(0.1f, 0.f, 0.2f, 0.8f));
+	// Glyphs pushed into each other ink the same pixels: each is blended over the one before.
+	FSlateFontInfo Tight = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 12.f);
+	Tight.LetterSpacing = -400;
 	auto Draw = [&](bool bOneColumnAtATime)
 	{
 		List.ResetElementList();
@@ -431,6 +437,7 @@ TEST_F(FRenderFixture, TextBlendedThroughTablesGivesThePixelsOfOneAtATime)
 			FSlateDrawElement::MakeText(List, 1, Box(4.f, 2.f, 150.f, 20.f), FString(TEXT("Wavy fjord quiz")), Font, ESlateDrawEffect::None, FLinearColor::White);
 			FSlateDrawElement::MakeText(List, 1, Box(30.f, 20.f, 150.f, 20.f), FString(TEXT("AVAST ye")), Outlined, ESlateDrawEffect::None, FLinearColor(1.f, 0.4f, 0.3f, 0.7f));
 			FSlateDrawElement::MakeText(List, 2, Box(60.f, 38.f, 100.f, 20.f), FString(TEXT("over pixels")), Font, ESlateDrawEffect::None, FLinearColor(0.1f, 1.f, 0.6f, 0.9f));
+			FSlateDrawElement::MakeText(List, 2, Box(2.f, 44.f, 100.f, 20.f), FString(TEXT("WWmmoo")), Tight, ESlateDrawEffect::None, FLinearColor(0.9f, 0.9f, 1.f, 0.8f));
 			if (bOneColumnAtATime)
 			{
 				List.PopClip();
@@ -441,12 +448,61 @@ TEST_F(FRenderFixture, TextBlendedThroughTablesGivesThePixelsOfOneAtATime)
 	};
 	const TArray<FColor> Runs = Draw(false);
 	const TArray<FColor> Single = Draw(true);
+	// Lines drawn again where they were take their coverage from the last frame's.
+	const TArray<FColor> Again = Draw(false);
 	int32 Different = 0;
+	int32 DifferentAgain = 0;
 	for (int32 I = 0; I < Runs.Num(); ++I)
 	{
 		Different += Runs[I] == Single[I] ? 0 : 1;
+		DifferentAgain += Runs[I] == Again[I] ? 0 : 1;
 	}
 	EXPECT_EQ(Different, 0);
+	EXPECT_EQ(DifferentAgain, 0);
+}
+
+// A line's coverage is kept from one frame to the next where it stays: text that moves, changes
+// or goes must give the pixels a renderer that never saw it gives.
+TEST_F(FRenderFixture, KeptLinesOfTextGiveThePixelsOfFreshOnes)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	struct FStep
+	{
+		const char* What;
+		float X;
+		float Y;
+		const TCHAR* Text;
+	};
+	const FStep Steps[] = {
+		{"first frame", 10.f, 8.f, TEXT("Volume 80")},
+		{"the same again", 10.f, 8.f, TEXT("Volume 80")},
+		{"moved by a pixel", 11.f, 8.f, TEXT("Volume 80")},
+		{"moved by part of a pixel", 11.4f, 8.6f, TEXT("Volume 80")},
+		{"changed in place", 11.4f, 8.6f, TEXT("Volume 85")},
+		{"back where it was", 10.f, 8.f, TEXT("Volume 80")},
+	};
+	auto Paint = [&](FSlateSoftwareRenderer& With, const FStep& Step)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 50.f, 32.f), &White, ESlateDrawEffect::None, FLinearColor(0.3f, 0.1f, 0.2f, 1.f));
+		FSlateDrawElement::MakeText(List, 1, Box(Step.X, Step.Y, 100.f, 20.f), FString(Step.Text), Font, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 0.9f, 0.95f));
+		Frame.Resize(96, 32);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	for (const FStep& Step : Steps)
+	{
+		const TArray<FColor> Kept = Paint(Renderer, Step);
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> New = Paint(Fresh, Step);
+		int32 Different = 0;
+		for (int32 I = 0; I < Kept.Num(); ++I)
+		{
+			Different += Kept[I] == New[I] ? 0 : 1;
+		}
+		EXPECT_EQ(Different, 0) << Step.What;
+	}
 }
 
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)

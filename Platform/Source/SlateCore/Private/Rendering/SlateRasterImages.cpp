@@ -263,25 +263,186 @@ void FSlateRasterizer::FindCovers(const TArray<FSlateDrawElement>& Elements, con
 			Covers.Add(Cover);
 		}
 	}
+	// Every element looks for the covers after it that meet it: with many of them (a screen of
+	// tiles) they are found through a grid of cells, each listing the covers over it in order.
+	CoverCells.Reset();
+	CoverCellStarts.Reset();
+	if (Covers.Num() < CoverGridMinCovers)
+	{
+		return;
+	}
+	CoverCellsX = ((FrameWidth - 1) >> CoverCellShift) + 1;
+	CoverCellsY = ((FrameHeight - 1) >> CoverCellShift) + 1;
+	const int32 NumCells = CoverCellsX * CoverCellsY;
+	CoverCellStarts.SetNumUninitialized(NumCells + 1, false);
+	for (int32& Start : CoverCellStarts)
+	{
+		Start = 0;
+	}
+	auto ForCells = [this](const FCover& Cover, auto&& Body)
+	{
+		const int32 CX1 = FMath::Min((Cover.X1 - 1) >> CoverCellShift, CoverCellsX - 1);
+		const int32 CY1 = FMath::Min((Cover.Y1 - 1) >> CoverCellShift, CoverCellsY - 1);
+		for (int32 CY = FMath::Max(Cover.Y0, 0) >> CoverCellShift; CY <= CY1; ++CY)
+		{
+			for (int32 CX = FMath::Max(Cover.X0, 0) >> CoverCellShift; CX <= CX1; ++CX)
+			{
+				Body(CY * CoverCellsX + CX);
+			}
+		}
+	};
+	for (const FCover& Cover : Covers)
+	{
+		ForCells(Cover, [this](int32 Cell)
+				 { ++CoverCellStarts[Cell + 1]; });
+	}
+	for (int32 Cell = 0; Cell < NumCells; ++Cell)
+	{
+		CoverCellStarts[Cell + 1] += CoverCellStarts[Cell];
+	}
+	CoverCells.SetNumUninitialized(CoverCellStarts[NumCells], false);
+	CoverCellFill.SetNumUninitialized(NumCells, false);
+	for (int32 Cell = 0; Cell < NumCells; ++Cell)
+	{
+		CoverCellFill[Cell] = CoverCellStarts[Cell];
+	}
+	for (int32 I = 0; I < Covers.Num(); ++I)
+	{
+		ForCells(Covers[I], [this, I](int32 Cell)
+				 { CoverCells[CoverCellFill[Cell]++] = I; });
+	}
+	CoverSeen.SetNumUninitialized(Covers.Num(), false);
+	for (uint32& Seen : CoverSeen)
+	{
+		Seen = 0;
+	}
+	CoverStamp = 0;
 }
 
 bool FSlateRasterizer::GatherCovers(int32 X0, int32 Y0, int32 X1, int32 Y1)
 {
 	ElementCovers.Reset();
-	for (int32 I = NextCover; I < Covers.Num() && Covers[I].Run == CurrentRun; ++I)
+	// Whether Cover hides all of the box, after adding it to ElementCovers if it meets it.
+	auto Take = [&](const FCover& Cover)
 	{
-		const FCover& Cover = Covers[I];
 		if (Cover.X0 >= X1 || Cover.X1 <= X0 || Cover.Y0 >= Y1 || Cover.Y1 <= Y0)
 		{
-			continue;
+			return false;
 		}
 		if (Cover.X0 <= X0 && Cover.X1 >= X1 && Cover.Y0 <= Y0 && Cover.Y1 >= Y1)
 		{
 			return true;
 		}
 		ElementCovers.Add(Cover);
+		return false;
+	};
+	if (CoverCellStarts.Num() == 0)
+	{
+		for (int32 I = NextCover; I < Covers.Num() && Covers[I].Run == CurrentRun; ++I)
+		{
+			if (Take(Covers[I]))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+	// Which covers are taken matters not to the pixels, only to how many are left out: the order
+	// they are found in through the cells is as good as any.
+	if (++CoverStamp == 0)
+	{
+		for (uint32& Seen : CoverSeen)
+		{
+			Seen = 0;
+		}
+		CoverStamp = 1;
+	}
+	const int32 CX0 = FMath::Max(X0, 0) >> CoverCellShift;
+	const int32 CY0 = FMath::Max(Y0, 0) >> CoverCellShift;
+	const int32 CX1 = FMath::Min((X1 - 1) >> CoverCellShift, CoverCellsX - 1);
+	const int32 CY1 = FMath::Min((Y1 - 1) >> CoverCellShift, CoverCellsY - 1);
+	for (int32 CY = CY0; CY <= CY1; ++CY)
+	{
+		for (int32 CX = CX0; CX <= CX1; ++CX)
+		{
+			const int32 Cell = CY * CoverCellsX + CX;
+			for (int32 K = CoverCellStarts[Cell]; K < CoverCellStarts[Cell + 1]; ++K)
+			{
+				const int32 I = CoverCells[K];
+				if (I < NextCover || CoverSeen[I] == CoverStamp)
+				{
+					continue;
+				}
+				// Runs only grow along the list: past the element's own run, none is of use.
+				if (Covers[I].Run != CurrentRun)
+				{
+					break;
+				}
+				CoverSeen[I] = CoverStamp;
+				if (Take(Covers[I]))
+				{
+					return true;
+				}
+			}
+		}
 	}
 	return false;
+}
+
+int32 FSlateRasterizer::FindHiddenSpans(int32 Y, int32 X0, int32 X1, int32* Hidden, int32& NextChange) const
+{
+	int32 NumHidden = 0;
+	NextChange = INT32_MAX;
+	for (const FCover& Cover : ElementCovers)
+	{
+		if (Y < Cover.Y0)
+		{
+			NextChange = FMath::Min(NextChange, Cover.Y0);
+			continue;
+		}
+		if (Y >= Cover.Y1)
+		{
+			continue;
+		}
+		NextChange = FMath::Min(NextChange, Cover.Y1);
+		if (NumHidden == MaxHiddenSpans)
+		{
+			continue;
+		}
+		int32 Begin = FMath::Max(Cover.X0, X0);
+		int32 End = FMath::Min(Cover.X1, X1);
+		// Into place among the ones before, joined with those it touches.
+		int32 At = NumHidden;
+		while (At > 0 && Hidden[(At - 1) * 2] > Begin)
+		{
+			--At;
+		}
+		if (At > 0 && Hidden[(At - 1) * 2 + 1] >= Begin)
+		{
+			--At;
+			Begin = Hidden[At * 2];
+			End = FMath::Max(End, Hidden[At * 2 + 1]);
+		}
+		int32 Past = At;
+		while (Past < NumHidden && Hidden[Past * 2] <= End)
+		{
+			End = FMath::Max(End, Hidden[Past * 2 + 1]);
+			++Past;
+		}
+		const int32 Shift = 1 - (Past - At);
+		if (Shift > 0)
+		{
+			std::memmove(Hidden + (Past + Shift) * 2, Hidden + Past * 2, (size_t)(NumHidden - Past) * 2 * sizeof(int32));
+		}
+		else if (Shift < 0)
+		{
+			std::memmove(Hidden + (At + 1) * 2, Hidden + Past * 2, (size_t)(NumHidden - Past) * 2 * sizeof(int32));
+		}
+		NumHidden += Shift;
+		Hidden[At * 2] = Begin;
+		Hidden[At * 2 + 1] = End;
+	}
+	return NumHidden;
 }
 
 bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
@@ -522,64 +683,9 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			}
 			return NumRuns;
 		};
-		// Where later opaque boxes cover row Y: merged [begin, end) pairs in order, as many as fit.
-		constexpr int32 MaxHidden = 16;
-		// Also the row at which they next change.
+		constexpr int32 MaxHidden = MaxHiddenSpans;
 		auto FindHidden = [&](int32 Y, int32* Hidden, int32& NextChange)
-		{
-			int32 NumHidden = 0;
-			NextChange = INT32_MAX;
-			for (const FCover& Cover : ElementCovers)
-			{
-				if (Y < Cover.Y0)
-				{
-					NextChange = FMath::Min(NextChange, Cover.Y0);
-					continue;
-				}
-				if (Y >= Cover.Y1)
-				{
-					continue;
-				}
-				NextChange = FMath::Min(NextChange, Cover.Y1);
-				if (NumHidden == MaxHidden)
-				{
-					continue;
-				}
-				int32 Begin = FMath::Max(Cover.X0, X0);
-				int32 End = FMath::Min(Cover.X1, X1);
-				// Into place among the ones before, joined with those it touches.
-				int32 At = NumHidden;
-				while (At > 0 && Hidden[(At - 1) * 2] > Begin)
-				{
-					--At;
-				}
-				if (At > 0 && Hidden[(At - 1) * 2 + 1] >= Begin)
-				{
-					--At;
-					Begin = Hidden[At * 2];
-					End = FMath::Max(End, Hidden[At * 2 + 1]);
-				}
-				int32 Past = At;
-				while (Past < NumHidden && Hidden[Past * 2] <= End)
-				{
-					End = FMath::Max(End, Hidden[Past * 2 + 1]);
-					++Past;
-				}
-				const int32 Shift = 1 - (Past - At);
-				if (Shift > 0)
-				{
-					std::memmove(Hidden + (Past + Shift) * 2, Hidden + Past * 2, (size_t)(NumHidden - Past) * 2 * sizeof(int32));
-				}
-				else if (Shift < 0)
-				{
-					std::memmove(Hidden + (At + 1) * 2, Hidden + Past * 2, (size_t)(NumHidden - Past) * 2 * sizeof(int32));
-				}
-				NumHidden += Shift;
-				Hidden[At * 2] = Begin;
-				Hidden[At * 2 + 1] = End;
-			}
-			return NumHidden;
-		};
+		{ return FindHiddenSpans(Y, X0, X1, Hidden, NextChange); };
 		// Pixels [Begin, End) of a run that starts at RunBegin.
 		auto DrawRunPart = [&](FColor* FrameRow, const uint16* SpanScratch, const uint32* Run, int32 RunBegin, int32 Begin, int32 End)
 		{

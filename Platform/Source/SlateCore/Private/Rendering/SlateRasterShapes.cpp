@@ -184,28 +184,28 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 				{
 					return;
 				}
+				// Pixels later opaque boxes paint over are left out.
+				if (GatherCovers(X0, Y0, X1, Y1))
+				{
+					return;
+				}
 				// An opaque fill runs at the speed of memory on one thread: waking others costs more
 				// than they save.
 				if (Shader.bOpaque)
 				{
-					for (int32 Y = Y0; Y < Y1; ++Y)
-					{
-						SlateColorTables::FillPixels(Pixels + (int64)Y * FrameWidth + X0, X1 - X0, Shader.Opaque);
-					}
+					ForVisibleSpans(X0, X1, Y0, Y1, [this, &Shader](int32, FColor* Row, int32 Begin, int32 End)
+									{ SlateColorTables::FillPixels(Row + Begin, End - Begin, Shader.Opaque); });
 					return;
 				}
 				const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};
 				ForRowBands(Y0, Y1, X1 - X0, [&](int32 First, int32 End, int32)
-							{
-								for (int32 Y = First; Y < End; ++Y)
-								{
-									FColor* Row = Pixels + (int64)Y * FrameWidth;
-									if (Y + 2 < End)
-									{
-										PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
-									}
-									BlendFlatRun(Row, X0, X1, Color);
-								} });
+							{ ForVisibleSpans(X0, X1, First, End, [&](int32 Y, FColor* Row, int32 Begin, int32 SpanEnd)
+											  {
+													if (Begin == X0 && Y + 2 < End)
+													{
+														PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
+													}
+													BlendFlatRun(Row, Begin, SpanEnd, Color); }); });
 			};
 			const float L = T.Translation.X;
 			const float Tp = T.Translation.Y;

@@ -42,12 +42,26 @@ namespace
 	};
 }
 
-const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 Dest) const
+uint32 FSlateRasterizer::CoverageTableSet(const uint32 Color[4], uint32 Dest)
 {
-	for (const FCoverageTable& Table : CoverageTables)
+	uint64 Hash = MixHash(Dest, (uint64)Color[0] | ((uint64)Color[1] << 32));
+	Hash = MixHash(Hash, (uint64)Color[2] | ((uint64)Color[3] << 32));
+	return ((uint32)(Hash >> 40) & (NumCoverageTables / CoverageTableWays - 1)) * CoverageTableWays;
+}
+
+const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 Dest)
+{
+	if (CoverageTables.Num() == 0)
 	{
+		return nullptr;
+	}
+	const uint32 Set = CoverageTableSet(Color, Dest);
+	for (uint32 Way = Set; Way < Set + CoverageTableWays; ++Way)
+	{
+		const FCoverageTable& Table = CoverageTables[Way];
 		if (Table.bValid && Table.Dest == Dest && Table.Color[0] == Color[0] && Table.Color[1] == Color[1] && Table.Color[2] == Color[2] && Table.Color[3] == Color[3])
 		{
+			CoverageTableUsed[Way] = DrawSerial;
 			return Table.Out;
 		}
 	}
@@ -56,8 +70,23 @@ const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 
 
 const uint32* FSlateRasterizer::MakeCoverageTable(const uint32 Color[4], uint32 Dest)
 {
-	FCoverageTable& Table = CoverageTables[NextCoverageTable];
-	NextCoverageTable = (NextCoverageTable + 1) % NumCoverageTables;
+	if (CoverageTables.Num() == 0)
+	{
+		CoverageTables.SetNum(NumCoverageTables);
+		CoverageTableUsed.SetNum(NumCoverageTables);
+		for (uint64& Used : CoverageTableUsed)
+		{
+			Used = 0;
+		}
+	}
+	const uint32 Set = CoverageTableSet(Color, Dest);
+	uint32 Oldest = Set;
+	for (uint32 Way = Set + 1; Way < Set + CoverageTableWays; ++Way)
+	{
+		Oldest = CoverageTableUsed[Way] < CoverageTableUsed[Oldest] ? Way : Oldest;
+	}
+	CoverageTableUsed[Oldest] = DrawSerial;
+	FCoverageTable& Table = CoverageTables[Oldest];
 	std::memcpy(Table.Color, Color, sizeof(Table.Color));
 	Table.Dest = Dest;
 	Table.bValid = true;
@@ -106,6 +135,18 @@ public:
 	void Row(FColor* Out, const uint8* Coverage, int32 Count, const FPremul& Premul)
 	{
 		SlateColorTables::FPackedPixel* Words = reinterpret_cast<SlateColorTables::FPackedPixel*>(Out);
+		// Eights to blend wide are gathered into one call: over a picture a whole row is.
+		int32 Wide = -1;
+		auto FlushWide = [&](int32 End)
+		{
+#if SLATE_WIDE_KERNELS
+			if (Wide >= 0)
+			{
+				BlendCoverageWide(Owner.Tables, Out + Wide, Coverage + Wide, End - Wide, Color);
+				Wide = -1;
+			}
+#endif
+		};
 		int32 I = 0;
 		for (; I + 8 <= Count; I += 8)
 		{
@@ -123,6 +164,7 @@ public:
 			}
 			if (bFlat && ((Table && Dest == TableDest) || TableFor(Dest)))
 			{
+				FlushWide(I);
 				// A table's first entry is its destination: no coverage leaves the pixel as it was.
 				for (int32 K = 0; K < 8; ++K)
 				{
@@ -130,16 +172,34 @@ public:
 				}
 				continue;
 			}
-#if SLATE_WIDE_KERNELS
 			if (bWide)
 			{
-				BlendCoverageWide(Owner.Tables, Out + I, Coverage + I, 8, Color);
+				Wide = Wide < 0 ? I : Wide;
 				continue;
 			}
-#endif
 			BlendPixels(Out + I, Coverage + I, 8, Premul);
 		}
+		FlushWide(I);
 		BlendPixels(Out + I, Coverage + I, Count - I, Premul);
+	}
+
+	// A row over one colour: each pixel straight from that colour's table. False when the row is
+	// not all one colour or no table is at hand for it.
+	bool FlatRow(FColor* Out, const uint8* Coverage, int32 Count)
+	{
+		SlateColorTables::FPackedPixel* Words = reinterpret_cast<SlateColorTables::FPackedPixel*>(Out);
+		const uint32 Dest = Words[0];
+		// A second row over the same colour is worth a table: a label's rows mostly are.
+		if (Count < 8 || !AllPixelsAre(Out, Dest, Count) || !((Table && Dest == TableDest) || TableFor(Dest, 2)))
+		{
+			return false;
+		}
+		const uint32* const Results = Table;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			Words[I] = Results[Coverage[I]];
+		}
+		return true;
 	}
 
 private:
@@ -164,14 +224,14 @@ private:
 
 	// Whether a table over Dest is at hand. One is made once a few runs over the same colour
 	// found none: text over a gradient would make one a run and never use it.
-	bool TableFor(uint32 Dest)
+	bool TableFor(uint32 Dest, int32 MinRuns = 3)
 	{
 		const uint32* Found = Owner.FindCoverageTable(Color, Dest);
 		if (!Found)
 		{
 			CandidateRuns = Dest == Candidate ? CandidateRuns + 1 : 1;
 			Candidate = Dest;
-			if (CandidateRuns < 3)
+			if (CandidateRuns < MinRuns)
 			{
 				return false;
 			}
@@ -190,6 +250,250 @@ private:
 	int32 CandidateRuns = 0;
 	bool bWide = false;
 };
+
+void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line)
+{
+	// Where each glyph lands, and the box of them all.
+	LineGlyphs.Reset();
+	int32 LX0 = INT32_MAX;
+	int32 LY0 = INT32_MAX;
+	int32 LX1 = INT32_MIN;
+	int32 LY1 = INT32_MIN;
+	float PenX = 0.f;
+	for (const FShapedGlyphEntry& Glyph : Line.Shaped->Glyphs)
+	{
+		const FGlyphBitmap* Bitmap = Fonts.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, Line.PixelSize, Line.PassOutline);
+		if (Bitmap && Bitmap->Width > 0 && Bitmap->Height > 0)
+		{
+			const int32 GX = (int32)std::round(Line.OriginX + PenX + Glyph.XOffset) + Bitmap->Left;
+			const int32 GY = (int32)std::round(Line.BaselineY + Glyph.YOffset) - Bitmap->Top;
+			LineGlyphs.Add({Bitmap, GX, GY});
+			LX0 = FMath::Min(LX0, GX);
+			LY0 = FMath::Min(LY0, GY);
+			LX1 = FMath::Max(LX1, GX + Bitmap->Width);
+			LY1 = FMath::Max(LY1, GY + Bitmap->Height);
+		}
+		PenX += Glyph.XAdvance;
+	}
+	Line.bOverlap = false;
+	if (LineGlyphs.Num() == 0)
+	{
+		Line.X0 = Line.Y0 = Line.Width = Line.Height = 0;
+		Line.Coverage.Reset();
+		Line.Ink.Reset();
+		return;
+	}
+	Line.X0 = LX0;
+	Line.Y0 = LY0;
+	Line.Width = LX1 - LX0;
+	Line.Height = LY1 - LY0;
+	if ((int64)Line.Width * Line.Height > LineMaskMaxPixels)
+	{
+		Line.bOverlap = true;
+		return;
+	}
+	const int32 LW = Line.Width;
+	Line.Coverage.SetNumUninitialized(LW * Line.Height, false);
+	std::memset(Line.Coverage.GetData(), 0, (size_t)Line.Coverage.Num());
+	uint8* const Mask = Line.Coverage.GetData();
+	uint8 Met = 0;
+	for (const FPlacedGlyph& Placed : LineGlyphs)
+	{
+		const FGlyphBitmap& Bitmap = *Placed.Bitmap;
+		for (int32 SY = 0; SY < Bitmap.Height; ++SY)
+		{
+			uint8* __restrict Out = Mask + (int64)(Placed.Y - LY0 + SY) * LW + (Placed.X - LX0);
+			const uint8* __restrict In = Bitmap.Coverage.GetData() + (int64)SY * Bitmap.Width;
+			for (int32 I = 0; I < Bitmap.Width; ++I)
+			{
+				Met |= (uint8)((Out[I] != 0) & (In[I] != 0));
+				Out[I] |= In[I];
+			}
+		}
+	}
+	if (Met)
+	{
+		Line.bOverlap = true;
+		Line.Coverage.Reset();
+		return;
+	}
+	Line.Ink.SetNumUninitialized(Line.Height * 2, false);
+	for (int32 Y = 0; Y < Line.Height; ++Y)
+	{
+		const uint8* Row = Mask + (int64)Y * LW;
+		int32 First = 0;
+		int32 End = LW;
+		while (First < End && Row[First] == 0)
+		{
+			++First;
+		}
+		while (End > First && Row[End - 1] == 0)
+		{
+			--End;
+		}
+		Line.Ink[Y * 2] = First;
+		Line.Ink[Y * 2 + 1] = End;
+	}
+}
+
+void FSlateRasterizer::IndexLineMasks()
+{
+	int32 Slots = 64;
+	while (Slots < LineMasks.Num() * 2)
+	{
+		Slots *= 2;
+	}
+	LineMaskSlots.SetNumUninitialized(Slots, false);
+	for (int32& Slot : LineMaskSlots)
+	{
+		Slot = -1;
+	}
+	for (int32 I = 0; I < LineMasks.Num(); ++I)
+	{
+		int32 At = (int32)(LineMasks[I].Key & (uint64)(Slots - 1));
+		while (LineMaskSlots[At] >= 0)
+		{
+			At = (At + 1) & (Slots - 1);
+		}
+		LineMaskSlots[At] = I;
+	}
+}
+
+void FSlateRasterizer::DropUnusedLineMasks()
+{
+	const int32 Before = LineMasks.Num();
+	LineMasks.RemoveAll([this](const FLineMask& Line)
+						{ return Line.LastUsed != DrawSerial; });
+	if (LineMasks.Num() != Before)
+	{
+		LineMaskBytes = 0;
+		for (const FLineMask& Line : LineMasks)
+		{
+			LineMaskBytes += Line.GetAllocatedBytes();
+		}
+		IndexLineMasks();
+	}
+}
+
+const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX,
+																  float BaselineY, float PixelSize, int32 PassOutline)
+{
+	uint64 Key = MixHash(0x3c6ef372u, (uint64)(UPTRINT)Shaped.Get());
+	Key = MixHash(Key, FloatBits(OriginX) | (FloatBits(BaselineY) << 32));
+	Key = MixHash(Key, FloatBits(PixelSize) | ((uint64)(uint32)PassOutline << 32));
+	auto Matches = [&](const FLineMask& Line)
+	{
+		return Line.Key == Key && Line.Shaped.Get() == Shaped.Get() && Line.OriginX == OriginX && Line.BaselineY == BaselineY && Line.PixelSize == PixelSize &&
+			   Line.PassOutline == PassOutline;
+	};
+	if (LineMaskSlots.Num() > 0)
+	{
+		const int32 Mask = LineMaskSlots.Num() - 1;
+		for (int32 At = (int32)(Key & (uint64)Mask); LineMaskSlots[At] >= 0; At = (At + 1) & Mask)
+		{
+			FLineMask& Line = LineMasks[LineMaskSlots[At]];
+			if (Matches(Line))
+			{
+				Line.LastUsed = DrawSerial;
+				return Line;
+			}
+		}
+	}
+	auto Fill = [&](FLineMask& Line)
+	{
+		Line.Shaped = Shaped;
+		Line.Key = Key;
+		Line.OriginX = OriginX;
+		Line.BaselineY = BaselineY;
+		Line.PixelSize = PixelSize;
+		Line.PassOutline = PassOutline;
+		Line.LastUsed = DrawSerial;
+		MakeLineMask(Fonts, Line);
+	};
+	auto IsFull = [this]
+	{ return LineMaskBytes >= LineMaskMaxBytes || LineMasks.Num() >= LineMaskMaxLines; };
+	if (IsFull())
+	{
+		// Full: the lines this draw has not drawn (a screen gone, text that moved) make room.
+		DropUnusedLineMasks();
+	}
+	if (IsFull())
+	{
+		Fill(ScratchLine);
+		// The scratch holds no line between draws.
+		ScratchLine.Shaped.Reset();
+		return ScratchLine;
+	}
+	FLineMask& Line = LineMasks.AddDefaulted_GetRef();
+	Fill(Line);
+	LineMaskBytes += Line.GetAllocatedBytes();
+	if (LineMaskSlots.Num() < LineMasks.Num() * 2)
+	{
+		IndexLineMasks();
+		return Line;
+	}
+	const int32 Mask = LineMaskSlots.Num() - 1;
+	int32 At = (int32)(Key & (uint64)Mask);
+	while (LineMaskSlots[At] >= 0)
+	{
+		At = (At + 1) & Mask;
+	}
+	LineMaskSlots[At] = LineMasks.Num() - 1;
+	return Line;
+}
+
+void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
+									int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const FPremul& Color)
+{
+	const FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline);
+	if (Line.bOverlap)
+	{
+		// Glyph by glyph, each blended over what the ones before it left.
+		float PenX = 0.f;
+		for (const FShapedGlyphEntry& Glyph : Shaped->Glyphs)
+		{
+			const FGlyphBitmap* Bitmap = Fonts.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, PixelSize, PassOutline);
+			if (Bitmap)
+			{
+				const int32 GX = (int32)std::round(OriginX + PenX + Glyph.XOffset) + Bitmap->Left;
+				const int32 GY = (int32)std::round(BaselineY + Glyph.YOffset) - Bitmap->Top;
+				const int32 SX0 = FMath::Max(Clip.X0 - GX, 0);
+				const int32 SY0 = FMath::Max(Clip.Y0 - GY, 0);
+				const int32 SX1 = FMath::Min(Clip.X1 - GX, Bitmap->Width);
+				const int32 SY1 = FMath::Min(Clip.Y1 - GY, Bitmap->Height);
+				for (int32 SY = SY0; SY < SY1 && SX1 > SX0; ++SY)
+				{
+					Blend.Row(Pixels + (int64)(GY + SY) * FrameWidth + GX + SX0, Bitmap->Coverage.GetData() + SY * Bitmap->Width + SX0, SX1 - SX0, Color);
+				}
+			}
+			PenX += Glyph.XAdvance;
+		}
+		return;
+	}
+	// Glyphs whose inked pixels do not meet (nearly always) are blended as one mask, a row of the
+	// line at a time: a row over one colour straight from that colour's table, any other eight
+	// pixels at a time across glyph edges.
+	const int32 Y0 = FMath::Max(Line.Y0, Clip.Y0);
+	const int32 Y1 = FMath::Min(Line.Y0 + Line.Height, Clip.Y1);
+	const int32 ClipFirst = Clip.X0 - Line.X0;
+	const int32 ClipEnd = Clip.X1 - Line.X0;
+	for (int32 Y = Y0; Y < Y1; ++Y)
+	{
+		const int32 Row = Y - Line.Y0;
+		const int32 First = FMath::Max(Line.Ink[Row * 2], ClipFirst);
+		const int32 End = FMath::Min(Line.Ink[Row * 2 + 1], ClipEnd);
+		if (End <= First)
+		{
+			continue;
+		}
+		FColor* Out = Pixels + (int64)Y * FrameWidth + Line.X0 + First;
+		const uint8* Coverage = Line.Coverage.GetData() + (int64)Row * Line.Width + First;
+		if (!Blend.FlatRow(Out, Coverage, End - First))
+		{
+			Blend.Row(Out, Coverage, End - First, Color);
+		}
+	}
+}
 
 void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
 {
@@ -236,33 +540,19 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 			{
 				PrefetchRow(Pixels + (int64)Y * FrameWidth + PX0, PX1 - PX0);
 			}
+			DrawLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip, Blend, Color);
+			return;
 		}
 		for (const FShapedGlyphEntry& Glyph : Shaped->Glyphs)
 		{
 			const FGlyphBitmap* Bitmap = Fonts.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, PixelSize, PassOutline);
 			if (Bitmap)
 			{
-				if (bBlit)
-				{
-					const int32 GX = (int32)std::round(OriginX + PenX + Glyph.XOffset) + Bitmap->Left;
-					const int32 GY = (int32)std::round(BaselineY + Glyph.YOffset) - Bitmap->Top;
-					const int32 SX0 = FMath::Max(Clip.X0 - GX, 0);
-					const int32 SY0 = FMath::Max(Clip.Y0 - GY, 0);
-					const int32 SX1 = FMath::Min(Clip.X1 - GX, Bitmap->Width);
-					const int32 SY1 = FMath::Min(Clip.Y1 - GY, Bitmap->Height);
-					for (int32 SY = SY0; SY < SY1; ++SY)
-					{
-						Blend.Row(Pixels + (int64)(GY + SY) * FrameWidth + GX + SX0, Bitmap->Coverage.GetData() + SY * Bitmap->Width + SX0, SX1 - SX0, Color);
-					}
-				}
-				else
-				{
-					// Glyph pixels -> local units -> window pixels.
-					const FVector2D LocalPos((PenX + Glyph.XOffset + (float)Bitmap->Left) / Scale, (LineTop + Metrics.Ascent + Glyph.YOffset - (float)Bitmap->Top) / Scale);
-					const FSlateRenderTransform GlyphToWindow = FSlateRenderTransform(1.f / Scale, 0.f, 0.f, 1.f / Scale, LocalPos).Concatenate(T);
-					FGlyphShader Shader{Tables, Bitmap, Color};
-					RasterQuad(GlyphToWindow, (float)Bitmap->Width, (float)Bitmap->Height, Clip, false, Shader);
-				}
+				// Glyph pixels -> local units -> window pixels.
+				const FVector2D LocalPos((PenX + Glyph.XOffset + (float)Bitmap->Left) / Scale, (LineTop + Metrics.Ascent + Glyph.YOffset - (float)Bitmap->Top) / Scale);
+				const FSlateRenderTransform GlyphToWindow = FSlateRenderTransform(1.f / Scale, 0.f, 0.f, 1.f / Scale, LocalPos).Concatenate(T);
+				FGlyphShader Shader{Tables, Bitmap, Color};
+				RasterQuad(GlyphToWindow, (float)Bitmap->Width, (float)Bitmap->Height, Clip, false, Shader);
 			}
 			PenX += Glyph.XAdvance;
 		}

@@ -231,6 +231,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	// under it and a frame drawn in parts leaves some elements out, so only a whole draw without
 	// blurs looks for covers.
 	Covers.Reset();
+	CoverCellStarts.Reset();
 	ElementCovers.Reset();
 	NextCover = 0;
 	CurrentRun = 0;
@@ -301,6 +302,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 		{
 			MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
 									 { return !Entry.bUsed; });
+			DropUnusedLineMasks();
 		}
 	}
 	// A frame drawn in parts (a window repainting around a dialog's backdrop never draws whole)
@@ -463,4 +465,16 @@ void FSlateRasterizer::ReleaseMemory()
 	}
 	RowLerp.Empty();
 	RowLerp.Shrink();
+	CoverageTables.Empty();
+	CoverageTables.Shrink();
+	CoverageTableUsed.Empty();
+	CoverageTableUsed.Shrink();
+	LineMasks.Empty();
+	LineMasks.Shrink();
+	LineMaskSlots.Empty();
+	LineMaskSlots.Shrink();
+	LineMaskBytes = 0;
+	ScratchLine = FLineMask();
+	LineGlyphs.Empty();
+	LineGlyphs.Shrink();
 }

@@ -6,8 +6,17 @@
 #include "Rendering/DrawElements.h"
 #include "Rendering/SlateDamageTracker.h"
 #include "Rendering/SlateFrameBuffer.h"
+#include "Templates/SharedPointer.h"
 
 #include <cwchar>
+
+struct FGlyphBitmap;
+class FSlateFontCache;
+struct FShapedGlyphSequence;
+namespace SlateRaster
+{
+	struct FPremul;
+}
 
 // The colour tables every pass shares: sRGB bytes to 16-bit linear and back.
 namespace SlateColorTables
@@ -43,6 +52,16 @@ namespace SlateColorTables
 		__builtin_memcpy(&Packed, &Color, sizeof(Packed));
 		// Where the C library's wide characters are words its fill is the fastest there is (the
 		// widest stores the processor has, and string stores for long runs).
+		// A short run (the gap between two boxes over a backdrop) is cheaper stored than called for.
+		if (Count <= 16)
+		{
+			uint8* Out = reinterpret_cast<uint8*>(Begin);
+			for (int64 I = 0; I < Count; ++I)
+			{
+				__builtin_memcpy(Out + I * 4, &Packed, sizeof(Packed));
+			}
+			return;
+		}
 		if constexpr (sizeof(wchar_t) == sizeof(FPackedPixel))
 		{
 			if (Count > 0)
@@ -165,8 +184,53 @@ private:
 	// The covers that hide part of [X0, X1) x [Y0, Y1) drawn at the current position, into
 	// ElementCovers; whether one hides all of it.
 	bool GatherCovers(int32 X0, int32 Y0, int32 X1, int32 Y1);
+	// Where those covers hide row Y within [X0, X1): merged [begin, end) pairs in order, as many
+	// as fit; NextChange: the row at which they next change.
+	int32 FindHiddenSpans(int32 Y, int32 X0, int32 X1, int32* Hidden, int32& NextChange) const;
+	static constexpr int32 MaxHiddenSpans = 16;
+	// Body(Row, Begin, End) for each piece of rows [First, End) of [X0, X1) no cover hides.
+	template <typename TBody>
+	void ForVisibleSpans(int32 X0, int32 X1, int32 First, int32 End, TBody&& Body) const
+	{
+		int32 Hidden[MaxHiddenSpans * 2];
+		int32 NumHidden = 0;
+		int32 HiddenUntil = ElementCovers.Num() > 0 ? First : INT32_MAX;
+		for (int32 Y = First; Y < End; ++Y)
+		{
+			if (Y >= HiddenUntil)
+			{
+				NumHidden = FindHiddenSpans(Y, X0, X1, Hidden, HiddenUntil);
+			}
+			FColor* Row = Pixels + (int64)Y * FrameWidth;
+			int32 Begin = X0;
+			for (int32 H = 0; H <= NumHidden; ++H)
+			{
+				const int32 SpanEnd = H < NumHidden ? Hidden[H * 2] : X1;
+				if (SpanEnd > Begin)
+				{
+					Body(Y, Row, Begin, SpanEnd);
+				}
+				if (H < NumHidden)
+				{
+					Begin = FMath::Max(Begin, Hidden[H * 2 + 1]);
+				}
+			}
+		}
+	}
 	TArray<FCover> Covers;
 	TArray<FCover> ElementCovers;
+	// With many covers, the covers over each cell of a grid over the frame, cell by cell
+	// (CoverCellStarts has one more entry than there are cells), and the covers an element has
+	// already met through another cell.
+	static constexpr int32 CoverCellShift = 6;
+	static constexpr int32 CoverGridMinCovers = 32;
+	int32 CoverCellsX = 0;
+	int32 CoverCellsY = 0;
+	TArray<int32> CoverCells;
+	TArray<int32> CoverCellStarts;
+	TArray<int32> CoverCellFill;
+	TArray<uint32> CoverSeen;
+	uint32 CoverStamp = 0;
 	// The run of the element being drawn, and the first cover after it.
 	int32 CurrentRun = 0;
 	int32 NextCover = 0;
@@ -227,13 +291,69 @@ private:
 		bool bValid = false;
 		uint32 Out[256];
 	};
-	static constexpr int32 NumCoverageTables = 8;
-	FCoverageTable CoverageTables[NumCoverageTables];
-	int32 NextCoverageTable = 0;
-	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest) const;
+	// Sets of a few found by colour and destination, made when first needed, the one drawn least
+	// lately making way: a screen of labels over panels of many colours (tiles, rows) finds each
+	// table again the next frame.
+	static constexpr int32 CoverageTableWays = 4;
+	static constexpr int32 NumCoverageTables = 512;
+	TArray<FCoverageTable> CoverageTables;
+	TArray<uint64> CoverageTableUsed;
+	static uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest);
+	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest);
 	const uint32* MakeCoverageTable(const uint32 Color[4], uint32 Dest);
 	// Blends the rows of one text pass's glyphs, through those tables where it can.
 	class FGlyphBlend;
+	// The glyphs of one line of one text pass where they land, and their coverage put together in
+	// one mask of the line's box. Kept between frames for the same shaped line at the same place
+	// (the entry holds the line, so no other takes its address), as labels mostly stay put.
+	struct FPlacedGlyph
+	{
+		const FGlyphBitmap* Bitmap = nullptr;
+		int32 X = 0;
+		int32 Y = 0;
+	};
+	struct FLineMask
+	{
+		TSharedPtr<const FShapedGlyphSequence> Shaped;
+		uint64 Key = 0;
+		float OriginX = 0.f;
+		float BaselineY = 0.f;
+		float PixelSize = 0.f;
+		int32 PassOutline = 0;
+		int32 X0 = 0;
+		int32 Y0 = 0;
+		int32 Width = 0;
+		int32 Height = 0;
+		// Two glyphs ink one pixel: each is blended over the other in turn, never as one mask.
+		bool bOverlap = false;
+		uint64 LastUsed = 0;
+		TArray<uint8> Coverage;
+		// Per row, the first column with ink and the one past the last (none: first >= end).
+		TArray<int32> Ink;
+		SIZE_T GetAllocatedBytes() const { return (SIZE_T)Coverage.Max() + (SIZE_T)Ink.Max() * sizeof(int32); }
+	};
+	TArray<FLineMask> LineMasks;
+	// Open addressing over LineMasks by key: -1 is an empty slot.
+	TArray<int32> LineMaskSlots;
+	SIZE_T LineMaskBytes = 0;
+	// A line not kept (all the room is taken) is made here for the draw at hand.
+	FLineMask ScratchLine;
+	TArray<FPlacedGlyph> LineGlyphs;
+	// Enough for every label of a few busy screens.
+	static constexpr SIZE_T LineMaskMaxBytes = 2 * 1024 * 1024;
+	// Lines of nothing but spaces hold no coverage, but each holds its shaped line.
+	static constexpr int32 LineMaskMaxLines = 4096;
+	// A line bigger than this (a huge heading) is blended glyph by glyph rather than put together.
+	static constexpr int64 LineMaskMaxPixels = 256 * 1024;
+	const FLineMask& FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
+								  int32 PassOutline);
+	void MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line);
+	void IndexLineMasks();
+	// Lets go of the kept lines not drawn by the draw under way.
+	void DropUnusedLineMasks();
+	// One shaped line of one pass blitted upright on whole pixels.
+	void DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
+					  int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const SlateRaster::FPremul& Color);
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
