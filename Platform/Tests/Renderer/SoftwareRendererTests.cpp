@@ -819,8 +819,8 @@ TEST_F(FRenderFixture, AColourlessPictureKeepsOnlyItsAlphaAndDrawsTheSame)
 	}
 }
 
-// A blur over pixels of one colour gives that colour back without being made; one pixel of
-// another colour anywhere under it, in a row a thread checks or one checked before any is woken,
+// A blur over pixels of one colour gives that colour back without being made, and keeps only the
+// colour; one pixel of another colour anywhere under it, in a row a thread checks or one checked before any is woken,
 // and it is blurred.
 TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 {
@@ -863,6 +863,21 @@ TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 					Changed += Pixel == Flat ? 0 : 1;
 				}
 				EXPECT_EQ(Changed, 0) << (bCoarse ? "coarse" : "full");
+				if (!bCoarse)
+				{
+					// Kept as its one colour, not as a copy of the area; drawn again from that, and put
+					// back in part as a window does around a change over it.
+					EXPECT_EQ(Blurring.GetBlurMemoryBytes(), (SIZE_T)0);
+					Frame.Clear(Under);
+					Blurring.DrawWindow(List, Frame);
+					EXPECT_TRUE(Frame.GetPixels()[0] == Flat && Frame.GetPixels()[Pixels.Num() - 1] == Flat);
+					ASSERT_TRUE(Blurring.HoldsShownBlur(FSlatePixelRect(0, 0, 300, 200)));
+					Frame.Clear(FLinearColor::Black);
+					const FColor Black = Frame.GetPixel(0, 0);
+					EXPECT_TRUE(Blurring.PasteShownBlur(Frame, FSlatePixelRect(10, 10, 60, 40)));
+					EXPECT_TRUE(Frame.GetPixel(10, 10) == Flat && Frame.GetPixel(59, 39) == Flat);
+					EXPECT_TRUE(Frame.GetPixel(60, 39) == Black && Frame.GetPixel(59, 40) == Black && Frame.GetPixel(9, 10) == Black);
+				}
 				continue;
 			}
 			const FColor Odd = Pixels[Case.Y * 300 + Case.X];

@@ -245,9 +245,19 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			return;
 		}
 		// One to be kept is kept at half resolution where it is made so; over one colour it is
-		// that colour.
+		// that colour, kept as one (a backdrop over an empty frame holds no frame-sized copy).
 		FColor Flat;
-		if (!bReduced && Sigma >= 4.f && RW >= 4 && RH >= 4 && !IsOneColour(X0, Y0, RW, RH, Flat))
+		Entry->bFlat = false;
+		if (bWhole && IsOneColour(X0, Y0, RW, RH, Flat))
+		{
+			++BlursFilledThisDraw;
+			Entry->bFlat = true;
+			Entry->Flat = Flat;
+			LetGo(Entry->Pixels);
+			Entry->Samples.Empty();
+			Entry->Samples.Shrink();
+		}
+		else if (!bReduced && Sigma >= 4.f && RW >= 4 && RH >= 4 && (bWhole || !IsOneColour(X0, Y0, RW, RH, Flat)))
 		{
 			LetGo(Entry->Pixels);
 			MakeBlur(X0, Y0, RW, RH, Sigma, false, nullptr, RW, 256, &Entry->Samples);
@@ -272,14 +282,27 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 	Entry->bUsed = true;
 	Entry->LastUsed = DrawSerial;
-	// A coarse one is never taken again, so what lies under it is not kept either.
-	if (!bFading || Entry->bReduced)
+	// A coarse one is never taken again, so what lies under it is not kept either; nor is what
+	// lies under one of one colour, which blends with the same colour into itself.
+	if (!bFading || Entry->bReduced || Entry->bFlat)
 	{
 		LetGo(Entry->Beneath);
 	}
 	else if (bWhole && !bBeneathKept)
 	{
 		KeepRect(Pixels, FrameWidth, X0, Y0, RW, RH, Entry->Beneath);
+	}
+	if (Entry->bFlat)
+	{
+		const FColor Flat = Entry->Flat;
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				SlateColorTables::FillPixels(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, RW, Flat);
+			} });
+		ShownBlurKey = bFading ? 0u : Key;
+		return;
 	}
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
@@ -359,7 +382,7 @@ const FSlateRasterizer::FBlurEntry* FSlateRasterizer::FindShownBlur(const FSlate
 	}
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		const bool bHeld = Entry.Pixels.Num() == Entry.Width * Entry.Height || Entry.Samples.Num() == ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2) * 4;
+		const bool bHeld = Entry.bFlat || Entry.Pixels.Num() == Entry.Width * Entry.Height || Entry.Samples.Num() == ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2) * 4;
 		if (Entry.Key == ShownBlurKey && !Entry.bReduced && bHeld)
 		{
 			const bool bCovers = Area.X0 >= Entry.X0 && Area.Y0 >= Entry.Y0 && Area.X1 <= Entry.X0 + Entry.Width && Area.Y1 <= Entry.Y0 + Entry.Height;
@@ -381,6 +404,16 @@ bool FSlateRasterizer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixe
 	if (!Entry)
 	{
 		return Rect.IsEmpty();
+	}
+	if (Entry->bFlat)
+	{
+		FColor* Out = Frame.GetData();
+		const int32 Width = Frame.GetWidth();
+		for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
+		{
+			SlateColorTables::FillPixels(Out + (int64)Y * Width + Rect.X0, Rect.X1 - Rect.X0, Entry->Flat);
+		}
+		return true;
 	}
 	if (Entry->Samples.Num() == 0)
 	{

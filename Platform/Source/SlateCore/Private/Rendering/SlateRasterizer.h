@@ -319,6 +319,9 @@ private:
 		// Or, for one made at half resolution, its samples: a quarter of the pixels, made full
 		// size row by row as they are shown.
 		TArray<uint16> Samples;
+		// Or, over pixels of one colour, that colour: the blur of it is itself.
+		bool bFlat = false;
+		FColor Flat;
 		// While the blur fades, the pixels under it as they were drawn: later frames of the fade
 		// blend the two and draw nothing under it. Let go once it shows whole.
 		TArray<FColor> Beneath;
