@@ -989,9 +989,10 @@ TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
 }
 
 // A dialog fading in over a still screen shows its blur at full strength, blended over what lies
-// beneath by its opacity: the blur is made once for the whole fade (after a coarse first frame,
-// since a frame cannot tell yet whether what lies beneath holds still), each frame of the fade is
-// the two blended, and the end is exactly the still blur. Whatever changes beneath makes it again.
+// beneath by its opacity: the blur is made coarse once for the fade (seen for a moment only, through
+// the fading dialog), each frame of the fade is the two blended, and once the opacity holds still
+// (at the end, or anywhere on the way) the blur is made in full, once, and the end is exactly the
+// still blur. Whatever changes beneath makes it again.
 TEST_F(FRenderFixture, AFadingBlurIsMadeOncePerChangeBeneathAndBlendedOverIt)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
@@ -1023,11 +1024,13 @@ TEST_F(FRenderFixture, AFadingBlurIsMadeOncePerChangeBeneathAndBlendedOverIt)
 			// Halfway: the sharp frame and the still blur, each under the half-faded backdrop,
 			// about half and half (the backdrop over them is blended in linear light, so only
 			// about).
+			EXPECT_EQ(Fading.GetBlursMade() - Before, 1u) << "a frame of the fade made its blur again";
 			FSlateSoftwareRenderer Other;
 			const FSlateFrameBuffer Sharp = Draw(Other, Opacity, 20.f, false);
 			const FSlateFrameBuffer Blurred = Draw(Other, 1.f, 20.f);
+			// The same opacity a second frame running: held still, so made in full.
 			const FSlateFrameBuffer Halfway = Draw(Fading, Opacity, 20.f);
-			EXPECT_EQ(Fading.GetBlursMade() - Before, 2u) << "a frame of the fade made its blur again";
+			EXPECT_EQ(Fading.GetBlursMade() - Before, 2u);
 			int32 Between = 0;
 			for (int32 Y = 0; Y < 128; ++Y)
 			{
@@ -1043,7 +1046,7 @@ TEST_F(FRenderFixture, AFadingBlurIsMadeOncePerChangeBeneathAndBlendedOverIt)
 			EXPECT_FALSE(Halfway.GetPixels() == Blurred.GetPixels());
 		}
 	}
-	// Coarse for its first frame, made in full on its second, blended after that.
+	// Coarse for its first frame, in full once held, blended after that.
 	EXPECT_EQ(Fading.GetBlursMade() - Before, 2u);
 	const FSlateFrameBuffer End = Draw(Fading, 1.f, 20.f);
 	FSlateSoftwareRenderer Fresh;

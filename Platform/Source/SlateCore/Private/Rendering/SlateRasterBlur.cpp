@@ -41,7 +41,7 @@ SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
 	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max()) * sizeof(FColor) + (SIZE_T)Entry.Samples.Max() * sizeof(uint16);
+		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max() + Entry.FadeSamples.Max()) * sizeof(FColor) + (SIZE_T)(Entry.Samples.Max() + Entry.CoarseSamples.Max()) * sizeof(uint16);
 	}
 	return Bytes;
 }
@@ -189,10 +189,12 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	const bool bUpright = T.IsAxisAlignedScale();
 	const bool bWhole = bUpright && Clip.NumStencils == 0;
 	FBlurEntry* Entry = nullptr;
-	// A backdrop made coarse while its strength moved is made again in full once it holds still.
+	// A backdrop made coarse while its strength moved is made again in full once it holds still;
+	// one made coarse for a fade serves the fade while its opacity moves.
 	for (FBlurEntry& Candidate : BlurCache)
 	{
-		if (Candidate.Key == Key && !Candidate.bUsed && !Candidate.bReduced)
+		const bool bFadesOn = bFading && Candidate.CoarseSamples.Num() > 0 && Candidate.Weight != Weight;
+		if (Candidate.Key == Key && !Candidate.bUsed && (!Candidate.bReduced || bFadesOn))
 		{
 			Entry = &Candidate;
 			break;
@@ -232,16 +234,22 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Sigma = Sigma;
 		Entry->bReduced = bReduced;
 		LetGo(Entry->Beneath);
+		LetGo(Entry->FadeSamples);
+		Entry->CoarseSamples.Empty();
+		Entry->CoarseSamples.Shrink();
 		++BlursMadeThisDraw;
 		++BlursMade;
 		ReducedBlursMade += bReduced ? 1u : 0u;
-		// A coarse blur is never taken again: over the whole of its place it is made straight
-		// into the frame (blended there, if it fades), and nothing of it is kept.
+		// A coarse blur is made straight into the frame over the whole of its place (blended
+		// there, if it fades). One that fades is kept for the rest of the fade, which is seen for
+		// a moment only, through the fading screen: its frames only blend it. Any other is never
+		// taken again, and nothing of it is kept.
 		if (bReduced && bWhole && (!bFading || CanBlendCoarse(RW, RH, Sigma)))
 		{
 			Entry->bUsed = true;
 			Entry->LastUsed = DrawSerial;
-			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
+			Entry->Weight = Weight;
+			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight, bFading ? &Entry->CoarseSamples : nullptr);
 			return;
 		}
 		// One to be kept is kept at half resolution where it is made so; over one colour it is
@@ -282,11 +290,19 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 	Entry->bUsed = true;
 	Entry->LastUsed = DrawSerial;
+	Entry->Weight = Weight;
+	if (Entry->CoarseSamples.Num() > 0)
+	{
+		// Taken for a frame of its fade: the pixels under it were drawn.
+		BlendQuarterBlur(Entry->CoarseSamples.GetData(), RW, RH, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
+		return;
+	}
 	// A coarse one is never taken again, so what lies under it is not kept either; nor is what
 	// lies under one of one colour, which blends with the same colour into itself.
 	if (!bFading || Entry->bReduced || Entry->bFlat)
 	{
 		LetGo(Entry->Beneath);
+		LetGo(Entry->FadeSamples);
 	}
 	else if (bWhole && !bBeneathKept)
 	{
@@ -316,6 +332,12 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	if (bWhole)
 	{
 		const FColor* Sharp = Entry->Beneath.Num() == RW * RH ? Entry->Beneath.GetData() : nullptr;
+		// Seen through the fade only: made full size from encoded samples, a step or two from the
+		// still blur's pixels at most, and the still blur is made from the samples themselves.
+		if (bFading && bFromSamples && Entry->FadeSamples.Num() == 0)
+		{
+			EncodeFadeSamples(*Entry);
+		}
 		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
 					{
 			for (int32 Y = First; Y < End; ++Y)
@@ -329,7 +351,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 				const FColor* In = Blurred + (int64)Y * RW;
 				if (bFromSamples)
 				{
-					KeptBlurRow(*Entry, Y, BandRows[Band].GetData());
+					FadeBlurRow(*Entry, Y, BandRows[Band].GetData());
 					In = BandRows[Band].GetData();
 				}
 				BlendTowards(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);

@@ -198,6 +198,70 @@ namespace
 		}
 	}
 
+	typedef uint16 FPairLanes __attribute__((vector_size(16)));
+	typedef uint8 FPairBytes __attribute__((vector_size(8)));
+	typedef uint16 FQuadLanes __attribute__((vector_size(32)));
+	typedef uint8 FQuadBytes __attribute__((vector_size(16)));
+
+	// Columns K and K + 1 of two rows of encoded samples, each three parts of the near row and one
+	// of the far.
+	FORCEINLINE FPairLanes EncodedColumns(const FColor* RowNear, const FColor* RowFar, int32 K)
+	{
+		FPairBytes Near;
+		FPairBytes Far;
+		__builtin_memcpy(&Near, RowNear + K, sizeof(Near));
+		__builtin_memcpy(&Far, RowFar + K, sizeof(Far));
+		return __builtin_convertvector(Near, FPairLanes) * (uint16)3 + __builtin_convertvector(Far, FPairLanes);
+	}
+
+	// UpsampleRow's weights over encoded samples (bytes in the frame's order): sums of at most
+	// sixteen bytes, four pixels at a time, no lookups.
+	SLATE_WIDE_PATH void UpsampleEncodedRow(const FColor* RowNear, const FColor* RowFar, int32 BW, int32 RW, FColor* Out)
+	{
+		auto Pixel = [RowNear, RowFar, BW](int32 K, int32 Side)
+		{
+			uint32 Word = 0;
+			for (int32 C = 0; C < 4; ++C)
+			{
+				auto Column = [&](int32 I)
+				{
+					const int32 At = FMath::Clamp(I, 0, BW - 1);
+					return 3u * reinterpret_cast<const uint8*>(RowNear + At)[C] + reinterpret_cast<const uint8*>(RowFar + At)[C];
+				};
+				Word |= ((3u * Column(K) + Column(K + Side) + 8u) >> 4) << (8 * C);
+			}
+			return Word;
+		};
+		auto Store = [Out, RW](int32 X, uint32 Word)
+		{
+			if (X < RW)
+			{
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Word, sizeof(Word));
+			}
+		};
+		int32 K = 0;
+		if (BW > 3)
+		{
+			Store(0, Pixel(0, -1));
+			Store(1, Pixel(0, 1));
+			// Pixels 2K to 2K + 3 from columns K - 1 to K + 2, all inside the row.
+			for (K = 1; K + 2 < BW; K += 2)
+			{
+				const FPairLanes Centre = EncodedColumns(RowNear, RowFar, K) * (uint16)3;
+				const FPairLanes Left = Centre + EncodedColumns(RowNear, RowFar, K - 1);
+				const FPairLanes Right = Centre + EncodedColumns(RowNear, RowFar, K + 1);
+				const FQuadLanes Sums = __builtin_shufflevector(Left, Right, 0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+				const FQuadBytes Bytes = __builtin_convertvector((Sums + (uint16)8) >> 4, FQuadBytes);
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + 2 * K), &Bytes, sizeof(Bytes));
+			}
+		}
+		for (; K < BW; ++K)
+		{
+			Store(2 * K, Pixel(K, -1));
+			Store(2 * K + 1, Pixel(K, 1));
+		}
+	}
+
 	// One sample per 4 x 4 block of the four rows, the last column repeated where the row ends.
 	SLATE_WIDE_PATH void QuarterRow(const FTables& T, const FColor* const Rows[4], int32 RW, int32 BW, uint16* Out)
 	{
@@ -368,6 +432,32 @@ void FSlateRasterizer::KeptBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out
 	UpsampleRow(Tables, A + (int64)Near * BW * 4, A + (int64)Far * BW * 4, BW, Entry.Width, Out);
 }
 
+void FSlateRasterizer::EncodeFadeSamples(FBlurEntry& Entry) const
+{
+	const int32 Count = ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2);
+	Entry.FadeSamples.SetNumUninitialized(Count);
+	const uint16* In = Entry.Samples.GetData();
+	FColor* Out = Entry.FadeSamples.GetData();
+	ForRowBands(0, Count, 1, [&](int32 First, int32 End, int32)
+				{
+		for (int32 I = First; I < End; ++I)
+		{
+			const uint16* Linear = In + (int64)I * 4;
+			const uint32 A = Linear[3] * 255u + 32767u;
+			Out[I] = FColor(Tables.ToSrgb[Linear[0] >> 4], Tables.ToSrgb[Linear[1] >> 4], Tables.ToSrgb[Linear[2] >> 4], (uint8)((A + (A >> 16) + 1u) >> 16));
+		} });
+}
+
+void FSlateRasterizer::FadeBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out)
+{
+	const int32 BW = (Entry.Width + 1) / 2;
+	const int32 BH = (Entry.Height + 1) / 2;
+	const int32 Near = Y / 2;
+	const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+	const FColor* S = Entry.FadeSamples.GetData();
+	UpsampleEncodedRow(S + (int64)Near * BW, S + (int64)Far * BW, BW, Entry.Width, Out);
+}
+
 void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride, uint32 Opacity,
 								TArray<uint16>* OutSamples)
 {
@@ -393,7 +483,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	// the 4 x 4 block means and the way back are on their own (about 1.9 px).
 	if (bReduced && CanBlendCoarse(RW, RH, Sigma))
 	{
-		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride, Opacity);
+		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride, Opacity, OutSamples);
 		return;
 	}
 	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter; one seen for
@@ -499,7 +589,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 					} });
 }
 
-void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride, uint32 Opacity)
+void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride, uint32 Opacity, TArray<uint16>* OutEncoded)
 {
 	constexpr int32 Factor = 4;
 	const int32 BW = (RW + Factor - 1) / Factor;
@@ -539,6 +629,19 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 		Encoded[I * 4 + 2] = Tables.ToSrgb[Linear[0] >> 4];
 		Encoded[I * 4 + 3] = (uint16)((Alpha + (Alpha >> 16) + 1u) >> 16);
 	}
+	BlendQuarterBlur(Encoded, RW, RH, Result, Stride, Opacity);
+	if (OutEncoded)
+	{
+		OutEncoded->SetNumUninitialized(BW * BH * 4);
+		std::memcpy(OutEncoded->GetData(), Encoded, (size_t)BW * BH * 4 * sizeof(uint16));
+	}
+}
+
+void FSlateRasterizer::BlendQuarterBlur(const uint16* Encoded, int32 RW, int32 RH, FColor* Result, int64 Stride, uint32 Opacity)
+{
+	constexpr int32 Factor = 4;
+	const int32 BW = (RW + Factor - 1) / Factor;
+	const int32 BH = (RH + Factor - 1) / Factor;
 	const int32 Bands = NumRowBands(RH, RW);
 	for (int32 Band = 0; Band < Bands; ++Band)
 	{
@@ -548,7 +651,7 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 			BandRows[Band].SetNumUninitialized(FMath::Max(RW, BandRows[Band].Num()), false);
 		}
 	}
-	// Every pixel under it was read above, so a blend may write over them.
+	// Every pixel under it was read before, so a blend may write over them.
 	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
 				{
 					for (int32 Y = First; Y < End; ++Y)
