@@ -391,8 +391,3 @@ void FTalmerScreenStack::Tick()
 		EndBlurUnder();
 	}
 }
-
-bool FTalmerScreenStack::IsBlurDrawnUnder(const UTalmerScreen* Screen) const
-{
-	return Screen && BlurUnder.Widget.IsValid() && BlurUnder.Over.Get() == Screen;
-}

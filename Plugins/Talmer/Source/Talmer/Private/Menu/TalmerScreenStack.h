@@ -42,8 +42,6 @@ public:
 	// Once a frame: gives a screen's backdrop blur back to it once the transition that drew the
 	// blur under the screen beneath is over.
 	void Tick();
-	// Whether a screen's backdrop blur is drawn under the screen beneath it now.
-	bool IsBlurDrawnUnder(const UTalmerScreen* Screen) const;
 
 private:
 	void HandleClosingFinished(UTalmerScreen* Screen);
