@@ -141,14 +141,18 @@ namespace
 	}
 
 	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
-	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
-	// A row's passes read that row only, and a block's passes that block only, so each band of
-	// rows (then of blocks) takes its three passes at once. A sample costs four channels a pass, so
-	// bands are counted by twelve times the samples.
-	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	// sigma over a Width x Height image of four 16-bit channels. A holds the result. A row's passes
+	// read that row only, and a block's passes that block only, so each band of rows (then of
+	// blocks) takes its three passes at once; and the image itself is put into A band by band
+	// (FillRows(First, End) writes rows [First, End), at FillCost a row), each band passed while its
+	// rows are still in the cache, with no wait for the whole image. A sample costs four channels a
+	// pass, so bands are counted by twelve times the samples.
+	template <typename TFill>
+	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3], int64 FillCost, TFill&& FillRows)
 	{
-		ForRowBands(0, Height, (int64)Width * 12, [&](int32 First, int32 End, int32)
+		ForRowBands(0, Height, (int64)Width * 12 + FillCost, [&](int32 First, int32 End, int32)
 					{
+						FillRows(First, End);
 						BoxPassRows(A, B, Width, First, End, Radii[0]);
 						BoxPassRows(B, A, Width, First, End, Radii[1]);
 						BoxPassRows(A, B, Width, First, End, Radii[2]); });
@@ -496,58 +500,57 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	uint16* A = BlurA.GetData();
 	uint16* B = BlurB.GetData();
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
-	if (!bHalf)
-	{
-		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
-					{
-		for (int32 Y = First; Y < End; ++Y)
-		{
-			const FColor* Row = Source + (int64)Y * FrameWidth;
-			uint16* O = A + (int64)Y * RW * 4;
-			for (int32 X = 0; X < RW; ++X)
-			{
-				O[X * 4 + 0] = Tables.ToLinear[Row[X].R];
-				O[X * 4 + 1] = Tables.ToLinear[Row[X].G];
-				O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
-				O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
-			}
-		} });
-	}
-	else
-	{
-		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
-		ForRowBands(0, BH, (int64)BW * 4, [&](int32 First, int32 End, int32)
-					{
-		for (int32 Y = First; Y < End; ++Y)
-		{
-			const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
-			const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
-			uint16* O = A + (int64)Y * BW * 4;
-			for (int32 X = 0; X < BW; ++X)
-			{
-				const int32 XA = 2 * X;
-				const int32 XB = FMath::Min(2 * X + 1, RW - 1);
-				const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
-				uint32 R = 0, G = 0, Bl = 0, Al = 0;
-				for (const FColor& C : P)
-				{
-					R += Tables.ToLinear[C.R];
-					G += Tables.ToLinear[C.G];
-					Bl += Tables.ToLinear[C.B];
-					Al += C.A * 257u;
-				}
-				O[X * 4 + 0] = (uint16)((R + 2) >> 2);
-				O[X * 4 + 1] = (uint16)((G + 2) >> 2);
-				O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
-				O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
-			}
-		} });
-	}
 	int32 Radii[3];
 	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
 	// A weak blur seen for a frame only comes out a little stronger than asked.
 	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
-	BlurImage(A, B, BW, BH, Radii);
+	if (!bHalf)
+	{
+		BlurImage(A, B, BW, BH, Radii, RW, [&](int32 First, int32 End)
+				  {
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				const FColor* Row = Source + (int64)Y * FrameWidth;
+				uint16* O = A + (int64)Y * RW * 4;
+				for (int32 X = 0; X < RW; ++X)
+				{
+					O[X * 4 + 0] = Tables.ToLinear[Row[X].R];
+					O[X * 4 + 1] = Tables.ToLinear[Row[X].G];
+					O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
+					O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
+				}
+			} });
+	}
+	else
+	{
+		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
+		BlurImage(A, B, BW, BH, Radii, (int64)BW * 4, [&](int32 First, int32 End)
+				  {
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
+				const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
+				uint16* O = A + (int64)Y * BW * 4;
+				for (int32 X = 0; X < BW; ++X)
+				{
+					const int32 XA = 2 * X;
+					const int32 XB = FMath::Min(2 * X + 1, RW - 1);
+					const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
+					uint32 R = 0, G = 0, Bl = 0, Al = 0;
+					for (const FColor& C : P)
+					{
+						R += Tables.ToLinear[C.R];
+						G += Tables.ToLinear[C.G];
+						Bl += Tables.ToLinear[C.B];
+						Al += C.A * 257u;
+					}
+					O[X * 4 + 0] = (uint16)((R + 2) >> 2);
+					O[X * 4 + 1] = (uint16)((G + 2) >> 2);
+					O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
+					O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
+				}
+			} });
+	}
 	if (bHalf && OutSamples)
 	{
 		// The samples are kept as they are; the scratch gets what the caller held.
@@ -599,22 +602,21 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 	uint16* A = BlurA.GetData();
 	uint16* B = BlurB.GetData();
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
-	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
-	ForRowBands(0, BH, (int64)RW * Factor, [&](int32 First, int32 End, int32)
-				{
-					for (int32 Y = First; Y < End; ++Y)
-					{
-						const FColor* Rows[Factor];
-						for (int32 DY = 0; DY < Factor; ++DY)
-						{
-							Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
-						}
-						QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
-					} });
 	int32 Radii[3];
 	// The block mean and the bilinear way back blur by about 3.75 px^2 of variance themselves.
 	BoxesForGauss(std::sqrt(Sigma * Sigma - 3.75f) / (float)Factor, Radii);
-	BlurImage(A, B, BW, BH, Radii);
+	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
+	BlurImage(A, B, BW, BH, Radii, (int64)RW * Factor, [&](int32 First, int32 End)
+			  {
+		for (int32 Y = First; Y < End; ++Y)
+		{
+			const FColor* Rows[Factor];
+			for (int32 DY = 0; DY < Factor; ++DY)
+			{
+				Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
+			}
+			QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
+		} });
 
 	// The samples are encoded once, and the frame-sized result made between encoded colours: a
 	// blur seen for one frame is smooth enough for that to be off by a step or two at most, and no
