@@ -41,7 +41,7 @@ SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
 	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max() + Entry.FadeSamples.Max()) * sizeof(FColor) + (SIZE_T)(Entry.Samples.Max() + Entry.CoarseSamples.Max()) * sizeof(uint16);
+		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.FadeSamples.Max()) * sizeof(FColor) + (SIZE_T)(Entry.Samples.Max() + Entry.CoarseSamples.Max()) * sizeof(uint16);
 	}
 	return Bytes;
 }
@@ -139,18 +139,6 @@ bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, cons
 
 namespace
 {
-	void KeepRect(const FColor* Frame, int64 FrameWidth, int32 X0, int32 Y0, int32 RW, int32 RH, TArray<FColor>& Out)
-	{
-		Out.SetNumUninitialized(RW * RH);
-		FColor* Kept = Out.GetData();
-		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
-					{
-			for (int32 Y = First; Y < End; ++Y)
-			{
-				std::memcpy(Kept + (int64)Y * RW, Frame + (int64)(Y0 + Y) * FrameWidth + X0, (size_t)RW * sizeof(FColor));
-			} });
-	}
-
 	void LetGo(TArray<FColor>& Pixels)
 	{
 		Pixels.Empty();
@@ -200,8 +188,6 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			break;
 		}
 	}
-	// Hidden by the kept blur: nothing was drawn under it, and the kept pixels stand for it.
-	const bool bBeneathKept = Entry && bFading && bWhole && Entry->Beneath.Num() == RW * RH;
 	if (!Entry)
 	{
 		// Something under it changed: remake it in the storage of last frame's blur of this place.
@@ -233,7 +219,6 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Height = RH;
 		Entry->Sigma = Sigma;
 		Entry->bReduced = bReduced;
-		LetGo(Entry->Beneath);
 		LetGo(Entry->FadeSamples);
 		Entry->CoarseSamples.Empty();
 		Entry->CoarseSamples.Shrink();
@@ -277,8 +262,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			Entry->Pixels.SetNumUninitialized(RW * RH);
 			MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
 		}
-		// The rest of the fade blends what is kept now: the scratch would only sit beside the
-		// pixels kept from beneath.
+		// The rest of the fade blends what is kept now: the scratch would only sit beside it.
 		if (bFading && !bReduced)
 		{
 			ReleaseBlurScratch();
@@ -297,16 +281,9 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		BlendQuarterBlur(Entry->CoarseSamples.GetData(), RW, RH, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
 		return;
 	}
-	// A coarse one is never taken again, so what lies under it is not kept either; nor is what
-	// lies under one of one colour, which blends with the same colour into itself.
 	if (!bFading || Entry->bReduced || Entry->bFlat)
 	{
-		LetGo(Entry->Beneath);
 		LetGo(Entry->FadeSamples);
-	}
-	else if (bWhole && !bBeneathKept)
-	{
-		KeepRect(Pixels, FrameWidth, X0, Y0, RW, RH, Entry->Beneath);
 	}
 	if (Entry->bFlat)
 	{
@@ -331,7 +308,6 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 	if (bWhole)
 	{
-		const FColor* Sharp = Entry->Beneath.Num() == RW * RH ? Entry->Beneath.GetData() : nullptr;
 		// Seen through the fade only: made full size from encoded samples, a step or two from the
 		// still blur's pixels at most, and the still blur is made from the samples themselves.
 		if (bFading && bFromSamples && Entry->FadeSamples.Num() == 0)
@@ -354,7 +330,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 					FadeBlurRow(*Entry, Y, BandRows[Band].GetData());
 					In = BandRows[Band].GetData();
 				}
-				BlendTowards(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
+				BlendTowards(Row, In, Row, RW, Weight);
 			} });
 		ShownBlurKey = bFading ? 0u : Key;
 		return;

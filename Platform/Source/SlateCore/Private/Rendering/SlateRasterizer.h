@@ -334,9 +334,6 @@ private:
 		// While a blur kept as samples fades, the samples encoded: each frame of the fade makes its
 		// rows from these with no lookup per pixel. Let go once it shows whole.
 		TArray<FColor> FadeSamples;
-		// While the blur fades, the pixels under it as they were drawn: later frames of the fade
-		// blend the two and draw nothing under it. Let go once it shows whole.
-		TArray<FColor> Beneath;
 	};
 	TArray<FBlurEntry> BlurCache;
 	uint64 DrawSerial = 0;
