@@ -92,6 +92,11 @@ FTalmerScreenStack::FTalmerScreenStack(UTalmerMenuSubsystem& InMenu)
 {
 }
 
+FTalmerScreenStack::~FTalmerScreenStack()
+{
+	EndBlurUnder();
+}
+
 UTalmerScreen* FTalmerScreenStack::Push(UClass* Class)
 {
 	APlayerController* PC = Menu.GetPlayerController();

@@ -19,6 +19,8 @@ class FTalmerScreenStack
 {
 public:
 	explicit FTalmerScreenStack(UTalmerMenuSubsystem& InMenu);
+	// A blur still drawn under a screen leaves the viewport with the stack.
+	~FTalmerScreenStack();
 
 	UTalmerScreen* Push(UClass* Class);
 	// The steps of a push once the screen exists: shown on top, above the one it covers.
