@@ -176,6 +176,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 
 	const bool bUpright = T.IsAxisAlignedScale();
 	const bool bWhole = bUpright && Clip.NumStencils == 0;
+	bool bFoundFlat = false;
 	FBlurEntry* Entry = nullptr;
 	// A backdrop made coarse while its strength moved is made again in full once it holds still;
 	// one made coarse for a fade serves the fade while its opacity moves.
@@ -244,6 +245,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		if (bWhole && IsOneColour(X0, Y0, RW, RH, Flat))
 		{
 			++BlursFilledThisDraw;
+			bFoundFlat = true;
 			Entry->bFlat = true;
 			Entry->Flat = Flat;
 			LetGo(Entry->Pixels);
@@ -284,6 +286,13 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	if (!bFading || Entry->bReduced || Entry->bFlat)
 	{
 		LetGo(Entry->FadeSamples);
+	}
+	// Pixels found to be of the one colour just now, or drawn under a fading one as they were when
+	// it was made, hold it already; a still one kept hides what was drawn under it.
+	if (Entry->bFlat && (bFoundFlat || bFading))
+	{
+		ShownBlurKey = bFading ? 0u : Key;
+		return;
 	}
 	if (Entry->bFlat)
 	{
