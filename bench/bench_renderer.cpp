@@ -585,7 +585,10 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 		FreshSeconds += Paint(Blurring, WithBlur);
 	}
 	// The same over a picture that differs each frame, as under a moving game: a blur of one
-	// colour (the black frame above) is a fill, this one is made.
+	// colour (the black frame above) is a fill, this one is made. A renderer of its own, so the
+	// memory read below is the blurring one's.
+	FSlateSoftwareRenderer OverPicture;
+	Paint(OverPicture, WithBlur);
 	double OverPictureSeconds = 0.0;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
@@ -598,7 +601,7 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 			}
 		}
 		const double T0 = CpuSeconds();
-		Blurring.DrawWindow(WithBlur, Frame);
+		OverPicture.DrawWindow(WithBlur, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
 		OverPictureSeconds += CpuSeconds() - T0;
 	}
