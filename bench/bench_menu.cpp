@@ -327,7 +327,7 @@ BENCHMARK(BM_MainMenuDialogFades)->Unit(benchmark::kMillisecond);
 // frame rendered into a window as the windowed game does (the present itself aside): the wall time
 // of the frames that drew much of the window (the screens' transitions), which a 60 Hz display
 // needs under 16.7 ms. Argument 1 draws as a window does, a blur made anew while anything moves
-// drawn coarse; 0 draws every blur in full.
+// drawn coarse; 0 draws every still blur in full (a fading one is coarse in both).
 static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
 {
 	FMenuBench Bench(State);
@@ -375,8 +375,9 @@ static void BM_SettingsScreenOpensAndCloses(benchmark::State& State)
 	{
 		Cycle(true);
 	}
-	// The main menu fades out under the opening screen's blur (and back in as it closes), so what
-	// lies beneath changes with about every frame of the transitions.
+	// The main menu fades out under the opening screen (and back in as it closes) while the
+	// screen's blur is drawn under the main menu: what lies under both holds still, so the blur is
+	// made about twice a cycle (coarse for the fade, in full once still), not with every frame.
 	State.counters["blurs_made_per_cycle"] = Renderer ? (double)(Renderer->GetBlursMade() - BlursBefore) / (double)State.iterations() : 0.0;
 	State.counters["transition_frames_per_cycle"] = (double)TransitionFrames / (double)State.iterations();
 	State.counters["transition_frame_ms"] = TransitionFrames > 0 ? TransitionSeconds * 1000.0 / (double)TransitionFrames : 0.0;

@@ -584,6 +584,27 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 		Blurring.FlushCaches();
 		FreshSeconds += Paint(Blurring, WithBlur);
 	}
+	// The same over a picture that differs each frame, as under a moving game: a blur of one
+	// colour (the black frame above) is a fill, this one is made. A renderer of its own, so the
+	// memory read below is the blurring one's.
+	FSlateSoftwareRenderer OverPicture;
+	Paint(OverPicture, WithBlur);
+	double OverPictureSeconds = 0.0;
+	for (int32 I = 0; I < FreshFrames; ++I)
+	{
+		FColor* Picture = Frame.GetData();
+		for (int32 Y = 0; Y < ScreenHeight; ++Y)
+		{
+			for (int32 X = 0; X < ScreenWidth; ++X)
+			{
+				Picture[Y * ScreenWidth + X] = FColor((uint8)(X + I * 7), (uint8)(Y * 3), (uint8)((X ^ Y) + I), 255);
+			}
+		}
+		const double T0 = CpuSeconds();
+		OverPicture.DrawWindow(WithBlur, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		OverPictureSeconds += CpuSeconds() - T0;
+	}
 	// Without the blur over a frame that differs each time, as under a moving game: nothing drawn
 	// over it can be copied from the frame before.
 	double MovingSeconds = 0.0;
@@ -603,6 +624,7 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	State.counters["blurs"] = (double)CountBlurs(WithBlur);
 	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
 	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
+	State.counters["fresh_blur_over_picture_ms"] = OverPictureSeconds / FreshFrames * 1000.0;
 	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
 	State.counters["with_blur_wall_ms"] = BlurredWall / Iterations * 1000.0;
 	State.counters["without_blur_wall_ms"] = PlainWall / Iterations * 1000.0;

@@ -877,8 +877,8 @@ TEST_F(FRenderFixture, AColourlessPictureKeepsOnlyItsAlphaAndDrawsTheSame)
 	}
 }
 
-// A blur over pixels of one colour gives that colour back without being made; one pixel of
-// another colour anywhere under it, in a row a thread checks or one checked before any is woken,
+// A blur over pixels of one colour gives that colour back without being made, and keeps only the
+// colour; one pixel of another colour anywhere under it, in a row a thread checks or one checked before any is woken,
 // and it is blurred.
 TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 {
@@ -921,6 +921,21 @@ TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 					Changed += Pixel == Flat ? 0 : 1;
 				}
 				EXPECT_EQ(Changed, 0) << (bCoarse ? "coarse" : "full");
+				if (!bCoarse)
+				{
+					// Kept as its one colour, not as a copy of the area; drawn again from that, and put
+					// back in part as a window does around a change over it.
+					EXPECT_EQ(Blurring.GetBlurMemoryBytes(), (SIZE_T)0);
+					Frame.Clear(Under);
+					Blurring.DrawWindow(List, Frame);
+					EXPECT_TRUE(Frame.GetPixels()[0] == Flat && Frame.GetPixels()[Pixels.Num() - 1] == Flat);
+					ASSERT_TRUE(Blurring.HoldsShownBlur(FSlatePixelRect(0, 0, 300, 200)));
+					Frame.Clear(FLinearColor::Black);
+					const FColor Black = Frame.GetPixel(0, 0);
+					EXPECT_TRUE(Blurring.PasteShownBlur(Frame, FSlatePixelRect(10, 10, 60, 40)));
+					EXPECT_TRUE(Frame.GetPixel(10, 10) == Flat && Frame.GetPixel(59, 39) == Flat);
+					EXPECT_TRUE(Frame.GetPixel(60, 39) == Black && Frame.GetPixel(59, 40) == Black && Frame.GetPixel(9, 10) == Black);
+				}
 				continue;
 			}
 			const FColor Odd = Pixels[Case.Y * 300 + Case.X];
@@ -1032,9 +1047,10 @@ TEST_F(FRenderFixture, ABlurDrawnInPartsHoldsOnlyWhatItsLastFrameNeeds)
 }
 
 // A dialog fading in over a still screen shows its blur at full strength, blended over what lies
-// beneath by its opacity: the blur is made once for the whole fade (after a coarse first frame,
-// since a frame cannot tell yet whether what lies beneath holds still), each frame of the fade is
-// the two blended, and the end is exactly the still blur. Whatever changes beneath makes it again.
+// beneath by its opacity: the blur is made coarse once for the fade (seen for a moment only, through
+// the fading dialog), each frame of the fade is the two blended, and once the opacity holds still
+// (at the end, or anywhere on the way) the blur is made in full, once, and the end is exactly the
+// still blur. Whatever changes beneath makes it again.
 TEST_F(FRenderFixture, AFadingBlurIsMadeOncePerChangeBeneathAndBlendedOverIt)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
@@ -1066,11 +1082,13 @@ TEST_F(FRenderFixture, AFadingBlurIsMadeOncePerChangeBeneathAndBlendedOverIt)
 			// Halfway: the sharp frame and the still blur, each under the half-faded backdrop,
 			// about half and half (the backdrop over them is blended in linear light, so only
 			// about).
+			EXPECT_EQ(Fading.GetBlursMade() - Before, 1u) << "a frame of the fade made its blur again";
 			FSlateSoftwareRenderer Other;
 			const FSlateFrameBuffer Sharp = Draw(Other, Opacity, 20.f, false);
 			const FSlateFrameBuffer Blurred = Draw(Other, 1.f, 20.f);
+			// The same opacity a second frame running: held still, so made in full.
 			const FSlateFrameBuffer Halfway = Draw(Fading, Opacity, 20.f);
-			EXPECT_EQ(Fading.GetBlursMade() - Before, 2u) << "a frame of the fade made its blur again";
+			EXPECT_EQ(Fading.GetBlursMade() - Before, 2u);
 			int32 Between = 0;
 			for (int32 Y = 0; Y < 128; ++Y)
 			{
@@ -1086,7 +1104,7 @@ TEST_F(FRenderFixture, AFadingBlurIsMadeOncePerChangeBeneathAndBlendedOverIt)
 			EXPECT_FALSE(Halfway.GetPixels() == Blurred.GetPixels());
 		}
 	}
-	// Coarse for its first frame, made in full on its second, blended after that.
+	// Coarse for its first frame, in full once held, blended after that.
 	EXPECT_EQ(Fading.GetBlursMade() - Before, 2u);
 	const FSlateFrameBuffer End = Draw(Fading, 1.f, 20.f);
 	FSlateSoftwareRenderer Fresh;

@@ -41,7 +41,7 @@ SIZE_T FSlateRasterizer::GetBlurMemoryBytes() const
 	SIZE_T Bytes = (SIZE_T)BlurA.Max() * sizeof(uint16) + (SIZE_T)BlurB.Max() * sizeof(uint16);
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.Beneath.Max()) * sizeof(FColor) + (SIZE_T)Entry.Samples.Max() * sizeof(uint16);
+		Bytes += (SIZE_T)(Entry.Pixels.Max() + Entry.FadeSamples.Max()) * sizeof(FColor) + (SIZE_T)(Entry.Samples.Max() + Entry.CoarseSamples.Max()) * sizeof(uint16);
 	}
 	return Bytes;
 }
@@ -139,18 +139,6 @@ bool FSlateRasterizer::IsHiddenByKeptBlur(const FSlateDrawElement& Element, cons
 
 namespace
 {
-	void KeepRect(const FColor* Frame, int64 FrameWidth, int32 X0, int32 Y0, int32 RW, int32 RH, TArray<FColor>& Out)
-	{
-		Out.SetNumUninitialized(RW * RH);
-		FColor* Kept = Out.GetData();
-		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
-					{
-			for (int32 Y = First; Y < End; ++Y)
-			{
-				std::memcpy(Kept + (int64)Y * RW, Frame + (int64)(Y0 + Y) * FrameWidth + X0, (size_t)RW * sizeof(FColor));
-			} });
-	}
-
 	void LetGo(TArray<FColor>& Pixels)
 	{
 		Pixels.Empty();
@@ -188,18 +176,19 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 
 	const bool bUpright = T.IsAxisAlignedScale();
 	const bool bWhole = bUpright && Clip.NumStencils == 0;
+	bool bFoundFlat = false;
 	FBlurEntry* Entry = nullptr;
-	// A backdrop made coarse while its strength moved is made again in full once it holds still.
+	// A backdrop made coarse while its strength moved is made again in full once it holds still;
+	// one made coarse for a fade serves the fade while its opacity moves.
 	for (FBlurEntry& Candidate : BlurCache)
 	{
-		if (Candidate.Key == Key && !Candidate.bUsed && !Candidate.bReduced)
+		const bool bFadesOn = bFading && Candidate.CoarseSamples.Num() > 0 && Candidate.Weight != Weight;
+		if (Candidate.Key == Key && !Candidate.bUsed && (!Candidate.bReduced || bFadesOn))
 		{
 			Entry = &Candidate;
 			break;
 		}
 	}
-	// Hidden by the kept blur: nothing was drawn under it, and the kept pixels stand for it.
-	const bool bBeneathKept = Entry && bFading && bWhole && Entry->Beneath.Num() == RW * RH;
 	if (!Entry)
 	{
 		// Something under it changed: remake it in the storage of last frame's blur of this place.
@@ -231,23 +220,39 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Height = RH;
 		Entry->Sigma = Sigma;
 		Entry->bReduced = bReduced;
-		LetGo(Entry->Beneath);
+		LetGo(Entry->FadeSamples);
+		Entry->CoarseSamples.Empty();
+		Entry->CoarseSamples.Shrink();
 		++BlursMadeThisDraw;
 		++BlursMade;
 		ReducedBlursMade += bReduced ? 1u : 0u;
-		// A coarse blur is never taken again: over the whole of its place it is made straight
-		// into the frame (blended there, if it fades), and nothing of it is kept.
+		// A coarse blur is made straight into the frame over the whole of its place (blended
+		// there, if it fades). One that fades is kept for the rest of the fade, which is seen for
+		// a moment only, through the fading screen: its frames only blend it. Any other is never
+		// taken again, and nothing of it is kept.
 		if (bReduced && bWhole && (!bFading || CanBlendCoarse(RW, RH, Sigma)))
 		{
 			Entry->bUsed = true;
 			Entry->LastUsed = DrawSerial;
-			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
+			Entry->Weight = Weight;
+			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight, bFading ? &Entry->CoarseSamples : nullptr);
 			return;
 		}
 		// One to be kept is kept at half resolution where it is made so; over one colour it is
-		// that colour.
+		// that colour, kept as one (a backdrop over an empty frame holds no frame-sized copy).
 		FColor Flat;
-		if (!bReduced && Sigma >= 4.f && RW >= 4 && RH >= 4 && !IsOneColour(X0, Y0, RW, RH, Flat))
+		Entry->bFlat = false;
+		if (bWhole && IsOneColour(X0, Y0, RW, RH, Flat))
+		{
+			++BlursFilledThisDraw;
+			bFoundFlat = true;
+			Entry->bFlat = true;
+			Entry->Flat = Flat;
+			LetGo(Entry->Pixels);
+			Entry->Samples.Empty();
+			Entry->Samples.Shrink();
+		}
+		else if (!bReduced && Sigma >= 4.f && RW >= 4 && RH >= 4 && (bWhole || !IsOneColour(X0, Y0, RW, RH, Flat)))
 		{
 			LetGo(Entry->Pixels);
 			MakeBlur(X0, Y0, RW, RH, Sigma, false, nullptr, RW, 256, &Entry->Samples);
@@ -259,8 +264,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			Entry->Pixels.SetNumUninitialized(RW * RH);
 			MakeBlur(X0, Y0, RW, RH, Sigma, bReduced, Entry->Pixels.GetData(), RW);
 		}
-		// The rest of the fade blends what is kept now: the scratch would only sit beside the
-		// pixels kept from beneath.
+		// The rest of the fade blends what is kept now: the scratch would only sit beside it.
 		if (bFading && !bReduced)
 		{
 			ReleaseBlurScratch();
@@ -272,14 +276,35 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 	Entry->bUsed = true;
 	Entry->LastUsed = DrawSerial;
-	// A coarse one is never taken again, so what lies under it is not kept either.
-	if (!bFading || Entry->bReduced)
+	Entry->Weight = Weight;
+	if (Entry->CoarseSamples.Num() > 0)
 	{
-		LetGo(Entry->Beneath);
+		// Taken for a frame of its fade: the pixels under it were drawn.
+		BlendQuarterBlur(Entry->CoarseSamples.GetData(), RW, RH, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
+		return;
 	}
-	else if (bWhole && !bBeneathKept)
+	if (!bFading || Entry->bReduced || Entry->bFlat)
 	{
-		KeepRect(Pixels, FrameWidth, X0, Y0, RW, RH, Entry->Beneath);
+		LetGo(Entry->FadeSamples);
+	}
+	// Pixels found to be of the one colour just now, or drawn under a fading one as they were when
+	// it was made, hold it already; a still one kept hides what was drawn under it.
+	if (Entry->bFlat && (bFoundFlat || bFading))
+	{
+		ShownBlurKey = bFading ? 0u : Key;
+		return;
+	}
+	if (Entry->bFlat)
+	{
+		const FColor Flat = Entry->Flat;
+		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
+					{
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				SlateColorTables::FillPixels(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, RW, Flat);
+			} });
+		ShownBlurKey = bFading ? 0u : Key;
+		return;
 	}
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
@@ -292,7 +317,12 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	}
 	if (bWhole)
 	{
-		const FColor* Sharp = Entry->Beneath.Num() == RW * RH ? Entry->Beneath.GetData() : nullptr;
+		// Seen through the fade only: made full size from encoded samples, a step or two from the
+		// still blur's pixels at most, and the still blur is made from the samples themselves.
+		if (bFading && bFromSamples && Entry->FadeSamples.Num() == 0)
+		{
+			EncodeFadeSamples(*Entry);
+		}
 		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
 					{
 			for (int32 Y = First; Y < End; ++Y)
@@ -306,10 +336,10 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 				const FColor* In = Blurred + (int64)Y * RW;
 				if (bFromSamples)
 				{
-					KeptBlurRow(*Entry, Y, BandRows[Band].GetData());
+					FadeBlurRow(*Entry, Y, BandRows[Band].GetData());
 					In = BandRows[Band].GetData();
 				}
-				BlendTowards(Sharp ? Sharp + (int64)Y * RW : Row, In, Row, RW, Weight);
+				BlendTowards(Row, In, Row, RW, Weight);
 			} });
 		ShownBlurKey = bFading ? 0u : Key;
 		return;
@@ -359,7 +389,7 @@ const FSlateRasterizer::FBlurEntry* FSlateRasterizer::FindShownBlur(const FSlate
 	}
 	for (const FBlurEntry& Entry : BlurCache)
 	{
-		const bool bHeld = Entry.Pixels.Num() == Entry.Width * Entry.Height || Entry.Samples.Num() == ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2) * 4;
+		const bool bHeld = Entry.bFlat || Entry.Pixels.Num() == Entry.Width * Entry.Height || Entry.Samples.Num() == ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2) * 4;
 		if (Entry.Key == ShownBlurKey && !Entry.bReduced && bHeld)
 		{
 			const bool bCovers = Area.X0 >= Entry.X0 && Area.Y0 >= Entry.Y0 && Area.X1 <= Entry.X0 + Entry.Width && Area.Y1 <= Entry.Y0 + Entry.Height;
@@ -381,6 +411,16 @@ bool FSlateRasterizer::PasteShownBlur(FSlateFrameBuffer& Frame, const FSlatePixe
 	if (!Entry)
 	{
 		return Rect.IsEmpty();
+	}
+	if (Entry->bFlat)
+	{
+		FColor* Out = Frame.GetData();
+		const int32 Width = Frame.GetWidth();
+		for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
+		{
+			SlateColorTables::FillPixels(Out + (int64)Y * Width + Rect.X0, Rect.X1 - Rect.X0, Entry->Flat);
+		}
+		return true;
 	}
 	if (Entry->Samples.Num() == 0)
 	{

@@ -141,14 +141,18 @@ namespace
 	}
 
 	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
-	// sigma over a Width x Height image of four 16-bit channels. A holds the image and the result.
-	// A row's passes read that row only, and a block's passes that block only, so each band of
-	// rows (then of blocks) takes its three passes at once. A sample costs four channels a pass, so
-	// bands are counted by twelve times the samples.
-	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3])
+	// sigma over a Width x Height image of four 16-bit channels. A holds the result. A row's passes
+	// read that row only, and a block's passes that block only, so each band of rows (then of
+	// blocks) takes its three passes at once; and the image itself is put into A band by band
+	// (FillRows(First, End) writes rows [First, End), at FillCost a row), each band passed while its
+	// rows are still in the cache, with no wait for the whole image. A sample costs four channels a
+	// pass, so bands are counted by twelve times the samples.
+	template <typename TFill>
+	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3], int64 FillCost, TFill&& FillRows)
 	{
-		ForRowBands(0, Height, (int64)Width * 12, [&](int32 First, int32 End, int32)
+		ForRowBands(0, Height, (int64)Width * 12 + FillCost, [&](int32 First, int32 End, int32)
 					{
+						FillRows(First, End);
 						BoxPassRows(A, B, Width, First, End, Radii[0]);
 						BoxPassRows(B, A, Width, First, End, Radii[1]);
 						BoxPassRows(A, B, Width, First, End, Radii[2]); });
@@ -195,6 +199,70 @@ namespace
 			}
 			Previous = Current;
 			Current = Next;
+		}
+	}
+
+	typedef uint16 FPairLanes __attribute__((vector_size(16)));
+	typedef uint8 FPairBytes __attribute__((vector_size(8)));
+	typedef uint16 FQuadLanes __attribute__((vector_size(32)));
+	typedef uint8 FQuadBytes __attribute__((vector_size(16)));
+
+	// Columns K and K + 1 of two rows of encoded samples, each three parts of the near row and one
+	// of the far.
+	FORCEINLINE FPairLanes EncodedColumns(const FColor* RowNear, const FColor* RowFar, int32 K)
+	{
+		FPairBytes Near;
+		FPairBytes Far;
+		__builtin_memcpy(&Near, RowNear + K, sizeof(Near));
+		__builtin_memcpy(&Far, RowFar + K, sizeof(Far));
+		return __builtin_convertvector(Near, FPairLanes) * (uint16)3 + __builtin_convertvector(Far, FPairLanes);
+	}
+
+	// UpsampleRow's weights over encoded samples (bytes in the frame's order): sums of at most
+	// sixteen bytes, four pixels at a time, no lookups.
+	SLATE_WIDE_PATH void UpsampleEncodedRow(const FColor* RowNear, const FColor* RowFar, int32 BW, int32 RW, FColor* Out)
+	{
+		auto Pixel = [RowNear, RowFar, BW](int32 K, int32 Side)
+		{
+			uint32 Word = 0;
+			for (int32 C = 0; C < 4; ++C)
+			{
+				auto Column = [&](int32 I)
+				{
+					const int32 At = FMath::Clamp(I, 0, BW - 1);
+					return 3u * reinterpret_cast<const uint8*>(RowNear + At)[C] + reinterpret_cast<const uint8*>(RowFar + At)[C];
+				};
+				Word |= ((3u * Column(K) + Column(K + Side) + 8u) >> 4) << (8 * C);
+			}
+			return Word;
+		};
+		auto Store = [Out, RW](int32 X, uint32 Word)
+		{
+			if (X < RW)
+			{
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Word, sizeof(Word));
+			}
+		};
+		int32 K = 0;
+		if (BW > 3)
+		{
+			Store(0, Pixel(0, -1));
+			Store(1, Pixel(0, 1));
+			// Pixels 2K to 2K + 3 from columns K - 1 to K + 2, all inside the row.
+			for (K = 1; K + 2 < BW; K += 2)
+			{
+				const FPairLanes Centre = EncodedColumns(RowNear, RowFar, K) * (uint16)3;
+				const FPairLanes Left = Centre + EncodedColumns(RowNear, RowFar, K - 1);
+				const FPairLanes Right = Centre + EncodedColumns(RowNear, RowFar, K + 1);
+				const FQuadLanes Sums = __builtin_shufflevector(Left, Right, 0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+				const FQuadBytes Bytes = __builtin_convertvector((Sums + (uint16)8) >> 4, FQuadBytes);
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + 2 * K), &Bytes, sizeof(Bytes));
+			}
+		}
+		for (; K < BW; ++K)
+		{
+			Store(2 * K, Pixel(K, -1));
+			Store(2 * K + 1, Pixel(K, 1));
 		}
 	}
 
@@ -368,6 +436,32 @@ void FSlateRasterizer::KeptBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out
 	UpsampleRow(Tables, A + (int64)Near * BW * 4, A + (int64)Far * BW * 4, BW, Entry.Width, Out);
 }
 
+void FSlateRasterizer::EncodeFadeSamples(FBlurEntry& Entry) const
+{
+	const int32 Count = ((Entry.Width + 1) / 2) * ((Entry.Height + 1) / 2);
+	Entry.FadeSamples.SetNumUninitialized(Count);
+	const uint16* In = Entry.Samples.GetData();
+	FColor* Out = Entry.FadeSamples.GetData();
+	ForRowBands(0, Count, 1, [&](int32 First, int32 End, int32)
+				{
+		for (int32 I = First; I < End; ++I)
+		{
+			const uint16* Linear = In + (int64)I * 4;
+			const uint32 A = Linear[3] * 255u + 32767u;
+			Out[I] = FColor(Tables.ToSrgb[Linear[0] >> 4], Tables.ToSrgb[Linear[1] >> 4], Tables.ToSrgb[Linear[2] >> 4], (uint8)((A + (A >> 16) + 1u) >> 16));
+		} });
+}
+
+void FSlateRasterizer::FadeBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out)
+{
+	const int32 BW = (Entry.Width + 1) / 2;
+	const int32 BH = (Entry.Height + 1) / 2;
+	const int32 Near = Y / 2;
+	const int32 Far = FMath::Clamp((Y % 2 == 0) ? Near - 1 : Near + 1, 0, BH - 1);
+	const FColor* S = Entry.FadeSamples.GetData();
+	UpsampleEncodedRow(S + (int64)Near * BW, S + (int64)Far * BW, BW, Entry.Width, Out);
+}
+
 void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Result, int64 Stride, uint32 Opacity,
 								TArray<uint16>* OutSamples)
 {
@@ -393,7 +487,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	// the 4 x 4 block means and the way back are on their own (about 1.9 px).
 	if (bReduced && CanBlendCoarse(RW, RH, Sigma))
 	{
-		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride, Opacity);
+		MakeQuarterBlur(X0, Y0, RW, RH, Sigma, Result, Stride, Opacity, OutSamples);
 		return;
 	}
 	// A wide blur loses nothing worth seeing at half resolution, and costs a quarter; one seen for
@@ -406,58 +500,57 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	uint16* A = BlurA.GetData();
 	uint16* B = BlurB.GetData();
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
-	if (!bHalf)
-	{
-		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32)
-					{
-		for (int32 Y = First; Y < End; ++Y)
-		{
-			const FColor* Row = Source + (int64)Y * FrameWidth;
-			uint16* O = A + (int64)Y * RW * 4;
-			for (int32 X = 0; X < RW; ++X)
-			{
-				O[X * 4 + 0] = Tables.ToLinear[Row[X].R];
-				O[X * 4 + 1] = Tables.ToLinear[Row[X].G];
-				O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
-				O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
-			}
-		} });
-	}
-	else
-	{
-		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
-		ForRowBands(0, BH, (int64)BW * 4, [&](int32 First, int32 End, int32)
-					{
-		for (int32 Y = First; Y < End; ++Y)
-		{
-			const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
-			const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
-			uint16* O = A + (int64)Y * BW * 4;
-			for (int32 X = 0; X < BW; ++X)
-			{
-				const int32 XA = 2 * X;
-				const int32 XB = FMath::Min(2 * X + 1, RW - 1);
-				const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
-				uint32 R = 0, G = 0, Bl = 0, Al = 0;
-				for (const FColor& C : P)
-				{
-					R += Tables.ToLinear[C.R];
-					G += Tables.ToLinear[C.G];
-					Bl += Tables.ToLinear[C.B];
-					Al += C.A * 257u;
-				}
-				O[X * 4 + 0] = (uint16)((R + 2) >> 2);
-				O[X * 4 + 1] = (uint16)((G + 2) >> 2);
-				O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
-				O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
-			}
-		} });
-	}
 	int32 Radii[3];
 	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
 	// A weak blur seen for a frame only comes out a little stronger than asked.
 	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
-	BlurImage(A, B, BW, BH, Radii);
+	if (!bHalf)
+	{
+		BlurImage(A, B, BW, BH, Radii, RW, [&](int32 First, int32 End)
+				  {
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				const FColor* Row = Source + (int64)Y * FrameWidth;
+				uint16* O = A + (int64)Y * RW * 4;
+				for (int32 X = 0; X < RW; ++X)
+				{
+					O[X * 4 + 0] = Tables.ToLinear[Row[X].R];
+					O[X * 4 + 1] = Tables.ToLinear[Row[X].G];
+					O[X * 4 + 2] = Tables.ToLinear[Row[X].B];
+					O[X * 4 + 3] = (uint16)(Row[X].A * 257u);
+				}
+			} });
+	}
+	else
+	{
+		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
+		BlurImage(A, B, BW, BH, Radii, (int64)BW * 4, [&](int32 First, int32 End)
+				  {
+			for (int32 Y = First; Y < End; ++Y)
+			{
+				const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
+				const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
+				uint16* O = A + (int64)Y * BW * 4;
+				for (int32 X = 0; X < BW; ++X)
+				{
+					const int32 XA = 2 * X;
+					const int32 XB = FMath::Min(2 * X + 1, RW - 1);
+					const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
+					uint32 R = 0, G = 0, Bl = 0, Al = 0;
+					for (const FColor& C : P)
+					{
+						R += Tables.ToLinear[C.R];
+						G += Tables.ToLinear[C.G];
+						Bl += Tables.ToLinear[C.B];
+						Al += C.A * 257u;
+					}
+					O[X * 4 + 0] = (uint16)((R + 2) >> 2);
+					O[X * 4 + 1] = (uint16)((G + 2) >> 2);
+					O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
+					O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
+				}
+			} });
+	}
 	if (bHalf && OutSamples)
 	{
 		// The samples are kept as they are; the scratch gets what the caller held.
@@ -499,7 +592,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 					} });
 }
 
-void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride, uint32 Opacity)
+void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Result, int64 Stride, uint32 Opacity, TArray<uint16>* OutEncoded)
 {
 	constexpr int32 Factor = 4;
 	const int32 BW = (RW + Factor - 1) / Factor;
@@ -509,22 +602,21 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 	uint16* A = BlurA.GetData();
 	uint16* B = BlurB.GetData();
 	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
-	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
-	ForRowBands(0, BH, (int64)RW * Factor, [&](int32 First, int32 End, int32)
-				{
-					for (int32 Y = First; Y < End; ++Y)
-					{
-						const FColor* Rows[Factor];
-						for (int32 DY = 0; DY < Factor; ++DY)
-						{
-							Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
-						}
-						QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
-					} });
 	int32 Radii[3];
 	// The block mean and the bilinear way back blur by about 3.75 px^2 of variance themselves.
 	BoxesForGauss(std::sqrt(Sigma * Sigma - 3.75f) / (float)Factor, Radii);
-	BlurImage(A, B, BW, BH, Radii);
+	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
+	BlurImage(A, B, BW, BH, Radii, (int64)RW * Factor, [&](int32 First, int32 End)
+			  {
+		for (int32 Y = First; Y < End; ++Y)
+		{
+			const FColor* Rows[Factor];
+			for (int32 DY = 0; DY < Factor; ++DY)
+			{
+				Rows[DY] = Source + (int64)FMath::Min(Y * Factor + DY, RH - 1) * FrameWidth;
+			}
+			QuarterRow(Tables, Rows, RW, BW, A + (int64)Y * BW * 4);
+		} });
 
 	// The samples are encoded once, and the frame-sized result made between encoded colours: a
 	// blur seen for one frame is smooth enough for that to be off by a step or two at most, and no
@@ -539,6 +631,19 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 		Encoded[I * 4 + 2] = Tables.ToSrgb[Linear[0] >> 4];
 		Encoded[I * 4 + 3] = (uint16)((Alpha + (Alpha >> 16) + 1u) >> 16);
 	}
+	BlendQuarterBlur(Encoded, RW, RH, Result, Stride, Opacity);
+	if (OutEncoded)
+	{
+		OutEncoded->SetNumUninitialized(BW * BH * 4);
+		std::memcpy(OutEncoded->GetData(), Encoded, (size_t)BW * BH * 4 * sizeof(uint16));
+	}
+}
+
+void FSlateRasterizer::BlendQuarterBlur(const uint16* Encoded, int32 RW, int32 RH, FColor* Result, int64 Stride, uint32 Opacity)
+{
+	constexpr int32 Factor = 4;
+	const int32 BW = (RW + Factor - 1) / Factor;
+	const int32 BH = (RH + Factor - 1) / Factor;
 	const int32 Bands = NumRowBands(RH, RW);
 	for (int32 Band = 0; Band < Bands; ++Band)
 	{
@@ -548,7 +653,7 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 			BandRows[Band].SetNumUninitialized(FMath::Max(RW, BandRows[Band].Num()), false);
 		}
 	}
-	// Every pixel under it was read above, so a blend may write over them.
+	// Every pixel under it was read before, so a blend may write over them.
 	ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
 				{
 					for (int32 Y = First; Y < End; ++Y)

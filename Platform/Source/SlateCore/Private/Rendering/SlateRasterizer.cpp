@@ -152,11 +152,11 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 			FBlurPlace Place;
 			if (!Clip.IsEmpty() && Element.Type == ESlateDrawElementType::Blur && BlurPlace(Element, Clip, Place) && Place.bCoversRect)
 			{
-				// A fading blur needs the pixels under it, kept with it or drawn anew.
+				// A fading blur is blended over the pixels under it, drawn anew.
 				const bool bFading = BlurWeight(Element) < 256;
 				for (const FBlurEntry& Entry : BlurCache)
 				{
-					if (Entry.Key == Place.Key && !Entry.bReduced && (!bFading || Entry.Beneath.Num() > 0))
+					if (Entry.Key == Place.Key && !Entry.bReduced && !bFading)
 					{
 						KeptBlurs.Add({Position, LastBlur, Place.X0, Place.Y0, Place.X1, Place.Y1});
 						break;

@@ -383,14 +383,19 @@ private:
 	// Below 256, Opacity (in 256ths) blends the blur over what Out holds instead of replacing it;
 	// only a coarse one (bReduced) of at least 8 x 8 pixels and strength 2 may be blended so.
 	// With OutSamples, a blur made at half resolution is left there as its samples (four 16-bit
-	// linear channels each), not made full size into Out.
+	// linear channels each), not made full size into Out; a coarse one leaves its encoded samples
+	// there besides.
 	void MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, bool bReduced, FColor* Out, int64 OutStride, uint32 Opacity = 256,
 				  TArray<uint16>* OutSamples = nullptr);
 	static bool CanBlendCoarse(int32 RW, int32 RH, float Sigma) { return Sigma >= 2.f && RW >= 8 && RH >= 8; }
 	// Each byte of Sharp moved Weight / 256 of the way to Blurred's, into Out (which may be Sharp).
 	static void BlendTowards(const FColor* Sharp, const FColor* Blurred, FColor* Out, int32 Count, uint32 Weight);
-	// The same at a quarter of the resolution on each axis, for a blur seen for a frame.
-	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Out, int64 OutStride, uint32 Opacity);
+	// The same at a quarter of the resolution on each axis, for a blur seen for a frame (or, with
+	// OutEncoded, for the frames of a fade, which blend the encoded samples left there).
+	void MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Sigma, FColor* Out, int64 OutStride, uint32 Opacity, TArray<uint16>* OutEncoded = nullptr);
+	// A quarter-resolution blur's encoded samples made full size over RW x RH pixels of Out,
+	// blended by Opacity (256ths) below 256.
+	void BlendQuarterBlur(const uint16* Encoded, int32 RW, int32 RH, FColor* Out, int64 OutStride, uint32 Opacity);
 	// Everything about an element that decides the pixels it draws.
 	uint64 HashElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip) const;
 
@@ -440,9 +445,16 @@ private:
 		// Or, for one made at half resolution, its samples: a quarter of the pixels, made full
 		// size row by row as they are shown.
 		TArray<uint16> Samples;
-		// While the blur fades, the pixels under it as they were drawn: later frames of the fade
-		// blend the two and draw nothing under it. Let go once it shows whole.
-		TArray<FColor> Beneath;
+		// Or, over pixels of one colour, that colour: the blur of it is itself.
+		bool bFlat = false;
+		FColor Flat;
+		// A coarse one made while it fades: its quarter-resolution samples, encoded, which the rest
+		// of the fade blends while the opacity moves; made again in full once it holds still.
+		TArray<uint16> CoarseSamples;
+		uint32 Weight = 256;
+		// While a blur kept as samples fades, the samples encoded: each frame of the fade makes its
+		// rows from these with no lookup per pixel. Let go once it shows whole.
+		TArray<FColor> FadeSamples;
 	};
 	TArray<FBlurEntry> BlurCache;
 	uint64 DrawSerial = 0;
@@ -459,6 +471,10 @@ private:
 	const FBlurEntry* FindShownBlur(const FSlatePixelRect& Area) const;
 	// Row Y of a kept backdrop, full size.
 	void KeptBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out) const;
+	// Row Y of a fading backdrop kept as samples, full size, from its encoded samples (made here
+	// when missing): at most a step or two from KeptBlurRow's.
+	void EncodeFadeSamples(FBlurEntry& Entry) const;
+	static void FadeBlurRow(const FBlurEntry& Entry, int32 Y, FColor* Out);
 	bool bCoarseWhileMoving = false;
 	TArray<FMagnifiedEntry> MagnifiedCache;
 	struct FKeptBlur

@@ -13,6 +13,7 @@
 #include "Menu/TalmerMenuHooks.h"
 #include "Menu/TalmerMenuInput.h"
 #include "Menu/TalmerMenuMusic.h"
+#include "Menu/TalmerScreenStack.h"
 #include "Menu/TalmerStartFlow.h"
 #include "Menu/TalmerWidgetClassSetting.h"
 #include "Style/TalmerStyleLook.h"
@@ -198,6 +199,7 @@ void UTalmerMenuSubsystem::HandleSettingChanged(FName Id)
 bool UTalmerMenuSubsystem::Tick(float DeltaTime)
 {
 	MusicPlayer->DropFinishedFades();
+	ScreenStack->Tick();
 
 	const int32 ToastCount = Toasts.Num();
 	Toasts.RemoveAll(

@@ -1,14 +1,21 @@
 #include "Menu/TalmerScreenStack.h"
 
+#include "Blueprint/WidgetTree.h"
+#include "Components/BackgroundBlur.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
 #include "Menu/TalmerMenuHooks.h"
 #include "Menu/TalmerMenuMusic.h"
 #include "Menu/TalmerMenuSubsystem.h"
+#include "Rendering/DrawElements.h"
 #include "Style/TalmerUIStyle.h"
 #include "TalmerLog.h"
 #include "TalmerProjectSettings.h"
 #include "Templates/UnrealTemplate.h"
 #include "UObject/GCObject.h"
+#include "Widgets/DeclarativeSyntaxSupport.h"
+#include "Widgets/SLeafWidget.h"
 #include "Widgets/TalmerScreen.h"
 #include "Widgets/TalmerUIState.h"
 
@@ -19,11 +26,75 @@ namespace
 		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
 		return Settings && Settings->bPoolScreens;
 	}
+
+	// The backdrop blur of a screen: the one named "Blur" right under its root, holding nothing, so
+	// it covers the screen and can be drawn elsewhere without taking anything with it.
+	UBackgroundBlur* FindBackdropBlur(const UTalmerScreen* Screen)
+	{
+		UWidgetTree* Tree = Screen ? Screen->WidgetTree : nullptr;
+		UBackgroundBlur* Blur = Tree ? Tree->FindWidget<UBackgroundBlur>(TEXT("Blur")) : nullptr;
+		if (!Blur || Blur->GetChildrenCount() > 0 || !Tree->RootWidget || Blur->GetParent() != Tree->RootWidget)
+		{
+			return nullptr;
+		}
+		return Blur;
+	}
+
+	// A screen's backdrop blur drawn somewhere else: at the strength and opacity it has in its
+	// screen when it is drawn, so it fades with that screen frame for frame.
+	class STalmerBlurStandIn : public SLeafWidget
+	{
+	public:
+		SLATE_BEGIN_ARGS(STalmerBlurStandIn) {}
+		SLATE_END_ARGS()
+
+		void Construct(const FArguments& InArgs, UTalmerScreen* InScreen, UBackgroundBlur* InBlur)
+		{
+			Screen = InScreen;
+			Blur = InBlur;
+			// What it draws follows the screen's opacity, which nothing here is told of.
+			SetVolatile(true);
+			SetVisibility(EVisibility::HitTestInvisible);
+		}
+
+		FVector2D ComputeDesiredSize(float) const override { return FVector2D::ZeroVector; }
+
+		int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
+					  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override
+		{
+			const UBackgroundBlur* Source = Blur.Get();
+			const UTalmerScreen* Owner = Screen.Get();
+			if (!Source || !Owner)
+			{
+				return LayerId;
+			}
+			float Opacity = 1.f;
+			if (Source->bApplyAlphaToBlur)
+			{
+				Opacity = InWidgetStyle.GetColorAndOpacityTint().A * Owner->GetRenderOpacity();
+				for (const UWidget* Widget = Source; Widget; Widget = Widget->GetParent())
+				{
+					Opacity *= Widget->GetRenderOpacity();
+				}
+			}
+			FSlateDrawElement::MakeBlur(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), Source->GetBlurStrength(), Opacity);
+			return LayerId;
+		}
+
+	private:
+		TWeakObjectPtr<UTalmerScreen> Screen;
+		TWeakObjectPtr<UBackgroundBlur> Blur;
+	};
 }
 
 FTalmerScreenStack::FTalmerScreenStack(UTalmerMenuSubsystem& InMenu)
 	: Menu(InMenu), Stack(InMenu.Stack)
 {
+}
+
+FTalmerScreenStack::~FTalmerScreenStack()
+{
+	EndBlurUnder();
 }
 
 UTalmerScreen* FTalmerScreenStack::Push(UClass* Class)
@@ -73,14 +144,16 @@ UTalmerScreen* FTalmerScreenStack::Push(UClass* Class)
 void FTalmerScreenStack::PlaceOnTop(UTalmerScreen* Screen)
 {
 	Screen->StyleVersion = TalmerUI::GetStyleVersion();
-	if (UTalmerScreen* Top = GetTop())
+	UTalmerScreen* Beneath = GetTop();
+	if (Beneath)
 	{
-		Top->OnObscured(Screen->bModal);
+		Beneath->OnObscured(Screen->bModal);
 	}
 	Stack.Add(Screen);
 	Screen->AddToPlayerScreen(UTalmerMenuSubsystem::ZOrderForStackIndex(Stack.Num() - 1));
 	Menu.UpdateMenuBackground();
 	Screen->OnShown();
+	BeginBlurUnder(Screen, Beneath, false);
 	Menu.UpdateInputMode(true);
 	Menu.UpdatePause();
 	Menu.OnScreenOpened.Broadcast(Screen);
@@ -134,6 +207,9 @@ void FTalmerScreenStack::Pop(UTalmerScreen* Screen)
 	if (UTalmerScreen* Top = GetTop())
 	{
 		Top->OnShownAgain();
+		// Only the top one's closing reveals the screen beneath; others closing over it are gone
+		// from view with it.
+		BeginBlurUnder(Removed.Num() == 1 ? Removed[0] : nullptr, Top, true);
 	}
 	else if (bPauseMenuRemoved && !bClosingAll)
 	{
@@ -168,6 +244,7 @@ void FTalmerScreenStack::CloseAll()
 
 void FTalmerScreenStack::RebuildForLook()
 {
+	EndBlurUnder();
 	APlayerController* PC = Menu.GetPlayerController();
 	// Pooled screens were built with the old look.
 	Pool.Reset();
@@ -211,6 +288,7 @@ TArray<UTalmerScreen*> FTalmerScreenStack::DropAll()
 	// The world's widgets go with it, without closing transitions. Pooled screens belong to the
 	// old world's player controller too: reusing one in the next world would show a dead owner.
 	// A closing screen that still finishes must not reach the pool either.
+	EndBlurUnder();
 	for (UTalmerScreen* Screen : Closing)
 	{
 		if (Screen)
@@ -247,4 +325,74 @@ void FTalmerScreenStack::AddReferencedObjects(FReferenceCollector& Collector)
 	Collector.AddReferencedObjects(Stack);
 	Collector.AddReferencedObjects(Closing);
 	Collector.AddReferencedObjects(Pool);
+}
+
+void FTalmerScreenStack::BeginBlurUnder(UTalmerScreen* Over, UTalmerScreen* Beneath, bool bOverCloses)
+{
+	EndBlurUnder();
+	// A modal screen leaves the one beneath it drawn as it is: its blur is of still pixels already.
+	const int32 BeneathIndex = Beneath ? Stack.Find(Beneath) : INDEX_NONE;
+	UBackgroundBlur* Blur = (Over && !Over->bModal) ? FindBackdropBlur(Over) : nullptr;
+	if (BeneathIndex == INDEX_NONE || !Blur || !Blur->IsVisible() || Blur->GetBlurStrength() <= 0.f)
+	{
+		return;
+	}
+	APlayerController* PC = Menu.GetPlayerController();
+	ULocalPlayer* Player = PC ? PC->GetLocalPlayer() : nullptr;
+	UGameViewportClient* Viewport = UGameViewportClient::Get();
+	if (!Player || !Viewport)
+	{
+		return;
+	}
+	BlurUnder.Over = Over;
+	BlurUnder.Beneath = Beneath;
+	BlurUnder.Blur = Blur;
+	BlurUnder.BlurVisibility = Blur->GetVisibility();
+	BlurUnder.bOverCloses = bOverCloses;
+	BlurUnder.Widget = SNew(STalmerBlurStandIn, Over, Blur);
+	// Screens are two orders apart: the one between is just under the screen beneath.
+	Viewport->AddViewportWidgetForPlayer(Player, BlurUnder.Widget.ToSharedRef(), UTalmerMenuSubsystem::ZOrderForStackIndex(BeneathIndex) - 1);
+	Blur->SetVisibility(ESlateVisibility::Hidden);
+}
+
+void FTalmerScreenStack::EndBlurUnder()
+{
+	if (!BlurUnder.Widget.IsValid())
+	{
+		return;
+	}
+	if (UGameViewportClient* Viewport = UGameViewportClient::Get())
+	{
+		Viewport->RemoveViewportWidgetContent(BlurUnder.Widget.ToSharedRef());
+	}
+	if (UBackgroundBlur* Blur = BlurUnder.Blur.Get())
+	{
+		Blur->SetVisibility(BlurUnder.BlurVisibility);
+	}
+	BlurUnder = FBlurUnder();
+}
+
+void FTalmerScreenStack::Tick()
+{
+	if (!BlurUnder.Widget.IsValid())
+	{
+		return;
+	}
+	const UTalmerScreen* Over = BlurUnder.Over.Get();
+	const UTalmerScreen* Beneath = BlurUnder.Beneath.Get();
+	bool bOver = !Over || !Beneath || !BlurUnder.Blur.IsValid() || !Over->IsInViewport();
+	if (!bOver && BlurUnder.bOverCloses)
+	{
+		// Something else came on top of the revealed screen.
+		bOver = GetTop() != Beneath;
+	}
+	else if (!bOver)
+	{
+		// Shown whole over a screen no longer drawn; or covered, or closing, before that.
+		bOver = GetTop() != Over || Over->bClosing || (Over->TransitionProgress >= Over->TransitionTarget && Beneath->GetVisibility() == ESlateVisibility::Collapsed);
+	}
+	if (bOver)
+	{
+		EndBlurUnder();
+	}
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Components/SlateWrapperTypes.h"
 #include "CoreMinimal.h"
+#include "UObject/WeakObjectPtr.h"
 
 class FReferenceCollector;
+class SWidget;
+class UBackgroundBlur;
 class UClass;
 class UTalmerMenuSubsystem;
 class UTalmerScreen;
@@ -15,6 +19,8 @@ class FTalmerScreenStack
 {
 public:
 	explicit FTalmerScreenStack(UTalmerMenuSubsystem& InMenu);
+	// A blur still drawn under a screen leaves the viewport with the stack.
+	~FTalmerScreenStack();
 
 	UTalmerScreen* Push(UClass* Class);
 	// The steps of a push once the screen exists: shown on top, above the one it covers.
@@ -35,8 +41,30 @@ public:
 
 	void AddReferencedObjects(FReferenceCollector& Collector);
 
+	// Once a frame: gives a screen's backdrop blur back to it once the transition that drew the
+	// blur under the screen beneath is over.
+	void Tick();
+
 private:
 	void HandleClosingFinished(UTalmerScreen* Screen);
+	// A screen that hides the one beneath it fades in over that one (or out, revealing it) while
+	// that one fades the other way. Its backdrop blur, drawn where it belongs, would blur a screen
+	// that changes every frame and so be made anew every frame; drawn just under the screen
+	// beneath, it blurs only what lies under both, which holds still, so it is made once and
+	// blended by the screen's opacity. Once only the screen above shows, the blur goes back in it
+	// over the same pixels, and is taken from what was kept.
+	void BeginBlurUnder(UTalmerScreen* Over, UTalmerScreen* Beneath, bool bOverCloses);
+	void EndBlurUnder();
+
+	struct FBlurUnder
+	{
+		TWeakObjectPtr<UTalmerScreen> Over;
+		TWeakObjectPtr<UTalmerScreen> Beneath;
+		TWeakObjectPtr<UBackgroundBlur> Blur;
+		TSharedPtr<SWidget> Widget;
+		ESlateVisibility BlurVisibility = ESlateVisibility::Visible;
+		bool bOverCloses = false;
+	};
 
 	UTalmerMenuSubsystem& Menu;
 	// The menu's own Stack, where scripts and the collector find it.
@@ -44,4 +72,5 @@ private:
 	TArray<UTalmerScreen*> Closing;
 	TArray<UTalmerScreen*> Pool;
 	bool bClosingAll = false;
+	FBlurUnder BlurUnder;
 };
