@@ -72,7 +72,7 @@ def Linear(text):
 ROWS = [
     Row("our paint ÷ cairo, mixed scene", "", AtMost(0.5, "≤ 0.5"), [M("bench_renderer", "BM_MixAgainstCairo", "ratio_to_cairo")]),
     Row("full-screen boxes and text ÷ cairo", "", AtMost(0.5, "≤ 0.5"), [M("bench_renderer", "BM_SoftwarePaintFullScreenBoxesAndText", "ratio_to_cairo")]),
-    Row("settings screen paint at 1080p over a changing frame", "ms", Below(5.0, "< 5 ms (goal 3)"), [M("bench_renderer", "BM_SettingsScreenPaint", "without_blur_moving_ms", "no blur"), M("bench_renderer", "BM_SettingsScreenPaint", "fresh_blur_ms", "blur made anew")]),
+    Row("settings screen paint at 1080p over a changing frame", "ms", Below(5.0, "< 5 ms (goal 3)"), [M("bench_renderer", "BM_SettingsScreenPaint", "without_blur_moving_ms", "no blur"), M("bench_renderer", "BM_SettingsScreenPaint", "fresh_blur_ms", "blur made anew"), M("bench_renderer", "BM_SettingsScreenPaint", "fresh_blur_over_picture_ms", "blur made anew over a moving picture")]),
     Row("slowest frame while the settings screen opens/closes: coarse blur / full blur", "ms", Below(16.7, "< 16.7 ms both (goal 8)"), [M("bench_menu", "BM_SettingsScreenOpensAndCloses/1", "slowest_frame_ms", "coarse"), M("bench_menu", "BM_SettingsScreenOpensAndCloses/0", "slowest_frame_ms", "full")]),
     Row("settings screen push, pooled", "us", Below(50.0, "< 50 µs"), [M("bench_settings", "BM_SettingsOpenPooled")]),
     Row("idle frame of a screen with 10 / 100 / 1000 rows", "us", Flat(1.5, "flat in the row count"), [M("bench_widgets", "BM_IdleFrameWithRows/10", label="10"), M("bench_widgets", "BM_IdleFrameWithRows/100", label="100"), M("bench_widgets", "BM_IdleFrameWithRows/1000", label="1000")]),
