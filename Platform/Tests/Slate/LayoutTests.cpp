@@ -208,3 +208,43 @@ TEST_F(FSlateLayoutTest, ARowThatChangesAmongSettledRowsIsLaidOutAgain)
 	Frame();
 	EXPECT_GT(Position(25).X, Greeted + 50.f) << "new words for the text";
 }
+
+TEST(FGeometryTest, UprightChildrenAreBoundedAndDrawnAsTheFullTransformWouldPlaceThem)
+{
+	// Geometry without render transforms takes a shorter path; it must agree with the full
+	// transform, mirrored and fractional scales included, and hand over to it once a child turns.
+	struct FCase
+	{
+		float RootScale;
+		FVector2D RootOffset;
+		FVector2D ChildOffset;
+		FVector2D ChildSize;
+		float ChildScale;
+	};
+	const FCase Cases[] = {
+		{1.f, FVector2D(0.f, 0.f), FVector2D(10.f, 20.f), FVector2D(100.f, 40.f), 1.f},
+		{1.5f, FVector2D(3.25f, -7.5f), FVector2D(0.3f, 11.7f), FVector2D(33.3f, 0.f), 0.75f},
+		{-2.f, FVector2D(400.f, 300.f), FVector2D(-5.f, 6.f), FVector2D(12.5f, 8.f), 1.f},
+		{0.8f, FVector2D(1.f, 1.f), FVector2D(1e5f, -3.f), FVector2D(0.1f, 1e4f), 3.f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FGeometry Root = FGeometry::MakeRoot(FVector2D(1920.f, 1080.f), FSlateLayoutTransform(Case.RootScale, Case.RootOffset));
+		const FGeometry Child = Root.MakeChild(Case.ChildOffset, Case.ChildSize, Case.ChildScale);
+		const FSlateLayoutTransform ChildLayout(Case.ChildScale, Case.ChildOffset);
+		const FSlateRenderTransform Full = FSlateRenderTransform(ChildLayout).Concatenate(Root.GetAccumulatedRenderTransform());
+		EXPECT_FALSE(Child.HasRenderTransform());
+		EXPECT_EQ(Child.GetAccumulatedRenderTransform(), Full) << Case.RootScale;
+		EXPECT_EQ(Child.GetRenderBoundingRect(), Child.ToPaintGeometry().GetRenderBoundingRect()) << Case.RootScale;
+		const FGeometry Grandchild = Child.MakeChild(FVector2D(2.f, 3.f), FVector2D(4.f, 5.f));
+		EXPECT_EQ(Grandchild.GetRenderBoundingRect(), Grandchild.ToPaintGeometry().GetRenderBoundingRect()) << Case.RootScale;
+
+		const FGeometry Turned = Child.MakeChild(FVector2D(8.f, 8.f), FSlateLayoutTransform(FVector2D(1.f, 2.f)), FSlateRenderTransform::MakeRotation(30.f),
+												 FVector2D(0.5f, 0.5f));
+		const FGeometry UnderTurned = Turned.MakeChild(FVector2D(1.f, 1.f), FVector2D(2.f, 2.f));
+		EXPECT_TRUE(UnderTurned.HasRenderTransform());
+		const FSlateRect Bounds = UnderTurned.GetRenderBoundingRect();
+		EXPECT_EQ(Bounds, UnderTurned.ToPaintGeometry().GetRenderBoundingRect());
+		EXPECT_NE(Bounds, FSlateRect::FromPointAndExtent(UnderTurned.GetAbsolutePosition(), FVector2D(2.f, 2.f) * UnderTurned.Scale)) << "a turned box is bounded as drawn";
+	}
+}

@@ -1,5 +1,6 @@
 #include "SlateTestWidgets.h"
 
+#include "Input/HittestGrid.h"
 #include "Widgets/Layout/SBox.h"
 #include "Widgets/SOverlay.h"
 
@@ -148,4 +149,55 @@ TEST_F(FSlatePointerTest, HoverFollowsLayoutUnderAStillPointerAndCursorQueryAsks
 	EXPECT_EQ(Log, (FEventLog{"target:enter", "target:leave"}));
 	App().QueryCursor();
 	EXPECT_EQ(App().GetPlatformCursor()->GetType(), EMouseCursor::Default);
+}
+
+TEST_F(FSlatePointerTest, AWidgetTakingAnotherOnesPlaceInThePaintIsTheOneHit)
+{
+	// The hit-test entries of one paint reuse the references of the paint before when the same
+	// widget comes at the same place; another widget there must be the one the pointer finds.
+	FEventLog Log;
+	auto Hit = []() -> const SWidget*
+	{
+		const FWidgetPath Path = App().LocateWidgetAt(FVector2D(50.f, 20.f));
+		return Path.IsValid() ? &Path.GetLastWidget().Get() : nullptr;
+	};
+	const TSharedRef<SBox> Holder = SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top);
+	SetContent(Holder);
+	const TSharedRef<SProbe> First = Probe("first", &Log);
+	const TSharedRef<SProbe> Second = Probe("second", &Log);
+	int32 Step = 0;
+	for (const TSharedRef<SProbe>& Shown : {First, Second, First})
+	{
+		Holder->SetContent(Shown);
+		Frame();
+		EXPECT_EQ(Hit(), &Shown.Get()) << Step;
+		MoveMouse(FVector2D(50.f, 20.f));
+		EXPECT_TRUE(Shown->IsHovered()) << Step;
+		++Step;
+	}
+
+	// A widget built where a freed one lay, at its place in the order: the weak reference kept
+	// from the paint before refers to the freed one and must not be taken over.
+	alignas(SProbe) unsigned char Storage[sizeof(SProbe)];
+	auto MakeInStorage = [&Storage, &Log](const char* Name)
+	{
+		const TSharedRef<SProbe> Made(std::shared_ptr<SProbe>(new (Storage) SProbe(), [](SProbe* Widget)
+															  { Widget->~SProbe(); }));
+		Made->Construct(SProbe::FArguments().Name(Name).Log(&Log));
+		return Made;
+	};
+	const FGeometry Geometry = FGeometry::MakeRoot(FVector2D(100.f, 40.f), FSlateLayoutTransform());
+	const FSlateRect Culling(0.f, 0.f, 100.f, 40.f);
+	const FVector2D Point(50.f, 20.f);
+	FHittestGrid Grid;
+	{
+		const TSharedRef<SProbe> Freed = MakeInStorage("freed");
+		Grid.Clear();
+		Grid.AddWidget(&Freed.Get(), Geometry, Culling, true, true);
+		EXPECT_EQ(Grid.FindWidgetAt(Point).Get(), &Freed.Get());
+		Grid.Clear();
+	}
+	const TSharedRef<SProbe> Successor = MakeInStorage("successor");
+	Grid.AddWidget(&Successor.Get(), Geometry, Culling, true, true);
+	EXPECT_EQ(Grid.FindWidgetAt(Point).Get(), &Successor.Get());
 }

@@ -123,7 +123,7 @@ void SBoxPanel::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
 
 		const FVector2D ChildOffset = bHorizontal ? FVector2D(Offset + AlongResult.Offset, AcrossResult.Offset) : FVector2D(AcrossResult.Offset, Offset + AlongResult.Offset);
 		const FVector2D ChildSize = bHorizontal ? FVector2D(AlongResult.Size, AcrossResult.Size) : FVector2D(AcrossResult.Size, AlongResult.Size);
-		ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, ChildOffset, ChildSize)));
+		AddArrangedChild(ArrangedChildren, ChildVisibility, Child, AllottedGeometry.MakeChild(Child, ChildOffset, ChildSize));
 		Offset += SlotSize + PrePadding + PostPadding;
 	}
 }

@@ -4,10 +4,29 @@
 #include "Containers/Set.h"
 #include "Widgets/SWidget.h"
 
+void FHittestGrid::Clear()
+{
+	Swap(Entries, PreviousEntries);
+	Entries.Reset();
+}
+
 void FHittestGrid::AddWidget(const SWidget* Widget, const FGeometry& Geometry, const FSlateRect& CullingRect, bool bHitTestable, bool bFocusable)
 {
+	const int32 Index = Entries.Num();
 	FEntry& Entry = Entries.AddDefaulted_GetRef();
-	Entry.Widget = TSharedPtr<SWidget>(const_cast<SWidget*>(Widget)->weak_from_this().lock());
+	// Locking the widget's own weak reference costs several atomic count changes per widget and
+	// frame. Most frames paint the same widgets in the same order, so the reference last frame
+	// recorded at this place is taken over when it still refers to a live widget at this address:
+	// two live widgets cannot share one, so it is this widget.
+	FEntry* Previous = PreviousEntries.IsValidIndex(Index) ? &PreviousEntries[Index] : nullptr;
+	if (Previous && Previous->WidgetPtr == Widget && Previous->Widget.IsValid())
+	{
+		Entry.Widget = MoveTemp(Previous->Widget);
+	}
+	else
+	{
+		Entry.Widget = TSharedPtr<SWidget>(const_cast<SWidget*>(Widget)->weak_from_this().lock());
+	}
 	Entry.WidgetPtr = Widget;
 	Entry.Geometry = Geometry;
 	Entry.CullingRect = CullingRect;

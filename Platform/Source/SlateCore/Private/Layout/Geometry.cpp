@@ -37,9 +37,16 @@ FGeometry FGeometry::MakeChild(const FVector2D& LocalSize, const FSlateLayoutTra
 	Child.Scale = Child.AccumulatedLayoutTransform.Scale;
 	Child.AbsolutePosition = Child.AccumulatedLayoutTransform.Translation;
 
+	const bool bChildHasRenderTransform = !RenderTransform.IsIdentity();
+	if (!bHasRenderTransform && !bChildHasRenderTransform)
+	{
+		// Without render transforms on the way the drawn transform is the layout one (the same
+		// products and sums the full matrix product would make, its zero terms left out).
+		Child.AccumulatedRenderTransform = FSlateRenderTransform(Child.AccumulatedLayoutTransform);
+		return Child;
+	}
 	// The child's own render transform acts in its local space about the pivot, then the layout
 	// offset places it in the parent, then everything the parent is drawn with applies.
-	const bool bChildHasRenderTransform = !RenderTransform.IsIdentity();
 	const FSlateRenderTransform Local =
 		bChildHasRenderTransform ? MakeRenderTransformAboutPivot(RenderTransform, LocalSize, RenderTransformPivot).Concatenate(FSlateRenderTransform(LayoutTransform))
 								 : FSlateRenderTransform(LayoutTransform);
@@ -70,6 +77,13 @@ FSlateRect FGeometry::GetLayoutBoundingRect() const
 
 FSlateRect FGeometry::GetRenderBoundingRect() const
 {
+	if (!bHasRenderTransform)
+	{
+		// An upright box: two corners bound it (the scale may still mirror, hence the min and max).
+		const FVector2D Origin = AccumulatedRenderTransform.Translation;
+		const FVector2D Far(Size.X * AccumulatedRenderTransform.M00 + Origin.X, Size.Y * AccumulatedRenderTransform.M11 + Origin.Y);
+		return FSlateRect(FVector2D::Min(Origin, Far), FVector2D::Max(Origin, Far));
+	}
 	return ToPaintGeometry().GetRenderBoundingRect();
 }
 

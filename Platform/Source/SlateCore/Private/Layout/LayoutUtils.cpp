@@ -15,6 +15,5 @@ void ArrangeSingleChild(const FGeometry& AllottedGeometry, FArrangedChildren& Ar
 	const FAlignmentArrangeResult X = AlignChild(Orient_Horizontal, Allotted.X, Desired.X, Padding, (uint8)HAlign);
 	const FAlignmentArrangeResult Y = AlignChild(Orient_Vertical, Allotted.Y, Desired.Y, Padding, (uint8)VAlign);
 	const float SafeScale = ContentScale > 0.f ? ContentScale : 1.f;
-	ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(X.Offset, Y.Offset),
-																								  FVector2D(X.Size, Y.Size) / SafeScale, ContentScale)));
+	AddArrangedChild(ArrangedChildren, ChildVisibility, Child, AllottedGeometry.MakeChild(Child, FVector2D(X.Offset, Y.Offset), FVector2D(X.Size, Y.Size) / SafeScale, ContentScale));
 }

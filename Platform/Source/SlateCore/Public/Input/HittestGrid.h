@@ -11,7 +11,8 @@ class SWidget;
 
 // Everything painted in one frame, back to front, with where it was drawn: the pointer hits the
 // front-most entry under it, and navigation searches the focusable entries. Rebuilt by every
-// paint into the same storage, so a steady frame allocates nothing.
+// paint into the same storage, so a steady frame allocates nothing; an entry whose widget comes
+// again at the same place in the painting order keeps its reference from the frame before.
 class FHittestGrid
 {
 public:
@@ -27,7 +28,7 @@ public:
 		bool bFocusable = false;
 	};
 
-	void Clear() { Entries.Reset(); }
+	void Clear();
 	void AddWidget(const SWidget* Widget, const FGeometry& Geometry, const FSlateRect& CullingRect, bool bHitTestable, bool bFocusable);
 
 	// The front-most hit-testable widget under the window-space point.
@@ -50,4 +51,6 @@ private:
 	bool IsCandidate(const FEntry& Entry, const SWidget* StartWidget, const SWidget* BoundaryWidget) const;
 
 	TArray<FEntry> Entries;
+	// The entries of the paint before, whose references AddWidget takes over.
+	TArray<FEntry> PreviousEntries;
 };

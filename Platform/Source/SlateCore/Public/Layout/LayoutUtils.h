@@ -48,6 +48,17 @@ inline FAlignmentArrangeResult AlignChild(EOrientation Orientation, float Allott
 											: AlignChildOnAxis(AllottedSize, ChildDesiredSize, Padding.Top, Padding.Bottom, Alignment);
 }
 
+// Adds a placed child when its visibility passes the filter. The child's reference is copied once,
+// straight into the list, where adding a made FArrangedWidget copies it twice and drops one: every
+// frame does this for every painted widget, and each copy is an atomic count change.
+inline void AddArrangedChild(FArrangedChildren& ArrangedChildren, EVisibility ChildVisibility, const TSharedRef<SWidget>& Child, const FGeometry& ChildGeometry)
+{
+	if (ArrangedChildren.Accepts(ChildVisibility))
+	{
+		ArrangedChildren.GetInternalArray().Emplace(Child, ChildGeometry);
+	}
+}
+
 // Places one child in a box with padding and alignment (what borders, boxes and compound widgets do).
 void ArrangeSingleChild(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren, const TSharedRef<SWidget>& Child, EHorizontalAlignment HAlign,
 						EVerticalAlignment VAlign, const FMargin& Padding, float ContentScale = 1.f);

@@ -316,14 +316,12 @@ void SScrollBox::ArrangeSlots(const FGeometry& AllottedGeometry, FArrangedChildr
 		if (bVertical)
 		{
 			const FAlignmentArrangeResult X = AlignChild(Orient_Horizontal, Allotted.X, Desired.X, Padding, (uint8)Slot.GetHorizontalAlignment());
-			ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(X.Offset, Position + Padding.Top),
-																										  FVector2D(X.Size, Desired.Y))));
+			AddArrangedChild(ArrangedChildren, ChildVisibility, Child, AllottedGeometry.MakeChild(Child, FVector2D(X.Offset, Position + Padding.Top), FVector2D(X.Size, Desired.Y)));
 		}
 		else
 		{
 			const FAlignmentArrangeResult Y = AlignChild(Orient_Vertical, Allotted.Y, Desired.Y, Padding, (uint8)Slot.GetVerticalAlignment());
-			ArrangedChildren.AddWidget(ChildVisibility, FArrangedWidget(Child, AllottedGeometry.MakeChild(Child, FVector2D(Position + Padding.Left, Y.Offset),
-																										  FVector2D(Desired.X, Y.Size))));
+			AddArrangedChild(ArrangedChildren, ChildVisibility, Child, AllottedGeometry.MakeChild(Child, FVector2D(Position + Padding.Left, Y.Offset), FVector2D(Desired.X, Y.Size)));
 		}
 		Start += SlotAlong;
 	}
