@@ -89,12 +89,6 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	}
 	const int64 NumPixels = (int64)Width * Height;
 	Pixels.SetNumUninitialized((int32)NumPixels, false);
-	State->Depth.SetNumUninitialized((int32)NumPixels, false);
-	FSceneTarget Target;
-	Target.Pixels = Pixels.GetData();
-	Target.Depth = State->Depth.GetData();
-	Target.Width = Width;
-	Target.Height = Height;
 	int64 Covered = 0;
 	for (const FSceneRenderView& View : Views)
 	{
@@ -121,21 +115,34 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 		ParallelFor(
 			Bands, [&](int32 Band)
 			{
+				const int32 BandY0 = Top + (int32)((int64)Rows * Band / Bands);
+				const int32 BandY1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
+				TArray<float>& Depth = State->BandDepth[Band];
+				Depth.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
+				FSceneTarget Target;
+				Target.Pixels = Pixels.GetData();
+				Target.Depth = Depth.GetData();
+				Target.Width = Width;
+				Target.Height = Height;
 				FSceneViewSetup Part = Setup;
-				Part.Y0 = Top + (int32)((int64)Rows * Band / Bands);
-				Part.Y1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
-				ScenePasses::DrawSky(Scene.Lighting, Part, Target);
-				State->BandTriangles[Band] = ScenePasses::DrawMeshes(Scene, Part, Target, State->BandVertices[Band]); },
+				Part.Y0 = BandY0;
+				Part.Y1 = BandY1;
+				FSceneMeshScratch& Meshes = State->BandMeshes[Band];
+				State->BandTriangles[Band] = ScenePasses::PrepareMeshes(Scene, Part, Width, Height, Meshes);
+				for (int32 Y = BandY0; Y < BandY1; Y += FSceneRenderState::DepthRows)
+				{
+					Part.Y0 = Y;
+					Part.Y1 = FMath::Min(Y + FSceneRenderState::DepthRows, BandY1);
+					Target.DepthY0 = Y;
+					ScenePasses::DrawSky(Scene.Lighting, Part, Target);
+					ScenePasses::DrawMeshes(Meshes, Part, Target);
+				} },
 			!bParallel);
 		for (int32 Band = 0; Band < Bands; ++Band)
 		{
 			TrianglesDrawn += State->BandTriangles[Band];
 		}
 	}
-	// Depth is read only while a picture is drawn: kept, it would sit beside the interface's
-	// buffers, blurs and screenshots for as long as the picture holds still.
-	State->Depth.Empty();
-	State->Depth.Shrink();
 	++PicturesDrawn;
 	return true;
 }
@@ -143,9 +150,14 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 void FSceneRenderer::ReleaseMemory()
 {
 	Pixels.Empty();
-	for (TArray<FVector>& Vertices : State->BandVertices)
+	for (FSceneMeshScratch& Meshes : State->BandMeshes)
 	{
-		Vertices.Empty();
+		Meshes.Vertices.Empty();
+		Meshes.Triangles.Empty();
+	}
+	for (TArray<float>& Depth : State->BandDepth)
+	{
+		Depth.Empty();
 	}
 	State->Actors.Empty();
 	State->Scene.Meshes.Empty();

@@ -27,9 +27,9 @@ struct ENGINE_API FSceneRenderView
 //
 // The work follows what changes: a picture whose views, size and scene are the same as the last
 // one's is not drawn again, and the caller is told so, so a still frame redraws no pixel of it.
-// The pixels are kept between pictures; the depth they are drawn with is made for each picture and
-// let go once it is drawn, so a still picture holds nothing else. The rows of a view are drawn in
-// bands on the worker threads; the pixels are the same however many there are.
+// The pixels are kept between pictures, and beside them only the depth of a few rows for each band
+// of rows the picture is drawn in: the rows of a view are drawn in bands on the worker threads, a
+// few rows at a time; the pixels are the same however many bands and rows at a time there are.
 class ENGINE_API FSceneRenderer
 {
 public:
