@@ -393,3 +393,81 @@ TEST_F(FSceneViewTest, AShotOfTheLevelAloneIsItsPictureAfterThePostPassesAndTheF
 	UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
 	Renderer->SetColorVisionDeficiencyType(EColorVisionDeficiency::NormalVision, 0, false, false);
 }
+
+TEST_F(FSceneViewTest, AViewMovedByLessThanTheToleranceKeepsThePictureUntilTheMotionAddsUpOrStops)
+{
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	View.X1 = 640;
+	View.Y1 = 360;
+	const FMinimalViewInfo Start = View.View;
+	FSceneRenderer Exact;
+	FSceneRenderer Tolerant;
+	Tolerant.SetMotionTolerance(1.f);
+	ASSERT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360));
+	ASSERT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+	EXPECT_FALSE(Tolerant.Render(GetWorld(), Views, 640, 360));
+	EXPECT_FALSE(Tolerant.IsMoving());
+
+	// Each step turns or slides the view by a fraction of a pixel on the screen.
+	struct FCase
+	{
+		const char* What;
+		TFunction<void(FMinimalViewInfo&)> Step;
+	};
+	const FCase Cases[] = {
+		{"turning", [](FMinimalViewInfo& Info)
+		 { Info.Rotation.Yaw += 0.01f; }},
+		{"sliding sideways", [](FMinimalViewInfo& Info)
+		 { Info.Location.Y += 0.05f; }},
+		{"moving forwards", [](FMinimalViewInfo& Info)
+		 { Info.Location.X += 0.1f; }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		View.View = Start;
+		Tolerant.Invalidate();
+		ASSERT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360));
+		const TArray<FColor> Kept = Tolerant.GetPixels();
+		int32 Steps = 0;
+		bool bDrawn = false;
+		while (!bDrawn && Steps < 100)
+		{
+			Case.Step(View.View);
+			++Steps;
+			bDrawn = Tolerant.Render(GetWorld(), Views, 640, 360);
+			EXPECT_TRUE(Tolerant.IsMoving()) << Case.What;
+			if (!bDrawn)
+			{
+				EXPECT_TRUE(Tolerant.GetPixels() == Kept) << Case.What << ": the picture stands";
+			}
+		}
+		EXPECT_GT(Steps, 1) << Case.What << ": a fraction of a pixel keeps the picture";
+		EXPECT_LT(Steps, 100) << Case.What << ": the motion adds up to a new picture";
+		// Drawn again, it is drawn from where the view is now, as a renderer without a tolerance
+		// draws it.
+		ASSERT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+		EXPECT_TRUE(Tolerant.GetPixels() == Exact.GetPixels()) << Case.What;
+
+		// One more step is kept; once the view stops there, the picture is drawn from where it
+		// came to rest.
+		Case.Step(View.View);
+		EXPECT_FALSE(Tolerant.Render(GetWorld(), Views, 640, 360)) << Case.What;
+		EXPECT_TRUE(Tolerant.IsMoving()) << Case.What;
+		EXPECT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360)) << Case.What << ": stopped";
+		EXPECT_FALSE(Tolerant.IsMoving()) << Case.What;
+		ASSERT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+		EXPECT_TRUE(Tolerant.GetPixels() == Exact.GetPixels()) << Case.What;
+		EXPECT_FALSE(Tolerant.Render(GetWorld(), Views, 640, 360)) << Case.What << ": and held still";
+	}
+
+	// A step of many pixels is drawn at once, and without a tolerance (the default outside a
+	// window) so is the smallest.
+	View.View = Start;
+	View.View.Rotation.Yaw += 5.f;
+	EXPECT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360));
+	ASSERT_EQ(FSceneRenderer::GetDefaultMotionTolerance(), 0.f);
+	View.View.Rotation.Yaw += 0.01f;
+	EXPECT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+}

@@ -82,6 +82,8 @@ struct FSceneTarget
 	int32 DepthY0 = 0;
 	int32 Width = 0;
 	int32 Height = 0;
+	// The largest depth of any span filled: the nearest point the picture shows.
+	float NearestQ = 0.f;
 
 	float* DepthRow(int32 Y) const { return Depth + (int64)(Y - DepthY0) * Width; }
 };
@@ -180,4 +182,13 @@ struct FSceneRenderState
 	FSceneMeshScratch BandMeshes[MaxBands];
 	TArray<float> BandDepth[MaxBands];
 	int32 BandTriangles[MaxBands] = {};
+	float BandNearestQ[MaxBands] = {};
+	// The views the picture was drawn from, and the nearest point each of them showed.
+	TArray<FSceneViewSetup> DrawnViews;
+	TArray<float> DrawnNearestQ;
+	// What else the picture depends on: the scene, the size and whether it shows anything.
+	uint64 DrawnSceneKey = 0;
+	// Of the scene and the views the last call found, drawn or not.
+	uint64 LastKey = 0;
+	bool bHasLastKey = false;
 };
