@@ -21,7 +21,9 @@ namespace
 	// screen in another, for a picture whose nearest point is at depth NearestQ. Turning by a small
 	// angle moves a point at r pixels from the centre by about (focal + r^2 / focal) times the angle;
 	// moving sideways by s and along the view by a moves a point at depth q by about
-	// q * (focal * s + r * a). Both are taken at the farthest pixel from the centre.
+	// q * (focal * s + r * a). Both are taken at the farthest pixel from the centre. Something
+	// nearer than anything the picture shows, just outside it, can come in at an edge by more: it
+	// shows with the next picture, a few frames later at most, and once the view rests.
 	float ScreenMotion(const FSceneViewSetup& Drawn, const FSceneViewSetup& Now, float NearestQ)
 	{
 		if (Drawn.X0 != Now.X0 || Drawn.Y0 != Now.Y0 || Drawn.X1 != Now.X1 || Drawn.Y1 != Now.Y1 || Drawn.Focal != Now.Focal || Drawn.Near != Now.Near)
