@@ -18,6 +18,8 @@
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 #include "UnrealClient.h"
+#include "Widgets/Layout/SBackgroundBlur.h"
+#include "Widgets/Layout/SBox.h"
 
 #include <cstring>
 #include <limits>
@@ -470,4 +472,55 @@ TEST_F(FSceneViewTest, AViewMovedByLessThanTheToleranceKeepsThePictureUntilTheMo
 	ASSERT_EQ(FSceneRenderer::GetDefaultMotionTolerance(), 0.f);
 	View.View.Rotation.Yaw += 0.01f;
 	EXPECT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+}
+
+// In a window the level is drawn again only once its camera moved by a pixel, and a blur over it is
+// made coarsely while it moves: the frames in between, where the camera moved by less, draw
+// nothing (no full blur for a single frame), and once the camera rests the blur is made in full.
+TEST_F(FSceneViewTest, ACoarseBlurOverALevelStandsWhileItsCameraMovesAndIsMadeInFullOnceItRests)
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	FSlateSoftwareRenderer* Renderer = Application.GetSoftwareRenderer();
+	ASSERT_NE(Renderer, nullptr);
+	const TSharedRef<SWidget> Blur = SNew(SBox).Padding(40.f)[SNew(SBackgroundBlur).BlurStrength(6.f)];
+	FUITestHelpers::GetViewport()->AddViewportWidgetContent(Blur, 10);
+	Application.SetCoarseBlursWhileMoving(true);
+	FSceneRenderer::SetDefaultMotionTolerance(1.f);
+	const int64 FrameArea = (int64)Width * Height;
+	auto FrameAfterMoving = [&](float Y)
+	{
+		Eye->SetActorLocation(FVector(-100.f, Y, 80.f));
+		TickFrames(1);
+		Application.RenderFrame();
+		return Application.GetLastRepaint().PaintedPixels;
+	};
+	FrameAfterMoving(0.f);
+	FrameAfterMoving(0.f);
+	FrameAfterMoving(0.f);
+
+	const uint32 CoarseBefore = Renderer->GetReducedBlursMade();
+	EXPECT_EQ(FrameAfterMoving(20.f), FrameArea) << "a move of many pixels";
+	EXPECT_GT(Renderer->GetReducedBlursMade(), CoarseBefore) << "made coarsely while the level moves";
+	const uint32 BlursWhileMoving = Renderer->GetBlursMade();
+	for (int32 Step = 1; Step <= 5; ++Step)
+	{
+		EXPECT_EQ(FrameAfterMoving(20.f + 0.01f * (float)Step), 0) << "step " << Step << " moved the level by a small part of a pixel";
+	}
+	EXPECT_EQ(Renderer->GetBlursMade(), BlursWhileMoving) << "no blur was made for the frames in between";
+
+	// At rest: the level is drawn from where the camera stopped, and the blur over it in full.
+	int32 Frames = 0;
+	const uint32 CoarseAtRest = Renderer->GetReducedBlursMade();
+	uint32 FullAtRest = 0;
+	while (Frames < 4 && (FullAtRest = Renderer->GetBlursMade() - (Renderer->GetReducedBlursMade() - CoarseAtRest) - BlursWhileMoving) == 0)
+	{
+		FrameAfterMoving(20.05f);
+		++Frames;
+	}
+	EXPECT_GT(FullAtRest, 0u) << "the blur was made in full within a few frames of the camera resting";
+	EXPECT_EQ(FrameAfterMoving(20.05f), 0) << "and then held still";
+
+	FSceneRenderer::SetDefaultMotionTolerance(0.f);
+	Application.SetCoarseBlursWhileMoving(false);
+	FUITestHelpers::GetViewport()->RemoveViewportWidgetContent(Blur);
 }
