@@ -175,7 +175,7 @@ struct FSceneRenderState
 	// for each picture costs more in fresh pages than the picture does to draw, and one kept would
 	// be the largest buffer of a frame.
 	static constexpr int32 MaxBands = 16;
-	static constexpr int32 DepthRows = 16;
+	static constexpr int32 DepthRows = 4;
 
 	FSceneSnapshot Scene;
 	TArray<AActor*> Actors;
