@@ -18,6 +18,8 @@
 #include "UITestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 #include "UnrealClient.h"
+#include "Widgets/Layout/SBackgroundBlur.h"
+#include "Widgets/Layout/SBox.h"
 
 #include <cstring>
 #include <limits>
@@ -392,4 +394,133 @@ TEST_F(FSceneViewTest, AShotOfTheLevelAloneIsItsPictureAfterThePostPassesAndTheF
 	}
 	UGameViewportClient::OnScreenshotCaptured().Remove(Handle);
 	Renderer->SetColorVisionDeficiencyType(EColorVisionDeficiency::NormalVision, 0, false, false);
+}
+
+TEST_F(FSceneViewTest, AViewMovedByLessThanTheToleranceKeepsThePictureUntilTheMotionAddsUpOrStops)
+{
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	View.X1 = 640;
+	View.Y1 = 360;
+	const FMinimalViewInfo Start = View.View;
+	FSceneRenderer Exact;
+	FSceneRenderer Tolerant;
+	Tolerant.SetMotionTolerance(1.f);
+	ASSERT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360));
+	ASSERT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+	EXPECT_FALSE(Tolerant.Render(GetWorld(), Views, 640, 360));
+	EXPECT_FALSE(Tolerant.IsMoving());
+
+	// Each step turns or slides the view by a fraction of a pixel on the screen.
+	struct FCase
+	{
+		const char* What;
+		TFunction<void(FMinimalViewInfo&)> Step;
+	};
+	const FCase Cases[] = {
+		{"turning", [](FMinimalViewInfo& Info)
+		 { Info.Rotation.Yaw += 0.01f; }},
+		{"sliding sideways", [](FMinimalViewInfo& Info)
+		 { Info.Location.Y += 0.05f; }},
+		{"moving forwards", [](FMinimalViewInfo& Info)
+		 { Info.Location.X += 0.1f; }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		View.View = Start;
+		Tolerant.Invalidate();
+		ASSERT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360));
+		const TArray<FColor> Kept = Tolerant.GetPixels();
+		int32 Steps = 0;
+		bool bDrawn = false;
+		while (!bDrawn && Steps < 100)
+		{
+			Case.Step(View.View);
+			++Steps;
+			bDrawn = Tolerant.Render(GetWorld(), Views, 640, 360);
+			EXPECT_TRUE(Tolerant.IsMoving()) << Case.What;
+			if (!bDrawn)
+			{
+				EXPECT_TRUE(Tolerant.GetPixels() == Kept) << Case.What << ": the picture stands";
+			}
+		}
+		EXPECT_GT(Steps, 1) << Case.What << ": a fraction of a pixel keeps the picture";
+		EXPECT_LT(Steps, 100) << Case.What << ": the motion adds up to a new picture";
+		// Drawn again, it is drawn from where the view is now, as a renderer without a tolerance
+		// draws it.
+		ASSERT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+		EXPECT_TRUE(Tolerant.GetPixels() == Exact.GetPixels()) << Case.What;
+
+		// One more step is kept; once the view stops there, the picture is drawn from where it
+		// came to rest.
+		Case.Step(View.View);
+		EXPECT_FALSE(Tolerant.Render(GetWorld(), Views, 640, 360)) << Case.What;
+		EXPECT_TRUE(Tolerant.IsMoving()) << Case.What;
+		EXPECT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360)) << Case.What << ": stopped";
+		EXPECT_FALSE(Tolerant.IsMoving()) << Case.What;
+		ASSERT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+		EXPECT_TRUE(Tolerant.GetPixels() == Exact.GetPixels()) << Case.What;
+		EXPECT_FALSE(Tolerant.Render(GetWorld(), Views, 640, 360)) << Case.What << ": and held still";
+	}
+
+	// A step of many pixels is drawn at once, and without a tolerance (the default outside a
+	// window) so is the smallest.
+	View.View = Start;
+	View.View.Rotation.Yaw += 5.f;
+	EXPECT_TRUE(Tolerant.Render(GetWorld(), Views, 640, 360));
+	ASSERT_EQ(FSceneRenderer::GetDefaultMotionTolerance(), 0.f);
+	View.View.Rotation.Yaw += 0.01f;
+	EXPECT_TRUE(Exact.Render(GetWorld(), Views, 640, 360));
+}
+
+// In a window the level is drawn again only once its camera moved by a pixel, and a blur over it is
+// made coarsely while it moves: the frames in between, where the camera moved by less, draw
+// nothing (no full blur for a single frame), and once the camera rests the blur is made in full.
+TEST_F(FSceneViewTest, ACoarseBlurOverALevelStandsWhileItsCameraMovesAndIsMadeInFullOnceItRests)
+{
+	FSlateApplication& Application = FSlateApplication::Get();
+	FSlateSoftwareRenderer* Renderer = Application.GetSoftwareRenderer();
+	ASSERT_NE(Renderer, nullptr);
+	const TSharedRef<SWidget> Blur = SNew(SBox).Padding(40.f)[SNew(SBackgroundBlur).BlurStrength(6.f)];
+	FUITestHelpers::GetViewport()->AddViewportWidgetContent(Blur, 10);
+	Application.SetCoarseBlursWhileMoving(true);
+	FSceneRenderer::SetDefaultMotionTolerance(1.f);
+	const int64 FrameArea = (int64)Width * Height;
+	auto FrameAfterMoving = [&](float Y)
+	{
+		Eye->SetActorLocation(FVector(-100.f, Y, 80.f));
+		TickFrames(1);
+		Application.RenderFrame();
+		return Application.GetLastRepaint().PaintedPixels;
+	};
+	FrameAfterMoving(0.f);
+	FrameAfterMoving(0.f);
+	FrameAfterMoving(0.f);
+
+	const uint32 CoarseBefore = Renderer->GetReducedBlursMade();
+	EXPECT_EQ(FrameAfterMoving(20.f), FrameArea) << "a move of many pixels";
+	EXPECT_GT(Renderer->GetReducedBlursMade(), CoarseBefore) << "made coarsely while the level moves";
+	const uint32 BlursWhileMoving = Renderer->GetBlursMade();
+	for (int32 Step = 1; Step <= 5; ++Step)
+	{
+		EXPECT_EQ(FrameAfterMoving(20.f + 0.01f * (float)Step), 0) << "step " << Step << " moved the level by a small part of a pixel";
+	}
+	EXPECT_EQ(Renderer->GetBlursMade(), BlursWhileMoving) << "no blur was made for the frames in between";
+
+	// At rest: the level is drawn from where the camera stopped, and the blur over it in full.
+	int32 Frames = 0;
+	const uint32 CoarseAtRest = Renderer->GetReducedBlursMade();
+	uint32 FullAtRest = 0;
+	while (Frames < 4 && (FullAtRest = Renderer->GetBlursMade() - (Renderer->GetReducedBlursMade() - CoarseAtRest) - BlursWhileMoving) == 0)
+	{
+		FrameAfterMoving(20.05f);
+		++Frames;
+	}
+	EXPECT_GT(FullAtRest, 0u) << "the blur was made in full within a few frames of the camera resting";
+	EXPECT_EQ(FrameAfterMoving(20.05f), 0) << "and then held still";
+
+	FSceneRenderer::SetDefaultMotionTolerance(0.f);
+	Application.SetCoarseBlursWhileMoving(false);
+	FUITestHelpers::GetViewport()->RemoveViewportWidgetContent(Blur);
 }

@@ -1,7 +1,7 @@
 // The demo program itself in a 1920 x 1080 window on a private X server, driven with keys by
 // another program as a player would, and judged from the frame log it writes: a key shows on the
-// very frame that follows it, an idle menu draws no more than a frame a beat while its level's
-// camera drifts, and frames keep to the display's beat while a screen animates. Skipped where the
+// very frame that follows it, an idle menu draws its drifting level again only once it moved by a
+// pixel, and frames keep to the display's beat while a screen animates. Skipped where the
 // X server or the typing tool is missing.
 #include "DemoWindowedSession.h"
 
@@ -35,7 +35,7 @@ namespace
 	};
 }
 
-TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndDrawsAnIdleMenuOnceABeat)
+TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndDrawsADriftingIdleMenuOnlyOnceItMovedAPixel)
 {
 	RunSession();
 	if (HasFatalFailure())
@@ -48,12 +48,12 @@ TEST_F(FTalmerDemoWindowedTest, ShowsAKeyOnTheFrameAfterItAndDrawsAnIdleMenuOnce
 		IdlePainted += Frame.StartSeconds >= Session.IdleStart && Frame.StartSeconds < Session.IdleEnd ? Frame.PaintedPixels : 0;
 	}
 	std::printf("idle: %.2f %% of a core over %.1f s, %lld pixels drawn\n", Session.IdleShare * 100.0, Session.IdleEnd - Session.IdleStart, IdlePainted);
-	// The menu level's camera drifts without end, so every frame of the idle menu shows the level
-	// anew, and the interface over it with it. What is left to hold: frames keep to the display's
-	// beat (no frame drawn between beats, nothing drawn twice), so an idle menu costs a frame a
-	// beat and no more.
+	// The menu level's camera drifts without end, slowly: the level moves by less than a pixel of
+	// the screen on most beats, and the idle menu is drawn again (the level, and the interface over
+	// it) only once it has moved by one. At the drift's quickest that is about every other beat, so
+	// well under one frame a beat; a frame drawn on every beat, or between beats, is more.
 	const long long WholeFrame = 1920LL * 1080LL;
-	EXPECT_LE(IdlePainted, (long long)((Session.IdleEnd - Session.IdleStart) * 62.0) * WholeFrame);
+	EXPECT_LE(IdlePainted, (long long)((Session.IdleEnd - Session.IdleStart) * 50.0) * WholeFrame);
 
 	for (size_t KeyIndex = 0; KeyIndex < Session.Keys.size(); ++KeyIndex)
 	{

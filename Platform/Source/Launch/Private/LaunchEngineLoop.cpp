@@ -22,7 +22,9 @@
 #include "Modules/ModuleManager.h"
 #include "MoviePlayer.h"
 #include "Null/NullApplication.h"
+#include "Rendering/SceneRenderer.h"
 #include "Rendering/SlateFrameBuffer.h"
+#include "Rendering/SlateViewportScene.h"
 #include "UMGModule.h"
 #include "UObject/CoreUObjectDelegates.h"
 #include "UnrealClient.h"
@@ -256,6 +258,9 @@ void FLaunchLoop::OpenWindow()
 	// A frame on the display is seen for a moment: a blur made anew on the way somewhere (the first
 	// frame of a screen fading in over one) need not cost more than the frames after it.
 	Application.SetCoarseBlursWhileMoving(true);
+	// The level is drawn again for a camera that moved by a pixel of the screen or more: a menu
+	// camera drifting slowly would otherwise have every frame drawn whole for motion nobody sees.
+	FSceneRenderer::SetDefaultMotionTolerance(1.f);
 	int32 Width = 0;
 	int32 Height = 0;
 	Window->GetClientSize(Width, Height);
@@ -480,8 +485,15 @@ void FLaunchLoop::PaceFrame()
 		NextFrameTime = Now + Period;
 	}
 	// Nothing on screen changed: nothing animates, so the loop sleeps until the player does
-	// something (or a while has passed), and the frame that follows handles it at once.
-	bIdle = FSlateApplication::IsInitialized() && FSlateApplication::Get().GetLastRepaint().PaintedPixels == 0;
+	// something (or a while has passed), and the frame that follows handles it at once. A level
+	// whose camera moves by less than a pixel a frame changes nothing on screen for a few frames
+	// but keeps its beat, or its picture would jump when it is drawn again.
+	bIdle = false;
+	if (FSlateApplication::IsInitialized())
+	{
+		const TSharedPtr<ISlateViewportScene>& Scene = FSlateApplication::Get().GetViewportScene();
+		bIdle = FSlateApplication::Get().GetLastRepaint().PaintedPixels == 0 && !(Scene && Scene->IsPictureMoving());
+	}
 	if (bIdle && PlatformApplication)
 	{
 		++IdleWaitCount;
@@ -648,6 +660,10 @@ void FLaunchLoop::Exit()
 	if (!bPreInitialized)
 	{
 		return;
+	}
+	if (bWindowed)
+	{
+		FSceneRenderer::SetDefaultMotionTolerance(0.f);
 	}
 	if (FSlateApplication::IsInitialized())
 	{

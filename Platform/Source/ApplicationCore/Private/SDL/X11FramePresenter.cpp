@@ -96,6 +96,8 @@ struct FX11FramePresenter::FState
 	bool bSharedMemoryAllowed = true;
 	// The image holds a frame the window may need again.
 	bool bImageHoldsFrame = false;
+	// The server may still be reading the shared image for the last put.
+	bool bPutPending = false;
 	// The last frame's size and format: a frame that differs in either is carried whole.
 	int32 FrameWidth = 0;
 	int32 FrameHeight = 0;
@@ -118,6 +120,7 @@ struct FX11FramePresenter::FState
 		}
 		if (bSharedMemory)
 		{
+			WaitForPut();
 			XShmDetach(XDisplay, &Segment);
 			// The server lets go of the segment before our mapping goes.
 			XSync(XDisplay, False);
@@ -245,15 +248,26 @@ struct FX11FramePresenter::FState
 	{
 		if (bSharedMemory)
 		{
+			// The server reads the shared image while the next frame is drawn, rather than the frame
+			// waiting for it; WaitForPut comes before anything writes into the image again.
 			XShmPutImage(XDisplay, XWindow, Context, Image, X, Y, X, Y, (unsigned)Width, (unsigned)Height, False);
+			XFlush(XDisplay);
+			bPutPending = true;
+			return;
 		}
-		else
-		{
-			XPutImage(XDisplay, XWindow, Context, Image, X, Y, X, Y, (unsigned)Width, (unsigned)Height);
-		}
-		// The server has read the image once this returns: the next frame may write into it, and the
-		// frame is on the screen before anyone looks.
+		XPutImage(XDisplay, XWindow, Context, Image, X, Y, X, Y, (unsigned)Width, (unsigned)Height);
+		// The image went over the connection: once the server has taken it, the frame is on the
+		// screen, and a remote display is never sent frames faster than it shows them.
 		XSync(XDisplay, False);
+	}
+
+	void WaitForPut()
+	{
+		if (bPutPending)
+		{
+			XSync(XDisplay, False);
+			bPutPending = false;
+		}
 	}
 };
 
@@ -328,6 +342,7 @@ bool FX11FramePresenter::Present(const void* Pixels, int32 Width, int32 Height, 
 		return false;
 	}
 	const bool bHadImage = State->Image && State->bImageHoldsFrame;
+	State->WaitForPut();
 	if (!State->EnsureImage(WindowWidth, WindowHeight))
 	{
 		return false;

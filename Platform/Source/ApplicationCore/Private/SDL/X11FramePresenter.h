@@ -38,8 +38,11 @@ public:
 	// Shows Region of a frame of Width x Height pixels (StrideBytes apart) in a window whose client
 	// area is WindowWidth x WindowHeight. A frame of another size than the window is stretched to
 	// it whole; so is the first frame after the window changed size, since the copy is new then.
-	// The frame is on the screen when this returns. OutCarried is what was sent. False when the
-	// image for this window size cannot be made (the caller then takes another path).
+	// Through shared memory the server takes the frame after this returns, in order with whatever
+	// is sent to it next, and the next present waits for it before writing into the image again;
+	// over the connection the frame is on the screen when this returns. OutCarried is what was
+	// sent. False when the image for this window size cannot be made (the caller then takes
+	// another path).
 	bool Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Region, EFramePixelFormat Format, int32 WindowWidth,
 				 int32 WindowHeight, FFrameRegion& OutCarried);
 	// Sends the whole copy again, for a window that was uncovered or mapped again.

@@ -60,7 +60,20 @@ namespace
 				Current = &Job;
 				++Generation;
 			}
-			Wake.notify_all();
+			// Only as many workers as there are bodies left for them: each one woken for nothing
+			// costs a switch into the kernel and back, and a frame runs many small jobs.
+			const int32 Helpers = std::min(Job.Num - 1, NumWorkers);
+			if (Helpers >= NumWorkers)
+			{
+				Wake.notify_all();
+			}
+			else
+			{
+				for (int32 Index = 0; Index < Helpers; ++Index)
+				{
+					Wake.notify_one();
+				}
+			}
 			Job.Work();
 			std::unique_lock<std::mutex> Lock(Mutex);
 			// No worker joins once the job is withdrawn; those inside finish their last body.

@@ -24,13 +24,6 @@ namespace
 	// Fog changes slowly across the screen: a piece of a span this long takes one amount of it.
 	constexpr int32 FogPieceLength = 16;
 
-	struct FScreenVertex
-	{
-		float X;
-		float Y;
-		float Q;
-	};
-
 	struct FCameraVertex
 	{
 		float X;
@@ -85,50 +78,12 @@ namespace
 		}
 	}
 
-	// How much fog (0..256) a distance gets, looked up: the exponential is worked out once per
-	// picture for evenly spaced distances up to where the fog stops growing.
-	struct FFogTable
-	{
-		static constexpr int32 Entries = 1024;
-
-		void Build(const FSceneLighting& Lighting)
-		{
-			Start = Lighting.FogStartDistance;
-			const float PerUnit = Lighting.FogDensity * 0.01f;
-			// Past this the fog is within a step of its most.
-			const float Span = PerUnit > 0.f ? std::log(512.f) / PerUnit : 1.f;
-			Scale = (float)(Entries - 1) / Span;
-			for (int32 I = 0; I < Entries; ++I)
-			{
-				Amount[I] = (uint16)Lighting.FogAmount(Start + (float)I / Scale);
-			}
-		}
-
-		int32 At(float Q) const
-		{
-			const float Distance = 1.f / FMath::Max(Q, 1e-12f);
-			const float Index = (Distance - Start) * Scale;
-			return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index];
-		}
-
-		float Start = 0.f;
-		float Scale = 1.f;
-		uint16 Amount[Entries] = {};
-	};
-
-	struct FTriangleShade
-	{
-		uint32 Colour = 0;
-		uint32 Fog = 0;
-		bool bFogged = false;
-	};
-
-	float EdgeX(const FScreenVertex& A, const FScreenVertex& B, float Y)
+	float EdgeX(const FSceneScreenVertex& A, const FSceneScreenVertex& B, float Y)
 	{
 		return A.X + (Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
 	}
 
-	void RasterTriangle(const FScreenVertex& A, const FScreenVertex& B, const FScreenVertex& C, const FTriangleShade& Shade, const FFogTable& Fog,
+	void RasterTriangle(const FSceneScreenVertex& A, const FSceneScreenVertex& B, const FSceneScreenVertex& C, const FSceneTriangleShade& Shade, const FSceneFogTable& Fog,
 						const FSceneViewSetup& View, FSceneTarget& Target)
 	{
 		// A corner at no number or beyond any screen (a mesh placed at NaN, or scaled past what
@@ -150,9 +105,9 @@ namespace
 		const float InvArea = 1.f / Area;
 		const float DqDx = ((B.Q - A.Q) * (C.Y - A.Y) - (C.Q - A.Q) * (B.Y - A.Y)) * InvArea;
 		const float DqDy = ((C.Q - A.Q) * (B.X - A.X) - (B.Q - A.Q) * (C.X - A.X)) * InvArea;
-		const FScreenVertex* V0 = &A;
-		const FScreenVertex* V1 = &B;
-		const FScreenVertex* V2 = &C;
+		const FSceneScreenVertex* V0 = &A;
+		const FSceneScreenVertex* V1 = &B;
+		const FSceneScreenVertex* V2 = &C;
 		if (V1->Y < V0->Y)
 		{
 			std::swap(V0, V1);
@@ -182,9 +137,11 @@ namespace
 				continue;
 			}
 			const float Q0 = A.Q + DqDx * ((float)XStart + 0.5f - A.X) + DqDy * (Yc - A.Y);
+			// Depth is linear along the span, so its nearest pixel is at one end.
+			Target.NearestQ = FMath::Max(Target.NearestQ, FMath::Max(Q0, Q0 + DqDx * (float)(XEnd - XStart - 1)));
 			const int64 RowStart = (int64)Y * Target.Width;
 			uint32* Pixels = reinterpret_cast<uint32*>(Target.Pixels + RowStart);
-			float* Depth = Target.Depth + RowStart;
+			float* Depth = Target.DepthRow(Y);
 			if (!Shade.bFogged)
 			{
 				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour);
@@ -208,20 +165,21 @@ namespace
 		}
 	}
 
-	FScreenVertex Project(const FCameraVertex& V, const FSceneViewSetup& View)
+	FSceneScreenVertex Project(const FCameraVertex& V, const FSceneViewSetup& View)
 	{
 		const float Q = 1.f / V.Z;
 		return {View.CentreX + V.X * View.Focal * Q, View.CentreY - V.Y * View.Focal * Q, Q};
 	}
 
-	// Cuts the triangle at the near plane (leaving up to four corners) and fills what is left.
-	int32 ClipAndRaster(const FCameraVertex& A, const FCameraVertex& B, const FCameraVertex& C, const FTriangleShade& Shade, const FFogTable& Fog,
-						const FSceneViewSetup& View, FSceneTarget& Target)
+	// Cuts the triangle at the near plane (leaving up to four corners) and queues what is left to be
+	// filled.
+	int32 ClipAndQueue(const FCameraVertex& A, const FCameraVertex& B, const FCameraVertex& C, const FSceneTriangleShade& Shade, const FSceneViewSetup& View,
+					   TArray<FSceneScreenTriangle>& Queue)
 	{
 		const float Near = View.Near;
 		if (A.Z >= Near && B.Z >= Near && C.Z >= Near)
 		{
-			RasterTriangle(Project(A, View), Project(B, View), Project(C, View), Shade, Fog, View, Target);
+			Queue.Add({Project(A, View), Project(B, View), Project(C, View), Shade});
 			return 1;
 		}
 		const FCameraVertex In[3] = {A, B, C};
@@ -247,10 +205,10 @@ namespace
 		{
 			return 0;
 		}
-		const FScreenVertex S0 = Project(Out[0], View);
+		const FSceneScreenVertex S0 = Project(Out[0], View);
 		for (int32 I = 1; I + 1 < NumOut; ++I)
 		{
-			RasterTriangle(S0, Project(Out[I], View), Project(Out[I + 1], View), Shade, Fog, View, Target);
+			Queue.Add({S0, Project(Out[I], View), Project(Out[I + 1], View), Shade});
 		}
 		return 1;
 	}
@@ -288,24 +246,26 @@ namespace
 	}
 }
 
-int32 ScenePasses::DrawMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, FSceneTarget& Target, TArray<FVector>& VertexScratch)
+int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch)
 {
 	FSceneViewSetup Clamped = View;
-	Clamped.X0 = FMath::Clamp(View.X0, 0, Target.Width);
-	Clamped.X1 = FMath::Clamp(View.X1, 0, Target.Width);
-	Clamped.Y0 = FMath::Clamp(View.Y0, 0, Target.Height);
-	Clamped.Y1 = FMath::Clamp(View.Y1, 0, Target.Height);
+	Clamped.X0 = FMath::Clamp(View.X0, 0, Width);
+	Clamped.X1 = FMath::Clamp(View.X1, 0, Width);
+	Clamped.Y0 = FMath::Clamp(View.Y0, 0, Height);
+	Clamped.Y1 = FMath::Clamp(View.Y1, 0, Height);
+	Scratch.Triangles.Reset();
 	if (Clamped.X1 <= Clamped.X0 || Clamped.Y1 <= Clamped.Y0)
 	{
 		return 0;
 	}
 	const FSceneLighting& Lighting = Scene.Lighting;
 	const uint32 FogPacked = Pack(Lighting.FogColor.ToFColor(true));
-	FFogTable Fog;
+	FSceneFogTable& Fog = Scratch.Fog;
 	if (Lighting.HasFog())
 	{
 		Fog.Build(Lighting);
 	}
+	TArray<FVector>& VertexScratch = Scratch.Vertices;
 	int32 Drawn = 0;
 	for (const FSceneMeshInstance& Instance : Scene.Meshes)
 	{
@@ -359,7 +319,7 @@ int32 ScenePasses::DrawMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup
 			const FLinearColor Sky = SkyLightFor(Lighting, Normal.Z);
 			const FLinearColor Lit(Base.R * (Lighting.SunColor.R * Facing + Sky.R), Base.G * (Lighting.SunColor.G * Facing + Sky.G),
 								   Base.B * (Lighting.SunColor.B * Facing + Sky.B), 1.f);
-			FTriangleShade Shade;
+			FSceneTriangleShade Shade;
 			Shade.Colour = Pack(Lit.ToFColor(true));
 			Shade.Fog = FogPacked;
 			if (Lighting.HasFog())
@@ -378,8 +338,34 @@ int32 ScenePasses::DrawMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup
 					Shade.bFogged = true;
 				}
 			}
-			Drawn += ClipAndRaster(CA, CB, CC, Shade, Fog, Clamped, Target);
+			Drawn += ClipAndQueue(CA, CB, CC, Shade, Clamped, Scratch.Triangles);
 		}
 	}
 	return Drawn;
+}
+
+void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewSetup& View, FSceneTarget& Target)
+{
+	FSceneViewSetup Clamped = View;
+	Clamped.X0 = FMath::Clamp(View.X0, 0, Target.Width);
+	Clamped.X1 = FMath::Clamp(View.X1, 0, Target.Width);
+	Clamped.Y0 = FMath::Clamp(View.Y0, 0, Target.Height);
+	Clamped.Y1 = FMath::Clamp(View.Y1, 0, Target.Height);
+	if (Clamped.X1 <= Clamped.X0 || Clamped.Y1 <= Clamped.Y0)
+	{
+		return;
+	}
+	const float RowsTop = (float)Clamped.Y0;
+	const float RowsBottom = (float)Clamped.Y1;
+	for (const FSceneScreenTriangle& Triangle : Scratch.Triangles)
+	{
+		// Most of a band's triangles miss any few rows of it.
+		const float Top = FMath::Min3(Triangle.A.Y, Triangle.B.Y, Triangle.C.Y);
+		const float Bottom = FMath::Max3(Triangle.A.Y, Triangle.B.Y, Triangle.C.Y);
+		if (std::ceil(Bottom - 0.5f) <= RowsTop || std::ceil(Top - 0.5f) >= RowsBottom)
+		{
+			continue;
+		}
+		RasterTriangle(Triangle.A, Triangle.B, Triangle.C, Triangle.Shade, Scratch.Fog, Clamped, Target);
+	}
 }

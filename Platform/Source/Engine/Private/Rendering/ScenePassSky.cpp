@@ -48,7 +48,7 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 	const bool bBlack = Lighting.IsSkyBlack();
 	for (int32 Y = Y0; Y < Y1; ++Y)
 	{
-		float* Depth = Target.Depth + (int64)Y * Target.Width + X0;
+		float* Depth = Target.DepthRow(Y) + X0;
 		std::memset(Depth, 0, sizeof(float) * Count);
 		uint32* Row = reinterpret_cast<uint32*>(Target.Pixels + (int64)Y * Target.Width + X0);
 		const uint32 Left = bBlack ? 0xff000000u : Pack(SkyColourAt(Lighting, View, (float)X0 + 0.5f, (float)Y + 0.5f));

@@ -10,6 +10,8 @@
 #include "Math/Transform.h"
 #include "Math/Vector.h"
 
+#include <cmath>
+
 class AActor;
 class UStaticMesh;
 class UWorld;
@@ -70,14 +72,83 @@ struct FSceneViewSetup
 	uint64 Hash(uint64 Seed) const;
 };
 
-// The picture being drawn (sRGB BGRA8, as FColor) and its depth: 1 / forward distance, 0 where
-// only sky is, so nearer is larger.
+// The picture being drawn (sRGB BGRA8, as FColor) and the depth of some of its rows: 1 / forward
+// distance, 0 where only sky is, so nearer is larger. Depth holds whole rows from DepthY0 on, as
+// many as the rows being drawn.
 struct FSceneTarget
 {
 	FColor* Pixels = nullptr;
 	float* Depth = nullptr;
+	int32 DepthY0 = 0;
 	int32 Width = 0;
 	int32 Height = 0;
+	// The largest depth of any span filled: the nearest point the picture shows.
+	float NearestQ = 0.f;
+
+	float* DepthRow(int32 Y) const { return Depth + (int64)(Y - DepthY0) * Width; }
+};
+
+// How much fog (0..256) a distance gets, looked up: the exponential is worked out once per
+// picture for evenly spaced distances up to where the fog stops growing.
+struct FSceneFogTable
+{
+	static constexpr int32 Entries = 1024;
+
+	void Build(const FSceneLighting& Lighting)
+	{
+		Start = Lighting.FogStartDistance;
+		const float PerUnit = Lighting.FogDensity * 0.01f;
+		// Past this the fog is within a step of its most.
+		const float Span = PerUnit > 0.f ? std::log(512.f) / PerUnit : 1.f;
+		Scale = (float)(Entries - 1) / Span;
+		for (int32 I = 0; I < Entries; ++I)
+		{
+			Amount[I] = (uint16)Lighting.FogAmount(Start + (float)I / Scale);
+		}
+	}
+
+	int32 At(float Q) const
+	{
+		const float Distance = 1.f / FMath::Max(Q, 1e-12f);
+		const float Index = (Distance - Start) * Scale;
+		return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index];
+	}
+
+	float Start = 0.f;
+	float Scale = 1.f;
+	uint16 Amount[Entries] = {};
+};
+
+struct FSceneTriangleShade
+{
+	uint32 Colour = 0;
+	uint32 Fog = 0;
+	bool bFogged = false;
+};
+
+// A corner on the screen: pixel position and 1 / forward distance.
+struct FSceneScreenVertex
+{
+	float X;
+	float Y;
+	float Q;
+};
+
+struct FSceneScreenTriangle
+{
+	FSceneScreenVertex A;
+	FSceneScreenVertex B;
+	FSceneScreenVertex C;
+	FSceneTriangleShade Shade;
+};
+
+// A band's meshes made ready once for all its rows: its triangles on the screen, each with its
+// colour, in the order they are drawn.
+struct FSceneMeshScratch
+{
+	TArray<FVector> Vertices;
+	TArray<FSceneScreenTriangle> Triangles;
+	FSceneFogTable Fog;
 };
 
 namespace ScenePasses
@@ -89,19 +160,35 @@ namespace ScenePasses
 	void Gather(const UWorld* World, TArray<AActor*>& ActorScratch, FSceneSnapshot& Out);
 	// Stage 2: the view's rectangle filled with sky, its depth emptied.
 	void DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target);
-	// Stage 3: the meshes over it, nearest in front. Returns the triangles rasterised.
-	int32 DrawMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, FSceneTarget& Target, TArray<FVector>& VertexScratch);
+	// Stage 3: the meshes over it, nearest in front: made ready for the view's rows (lit, cut at the
+	// near plane, projected; returns the triangles that will reach the rasteriser), then filled
+	// into any of those rows.
+	int32 PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch);
+	void DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewSetup& View, FSceneTarget& Target);
 }
 
 // What the renderer keeps between pictures.
 struct FSceneRenderState
 {
-	// A view's rows are drawn in bands at the same time, each band with scratch of its own.
+	// A view's rows are drawn in bands at the same time, each band with scratch of its own, and a
+	// band draws its rows a few at a time, so its depth holds only those: a frame-sized depth made
+	// for each picture costs more in fresh pages than the picture does to draw, and one kept would
+	// be the largest buffer of a frame.
 	static constexpr int32 MaxBands = 16;
+	static constexpr int32 DepthRows = 4;
 
 	FSceneSnapshot Scene;
 	TArray<AActor*> Actors;
-	TArray<FVector> BandVertices[MaxBands];
+	FSceneMeshScratch BandMeshes[MaxBands];
+	TArray<float> BandDepth[MaxBands];
 	int32 BandTriangles[MaxBands] = {};
-	TArray<float> Depth;
+	float BandNearestQ[MaxBands] = {};
+	// The views the picture was drawn from, and the nearest point each of them showed.
+	TArray<FSceneViewSetup> DrawnViews;
+	TArray<float> DrawnNearestQ;
+	// What else the picture depends on: the scene, the size and whether it shows anything.
+	uint64 DrawnSceneKey = 0;
+	// Of the scene and the views the last call found, drawn or not.
+	uint64 LastKey = 0;
+	bool bHasLastKey = false;
 };

@@ -5,6 +5,7 @@
 #include "Async/ParallelFor.h"
 #include "Rendering/ScenePasses.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,44 @@ namespace
 	// The engine's default near clipping plane.
 	constexpr float NearClipPlane = 10.f;
 	constexpr int32 MinBandRows = 32;
+
+	float GDefaultMotionTolerance = 0.f;
+
+	// The most, in pixels, that anything a picture drawn from one view shows can have moved on the
+	// screen in another, for a picture whose nearest point is at depth NearestQ. Turning by a small
+	// angle moves a point at r pixels from the centre by about (focal + r^2 / focal) times the angle;
+	// moving sideways by s and along the view by a moves a point at depth q by about
+	// q * (focal * s + r * a). Both are taken at the farthest pixel from the centre. Something
+	// nearer than anything the picture shows, just outside it, can come in at an edge by more: it
+	// shows with the next picture, a few frames later at most, and once the view rests.
+	float ScreenMotion(const FSceneViewSetup& Drawn, const FSceneViewSetup& Now, float NearestQ)
+	{
+		if (Drawn.X0 != Now.X0 || Drawn.Y0 != Now.Y0 || Drawn.X1 != Now.X1 || Drawn.Y1 != Now.Y1 || Drawn.Focal != Now.Focal || Drawn.Near != Now.Near)
+		{
+			return FLT_MAX;
+		}
+		const float HalfWidth = 0.5f * (float)(Now.X1 - Now.X0);
+		const float HalfHeight = 0.5f * (float)(Now.Y1 - Now.Y0);
+		const float Reach = FMath::Sqrt(HalfWidth * HalfWidth + HalfHeight * HalfHeight);
+		const float Focal = FMath::Max(Now.Focal, 1e-3f);
+		// The chord between unit axes is the angle they turned by, a little less.
+		const float Turn = FMath::Max((Now.Forward - Drawn.Forward).Size(), FMath::Max((Now.Right - Drawn.Right).Size(), (Now.Up - Drawn.Up).Size()));
+		const FVector Moved = Now.Origin - Drawn.Origin;
+		const float Along = FMath::Abs(Moved | Drawn.Forward);
+		const float Sideways = (Moved - Drawn.Forward * (Moved | Drawn.Forward)).Size();
+		const float Pixels = Turn * 1.01f * (Focal + Reach * Reach / Focal) + NearestQ * (Focal * Sideways + Reach * Along);
+		return FMath::IsFinite(Pixels) ? Pixels : FLT_MAX;
+	}
+}
+
+void FSceneRenderer::SetDefaultMotionTolerance(float Pixels)
+{
+	GDefaultMotionTolerance = FMath::IsFinite(Pixels) ? FMath::Max(0.f, Pixels) : 0.f;
+}
+
+float FSceneRenderer::GetDefaultMotionTolerance()
+{
+	return GDefaultMotionTolerance;
 }
 
 FSceneViewSetup FSceneViewSetup::Make(const FSceneRenderView& In)
@@ -61,19 +100,44 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	FSceneSnapshot& Scene = State->Scene;
 	ScenePasses::Gather(World, State->Actors, Scene);
 	const bool bShows = Views.Num() > 0 && InWidth > 0 && InHeight > 0 && (Scene.Meshes.Num() > 0 || !Scene.Lighting.IsSkyBlack());
-	uint64 Key = ScenePasses::Mix(Scene.Hash, ((uint64)(uint32)InWidth << 32) | (uint32)InHeight);
-	for (const FSceneRenderView& View : Views)
+	uint64 SceneKey = ScenePasses::Mix(Scene.Hash, ((uint64)(uint32)InWidth << 32) | (uint32)InHeight);
+	SceneKey = ScenePasses::Mix(SceneKey, bShows ? 1u : 0u);
+	uint64 Key = SceneKey;
+	const float Tolerance = MotionTolerance >= 0.f ? MotionTolerance : GDefaultMotionTolerance;
+	const bool bSameScene = bValid && SceneKey == State->DrawnSceneKey && InWidth == Width && InHeight == Height && Views.Num() == State->DrawnViews.Num();
+	bool bWithinTolerance = bSameScene && Tolerance > 0.f;
+	for (int32 Index = 0; Index < Views.Num(); ++Index)
 	{
-		Key = FSceneViewSetup::Make(View).Hash(Key);
+		const FSceneViewSetup Setup = FSceneViewSetup::Make(Views[Index]);
+		Key = Setup.Hash(Key);
+		bWithinTolerance = bWithinTolerance && ScreenMotion(State->DrawnViews[Index], Setup, State->DrawnNearestQ[Index]) < Tolerance;
 	}
-	Key = ScenePasses::Mix(Key, bShows ? 1u : 0u);
+	// Moving: the views or the scene are not as the last call found them.
+	bMoving = !State->bHasLastKey || Key != State->LastKey;
+	State->LastKey = Key;
+	State->bHasLastKey = true;
 	if (bValid && Key == DrawnKey && InWidth == Width && InHeight == Height)
+	{
+		return false;
+	}
+	// A view that moved by less than the tolerance shows what the picture drawn from where it was
+	// shows, to within that: the picture stands until the motion adds up to more, or stops (then
+	// the picture is drawn from where it came to rest).
+	if (bWithinTolerance && bShows && bMoving)
 	{
 		return false;
 	}
 	const bool bWasShowing = bValid && bHasPicture;
 	bValid = true;
 	DrawnKey = Key;
+	State->DrawnSceneKey = SceneKey;
+	State->DrawnViews.Reset();
+	State->DrawnNearestQ.Reset();
+	for (const FSceneRenderView& View : Views)
+	{
+		State->DrawnViews.Add(FSceneViewSetup::Make(View));
+		State->DrawnNearestQ.Add(0.f);
+	}
 	bHasPicture = bShows;
 	Width = InWidth;
 	Height = InHeight;
@@ -89,12 +153,6 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	}
 	const int64 NumPixels = (int64)Width * Height;
 	Pixels.SetNumUninitialized((int32)NumPixels, false);
-	State->Depth.SetNumUninitialized((int32)NumPixels, false);
-	FSceneTarget Target;
-	Target.Pixels = Pixels.GetData();
-	Target.Depth = State->Depth.GetData();
-	Target.Width = Width;
-	Target.Height = Height;
 	int64 Covered = 0;
 	for (const FSceneRenderView& View : Views)
 	{
@@ -110,9 +168,9 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 			Pixel.A = 255;
 		}
 	}
-	for (const FSceneRenderView& View : Views)
+	for (int32 ViewIndex = 0; ViewIndex < Views.Num(); ++ViewIndex)
 	{
-		const FSceneViewSetup Setup = FSceneViewSetup::Make(View);
+		const FSceneViewSetup& Setup = State->DrawnViews[ViewIndex];
 		const int32 Top = FMath::Clamp(Setup.Y0, 0, Height);
 		const int32 Rows = FMath::Clamp(Setup.Y1, 0, Height) - Top;
 		// Bands of rows share nothing but what they read, and each gives the same pixels however
@@ -121,21 +179,36 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 		ParallelFor(
 			Bands, [&](int32 Band)
 			{
+				const int32 BandY0 = Top + (int32)((int64)Rows * Band / Bands);
+				const int32 BandY1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
+				TArray<float>& Depth = State->BandDepth[Band];
+				Depth.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
+				FSceneTarget Target;
+				Target.Pixels = Pixels.GetData();
+				Target.Depth = Depth.GetData();
+				Target.Width = Width;
+				Target.Height = Height;
 				FSceneViewSetup Part = Setup;
-				Part.Y0 = Top + (int32)((int64)Rows * Band / Bands);
-				Part.Y1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
-				ScenePasses::DrawSky(Scene.Lighting, Part, Target);
-				State->BandTriangles[Band] = ScenePasses::DrawMeshes(Scene, Part, Target, State->BandVertices[Band]); },
+				Part.Y0 = BandY0;
+				Part.Y1 = BandY1;
+				FSceneMeshScratch& Meshes = State->BandMeshes[Band];
+				State->BandTriangles[Band] = ScenePasses::PrepareMeshes(Scene, Part, Width, Height, Meshes);
+				for (int32 Y = BandY0; Y < BandY1; Y += FSceneRenderState::DepthRows)
+				{
+					Part.Y0 = Y;
+					Part.Y1 = FMath::Min(Y + FSceneRenderState::DepthRows, BandY1);
+					Target.DepthY0 = Y;
+					ScenePasses::DrawSky(Scene.Lighting, Part, Target);
+					ScenePasses::DrawMeshes(Meshes, Part, Target);
+				}
+				State->BandNearestQ[Band] = Target.NearestQ; },
 			!bParallel);
 		for (int32 Band = 0; Band < Bands; ++Band)
 		{
 			TrianglesDrawn += State->BandTriangles[Band];
+			State->DrawnNearestQ[ViewIndex] = FMath::Max(State->DrawnNearestQ[ViewIndex], State->BandNearestQ[Band]);
 		}
 	}
-	// Depth is read only while a picture is drawn: kept, it would sit beside the interface's
-	// buffers, blurs and screenshots for as long as the picture holds still.
-	State->Depth.Empty();
-	State->Depth.Shrink();
 	++PicturesDrawn;
 	return true;
 }
@@ -143,9 +216,14 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 void FSceneRenderer::ReleaseMemory()
 {
 	Pixels.Empty();
-	for (TArray<FVector>& Vertices : State->BandVertices)
+	for (FSceneMeshScratch& Meshes : State->BandMeshes)
 	{
-		Vertices.Empty();
+		Meshes.Vertices.Empty();
+		Meshes.Triangles.Empty();
+	}
+	for (TArray<float>& Depth : State->BandDepth)
+	{
+		Depth.Empty();
 	}
 	State->Actors.Empty();
 	State->Scene.Meshes.Empty();

@@ -27,9 +27,9 @@ struct ENGINE_API FSceneRenderView
 //
 // The work follows what changes: a picture whose views, size and scene are the same as the last
 // one's is not drawn again, and the caller is told so, so a still frame redraws no pixel of it.
-// The pixels are kept between pictures; the depth they are drawn with is made for each picture and
-// let go once it is drawn, so a still picture holds nothing else. The rows of a view are drawn in
-// bands on the worker threads; the pixels are the same however many there are.
+// The pixels are kept between pictures, and beside them only the depth of a few rows for each band
+// of rows the picture is drawn in: the rows of a view are drawn in bands on the worker threads, a
+// few rows at a time; the pixels are the same however many bands and rows at a time there are.
 class ENGINE_API FSceneRenderer
 {
 public:
@@ -57,6 +57,17 @@ public:
 	uint64 GetPicturesDrawn() const { return PicturesDrawn; }
 	// The next Render draws whatever it finds.
 	void Invalidate() { bValid = false; }
+	// A view that moved less than this many pixels of the screen from the one the picture was drawn
+	// from (measured at the nearest point the picture shows and its farthest pixel from the centre)
+	// keeps the picture: a camera that drifts slowly is drawn again only once the motion shows.
+	// 0 draws every change. A renderer of its own follows the process's default until it is given
+	// one; a windowed run sets that default, so that runs without a display stay exact.
+	void SetMotionTolerance(float Pixels) { MotionTolerance = Pixels; }
+	static void SetDefaultMotionTolerance(float Pixels);
+	static float GetDefaultMotionTolerance();
+	// Whether the last Render found the views or the scene changed since the call before (whether it
+	// drew them or not): a picture kept within the tolerance may need drawing in a moment.
+	bool IsMoving() const { return bMoving; }
 	// Lets go of the buffers; the next Render makes them again.
 	void ReleaseMemory();
 
@@ -69,6 +80,8 @@ private:
 	bool bValid = false;
 	bool bHasPicture = false;
 	bool bParallel = true;
+	bool bMoving = false;
+	float MotionTolerance = -1.f;
 	int32 TrianglesDrawn = 0;
 	uint64 PicturesDrawn = 0;
 };

@@ -30,4 +30,8 @@ public:
 	virtual void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const = 0;
 	// The picture itself, row after row at the size the last update asked; null without one.
 	virtual const TArray<FColor>* GetPicturePixels() const = 0;
+	// Whether what the picture shows was still moving at the last update, drawn again or not: a
+	// picture kept while its camera moves by less than a pixel is drawn again a few frames later,
+	// so the frame after it is due whether or not this one changed.
+	virtual bool IsPictureMoving() const { return false; }
 };

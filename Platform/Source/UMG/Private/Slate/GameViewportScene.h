@@ -21,6 +21,7 @@ public:
 	bool HasPicture() const override { return Renderer.HasPicture(); }
 	void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const override;
 	const TArray<FColor>* GetPicturePixels() const override { return Renderer.HasPicture() ? &Renderer.GetPixels() : nullptr; }
+	bool IsPictureMoving() const override { return Renderer.IsMoving(); }
 
 	const FSceneRenderer& GetRenderer() const { return Renderer; }
 

@@ -124,11 +124,20 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 		}
 	}
 	// After a coarse blur, a frame in which nothing else changed is the one that shows it in full.
+	// A level whose camera still moves, by less than a pixel this frame, is drawn again in a frame
+	// or two: the coarse blur over it stands until then rather than a full one being made for a
+	// frame, so a drifting level keeps one look under the blur and costs no frame in between.
 	bool bMoving = true;
 	if (bReducedBlurOnScreen && bCoarseBlursWhileMoving)
 	{
 		Damage.FindDamage(DrawElements, Width, Height, DamageRects);
 		bMoving = DamageRects.Num() > 0;
+		const bool bLevelMoving = bScenePicture && ViewportScene->IsPictureMoving();
+		if (!bMoving && bLevelMoving && Repaint != ESlateRepaint::Full && PostProcessRevision == DrawnPostProcessRevision)
+		{
+			LastRepaint = FSlateRepaintStats();
+			return;
+		}
 	}
 	if (SoftwareRenderer)
 	{
