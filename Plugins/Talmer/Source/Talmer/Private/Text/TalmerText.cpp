@@ -34,7 +34,22 @@ namespace TalmerText
 
 	FText Get(const TCHAR* Key)
 	{
-		return FText::FromStringTable(GetTableId(), Key ? FString(Key) : FString(), EStringTableLoadingPolicy::FindOrLoad);
+		// Screens ask for the same few hundred texts each time they are shown (hints, options,
+		// labels). One text per key keeps the string it last displayed until the language or a
+		// table changes, where a new text would look its entry up again on every showing. One set
+		// per thread: a text builds that string without a lock.
+		// The table is still looked for each time, as a new text would: a project's own table
+		// may come after the first texts were asked for.
+		FStringTableRegistry::Get().FindOrLoadStringTable(GetTableId());
+		thread_local TMap<FString, FText> Known;
+		FString Name = Key ? FString(Key) : FString();
+		if (const FText* Found = Known.Find(Name))
+		{
+			return *Found;
+		}
+		FText Text = FText::FromStringTable(GetTableId(), Name, EStringTableLoadingPolicy::FindOrLoad);
+		Known.Add(MoveTemp(Name), Text);
+		return Text;
 	}
 
 	FText Format(const TCHAR* Key, const FText& Arg)
