@@ -147,6 +147,14 @@ namespace
 	{
 		return FMath::Abs(A - B) > OptionTolerance;
 	}
+
+	// As the paths compare (letter case aside), with the exact comparison first: nearly every
+	// call finds the very string it stored, and the letter-case-blind one costs far more.
+	bool IsSamePath(const FSoftObjectPath& A, const FSoftObjectPath& B)
+	{
+		return (A.GetAssetPathString().Equals(B.GetAssetPathString(), ESearchCase::CaseSensitive) && A.GetSubPathString().Equals(B.GetSubPathString(), ESearchCase::CaseSensitive)) ||
+			   A == B;
+	}
 }
 
 namespace TalmerUI
@@ -162,7 +170,7 @@ namespace TalmerUI
 		// A style that vanished without the path changing (the object system was reset) is
 		// looked up again as if first seen.
 		const bool bLost = State.Configured != nullptr && !State.ConfiguredWeak.IsValid();
-		if (!State.bConfiguredLookedUp || bLost || Path != State.ConfiguredPath)
+		if (!State.bConfiguredLookedUp || bLost || !IsSamePath(Path, State.ConfiguredPath))
 		{
 			State.bConfiguredLookedUp = true;
 			State.ConfiguredPath = Path;
