@@ -11,6 +11,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <cstring>
+
 namespace
 {
 	const TCHAR* const EngineFontPath = TEXT("/Engine/EngineFonts/Roboto.Roboto");
@@ -148,12 +150,17 @@ namespace
 		return FMath::Abs(A - B) > OptionTolerance;
 	}
 
+	bool IsSameString(const FString& A, const FString& B)
+	{
+		return A.Len() == B.Len() && std::memcmp(*A, *B, A.Len() * sizeof(TCHAR)) == 0;
+	}
+
 	// As the paths compare (letter case aside), with the exact comparison first: nearly every
-	// call finds the very string it stored, and the letter-case-blind one costs far more.
+	// call (a few hundred each time a screen is shown) finds the very string it stored, and the
+	// letter-case-blind one costs far more.
 	bool IsSamePath(const FSoftObjectPath& A, const FSoftObjectPath& B)
 	{
-		return (A.GetAssetPathString().Equals(B.GetAssetPathString(), ESearchCase::CaseSensitive) && A.GetSubPathString().Equals(B.GetSubPathString(), ESearchCase::CaseSensitive)) ||
-			   A == B;
+		return (IsSameString(A.GetAssetPathString(), B.GetAssetPathString()) && IsSameString(A.GetSubPathString(), B.GetSubPathString())) || A == B;
 	}
 }
 
