@@ -72,6 +72,9 @@ TEST_F(FTalmerTextTest, KeysTheTableDoesNotHoldShowTheMissingEntryText)
 	EXPECT_EQ(Shown(TalmerText::Get(nullptr)), Missing);
 	EXPECT_EQ(Shown(TalmerText::Get(TEXT(""))), Missing);
 	EXPECT_EQ(Shown(TalmerText::Format(nullptr, FText::AsNumber(1))), Missing);
+	// Keys match with their letter case, also once the key in the table's case was asked for.
+	ASSERT_EQ(Shown(TalmerText::Get(TEXT("Menu.Continue"))), "Continue");
+	EXPECT_EQ(Shown(TalmerText::Get(TEXT("menu.continue"))), Missing);
 }
 
 TEST_F(FTalmerTextTest, TheCulturesAreTheFiveColumnsInOrder)

@@ -3,6 +3,7 @@
 #include "Internationalization/PolyglotTextData.h"
 #include "Internationalization/StringTableCore.h"
 #include "Internationalization/StringTableRegistry.h"
+#include "Internationalization/TextKey.h"
 #include "Internationalization/TextLocalizationManager.h"
 
 namespace
@@ -36,18 +37,18 @@ namespace TalmerText
 	{
 		// Screens ask for the same few hundred texts each time they are shown (hints, options,
 		// labels). One text per key keeps the string it last displayed until the language or a
-		// table changes, where a new text would look its entry up again on every showing. One set
-		// per thread: a text builds that string without a lock.
-		// The table is still looked for each time, as a new text would: a project's own table
-		// may come after the first texts were asked for.
+		// table changes, where a new text would look its entry up again on every showing. By the
+		// table's own kind of key, so "Play" and "play" stay two; one set per thread, as a text
+		// builds that string without a lock. The table is still looked for each time, as a new
+		// text would: a project's own table may come after the first texts were asked for.
 		FStringTableRegistry::Get().FindOrLoadStringTable(GetTableId());
-		thread_local TMap<FString, FText> Known;
-		FString Name = Key ? FString(Key) : FString();
+		thread_local TMap<FTextKey, FText> Known;
+		FTextKey Name(Key ? FString(Key) : FString());
 		if (const FText* Found = Known.Find(Name))
 		{
 			return *Found;
 		}
-		FText Text = FText::FromStringTable(GetTableId(), Name, EStringTableLoadingPolicy::FindOrLoad);
+		FText Text = FText::FromStringTable(GetTableId(), Name.GetString(), EStringTableLoadingPolicy::FindOrLoad);
 		Known.Add(MoveTemp(Name), Text);
 		return Text;
 	}
