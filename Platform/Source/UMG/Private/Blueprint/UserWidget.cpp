@@ -410,7 +410,9 @@ namespace
 		// Taken out for a walk over them, during which handlers may change the tree.
 		bool bLent = false;
 	};
-	TMap<const SWidget*, FKeptNested> KeptNested;
+	// Never destroyed: widgets and objects still alive as the process ends may reach it from
+	// their own destructors.
+	TMap<const SWidget*, FKeptNested>& KeptNested = *new TMap<const SWidget*, FKeptNested>();
 
 	void ForgetKeptTreesAbove(const SWidget& Owner)
 	{
