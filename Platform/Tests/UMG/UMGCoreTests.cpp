@@ -212,6 +212,59 @@ TEST_F(FUMGCoreTest, AWidgetShownAgainKeepsItsSlateTreeButNotItsFocus)
 	EXPECT_EQ(Inner->Destructed, 2);
 }
 
+// Showing a widget again and taking it off again construct and destruct the nested widgets its
+// tree holds then, however deep, also where the tree changed while it was off the screen: one that
+// left is not constructed, one that joined is destructed with the rest.
+TEST_F(FUMGCoreTest, AWidgetShownAgainConstructsTheNestedWidgetsItsTreeHoldsThen)
+{
+	UUMGTestNestingRecorder* Outer = Make<UUMGTestNestingRecorder>(TEXT("Outer"));
+	ASSERT_NE(Outer, nullptr);
+	UUMGTestNestingRecorder* Middle = Outer->WidgetTree->ConstructWidget<UUMGTestNestingRecorder>(UUMGTestNestingRecorder::StaticClass(), FName(TEXT("Middle")));
+	ASSERT_NE(Middle, nullptr);
+	Outer->Root->AddChild(Middle);
+	UUMGTestRecorder* Deep = Middle->Inner;
+	for (int32 Round = 1; Round <= 2; ++Round)
+	{
+		Outer->AddToViewport();
+		TickFrames(1);
+		Outer->RemoveFromParent();
+		EXPECT_EQ(Deep->Constructed, Round);
+		EXPECT_EQ(Deep->Destructed, Round);
+		EXPECT_EQ(Outer->Inner->Destructed, Round);
+	}
+
+	UUMGTestRecorder* Left = Outer->Inner;
+	Left->RemoveFromParent();
+	UUMGTestRecorder* Joined = Middle->WidgetTree->ConstructWidget<UUMGTestRecorder>(UUMGTestRecorder::StaticClass(), FName(TEXT("Joined")));
+	ASSERT_NE(Joined, nullptr);
+	Middle->Root->AddChild(Joined);
+	const int32 JoinedConstructed = Joined->Constructed;
+
+	Outer->AddToViewport();
+	TickFrames(1);
+	EXPECT_EQ(Left->Constructed, 2) << "it left the tree while the widget was away";
+	EXPECT_EQ(Deep->Constructed, 3);
+	EXPECT_EQ(Joined->Constructed, FMath::Max(1, JoinedConstructed));
+	Outer->RemoveFromParent();
+	EXPECT_EQ(Joined->Destructed, 1) << "it joined the tree while the widget was away";
+	EXPECT_EQ(Deep->Destructed, 3);
+	EXPECT_EQ(Left->Destructed, 2);
+
+	// A change deep inside while the widget is on the screen counts as well.
+	Outer->AddToViewport();
+	TickFrames(1);
+	Joined->RemoveFromParent();
+	EXPECT_EQ(Joined->Destructed, 2);
+	Outer->RemoveFromParent();
+	Outer->AddToViewport();
+	TickFrames(1);
+	EXPECT_EQ(Joined->Constructed, 2);
+	EXPECT_EQ(Deep->Constructed, 5);
+	Outer->RemoveFromParent();
+	ExpectAlternatingLifeCycle(TEXT("Joined"));
+	ExpectAlternatingLifeCycle(TEXT("Middle"));
+}
+
 TEST_F(FUMGCoreTest, NativeTickRunsForShownWidgetsParentsFirst)
 {
 	UUMGTestNestingRecorder* Outer = Make<UUMGTestNestingRecorder>(TEXT("Outer"));

@@ -72,6 +72,29 @@ TEST_F(FTalmerTextTest, KeysTheTableDoesNotHoldShowTheMissingEntryText)
 	EXPECT_EQ(Shown(TalmerText::Get(nullptr)), Missing);
 	EXPECT_EQ(Shown(TalmerText::Get(TEXT(""))), Missing);
 	EXPECT_EQ(Shown(TalmerText::Format(nullptr, FText::AsNumber(1))), Missing);
+	// Keys match with their letter case, also once the key in the table's case was asked for.
+	ASSERT_EQ(Shown(TalmerText::Get(TEXT("Menu.Continue"))), "Continue");
+	EXPECT_EQ(Shown(TalmerText::Get(TEXT("menu.continue"))), Missing);
+}
+
+// Each key gets its own text, also when keys built at run time come in the same memory one after
+// another.
+TEST_F(FTalmerTextTest, KeysInTheSameBufferGetTheirOwnTexts)
+{
+	TCHAR Buffer[32] = {};
+	const TCHAR* const Keys[] = {TEXT("Menu.Continue"), TEXT("Menu.Quit"), TEXT("Menu.Cont"), TEXT("Menu.Continue")};
+	const char* const Expected[] = {"Continue", "Quit Game", nullptr, "Continue"};
+	for (int32 Index = 0; Index < (int32)UE_ARRAY_COUNT(Keys); ++Index)
+	{
+		const int32 Length = FCString::Strlen(Keys[Index]);
+		ASSERT_LT(Length, (int32)UE_ARRAY_COUNT(Buffer));
+		for (int32 Char = 0; Char <= Length; ++Char)
+		{
+			Buffer[Char] = Keys[Index][Char];
+		}
+		const std::string Text = Shown(TalmerText::Get(Buffer));
+		EXPECT_EQ(Text, Expected[Index] ? std::string(Expected[Index]) : Shown(TalmerText::Get(TEXT("Menu.NoSuchKey")))) << FString(Keys[Index]).ToUtf8();
+	}
 }
 
 TEST_F(FTalmerTextTest, TheCulturesAreTheFiveColumnsInOrder)

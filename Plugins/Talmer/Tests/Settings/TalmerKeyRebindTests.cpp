@@ -1,5 +1,6 @@
 // Rebinding keys on the settings screen: the capture overlay, the keys it takes and refuses, and
 // conflicts with other bindings, all through the player's own keys, buttons and mouse.
+#include "Menu/TalmerMenuSubsystem.h"
 #include "Settings/TalmerRowTestFixture.h"
 #include "Settings/Values/TalmerUserSettingsSave.h"
 #include "Widgets/TalmerButton.h"
@@ -399,4 +400,22 @@ TEST_F(FTalmerKeyRebindTest, OneAnalogAxisIsNeverMappedToBothDirectionsOfAnAxis)
 	EXPECT_EQ(CountHeard(ETalmerUISound::Error), Errors + 1);
 	EXPECT_FALSE(KeyOf(Axis(TEXT("LookUp"), 1.f), ETalmerBindingSlot::Secondary).IsValid());
 	EXPECT_EQ(AxisMappings(TEXT("LookUp")), Expected);
+}
+
+// Shown again from the pool, the screen sets up the rows it last showed again, and they show the
+// keys of now: one rebound while the screen was away, and the ones left as they were.
+TEST_F(FTalmerKeyRebindTest, APooledScreenShowsAKeyReboundWhileItWasAway)
+{
+	Project()->bPoolScreens = true;
+	UTalmerSettingsScreen* Shown = Screen;
+	const TArray<UTalmerSettingRow*> Rows = Screen->Rows;
+	Tap(EKeys::Escape, 40);
+	ASSERT_TRUE(Menu->GetPooledScreens().Contains(Shown));
+
+	Settings->SetBinding(Action(Jump), ETalmerBindingSlot::Primary, EKeys::J, 0);
+	ASSERT_EQ(Open(), Shown);
+	EXPECT_EQ(Screen->Rows, Rows);
+	EXPECT_EQ(SlotOf(Jump, ETalmerBindingSlot::Primary)->KeyIcon->Key, EKeys::J);
+	EXPECT_EQ(SlotOf(Jump, ETalmerBindingSlot::Gamepad)->KeyIcon->Key, EKeys::Gamepad_FaceButton_Bottom);
+	EXPECT_EQ(SlotOf(Crouch, ETalmerBindingSlot::Primary)->KeyIcon->Key, EKeys::C);
 }

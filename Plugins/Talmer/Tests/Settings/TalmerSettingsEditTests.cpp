@@ -292,6 +292,33 @@ TEST_F(FTalmerSettingsEditTest, AnOpenEditOutlivesCollections)
 	EXPECT_FALSE(Settings->HasPendingChanges());
 }
 
+// Each edit compares and discards against the values at its own start, never an earlier edit's,
+// also when values changed between the edits.
+TEST_F(FTalmerSettingsEditTest, EachEditGoesBackToTheValuesAtItsOwnStart)
+{
+	Settings->BeginEdit();
+	Settings->SetValue(GameDifficulty, 2.f);
+	Settings->ApplyChanges();
+	EXPECT_FALSE(Settings->HasPendingChanges());
+
+	Settings->BeginEdit();
+	EXPECT_FALSE(Settings->HasPendingChanges());
+	Settings->SetValue(GameDifficulty, 0.f);
+	EXPECT_TRUE(Settings->HasPendingChanges());
+	Settings->DiscardChanges();
+	EXPECT_EQ(Settings->GetValue(GameDifficulty, 1.f), 2.f);
+
+	Settings->SetValue(GameDifficulty, 1.f);
+	Settings->SetValue(AudioMusic, 0.3f);
+	Settings->BeginEdit();
+	EXPECT_FALSE(Settings->HasPendingChanges());
+	Settings->SetValue(GameDifficulty, 0.f);
+	Settings->SetValue(AudioMusic, 0.5f);
+	Settings->DiscardChanges();
+	EXPECT_EQ(Settings->GetValue(GameDifficulty, 2.f), 1.f);
+	EXPECT_FLOAT_EQ(Settings->GetValue(AudioMusic, 0.8f), 0.3f);
+}
+
 TEST_F(FTalmerSettingsEditTest, ApplySavesPutsQualityInForceAndStartsANewSnapshot)
 {
 	const FTalmerBindingId Inspect = MakeAction(TEXT("Inspect"));

@@ -24,6 +24,7 @@
 #include "Settings/Values/TalmerSettingIds.h"
 #include "Settings/Values/TalmerUserSettingsSave.h"
 #include "Style/TalmerStyleLook.h"
+#include "UObject/UObjectIterator.h"
 #include "Widgets/TalmerHintBar.h"
 #include "Widgets/TalmerKeyIcon.h"
 #include "Widgets/TalmerToast.h"
@@ -928,6 +929,33 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenBuildsItsTabsAgainOnlyWhenWhatThe
 		}
 		EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->Rows[0]) << Case.Name;
 	}
+}
+
+// Shown again from the pool with nothing changed, the screen makes no object: its tree, its tabs,
+// its rows, its hint bar and its setting objects all serve again.
+TEST_F(FTalmerSettingsScreenTest, APooledScreenShownAgainWithNothingChangedMakesNoObject)
+{
+	Project()->bPoolScreens = true;
+	UTalmerSettingsScreen* Screen = Open();
+	ASSERT_NE(Screen, nullptr);
+	Tap(EKeys::Escape, 40);
+	ASSERT_TRUE(Menu->GetPooledScreens().Contains(Screen));
+	CollectGarbage();
+	TSet<const UObject*> Before;
+	for (TObjectIterator<UObject> It; It; ++It)
+	{
+		Before.Add(*It);
+	}
+	ASSERT_EQ(TalmerMenu::OpenSettings(Menu), Screen);
+	TArray<FString> Made;
+	for (TObjectIterator<UObject> It; It; ++It)
+	{
+		if (!Before.Contains(*It))
+		{
+			Made.Add(It->GetClass()->GetName() + TEXT(" ") + It->GetName());
+		}
+	}
+	EXPECT_EQ(Made, TArray<FString>());
 }
 
 // The settings open over the game and nothing changes: a frame then costs no heap allocation,

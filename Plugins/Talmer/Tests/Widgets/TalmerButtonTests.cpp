@@ -600,6 +600,46 @@ TEST_F(FTalmerButtonTest, AnIconSetBeforeConstructionShowsAndAloneItIsLargerAndC
 	EXPECT_EQ(Part<UImage>(Labelled, TEXT("IconImage"))->GetBrush().GetDrawType(), ESlateBrushDrawType::NoDrawType);
 }
 
+// Shown again, a button shows its icon as it was last set: an icon alone keeps the label hidden,
+// and an icon or a tint given while the button was away shows.
+TEST_F(FTalmerButtonTest, AButtonShownAgainShowsItsIconAsLastSet)
+{
+	UTexture2D* Star = TalmerUI::GetTexture(ETalmerTexture::Star);
+	UTexture2D* Circle = TalmerUI::GetTexture(ETalmerTexture::Circle);
+	ASSERT_TRUE(Star && Circle);
+	UTalmerButton* Labelled = Add(TEXT("Ranked"), TEXT("Ranked"));
+	Labelled->SetIcon(Star);
+	UTalmerButton* IconOnly = Add(TEXT("Profile"), TEXT(""), ETalmerButtonStyle::Standard, 120.f);
+	const FLinearColor Red(1.f, 0.f, 0.f, 1.f);
+	const FLinearColor Green(0.f, 1.f, 0.f, 1.f);
+	IconOnly->SetIconTinted(Star, Red);
+	Show();
+	auto Away = [this]()
+	{
+		Host->RemoveFromParent();
+		TickFrames(1);
+	};
+	auto IconOf = [](UTalmerButton* Button)
+	{
+		return Part<UImage>(Button, TEXT("IconImage"))->GetBrush();
+	};
+
+	Away();
+	Show();
+	EXPECT_EQ(Part<UTextBlock>(IconOnly, TEXT("LabelText"))->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(IconOf(IconOnly).GetResourceObject(), Star);
+	EXPECT_TRUE(ColorNear(IconOf(IconOnly).TintColor.GetSpecifiedColor(), Red));
+	EXPECT_EQ(Part<UTextBlock>(Labelled, TEXT("LabelText"))->GetVisibility() != ESlateVisibility::Collapsed, true);
+
+	Away();
+	Labelled->SetIcon(Circle);
+	IconOnly->SetIconTinted(Star, Green);
+	Show();
+	EXPECT_EQ(IconOf(Labelled).GetResourceObject(), Circle);
+	EXPECT_TRUE(ColorNear(IconOf(IconOnly).TintColor.GetSpecifiedColor(), Green));
+	EXPECT_EQ(Part<UTextBlock>(IconOnly, TEXT("LabelText"))->GetVisibility(), ESlateVisibility::Collapsed);
+}
+
 TEST_F(FTalmerButtonTest, FocusIsAnnouncedOnceAndLeavingWithThePointerCancelsAPress)
 {
 	UTalmerButton* First = Add(TEXT("First"), TEXT("First"));

@@ -1,9 +1,29 @@
 #include "Layout/Children.h"
 
+#include "Layout/ChildrenChanges.h"
+
 #include "Widgets/SNullWidget.h"
 #include "Widgets/SWidget.h"
 
 FNoChildren FNoChildren::NoChildrenInstance;
+
+namespace
+{
+	SlateChildrenChanges::FListener ChildrenListener = nullptr;
+}
+
+void SlateChildrenChanges::SetListener(FListener InListener)
+{
+	ChildrenListener = InListener;
+}
+
+void SlateChildrenChanges::Notify(const SWidget* Owner)
+{
+	if (ChildrenListener && Owner)
+	{
+		ChildrenListener(*Owner);
+	}
+}
 
 TSharedRef<SWidget> FNoChildren::GetChildAt(int32 Index)
 {
@@ -49,6 +69,7 @@ void FSlotBase::AttachWidget(const TSharedRef<SWidget>& InWidget)
 	{
 		AssignParentIfShared(Widget.Get(), SlotOwner);
 		SlotOwner->Invalidate(EInvalidateWidgetReason::Layout);
+		SlateChildrenChanges::Notify(SlotOwner);
 	}
 }
 
@@ -58,6 +79,10 @@ TSharedPtr<SWidget> FSlotBase::DetachWidget()
 	if (SlotOwner)
 	{
 		Widget->ConditionallyDetatchParentWidget(SlotOwner);
+		if (&Widget.Get() != &SNullWidget::NullWidget.Get())
+		{
+			SlateChildrenChanges::Notify(SlotOwner);
+		}
 	}
 	Widget = SNullWidget::NullWidget;
 	return Old;
@@ -67,6 +92,7 @@ void FSlotBase::SetOwner(SWidget* InOwner)
 {
 	SlotOwner = InOwner;
 	AssignParentIfShared(Widget.Get(), SlotOwner);
+	SlateChildrenChanges::Notify(SlotOwner);
 }
 
 void FSlotBase::InvalidateOwner() const
@@ -92,6 +118,7 @@ void FSlotlessChildren::Add(const TSharedRef<SWidget>& Widget)
 	{
 		AssignParentIfShared(Widget.Get(), OwningWidget);
 		OwningWidget->Invalidate(EInvalidateWidgetReason::Layout);
+		SlateChildrenChanges::Notify(OwningWidget);
 	}
 }
 
@@ -104,6 +131,7 @@ int32 FSlotlessChildren::Remove(const TSharedRef<SWidget>& Widget)
 			Widget->ConditionallyDetatchParentWidget(OwningWidget);
 			Widgets.RemoveAt(Index);
 			InvalidateWidgetLayout(OwningWidget);
+			SlateChildrenChanges::Notify(OwningWidget);
 			return Index;
 		}
 	}
@@ -118,6 +146,7 @@ void FSlotlessChildren::Empty()
 	}
 	Widgets.Reset();
 	InvalidateWidgetLayout(OwningWidget);
+	SlateChildrenChanges::Notify(OwningWidget);
 }
 
 void InvalidateWidgetLayout(SWidget* Widget)

@@ -8,6 +8,7 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "Layout/ChildrenChanges.h"
 #include "Logging/LogMacros.h"
 #include "Slate/SObjectWidget.h"
 #include "Slate/UMGWidgetMetaData.h"
@@ -344,6 +345,11 @@ void UUserWidget::OnCachedWidgetTaken()
 	}
 }
 
+namespace
+{
+	void ForgetKeptTree(const UUserWidget& Widget, const SWidget* Root);
+}
+
 void UUserWidget::ReleaseSlateResources(bool bReleaseChildren)
 {
 	if (bConstructed)
@@ -356,14 +362,21 @@ void UUserWidget::ReleaseSlateResources(bool bReleaseChildren)
 		WidgetTree->RootWidget->ReleaseSlateResources(true);
 	}
 	ObjectWidget.Reset();
+	ForgetKeptTree(*this, MyWidget.Get());
 	Super::ReleaseSlateResources(bReleaseChildren);
 }
 
 namespace
 {
 	// The user widgets nested in a Slate tree, in child order, the tree's own root left out: each
-	// before the ones inside it (the order a release goes in), or after them (a build's order).
-	void CollectNestedUserWidgets(const SWidget& Root, bool bInnerFirst, TArray<UUserWidget*>& Out)
+	// before the ones inside it (the order a release goes in), and each after them (a build's order).
+	struct FNestedUserWidgets
+	{
+		TArray<TWeakObjectPtr<UUserWidget>> OuterFirst;
+		TArray<TWeakObjectPtr<UUserWidget>> InnerFirst;
+	};
+
+	void CollectNestedUserWidgets(const SWidget& Root, FNestedUserWidgets& Out)
 	{
 		const FChildren* Children = Root.GetChildren();
 		const int32 Count = Children ? Children->Num() : 0;
@@ -375,25 +388,92 @@ namespace
 				continue;
 			}
 			UUserWidget* Nested = Cast<UUserWidget>(FUMGWidgetMetaData::FindWidget(Child));
-			if (Nested && !bInnerFirst)
+			if (Nested)
 			{
-				Out.Add(Nested);
+				Out.OuterFirst.Add(Nested);
 			}
-			CollectNestedUserWidgets(*Child, bInnerFirst, Out);
-			if (Nested && bInnerFirst)
+			CollectNestedUserWidgets(*Child, Out);
+			if (Nested)
 			{
-				Out.Add(Nested);
+				Out.InnerFirst.Add(Nested);
 			}
+		}
+	}
+
+	// The lists of trees kept off screen, by their root, so that a screen shown again from the
+	// pool and taken off again does not walk its whole tree each time: a list holds until a child
+	// anywhere under its root changes (the listener drops it then) or its widget lets go of its tree.
+	struct FKeptNested
+	{
+		TWeakObjectPtr<const UUserWidget> Owner;
+		FNestedUserWidgets Lists;
+		// Taken out for a walk over them, during which handlers may change the tree.
+		bool bLent = false;
+	};
+	// Never destroyed: widgets and objects still alive as the process ends may reach it from
+	// their own destructors.
+	TMap<const SWidget*, FKeptNested>& KeptNested = *new TMap<const SWidget*, FKeptNested>();
+
+	void ForgetKeptTreesAbove(const SWidget& Owner)
+	{
+		if (KeptNested.Num() == 0)
+		{
+			return;
+		}
+		for (const SWidget* Widget = &Owner; Widget; Widget = Widget->GetParentWidgetPtr())
+		{
+			KeptNested.Remove(Widget);
+		}
+	}
+
+	FNestedUserWidgets TakeNestedUserWidgets(const UUserWidget& Widget, const SWidget& Root)
+	{
+		FKeptNested* Kept = KeptNested.Find(&Root);
+		if (Kept && Kept->Owner.Get() == &Widget && !Kept->bLent)
+		{
+			Kept->bLent = true;
+			return MoveTemp(Kept->Lists);
+		}
+		FNestedUserWidgets Lists;
+		CollectNestedUserWidgets(Root, Lists);
+		if (!Kept || !Kept->bLent)
+		{
+			SlateChildrenChanges::SetListener(&ForgetKeptTreesAbove);
+			FKeptNested& Added = KeptNested.Add(&Root);
+			Added.Owner = &Widget;
+			Added.bLent = true;
+		}
+		return Lists;
+	}
+
+	// Kept again unless the tree changed while they were out.
+	void ReturnNestedUserWidgets(const UUserWidget& Widget, const SWidget& Root, FNestedUserWidgets&& Lists)
+	{
+		FKeptNested* Kept = KeptNested.Find(&Root);
+		if (Kept && Kept->Owner.Get() == &Widget && Kept->bLent)
+		{
+			Kept->Lists = MoveTemp(Lists);
+			Kept->bLent = false;
+		}
+	}
+
+	void ForgetKeptTree(const UUserWidget& Widget, const SWidget* Root)
+	{
+		const FKeptNested* Kept = Root ? KeptNested.Find(Root) : nullptr;
+		if (Kept && Kept->Owner.Get() == &Widget)
+		{
+			KeptNested.Remove(Root);
 		}
 	}
 }
 
 void UUserWidget::DestructKeepingSlateTree()
 {
-	TArray<UUserWidget*> Nested;
-	if (MyWidget.IsValid())
+	const TSharedPtr<SWidget> Root = MyWidget;
+	FNestedUserWidgets Nested;
+	if (Root.IsValid())
 	{
-		CollectNestedUserWidgets(*MyWidget, false, Nested);
+		Nested = TakeNestedUserWidgets(*this, *Root);
 	}
 	// Outer first, as a release goes.
 	if (bConstructed)
@@ -401,36 +481,48 @@ void UUserWidget::DestructKeepingSlateTree()
 		bConstructed = false;
 		NativeDestruct();
 	}
-	for (UUserWidget* Inner : Nested)
+	for (const TWeakObjectPtr<UUserWidget>& Weak : Nested.OuterFirst)
 	{
+		UUserWidget* Inner = Weak.Get();
 		if (IsValid(Inner) && Inner->bConstructed)
 		{
 			Inner->bConstructed = false;
 			Inner->NativeDestruct();
 		}
 	}
+	if (Root.IsValid())
+	{
+		ReturnNestedUserWidgets(*this, *Root, MoveTemp(Nested));
+	}
 }
 
 void UUserWidget::ConstructKeptSlateTree()
 {
-	TArray<UUserWidget*> Nested;
-	if (MyWidget.IsValid())
+	const TSharedPtr<SWidget> Root = MyWidget;
+	FNestedUserWidgets Nested;
+	if (Root.IsValid())
 	{
-		CollectNestedUserWidgets(*MyWidget, true, Nested);
+		Nested = TakeNestedUserWidgets(*this, *Root);
 	}
 	// Inner first, as a build goes; a destruct handler may have released an inner's widgets.
-	for (UUserWidget* Inner : Nested)
+	for (const TWeakObjectPtr<UUserWidget>& Weak : Nested.InnerFirst)
 	{
+		UUserWidget* Inner = Weak.Get();
 		if (IsValid(Inner) && Inner->MyWidget.IsValid())
 		{
 			Inner->OnWidgetRebuilt();
 		}
+	}
+	if (Root.IsValid())
+	{
+		ReturnNestedUserWidgets(*this, *Root, MoveTemp(Nested));
 	}
 	OnWidgetRebuilt();
 }
 
 void UUserWidget::BeginDestroy()
 {
+	ForgetKeptTree(*this, MyWidget.Get());
 	// Collected objects get no destruct call: the objects it would touch may be going too.
 	bConstructed = false;
 	Super::BeginDestroy();

@@ -1,5 +1,7 @@
 #include "Widgets/Layout/SConstraintCanvas.h"
 
+#include "Layout/ChildrenChanges.h"
+
 SConstraintCanvas::SConstraintCanvas()
 	: Children(this)
 {
@@ -34,6 +36,8 @@ void SConstraintCanvas::SortByZOrder()
 	Children.StableSort([](const FSlot& A, const FSlot& B)
 						{ return A.ZOrderValue < B.ZOrderValue; });
 	Invalidate(EInvalidateWidgetReason::Layout);
+	// The order of the children is part of the tree's shape.
+	SlateChildrenChanges::Notify(this);
 }
 
 FVector2D SConstraintCanvas::ComputeDesiredSize(float LayoutScaleMultiplier) const

@@ -11,6 +11,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <cstring>
+
 namespace
 {
 	const TCHAR* const EngineFontPath = TEXT("/Engine/EngineFonts/Roboto.Roboto");
@@ -147,6 +149,19 @@ namespace
 	{
 		return FMath::Abs(A - B) > OptionTolerance;
 	}
+
+	bool IsSameString(const FString& A, const FString& B)
+	{
+		return A.Len() == B.Len() && std::memcmp(*A, *B, A.Len() * sizeof(TCHAR)) == 0;
+	}
+
+	// As the paths compare (letter case aside), with the exact comparison first: nearly every
+	// call (a few hundred each time a screen is shown) finds the very string it stored, and the
+	// letter-case-blind one costs far more.
+	bool IsSamePath(const FSoftObjectPath& A, const FSoftObjectPath& B)
+	{
+		return (IsSameString(A.GetAssetPathString(), B.GetAssetPathString()) && IsSameString(A.GetSubPathString(), B.GetSubPathString())) || A == B;
+	}
 }
 
 namespace TalmerUI
@@ -162,7 +177,7 @@ namespace TalmerUI
 		// A style that vanished without the path changing (the object system was reset) is
 		// looked up again as if first seen.
 		const bool bLost = State.Configured != nullptr && !State.ConfiguredWeak.IsValid();
-		if (!State.bConfiguredLookedUp || bLost || Path != State.ConfiguredPath)
+		if (!State.bConfiguredLookedUp || bLost || !IsSamePath(Path, State.ConfiguredPath))
 		{
 			State.bConfiguredLookedUp = true;
 			State.ConfiguredPath = Path;

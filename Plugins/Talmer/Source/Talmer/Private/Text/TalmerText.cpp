@@ -3,6 +3,7 @@
 #include "Internationalization/PolyglotTextData.h"
 #include "Internationalization/StringTableCore.h"
 #include "Internationalization/StringTableRegistry.h"
+#include "Internationalization/TextKey.h"
 #include "Internationalization/TextLocalizationManager.h"
 
 namespace
@@ -34,7 +35,55 @@ namespace TalmerText
 
 	FText Get(const TCHAR* Key)
 	{
-		return FText::FromStringTable(GetTableId(), Key ? FString(Key) : FString(), EStringTableLoadingPolicy::FindOrLoad);
+		// Screens ask for the same few hundred texts each time they are shown (hints, options,
+		// labels). One text per key keeps the string it last displayed until the language or a
+		// table changes, where a new text would look its entry up again on every showing. By the
+		// table's own kind of key, so "Play" and "play" stay two; one set per thread, as a text
+		// builds that string without a lock. The table is still looked for each time, as a new
+		// text would: a project's own table may come after the first texts were asked for.
+		FStringTableRegistry::Get().FindOrLoadStringTable(GetTableId());
+		// Nearly every key is a literal asked for from the same place each time: found by its
+		// address first, checked against its characters, as an address may come back holding
+		// another key.
+		struct FSeen
+		{
+			FTextKey Key;
+			FText Text;
+		};
+		constexpr int32 MaxSeenAddresses = 4096;
+		thread_local TMap<const TCHAR*, FSeen> SeenAt;
+		if (const FSeen* Seen = Key ? SeenAt.Find(Key) : nullptr)
+		{
+			const TCHAR* Held = Seen->Key.GetChars();
+			const TCHAR* Asked = Key;
+			while (*Held && *Held == *Asked)
+			{
+				++Held;
+				++Asked;
+			}
+			if (*Held == *Asked)
+			{
+				return Seen->Text;
+			}
+		}
+		thread_local TMap<FTextKey, FText> Known;
+		FTextKey Name(Key ? FString(Key) : FString());
+		const FText* Found = Known.Find(Name);
+		const FText Text = Found ? *Found : FText::FromStringTable(GetTableId(), Name.GetString(), EStringTableLoadingPolicy::FindOrLoad);
+		if (!Found)
+		{
+			Known.Add(Name, Text);
+		}
+		if (Key)
+		{
+			// Keys built at run time would otherwise leave an address each behind.
+			if (SeenAt.Num() >= MaxSeenAddresses)
+			{
+				SeenAt.Reset();
+			}
+			SeenAt.Add(Key, FSeen{MoveTemp(Name), Text});
+		}
+		return Text;
 	}
 
 	FText Format(const TCHAR* Key, const FText& Arg)

@@ -93,11 +93,26 @@ void UTalmerButton::SetIcon(UTexture2D* Icon)
 	}
 	const bool bIconOnly = Icon && Label.IsEmpty();
 	const float Size = bIconOnly ? 30.f : 22.f;
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
+	FAppliedIcon Applied;
+	Applied.Icon = Icon;
+	Applied.Image = IconImage;
+	Applied.Style = Style;
+	Applied.StyleVersion = TalmerUI::GetStyleVersion();
+	Applied.Tint = IconTint;
+	Applied.bTinted = bIconTinted;
+	Applied.bIconOnly = bIconOnly;
+	if (AppliedIcon && *AppliedIcon == Applied)
+	{
+		// A construction showed the label again; an icon alone keeps it hidden.
+		Show(LabelText, !bIconOnly);
+		return;
+	}
+	AppliedIcon = Applied;
 
 	FSlateBrush Brush = TalmerUI::MakeNoBrush();
 	if (Icon)
 	{
-		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
 		Brush.DrawAs = ESlateBrushDrawType::Image;
 		Brush.SetResourceObject(Icon);
 		Brush.ImageSize = FVector2D(Size, Size);

@@ -202,16 +202,22 @@ void UTalmerButton::ApplyStyleLayout()
 	// A button constructed again (its screen shown again from the pool) keeps the brushes, fonts
 	// and sizes it was given while the style and its own properties stay the same; only the parts
 	// a press, a hold or a slide leave behind go back to rest.
-	FAppliedLayout Applied;
-	Applied.Style = Style;
-	Applied.StyleVersion = TalmerUI::GetStyleVersion();
-	Applied.TextRevision = FTextLocalizationManager::Get().GetTextRevision();
-	Applied.ButtonStyle = ButtonStyle;
-	Applied.MinWidth = MinWidth;
-	Applied.Label = Label.ToString();
-	Applied.Detail = Detail.ToString();
-	Applied.Parts = {Root, Background, Outline, AccentBar, LabelText, DetailText, HoldFill};
-	if (AppliedLayout && *AppliedLayout == Applied)
+	const int32 StyleVersion = TalmerUI::GetStyleVersion();
+	const int32 TextRevision = FTextLocalizationManager::Get().GetTextRevision();
+	const FString& LabelString = Label.ToString();
+	const FString& DetailString = Detail.ToString();
+	const UObject* const Parts[] = {Root, Background, Outline, AccentBar, LabelText, DetailText, HoldFill};
+	static_assert(UE_ARRAY_COUNT(Parts) == UE_ARRAY_COUNT(FAppliedLayout::Parts));
+	// Compared where they stand, with nothing copied: this runs for every button each time its
+	// screen is shown.
+	bool bKept = AppliedLayout.IsSet() && AppliedLayout->Style == Style && AppliedLayout->StyleVersion == StyleVersion && AppliedLayout->TextRevision == TextRevision &&
+				 AppliedLayout->ButtonStyle == ButtonStyle && AppliedLayout->MinWidth == MinWidth && AppliedLayout->Label.Equals(LabelString, ESearchCase::CaseSensitive) &&
+				 AppliedLayout->Detail.Equals(DetailString, ESearchCase::CaseSensitive);
+	for (int32 Index = 0; bKept && Index < (int32)UE_ARRAY_COUNT(Parts); ++Index)
+	{
+		bKept = AppliedLayout->Parts[Index] == Parts[Index];
+	}
+	if (bKept)
 	{
 		Show(Background, bPanel || ButtonStyle == ETalmerButtonStyle::Menu);
 		Show(Outline, bPanel);
@@ -231,6 +237,18 @@ void UTalmerButton::ApplyStyleLayout()
 			Show(HoldFill, true);
 		}
 		return;
+	}
+	FAppliedLayout Applied;
+	Applied.Style = Style;
+	Applied.StyleVersion = StyleVersion;
+	Applied.TextRevision = TextRevision;
+	Applied.ButtonStyle = ButtonStyle;
+	Applied.MinWidth = MinWidth;
+	Applied.Label = LabelString;
+	Applied.Detail = DetailString;
+	for (int32 Index = 0; Index < (int32)UE_ARRAY_COUNT(Parts); ++Index)
+	{
+		Applied.Parts[Index] = Parts[Index];
 	}
 	AppliedLayout = MoveTemp(Applied);
 

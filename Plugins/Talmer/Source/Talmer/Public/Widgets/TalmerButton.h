@@ -170,14 +170,27 @@ private:
 		float MinWidth = 0.f;
 		FString Label;
 		FString Detail;
-		TArray<const UObject*> Parts;
-		bool operator==(const FAppliedLayout& Other) const
-		{
-			return Style == Other.Style && StyleVersion == Other.StyleVersion && TextRevision == Other.TextRevision && ButtonStyle == Other.ButtonStyle && MinWidth == Other.MinWidth &&
-				   Label == Other.Label && Detail == Other.Detail && Parts == Other.Parts;
-		}
+		const UObject* Parts[7] = {};
 	};
 	TOptional<FAppliedLayout> AppliedLayout;
+	// What SetIcon last drew from, so that setting the same icon again (as every construction
+	// does) leaves the brush and its box as they are.
+	struct FAppliedIcon
+	{
+		const UObject* Icon = nullptr;
+		const UObject* Image = nullptr;
+		const UObject* Style = nullptr;
+		int32 StyleVersion = 0;
+		FLinearColor Tint = FLinearColor::White;
+		bool bTinted = false;
+		bool bIconOnly = false;
+		bool operator==(const FAppliedIcon& Other) const
+		{
+			return Icon == Other.Icon && Image == Other.Image && Style == Other.Style && StyleVersion == Other.StyleVersion && Tint == Other.Tint && bTinted == Other.bTinted &&
+				   bIconOnly == Other.bIconOnly;
+		}
+	};
+	TOptional<FAppliedIcon> AppliedIcon;
 
 	static bool IsConfirmKey(const FKey& Key);
 

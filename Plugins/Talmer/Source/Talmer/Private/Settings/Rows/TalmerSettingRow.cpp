@@ -16,6 +16,7 @@
 #include "Fonts/FontMeasure.h"
 #include "InputCoreTypes.h"
 #include "Internationalization/Internationalization.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Settings/KeyBinding/TalmerKeyBindingSetting.h"
 #include "Settings/KeyBinding/TalmerKeySlot.h"
 #include "Settings/Rows/TalmerSetting.h"
@@ -373,18 +374,26 @@ void UTalmerSettingRow::RefreshSlider()
 	SliderFraction = FMath::Clamp((Value - Min) / FMath::Max(Max - Min, 0.0001f), 0.f, 1.f);
 	SetFillWeight(SliderFill, FMath::Max(SliderFraction, 0.0001f));
 	SetFillWeight(SliderRest, FMath::Max(1.f - SliderFraction, 0.0001f));
-	if (SliderText)
+	const int32 TextRevision = FTextLocalizationManager::Get().GetTextRevision();
+	if (SliderText && (ShownSliderSetting.Get() != Setting || ShownSliderValue != Value || ShownSliderRevision != TextRevision))
 	{
 		SliderText->SetText(Setting->FormatNumber(Value));
+		ShownSliderSetting = Setting;
+		ShownSliderValue = Value;
+		ShownSliderRevision = TextRevision;
 	}
 	SizeSliderNumber(Min, Max, Step);
 }
 
 void UTalmerSettingRow::SizeSliderNumber(float Min, float Max, float Step)
 {
-	USizeBox* NumberBox = WidgetTree ? WidgetTree->FindWidget<USizeBox>(TEXT("SliderNumberBox")) : nullptr;
 	const FString Culture = FInternationalization::Get().GetCurrentCulture()->GetName();
-	if (!NumberBox || (SizedSliderSetting.Get() == Setting && SizedSliderCulture == Culture))
+	if (SizedSliderSetting.Get() == Setting && SizedSliderCulture == Culture)
+	{
+		return;
+	}
+	USizeBox* NumberBox = WidgetTree ? WidgetTree->FindWidget<USizeBox>(TEXT("SliderNumberBox")) : nullptr;
+	if (!NumberBox)
 	{
 		return;
 	}

@@ -247,6 +247,7 @@ void UTalmerSettingsScreen::BuildTab()
 	BuiltTabSources = MoveTemp(Sources);
 	TabEntries.Reset();
 	SettingObjects.Reset();
+	bRestartCandidatesFound = false;
 
 	for (const FTalmerSettingsCategory& Category : Layout->Categories)
 	{

@@ -281,10 +281,23 @@ void UTalmerSettingsScreen::ShowKeepDialog(UTalmerMenuSubsystem* Menu)
 
 void UTalmerSettingsScreen::SnapshotRestartValues()
 {
-	RestartWatch.Reset();
-	for (UTalmerSetting* Setting : SettingObjects)
+	if (!bRestartCandidatesFound)
 	{
-		if (Setting && Setting->IsAvailable() && Setting->RequiresRestart())
+		bRestartCandidatesFound = true;
+		RestartCandidates.Reset();
+		for (UTalmerSetting* Setting : SettingObjects)
+		{
+			if (Setting && Setting->RequiresRestart())
+			{
+				RestartCandidates.Add(Setting);
+			}
+		}
+	}
+	RestartWatch.Reset();
+	for (const TWeakObjectPtr<UTalmerSetting>& Candidate : RestartCandidates)
+	{
+		UTalmerSetting* Setting = Candidate.Get();
+		if (Setting && Setting->IsAvailable())
 		{
 			RestartWatch.Emplace(Setting, Setting->GetShownValue());
 		}

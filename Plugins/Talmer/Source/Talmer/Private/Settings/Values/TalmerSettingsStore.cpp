@@ -360,7 +360,20 @@ void FTalmerSettingsStore::RemoveKeyOverrides()
 
 void FTalmerSettingsStore::BeginEdit(UObject* Outer, const FTalmerDisplayState& Display)
 {
-	Snapshot = Record ? DuplicateObject<UTalmerUserSettingsSave>(Record.Get(), Outer) : nullptr;
+	// Every showing of the settings begins an edit: the last edit's copy takes the record's
+	// properties (the ones a duplicate would copy) rather than a new object being made each time.
+	if (Record && IsValid(Snapshot) && Snapshot->GetOuter() == Outer && Snapshot->GetClass() == Record->GetClass())
+	{
+		Snapshot->Version = Record->Version;
+		Snapshot->Values = Record->Values;
+		Snapshot->Strings = Record->Strings;
+		Snapshot->KeyOverrides = Record->KeyOverrides;
+		Snapshot->SettingsFileDigest = Record->SettingsFileDigest;
+	}
+	else
+	{
+		Snapshot = Record ? DuplicateObject<UTalmerUserSettingsSave>(Record.Get(), Outer) : nullptr;
+	}
 	EditStartDisplay = Display;
 	bEditing = true;
 }

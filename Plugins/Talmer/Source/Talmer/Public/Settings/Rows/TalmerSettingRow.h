@@ -180,6 +180,11 @@ private:
 	// The setting and language the slider's number box was last sized for.
 	TWeakObjectPtr<UTalmerSetting> SizedSliderSetting;
 	FString SizedSliderCulture;
+	// The setting, value and text revision the slider's number was last made for: formatting a
+	// number looks its culture up, and a row set up again mostly shows the number it showed.
+	TWeakObjectPtr<UTalmerSetting> ShownSliderSetting;
+	float ShownSliderValue = 0.f;
+	int32 ShownSliderRevision = -1;
 	bool bHovered = false;
 	bool bFocused = false;
 	bool bDragging = false;

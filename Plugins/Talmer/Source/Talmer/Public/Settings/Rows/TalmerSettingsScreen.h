@@ -261,6 +261,10 @@ private:
 		bool operator==(const FTabSources& Other) const { return Objects == Other.Objects && Names == Other.Names && Numbers == Other.Numbers; }
 	};
 	FTabSources BuiltTabSources;
+	// Those of the SettingObjects that need a restart to take a change, found once for the
+	// objects a BuildTab made: a setting object takes that from its template as it is made.
+	TArray<TWeakObjectPtr<UTalmerSetting>> RestartCandidates;
+	bool bRestartCandidatesFound = false;
 	// OnShown is selecting the tab a showing starts on.
 	bool bSelectingFirstTab = false;
 
