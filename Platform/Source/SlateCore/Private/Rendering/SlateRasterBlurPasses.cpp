@@ -186,12 +186,12 @@ namespace
 	SLATE_WIDE_KERNEL FORCEINLINE __m256i UpsampleEncodeWide(const int* Table, __m256i Sum)
 	{
 		const __m256i Rounded = _mm256_add_epi32(Sum, _mm256_set1_epi32(8));
-		const __m256i Index = _mm256_blend_epi32(_mm256_srli_epi32(Rounded, 8), _mm256_setzero_si256(), 0x88);
-		const __m256i Colours = _mm256_i32gather_epi32(Table, Index, 4);
 		const __m256i C = _mm256_srli_epi32(Rounded, 4);
 		const __m256i A = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(C, 8), C), _mm256_set1_epi32(32767));
 		const __m256i Alpha = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(A, _mm256_srli_epi32(A, 16)), _mm256_set1_epi32(1)), 16);
-		return _mm256_shuffle_epi32(_mm256_blend_epi32(Colours, Alpha, 0x88), _MM_SHUFFLE(3, 0, 1, 2));
+		// The alpha lanes keep Alpha: no lookup for them.
+		const __m256i Colours = _mm256_mask_i32gather_epi32(Alpha, Table, _mm256_srli_epi32(Rounded, 8), _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0), 4);
+		return _mm256_shuffle_epi32(Colours, _MM_SHUFFLE(3, 0, 1, 2));
 	}
 
 	// UpsampleRow for pixels 2K to 2K + 3 at a time, from columns K - 1 to K + 2 all inside the
@@ -200,12 +200,21 @@ namespace
 	{
 		const int* Table = reinterpret_cast<const int*>(T.ToSrgb32);
 		int32 K = First;
+		if (!(K + 2 < BW && 2 * K + 3 < RW))
+		{
+			return K;
+		}
+		// Columns K + 1 and K + 2 of one step are K - 1 and K of the next.
+		__m256i Before = UpsampleColumnsWide(RowNear, RowFar, K - 1);
 		for (; K + 2 < BW && 2 * K + 3 < RW; K += 2)
 		{
-			const __m256i Centre = _mm256_mullo_epi32(UpsampleColumnsWide(RowNear, RowFar, K), _mm256_set1_epi32(3));
+			const __m256i Middle = UpsampleColumnsWide(RowNear, RowFar, K);
+			const __m256i After = UpsampleColumnsWide(RowNear, RowFar, K + 1);
+			const __m256i Centre = _mm256_add_epi32(Middle, _mm256_slli_epi32(Middle, 1));
 			// Pixels 2K and 2K + 2 (low and high halves), then 2K + 1 and 2K + 3.
-			const __m256i Left = UpsampleEncodeWide(Table, _mm256_add_epi32(Centre, UpsampleColumnsWide(RowNear, RowFar, K - 1)));
-			const __m256i Right = UpsampleEncodeWide(Table, _mm256_add_epi32(Centre, UpsampleColumnsWide(RowNear, RowFar, K + 1)));
+			const __m256i Left = UpsampleEncodeWide(Table, _mm256_add_epi32(Centre, Before));
+			const __m256i Right = UpsampleEncodeWide(Table, _mm256_add_epi32(Centre, After));
+			Before = After;
 			const __m256i Words = _mm256_packus_epi32(Left, Right);
 			const __m256i Bytes = _mm256_packus_epi16(Words, Words);
 			const __m256i Ordered = _mm256_permute4x64_epi64(Bytes, _MM_SHUFFLE(3, 1, 2, 0));
@@ -220,8 +229,9 @@ namespace
 	SLATE_WIDE_KERNEL FORCEINLINE __m256i DecodePairWide(const int* Table, const FColor* Pair)
 	{
 		const __m256i Bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Pair)));
-		const __m256i Linear = _mm256_i32gather_epi32(Table, Bytes, 4);
-		return _mm256_blend_epi32(Linear, _mm256_mullo_epi32(Bytes, _mm256_set1_epi32(257)), 0x88);
+		// The alpha lanes keep the widened alpha: no lookup for them.
+		const __m256i Alpha = _mm256_add_epi32(_mm256_slli_epi32(Bytes, 8), Bytes);
+		return _mm256_mask_i32gather_epi32(Alpha, Table, Bytes, _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0), 4);
 	}
 
 	// HalfRow for samples X and X + 1 at a time, while all four pixels of both lie inside the
