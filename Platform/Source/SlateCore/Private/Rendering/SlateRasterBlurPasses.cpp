@@ -124,11 +124,72 @@ namespace
 		}
 	}
 
+	typedef uint32 FChannelPair __attribute__((vector_size(32)));
+	typedef uint16 FTexelPair16 __attribute__((vector_size(16)));
+
+	// BoxPassRow along two rows at once, a sample of each side by side in one vector: the same
+	// sums, half the steps.
+	FORCEINLINE void BoxPassRowPair(const uint16* In0, const uint16* In1, uint16* Out0, uint16* Out1, int32 Count, int32 Radius)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		const uint32 Reciprocal = 65536u / Window;
+		// Sums taken in place: a 32-byte vector handed back from a lambda differs between the
+		// plain and the wide copies of this loop.
+		auto Take = [In0, In1](FChannelPair& Sum, int64 I, bool bAdd)
+		{
+			FTexel16 A;
+			FTexel16 B;
+			__builtin_memcpy(&A, In0 + I * 4, sizeof(A));
+			__builtin_memcpy(&B, In1 + I * 4, sizeof(B));
+			const FChannelPair Both = __builtin_convertvector(__builtin_shufflevector(A, B, 0, 1, 2, 3, 4, 5, 6, 7), FChannelPair);
+			Sum = bAdd ? Sum + Both : Sum - Both;
+		};
+		auto Clamped = [Count](int32 I)
+		{ return (int64)FMath::Clamp(I, 0, Count - 1); };
+		FChannelPair Sum = {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u};
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			Take(Sum, Clamped(I), true);
+		}
+		auto Store = [Out0, Out1, Reciprocal](int32 I, const FChannelPair& Value)
+		{
+			const FTexelPair16 Packed = __builtin_convertvector((Value * Reciprocal + 32768u) >> 16, FTexelPair16);
+			__builtin_memcpy(Out0 + (int64)I * 4, &Packed, sizeof(uint16) * 4);
+			__builtin_memcpy(Out1 + (int64)I * 4, reinterpret_cast<const uint16*>(&Packed) + 4, sizeof(uint16) * 4);
+		};
+		const int32 MiddleBegin = FMath::Min(Radius + 1, Count);
+		const int32 MiddleEnd = FMath::Max(MiddleBegin, Count - Radius);
+		int32 I = 0;
+		for (; I < MiddleBegin; ++I)
+		{
+			Take(Sum, Clamped(I + Radius), true);
+			Take(Sum, Clamped(I - Radius - 1), false);
+			Store(I, Sum);
+		}
+		for (; I < MiddleEnd; ++I)
+		{
+			Take(Sum, I + Radius, true);
+			Take(Sum, I - Radius - 1, false);
+			Store(I, Sum);
+		}
+		for (; I < Count; ++I)
+		{
+			Take(Sum, Clamped(I + Radius), true);
+			Take(Sum, Clamped(I - Radius - 1), false);
+			Store(I, Sum);
+		}
+	}
+
 	// One box pass along rows [Y0, Y1).
 	SLATE_WIDE_PATH void BoxPassRows(const uint16* From, uint16* To, int32 Width, int32 Y0, int32 Y1, int32 Radius)
 	{
 		const int64 RowLanes = (int64)Width * 4;
-		for (int32 Y = Y0; Y < Y1; ++Y)
+		int32 Y = Y0;
+		for (; Y + 1 < Y1; Y += 2)
+		{
+			BoxPassRowPair(From + Y * RowLanes, From + (Y + 1) * RowLanes, To + Y * RowLanes, To + (Y + 1) * RowLanes, Width, Radius);
+		}
+		for (; Y < Y1; ++Y)
 		{
 			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius);
 		}
