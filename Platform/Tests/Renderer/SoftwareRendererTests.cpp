@@ -948,6 +948,66 @@ TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 	}
 }
 
+// The blur's wide-vector loops stand for plain ones and must give the same bytes: over a picture
+// with no two neighbours alike (alpha included), at odd and even sizes and offsets whose rows end
+// inside a group the wide loops take at once, kept and made for a frame only.
+TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
+{
+	struct FCase
+	{
+		float X, Y, W, H, Strength;
+	};
+	const FCase Cases[] = {
+		{3.f, 5.f, 203.f, 117.f, 6.f},
+		{0.f, 0.f, 240.f, 140.f, 12.f},
+		{1.f, 2.f, 9.f, 7.f, 5.f},
+		{2.f, 1.f, 6.f, 5.f, 4.f},
+		{7.f, 3.f, 14.f, 11.f, 3.f},
+		{4.f, 9.f, 123.f, 61.f, 1.5f},
+	};
+	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)
+	{
+		FSlateSoftwareRenderer::SetWideBlurKernels(bWide);
+		FSlateSoftwareRenderer Renderer;
+		Renderer.SetCoarseBlursWhileMoving(bCoarse);
+		List.ResetElementList();
+		FSlateDrawElement::MakeBlur(List, 1, Box(Case.X, Case.Y, Case.W, Case.H), Case.Strength);
+		Frame.Resize(240, 140);
+		FColor* Picture = Frame.GetData();
+		for (int32 I = 0; I < 240 * 140; ++I)
+		{
+			const uint32 Hash = (uint32)I * 2654435761u;
+			Picture[I] = FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+		}
+		Renderer.DrawWindow(List, Frame);
+		TArray<FColor> Pixels = Frame.GetPixels();
+		// Put back from what was kept, as a window does around a change over it.
+		if (Renderer.HoldsShownBlur(FSlatePixelRect((int32)Case.X, (int32)Case.Y, (int32)(Case.X + Case.W), (int32)(Case.Y + Case.H))))
+		{
+			Frame.Clear(FLinearColor::Black);
+			EXPECT_TRUE(Renderer.PasteShownBlur(Frame, FSlatePixelRect((int32)Case.X, (int32)Case.Y, (int32)(Case.X + Case.W), (int32)(Case.Y + Case.H))));
+			Pixels.Append(Frame.GetPixels());
+		}
+		FSlateSoftwareRenderer::SetWideBlurKernels(true);
+		return Pixels;
+	};
+	for (const bool bCoarse : {false, true})
+	{
+		for (const FCase& Case : Cases)
+		{
+			const TArray<FColor> Wide = Draw(Case, bCoarse, true);
+			const TArray<FColor> Plain = Draw(Case, bCoarse, false);
+			ASSERT_EQ(Wide.Num(), Plain.Num());
+			int32 Differ = 0;
+			for (int32 I = 0; I < Wide.Num(); ++I)
+			{
+				Differ += Wide[I] == Plain[I] ? 0 : 1;
+			}
+			EXPECT_EQ(Differ, 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept");
+		}
+	}
+}
+
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
 // it closes lets them go.
 TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)

@@ -2,12 +2,18 @@
 // of the resolution), three box passes along rows and three down columns in bands on several
 // threads, and the way back up to full size encoded into the frame. A backdrop of one colour is
 // filled instead.
+#include "Rendering/SlateSoftwareRenderer.h"
 #include "SlateRasterKernels.h"
+
+#include <atomic>
 
 using namespace SlateRaster;
 
 namespace
 {
+	// Off only where a test compares the wide kernels with the plain loops they stand for.
+	std::atomic<bool> bBlurWideKernels{true};
+
 	// Box blur widths whose three passes approximate a Gaussian of the given sigma.
 	void BoxesForGauss(float Sigma, int32 OutRadii[3])
 	{
@@ -118,11 +124,72 @@ namespace
 		}
 	}
 
+	typedef uint32 FChannelPair __attribute__((vector_size(32)));
+	typedef uint16 FTexelPair16 __attribute__((vector_size(16)));
+
+	// BoxPassRow along two rows at once, a sample of each side by side in one vector: the same
+	// sums, half the steps.
+	FORCEINLINE void BoxPassRowPair(const uint16* In0, const uint16* In1, uint16* Out0, uint16* Out1, int32 Count, int32 Radius)
+	{
+		const uint32 Window = (uint32)(2 * Radius + 1);
+		const uint32 Reciprocal = 65536u / Window;
+		// Sums taken in place: a 32-byte vector handed back from a lambda differs between the
+		// plain and the wide copies of this loop.
+		auto Take = [In0, In1](FChannelPair& Sum, int64 I, bool bAdd)
+		{
+			FTexel16 A;
+			FTexel16 B;
+			__builtin_memcpy(&A, In0 + I * 4, sizeof(A));
+			__builtin_memcpy(&B, In1 + I * 4, sizeof(B));
+			const FChannelPair Both = __builtin_convertvector(__builtin_shufflevector(A, B, 0, 1, 2, 3, 4, 5, 6, 7), FChannelPair);
+			Sum = bAdd ? Sum + Both : Sum - Both;
+		};
+		auto Clamped = [Count](int32 I)
+		{ return (int64)FMath::Clamp(I, 0, Count - 1); };
+		FChannelPair Sum = {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u};
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			Take(Sum, Clamped(I), true);
+		}
+		auto Store = [Out0, Out1, Reciprocal](int32 I, const FChannelPair& Value)
+		{
+			const FTexelPair16 Packed = __builtin_convertvector((Value * Reciprocal + 32768u) >> 16, FTexelPair16);
+			__builtin_memcpy(Out0 + (int64)I * 4, &Packed, sizeof(uint16) * 4);
+			__builtin_memcpy(Out1 + (int64)I * 4, reinterpret_cast<const uint16*>(&Packed) + 4, sizeof(uint16) * 4);
+		};
+		const int32 MiddleBegin = FMath::Min(Radius + 1, Count);
+		const int32 MiddleEnd = FMath::Max(MiddleBegin, Count - Radius);
+		int32 I = 0;
+		for (; I < MiddleBegin; ++I)
+		{
+			Take(Sum, Clamped(I + Radius), true);
+			Take(Sum, Clamped(I - Radius - 1), false);
+			Store(I, Sum);
+		}
+		for (; I < MiddleEnd; ++I)
+		{
+			Take(Sum, I + Radius, true);
+			Take(Sum, I - Radius - 1, false);
+			Store(I, Sum);
+		}
+		for (; I < Count; ++I)
+		{
+			Take(Sum, Clamped(I + Radius), true);
+			Take(Sum, Clamped(I - Radius - 1), false);
+			Store(I, Sum);
+		}
+	}
+
 	// One box pass along rows [Y0, Y1).
 	SLATE_WIDE_PATH void BoxPassRows(const uint16* From, uint16* To, int32 Width, int32 Y0, int32 Y1, int32 Radius)
 	{
 		const int64 RowLanes = (int64)Width * 4;
-		for (int32 Y = Y0; Y < Y1; ++Y)
+		int32 Y = Y0;
+		for (; Y + 1 < Y1; Y += 2)
+		{
+			BoxPassRowPair(From + Y * RowLanes, From + (Y + 1) * RowLanes, To + Y * RowLanes, To + (Y + 1) * RowLanes, Width, Radius);
+		}
+		for (; Y < Y1; ++Y)
 		{
 			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius);
 		}
@@ -166,11 +233,125 @@ namespace
 		// Six passes in all, alternating: the result is back in A.
 	}
 
+#if SLATE_WIDE_KERNELS
+	// Three parts of the near row and one of the far, columns J and J + 1 (R, G, B, A each).
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i UpsampleColumnsWide(const uint16* RowNear, const uint16* RowFar, int32 J)
+	{
+		const __m256i Near = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(RowNear + (int64)J * 4)));
+		const __m256i Far = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(RowFar + (int64)J * 4)));
+		return _mm256_add_epi32(_mm256_add_epi32(Near, _mm256_slli_epi32(Near, 1)), Far);
+	}
+
+	// UpsampleRow's Encode for two pixels of sums (lanes R, G, B, A), the table read for the
+	// colours only, into the frame's byte order (B, G, R, A) in each lane.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i UpsampleEncodeWide(const int* Table, __m256i Sum)
+	{
+		const __m256i Rounded = _mm256_add_epi32(Sum, _mm256_set1_epi32(8));
+		const __m256i C = _mm256_srli_epi32(Rounded, 4);
+		const __m256i A = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(C, 8), C), _mm256_set1_epi32(32767));
+		const __m256i Alpha = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(A, _mm256_srli_epi32(A, 16)), _mm256_set1_epi32(1)), 16);
+		// The alpha lanes keep Alpha: no lookup for them.
+		const __m256i Colours = _mm256_mask_i32gather_epi32(Alpha, Table, _mm256_srli_epi32(Rounded, 8), _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0), 4);
+		return _mm256_shuffle_epi32(Colours, _MM_SHUFFLE(3, 0, 1, 2));
+	}
+
+	// UpsampleRow for pixels 2K to 2K + 3 at a time, from columns K - 1 to K + 2 all inside the
+	// row. Starts at column First and returns the first column it left to the caller.
+	SLATE_WIDE_KERNEL int32 UpsampleRowWide(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
+	{
+		const int* Table = reinterpret_cast<const int*>(T.ToSrgb32);
+		int32 K = First;
+		if (!(K + 2 < BW && 2 * K + 3 < RW))
+		{
+			return K;
+		}
+		// Columns K + 1 and K + 2 of one step are K - 1 and K of the next.
+		__m256i Before = UpsampleColumnsWide(RowNear, RowFar, K - 1);
+		for (; K + 2 < BW && 2 * K + 3 < RW; K += 2)
+		{
+			const __m256i Middle = UpsampleColumnsWide(RowNear, RowFar, K);
+			const __m256i After = UpsampleColumnsWide(RowNear, RowFar, K + 1);
+			const __m256i Centre = _mm256_add_epi32(Middle, _mm256_slli_epi32(Middle, 1));
+			// Pixels 2K and 2K + 2 (low and high halves), then 2K + 1 and 2K + 3.
+			const __m256i Left = UpsampleEncodeWide(Table, _mm256_add_epi32(Centre, Before));
+			const __m256i Right = UpsampleEncodeWide(Table, _mm256_add_epi32(Centre, After));
+			Before = After;
+			const __m256i Words = _mm256_packus_epi32(Left, Right);
+			const __m256i Bytes = _mm256_packus_epi16(Words, Words);
+			const __m256i Ordered = _mm256_permute4x64_epi64(Bytes, _MM_SHUFFLE(3, 1, 2, 0));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 2 * K), _mm256_castsi256_si128(Ordered));
+		}
+		return K;
+	}
+#endif
+
+#if SLATE_WIDE_KERNELS
+	// Two pixels of a row in linear light (lanes B, G, R, A as in the frame), alpha widened.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i DecodePairWide(const int* Table, const FColor* Pair)
+	{
+		const __m256i Bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Pair)));
+		// The alpha lanes keep the widened alpha: no lookup for them.
+		const __m256i Alpha = _mm256_add_epi32(_mm256_slli_epi32(Bytes, 8), Bytes);
+		return _mm256_mask_i32gather_epi32(Alpha, Table, Bytes, _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0), 4);
+	}
+
+	// HalfRow for samples X and X + 1 at a time, while all four pixels of both lie inside the
+	// row. Returns the first sample it left to the caller.
+	SLATE_WIDE_KERNEL int32 HalfRowWide(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
+	{
+		const int* Table = reinterpret_cast<const int*>(T.ToLinear32);
+		int32 X = 0;
+		for (; 2 * X + 3 < RW; X += 2)
+		{
+			// Low halves pixel 2X of both rows, high halves 2X + 1; then 2X + 2 and 2X + 3.
+			const __m256i First = _mm256_add_epi32(DecodePairWide(Table, Row0 + 2 * X), DecodePairWide(Table, Row1 + 2 * X));
+			const __m256i Second = _mm256_add_epi32(DecodePairWide(Table, Row0 + 2 * X + 2), DecodePairWide(Table, Row1 + 2 * X + 2));
+			const __m256i Sums = _mm256_add_epi32(_mm256_permute2x128_si256(First, Second, 0x20), _mm256_permute2x128_si256(First, Second, 0x31));
+			const __m256i Means = _mm256_srli_epi32(_mm256_add_epi32(Sums, _mm256_set1_epi32(2)), 2);
+			// Samples are R, G, B, A.
+			const __m256i Ordered = _mm256_shuffle_epi32(Means, _MM_SHUFFLE(3, 0, 1, 2));
+			const __m256i Words = _mm256_permute4x64_epi64(_mm256_packus_epi32(Ordered, Ordered), _MM_SHUFFLE(3, 1, 2, 0));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)X * 4), _mm256_castsi256_si128(Words));
+		}
+		return X;
+	}
+#endif
+
+	// A row of half-size samples in linear light, each the mean of a 2 x 2 block of the two rows
+	// (the last column repeated at odd widths).
+	void HalfRow(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 BW, uint16* O)
+	{
+		int32 X = 0;
+#if SLATE_WIDE_KERNELS
+		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
+		{
+			X = HalfRowWide(T, Row0, Row1, RW, O);
+		}
+#endif
+		for (; X < BW; ++X)
+		{
+			const int32 XA = 2 * X;
+			const int32 XB = FMath::Min(2 * X + 1, RW - 1);
+			const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
+			uint32 R = 0, G = 0, Bl = 0, Al = 0;
+			for (const FColor& C : P)
+			{
+				R += T.ToLinear[C.R];
+				G += T.ToLinear[C.G];
+				Bl += T.ToLinear[C.B];
+				Al += C.A * 257u;
+			}
+			O[X * 4 + 0] = (uint16)((R + 2) >> 2);
+			O[X * 4 + 1] = (uint16)((G + 2) >> 2);
+			O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
+			O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
+		}
+	}
+
 	// One full-size row from the two half-size rows nearest it (3/4 and 1/4), each pixel a quarter
 	// of a sample from its nearest one on each axis, encoded to the frame's format. Column K of
 	// the half-size rows makes pixels 2K (with K - 1) and 2K + 1 (with K + 1).
-	SLATE_WIDE_PATH void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW,
-									 FColor* Out)
+	void UpsampleRow(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, FColor* Out)
 	{
 		auto Column = [RowNear, RowFar, BW](int32 K)
 		{
@@ -183,23 +364,35 @@ namespace
 			const uint32 A = C[3] * 255u + 32767u;
 			return (uint32)T.ToSrgb[C[2] >> 4] | ((uint32)T.ToSrgb[C[1] >> 4] << 8) | ((uint32)T.ToSrgb[C[0] >> 4] << 16) | (((A + (A >> 16) + 1u) >> 16) << 24);
 		};
-		FChannels Previous = Column(0);
-		FChannels Current = Previous;
-		for (int32 K = 0; K < BW; ++K)
+		auto Pixels = [&](int32 From, int32 To)
 		{
-			const FChannels Next = Column(K + 1);
-			const FChannels Centre = Current * 3u;
-			const int32 X = 2 * K;
-			const uint32 Left = Encode(Centre + Previous);
-			__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Left, sizeof(Left));
-			if (X + 1 < RW)
+			FChannels Previous = Column(From - 1);
+			FChannels Current = Column(From);
+			for (int32 K = From; K < To; ++K)
 			{
-				const uint32 Right = Encode(Centre + Next);
-				__builtin_memcpy(reinterpret_cast<uint8*>(Out + X + 1), &Right, sizeof(Right));
+				const FChannels Next = Column(K + 1);
+				const FChannels Centre = Current * 3u;
+				const int32 X = 2 * K;
+				const uint32 Left = Encode(Centre + Previous);
+				__builtin_memcpy(reinterpret_cast<uint8*>(Out + X), &Left, sizeof(Left));
+				if (X + 1 < RW)
+				{
+					const uint32 Right = Encode(Centre + Next);
+					__builtin_memcpy(reinterpret_cast<uint8*>(Out + X + 1), &Right, sizeof(Right));
+				}
+				Previous = Current;
+				Current = Next;
 			}
-			Previous = Current;
-			Current = Next;
+		};
+		int32 K = 0;
+#if SLATE_WIDE_KERNELS
+		if (BW > 1 && bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
+		{
+			Pixels(0, 1);
+			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, 1, Out);
 		}
+#endif
+		Pixels(K, BW);
 	}
 
 	typedef uint16 FPairLanes __attribute__((vector_size(16)));
@@ -530,25 +723,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 			{
 				const FColor* Row0 = Source + (int64)(2 * Y) * FrameWidth;
 				const FColor* Row1 = Source + (int64)FMath::Min(2 * Y + 1, RH - 1) * FrameWidth;
-				uint16* O = A + (int64)Y * BW * 4;
-				for (int32 X = 0; X < BW; ++X)
-				{
-					const int32 XA = 2 * X;
-					const int32 XB = FMath::Min(2 * X + 1, RW - 1);
-					const FColor P[4] = {Row0[XA], Row0[XB], Row1[XA], Row1[XB]};
-					uint32 R = 0, G = 0, Bl = 0, Al = 0;
-					for (const FColor& C : P)
-					{
-						R += Tables.ToLinear[C.R];
-						G += Tables.ToLinear[C.G];
-						Bl += Tables.ToLinear[C.B];
-						Al += C.A * 257u;
-					}
-					O[X * 4 + 0] = (uint16)((R + 2) >> 2);
-					O[X * 4 + 1] = (uint16)((G + 2) >> 2);
-					O[X * 4 + 2] = (uint16)((Bl + 2) >> 2);
-					O[X * 4 + 3] = (uint16)((Al + 2) >> 2);
-				}
+				HalfRow(Tables, Row0, Row1, RW, BW, A + (int64)Y * BW * 4);
 			} });
 	}
 	if (bHalf && OutSamples)
@@ -669,4 +844,9 @@ void FSlateRasterizer::BlendQuarterBlur(const uint16* Encoded, int32 RW, int32 R
 							BlendTowards(Out, Row, Out, RW, Opacity);
 						}
 					} });
+}
+
+void FSlateSoftwareRenderer::SetWideBlurKernels(bool bWide)
+{
+	bBlurWideKernels.store(bWide, std::memory_order_relaxed);
 }

@@ -79,6 +79,9 @@ public:
 	// is drawn coarse too, since the frame after the last change replaces it. The first frame of a
 	// screen fading in over a blur then costs about what the frames after it do.
 	void SetCoarseBlursWhileMoving(bool bIn);
+	// For every renderer of the process: the blur's wide-vector loops (on by default where the
+	// processor has them) or the plain ones they must match to the bit.
+	static void SetWideBlurKernels(bool bWide);
 	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
 	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& Region) const;
