@@ -446,7 +446,7 @@ TEST_F(FRenderFixture, RoundedBoxesDrawnInRunsGiveThePixelsOfOneColumnAtATime)
 		{50.f, 40.f, 60.f, 34.f, 9.f, 0.6f, true, false},
 		{116.3f, 40.6f, 50.4f, 30.2f, 7.75f, 0.999f, false, false},
 		{172.f, 40.f, 60.f, 40.f, 14.f, 0.85f, false, true},
-		{4.5f, 80.5f, 110.f, 34.f, 13.f, 0.4f, false, false},
+		{4.5f, 80.5f, 110.f, 34.f, 16.f, 0.4f, false, false},
 		{120.f, 78.f, 110.f, 38.f, 11.f, 1.f, true, false},
 	};
 	TArray<FSlateBrush> Brushes;
