@@ -403,6 +403,107 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 	EXPECT_EQ(Different, 0);
 }
 
+// Rounded boxes are drawn a row at a time as runs of one colour beside the few texels of their
+// soft rims. A box cut to one column at a time is drawn a pixel at a time; over a busy picture,
+// every pixel of each kind of rounded box must come out the same: corners of no size, of one
+// pixel, of fractions of a pixel and wider than half the box, a border, translucent and almost
+// opaque tints, a clip through the box and edges off whole pixels.
+TEST_F(FRenderFixture, RoundedBoxesDrawnInRunsGiveThePixelsOfOneColumnAtATime)
+{
+	constexpr int32 W = 240;
+	constexpr int32 H = 120;
+	TArray<FColor> Busy;
+	TArray<FColor> Corner;
+	for (int32 Y = 0; Y < 32; ++Y)
+	{
+		for (int32 X = 0; X < 32; ++X)
+		{
+			Busy.Add(FColor((uint8)(X * 8), (uint8)(Y * 8), (uint8)((X ^ Y) * 8), 255));
+			// Quarter circles of the full half side, their rims antialiased.
+			const float DX = FMath::Abs((float)X + 0.5f - 16.f);
+			const float DY = FMath::Abs((float)Y + 0.5f - 16.f);
+			const float Coverage = FMath::Clamp(16.5f - FMath::Sqrt(DX * DX + DY * DY), 0.f, 1.f);
+			Corner.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(Coverage * 255.f)));
+		}
+	}
+	const FSlateImageBrush BusyBrush(MakeShared<FSlateTextureData>(32, 32, Busy), FVector2D(32.f, 32.f));
+	const TSharedPtr<FSlateTextureData> CornerTexture = MakeShared<FSlateTextureData>(32, 32, Corner);
+	struct FCase
+	{
+		float X, Y, W, H;
+		// The corner's radius in pixels.
+		float Radius;
+		float Alpha;
+		bool bBorder;
+		bool bClipped;
+	};
+	const FCase Cases[] = {
+		{4.f, 4.f, 50.f, 30.f, 12.f, 1.f, false, false},
+		{60.f, 4.f, 50.f, 30.f, 0.f, 1.f, false, false},
+		{116.f, 4.f, 50.f, 30.f, 1.f, 0.7f, false, false},
+		{172.f, 4.f, 60.f, 30.f, 2.5f, 1.f, false, false},
+		{4.f, 40.f, 40.f, 20.f, 30.f, 1.f, false, false},
+		{50.f, 40.f, 60.f, 34.f, 9.f, 0.6f, true, false},
+		{116.3f, 40.6f, 50.4f, 30.2f, 7.75f, 0.999f, false, false},
+		{172.f, 40.f, 60.f, 40.f, 14.f, 0.85f, false, true},
+		{4.5f, 80.5f, 110.f, 34.f, 16.f, 0.4f, false, false},
+		{120.f, 78.f, 110.f, 38.f, 11.f, 1.f, true, false},
+	};
+	TArray<FSlateBrush> Brushes;
+	for (const FCase& Case : Cases)
+	{
+		FSlateBrush& Brush = Brushes.AddDefaulted_GetRef();
+		Brush.DrawAs = Case.bBorder ? ESlateBrushDrawType::Border : ESlateBrushDrawType::Box;
+		Brush.SetTextureData(CornerTexture);
+		Brush.Margin = FMargin(0.5f);
+		Brush.ImageSize = FVector2D(2.f * Case.Radius, 2.f * Case.Radius);
+	}
+	auto Draw = [&](bool bOneColumnAtATime)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &BusyBrush);
+		for (int32 Column = 0; Column < (bOneColumnAtATime ? W : 1); ++Column)
+		{
+			if (bOneColumnAtATime)
+			{
+				List.PushClip(FSlateClippingZone(FSlateRect((float)Column, 0.f, (float)Column + 1.f, (float)H)));
+			}
+			for (int32 I = 0; I < (int32)UE_ARRAY_COUNT(Cases); ++I)
+			{
+				const FCase& Case = Cases[I];
+				if (Case.bClipped)
+				{
+					List.PushClip(FSlateClippingZone(FSlateRect(Case.X + 13.f, Case.Y + 5.f, Case.X + Case.W + 20.f, Case.Y + Case.H - 9.f)));
+				}
+				FSlateDrawElement::MakeBox(List, 1, Box(Case.X, Case.Y, Case.W, Case.H), &Brushes[I], ESlateDrawEffect::None,
+										   FLinearColor(0.2f + 0.05f * (float)I, 0.4f, 0.7f, Case.Alpha));
+				if (Case.bClipped)
+				{
+					List.PopClip();
+				}
+			}
+			if (bOneColumnAtATime)
+			{
+				List.PopClip();
+			}
+		}
+		Render(W, H);
+		return Frame.GetPixels();
+	};
+	const TArray<FColor> Runs = Draw(false);
+	const TArray<FColor> Single = Draw(true);
+	int32 Different = 0;
+	for (int32 I = 0; I < Runs.Num(); ++I)
+	{
+		Different += Runs[I] == Single[I] ? 0 : 1;
+	}
+	EXPECT_EQ(Different, 0);
+	// The boxes were drawn: a corner's outside shows the picture, its middle the tint.
+	const FColor Middle = Runs[20 * W + 29];
+	const FColor Outside = Runs[4 * W + 4];
+	EXPECT_NE(Middle, Outside);
+}
+
 // Glyph pixels over one colour take their blend from a table of that colour's blends; a glyph
 // row cut to one pixel (a clip one column wide) is blended on its own. Over flat panels, a
 // picture and the text before, both must give the same pixels.

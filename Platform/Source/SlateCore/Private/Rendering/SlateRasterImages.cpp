@@ -508,6 +508,10 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		int32 FirstTexel[3] = {};
 		int32 TexSpan[3] = {};
 		bool bOneToOne[3] = {};
+		// At most one texel a pixel: the two texture rows are blended once a texel, then across.
+		// Chosen by the piece's scale, not by how much of it a clip leaves, so a box cut anywhere
+		// keeps the pixels it has whole.
+		bool bEnlarged[3] = {};
 		for (int32 PX = 0; PX < NumX; ++PX)
 		{
 			const FAxisPiece& ColumnsPiece = PiecesX[PX];
@@ -527,6 +531,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 			bSameDownColumns[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
 			bSameAlongRows[PX] = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
 			FirstTexel[PX] = TexX0;
+			bEnlarged[PX] = ColumnsPiece.Step <= 65536;
 			TexSpan[PX] = TexX1 - TexX0 + 1;
 			// Unscaled on whole texels (a picture at its own size on whole pixels).
 			bOneToOne[PX] = true;
@@ -628,7 +633,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					AddFlat(ColumnsPiece.Begin, ColumnsPiece.End, ColumnsPiece.Begin);
 					continue;
 				}
-				if (bSample && TexSpan[PX] <= Count)
+				if (bSample && bEnlarged[PX])
 				{
 					if (bOneToOne[PX])
 					{
@@ -850,7 +855,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					}
 					LerpColumns(Lerped, FirstTexel[0], FirstColumn, Count, Span);
 				}
-				else if (TexSpan[0] <= Count)
+				else if (bEnlarged[0])
 				{
 					// As many pixels as texels or more (a picture drawn 1:1 or enlarged): each texel
 					// of the two rows is blended down and tinted once, then each pixel blends two.
