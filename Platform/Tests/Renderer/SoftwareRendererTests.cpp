@@ -44,6 +44,21 @@ namespace
 		return FMath::Abs(A.R - B.R) <= Tolerance && FMath::Abs(A.G - B.G) <= Tolerance && FMath::Abs(A.B - B.B) <= Tolerance;
 	}
 
+	// Pixels that differ between two frames of one size; a frame of another size differs whole.
+	int32 CountDifferentPixels(const TArray<FColor>& A, const TArray<FColor>& B)
+	{
+		if (A.Num() != B.Num())
+		{
+			return FMath::Max(A.Num(), B.Num());
+		}
+		int32 Different = 0;
+		for (int32 I = 0; I < A.Num(); ++I)
+		{
+			Different += A[I] == B[I] ? 0 : 1;
+		}
+		return Different;
+	}
+
 	// 16x16: red 4-pixel corners, green edges, blue middle.
 	TSharedPtr<FSlateTextureData> MakeNineSliceTexture()
 	{
@@ -318,12 +333,7 @@ TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 	};
 	const TArray<FColor> Runs = Draw(false);
 	const TArray<FColor> Single = Draw(true);
-	int32 Different = 0;
-	for (int32 I = 0; I < Runs.Num(); ++I)
-	{
-		Different += Runs[I] == Single[I] ? 0 : 1;
-	}
-	EXPECT_EQ(Different, 0);
+	EXPECT_EQ(CountDifferentPixels(Runs, Single), 0);
 }
 
 // What a later opaque box paints over is left out of the boxes before it. Drawn one element at a
@@ -395,12 +405,7 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 		OneByOne.DrawElements(List, Frame, Whole, Key, Key);
 	}
 	const TArray<FColor> Every = Frame.GetPixels();
-	int32 Different = 0;
-	for (int32 I = 0; I < Covered.Num(); ++I)
-	{
-		Different += Covered[I] == Every[I] ? 0 : 1;
-	}
-	EXPECT_EQ(Different, 0);
+	EXPECT_EQ(CountDifferentPixels(Covered, Every), 0);
 }
 
 // Rounded boxes are drawn a row at a time as runs of one colour beside the few texels of their
@@ -492,12 +497,7 @@ TEST_F(FRenderFixture, RoundedBoxesDrawnInRunsGiveThePixelsOfOneColumnAtATime)
 	};
 	const TArray<FColor> Runs = Draw(false);
 	const TArray<FColor> Single = Draw(true);
-	int32 Different = 0;
-	for (int32 I = 0; I < Runs.Num(); ++I)
-	{
-		Different += Runs[I] == Single[I] ? 0 : 1;
-	}
-	EXPECT_EQ(Different, 0);
+	EXPECT_EQ(CountDifferentPixels(Runs, Single), 0);
 	// The boxes were drawn: a corner's outside shows the picture, its middle the tint.
 	const FColor Middle = Runs[20 * W + 29];
 	const FColor Outside = Runs[4 * W + 4];
@@ -551,15 +551,8 @@ TEST_F(FRenderFixture, TextBlendedThroughTablesGivesThePixelsOfOneAtATime)
 	const TArray<FColor> Single = Draw(true);
 	// Lines drawn again where they were take their coverage from the last frame's.
 	const TArray<FColor> Again = Draw(false);
-	int32 Different = 0;
-	int32 DifferentAgain = 0;
-	for (int32 I = 0; I < Runs.Num(); ++I)
-	{
-		Different += Runs[I] == Single[I] ? 0 : 1;
-		DifferentAgain += Runs[I] == Again[I] ? 0 : 1;
-	}
-	EXPECT_EQ(Different, 0);
-	EXPECT_EQ(DifferentAgain, 0);
+	EXPECT_EQ(CountDifferentPixels(Runs, Single), 0);
+	EXPECT_EQ(CountDifferentPixels(Runs, Again), 0);
 }
 
 // A line's coverage is kept from one frame to the next where it stays: text that moves, changes
@@ -597,12 +590,7 @@ TEST_F(FRenderFixture, KeptLinesOfTextGiveThePixelsOfFreshOnes)
 		const TArray<FColor> Kept = Paint(Renderer, Step);
 		FSlateSoftwareRenderer Fresh;
 		const TArray<FColor> New = Paint(Fresh, Step);
-		int32 Different = 0;
-		for (int32 I = 0; I < Kept.Num(); ++I)
-		{
-			Different += Kept[I] == New[I] ? 0 : 1;
-		}
-		EXPECT_EQ(Different, 0) << Step.What;
+		EXPECT_EQ(CountDifferentPixels(Kept, New), 0) << Step.What;
 	}
 }
 
@@ -1099,12 +1087,7 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 			const TArray<FColor> Wide = Draw(Case, bCoarse, true);
 			const TArray<FColor> Plain = Draw(Case, bCoarse, false);
 			ASSERT_EQ(Wide.Num(), Plain.Num());
-			int32 Differ = 0;
-			for (int32 I = 0; I < Wide.Num(); ++I)
-			{
-				Differ += Wide[I] == Plain[I] ? 0 : 1;
-			}
-			EXPECT_EQ(Differ, 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept");
+			EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept");
 		}
 	}
 }
