@@ -206,4 +206,4 @@ static void BM_InterfaceLayerOverPicture(benchmark::State& State)
 	}
 	State.counters["pixels"] = (double)Width * Height;
 }
-BENCHMARK(BM_InterfaceLayerOverPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterfaceLayerOverPicture)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -116,8 +116,12 @@ namespace
 		// The linear-to-sRGB table without a lookup in memory: a 16-bit linear value's integer
 		// square root picks one of 256 runs of values (the square root follows the encoding's curve
 		// closely enough that no run spans more than three codes), and within its run the code is
-		// the run's first plus one for each step at or below the value. Each table is 256 16-bit
-		// entries, held in registers like the decoding table.
+		// the run's first plus one for each step at or below the value. The tables are 16-bit
+		// entries held in registers like the decoding table.
+		// Runs past these have one step at most, so the tables of every register the loop needs fit in
+		// the registers there are.
+		constexpr int32 SecondStepRuns = 64;
+
 		struct FEncodeTable
 		{
 			uint16 Base[256];
@@ -163,6 +167,12 @@ namespace
 						Made.Step2[Root] = (uint16)(V - 1);
 					}
 				}
+				// A second step comes only where codes are dense, among the first runs: those are all
+				// the encoding keeps in registers.
+				for (int32 Root = SecondStepRuns; Root < 256; ++Root)
+				{
+					Made.bValid = Made.bValid && Made.Step2[Root] == 0xffff;
+				}
 				return Made;
 			}();
 			return Table;
@@ -172,7 +182,7 @@ namespace
 		{
 			__m512i Base[8];
 			__m512i Step1[8];
-			__m512i Step2[8];
+			__m512i Step2[SecondStepRuns / 32];
 		};
 
 		FORCEINLINE __m512i Lookup256(const __m512i* Part, __m512i Index, __mmask32 Bit6, __mmask32 Bit7)
@@ -198,7 +208,9 @@ namespace
 			const __m512i One = _mm512_set1_epi16(1);
 			__m512i Code = Lookup256(E.Base, Root, Bit6, Bit7);
 			Code = _mm512_mask_add_epi16(Code, _mm512_cmpgt_epu16_mask(V, Lookup256(E.Step1, Root, Bit6, Bit7)), Code, One);
-			return _mm512_mask_add_epi16(Code, _mm512_cmpgt_epu16_mask(V, Lookup256(E.Step2, Root, Bit6, Bit7)), Code, One);
+			const __mmask32 Second = _mm512_cmplt_epu16_mask(Root, _mm512_set1_epi16(SecondStepRuns)) &
+									 _mm512_cmpgt_epu16_mask(V, _mm512_permutex2var_epi16(E.Step2[0], Root, E.Step2[1]));
+			return _mm512_mask_add_epi16(Code, Second, Code, One);
 		}
 
 		// The four bytes of eight pixels as 32 16-bit linear values in pixel order.
@@ -224,6 +236,9 @@ namespace
 				L.Part[I] = _mm512_loadu_si512(T.ToLinear + I * 32);
 				Enc.Base[I] = _mm512_loadu_si512(EncodeTable.Base + I * 32);
 				Enc.Step1[I] = _mm512_loadu_si512(EncodeTable.Step1 + I * 32);
+			}
+			for (int32 I = 0; I < SecondStepRuns / 32; ++I)
+			{
 				Enc.Step2[I] = _mm512_loadu_si512(EncodeTable.Step2 + I * 32);
 			}
 			const __m256i Byte = _mm256_set1_epi32(255);
