@@ -1,7 +1,9 @@
 // One frame of the application: ticking the pre-processors, laying out and painting the window
 // into the element list, and drawing only what changed since the frame before into the frame
 // buffer (a new picture of the game or new post passes repaint it all; the pixels under the
-// front-most blur are kept so that what moves over it does not blur again).
+// front-most blur are kept so that what moves over it does not blur again). In a window, widgets
+// that hold still over a moving level are kept drawn in a layer of their own, which each new
+// picture of the level only has laid over it.
 
 #include "Framework/Application/SlateApplication.h"
 
