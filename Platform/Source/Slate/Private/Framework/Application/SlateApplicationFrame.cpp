@@ -242,10 +242,17 @@ bool FSlateApplication::RenderWithLayer(ESlateRepaint Repaint, bool bSceneChange
 	// A blur reads the level under it, which the layer does not hold. Elements on their way
 	// somewhere (a screen fading or sliding in) would have a layer made for one frame only, and
 	// one changing over most of the frame is drawn no faster kept than drawn directly.
-	const bool bUse = !LayerDamage.GetTopBlur().bPresent && (bInterfaceLayerValid ? Changed * 8 <= FrameArea : Changed == 0);
-	if (!bUse)
+	const bool bBlur = LayerDamage.GetTopBlur().bPresent;
+	if (bBlur || (bInterfaceLayerValid ? Changed * 8 > FrameArea : Changed > 0))
 	{
-		ReleaseInterfaceLayer();
+		// Under a blur the layer's storage would sit beside the blur's own, the largest buffers a
+		// frame has; a screen on its way in without one has the layer made again in a moment, into
+		// storage already there.
+		if (bBlur)
+		{
+			ReleaseInterfaceLayer();
+		}
+		bInterfaceLayerValid = false;
 		return false;
 	}
 	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
