@@ -10,6 +10,7 @@
 #include "GameTestEngine.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Null/NullApplication.h"
+#include "Rendering/SlateLayerComposite.h"
 #include "Settings/Rows/TalmerSettingRow.h"
 #include "TalmerBenchGame.h"
 #include "UITestHelpers.h"
@@ -173,3 +174,36 @@ static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 	CloseWindow();
 }
 BENCHMARK(BM_RepaintOneButtonAnimates)->Unit(benchmark::kMicrosecond);
+
+// A still interface over a moving level in a window: each new picture of the level has the kept
+// interface layer laid over it, here a 1080p picture under a layer translucent everywhere (a
+// darkening gradient across the screen) with opaque panels and bare corners.
+static void BM_InterfaceLayerOverPicture(benchmark::State& State)
+{
+	constexpr int32 Width = 1920;
+	constexpr int32 Height = 1080;
+	TArray<FColor> Picture;
+	TArray<FColor> Layer;
+	TArray<FColor> Out;
+	Picture.SetNumUninitialized(Width * Height);
+	Layer.SetNumUninitialized(Width * Height);
+	Out.SetNumUninitialized(Width * Height);
+	for (int32 Y = 0; Y < Height; ++Y)
+	{
+		for (int32 X = 0; X < Width; ++X)
+		{
+			const int32 I = Y * Width + X;
+			Picture[I] = FColor((uint8)(X * 7 + Y), (uint8)(Y / 5 + 40), (uint8)(X / 8 + Y / 9), 255);
+			const uint8 Alpha = (uint8)FMath::Clamp(230 - X / 9 - Y / 20, 0, 255);
+			const bool bPanel = X >= 100 && X < 500 && Y >= 700 && Y < 760;
+			Layer[I] = bPanel ? FColor(40, 90, 200, 255) : (X > 1800 && Y < 100 ? FColor(0, 0, 0, 0) : FColor(0, 0, 0, Alpha));
+		}
+	}
+	for (auto _ : State)
+	{
+		SlateLayerComposite::Composite(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height));
+		benchmark::DoNotOptimize(Out.GetData());
+	}
+	State.counters["pixels"] = (double)Width * Height;
+}
+BENCHMARK(BM_InterfaceLayerOverPicture)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -258,6 +258,8 @@ void FLaunchLoop::OpenWindow()
 	// A frame on the display is seen for a moment: a blur made anew on the way somewhere (the first
 	// frame of a screen fading in over one) need not cost more than the frames after it.
 	Application.SetCoarseBlursWhileMoving(true);
+	// A still menu over a drifting level is then one pass a picture, not every widget drawn again.
+	Application.SetKeepInterfaceLayer(true);
 	// The level is drawn again for a camera that moved by a pixel of the screen or more: a menu
 	// camera drifting slowly would otherwise have every frame drawn whole for motion nobody sees.
 	FSceneRenderer::SetDefaultMotionTolerance(1.f);

@@ -1,11 +1,14 @@
 // One frame of the application: ticking the pre-processors, laying out and painting the window
 // into the element list, and drawing only what changed since the frame before into the frame
 // buffer (a new picture of the game or new post passes repaint it all; the pixels under the
-// front-most blur are kept so that what moves over it does not blur again).
+// front-most blur are kept so that what moves over it does not blur again). In a window, widgets
+// that hold still over a moving level are kept drawn in a layer of their own, which each new
+// picture of the level only has laid over it.
 
 #include "Framework/Application/SlateApplication.h"
 
 #include "Null/NullApplication.h"
+#include "Rendering/SlateLayerComposite.h"
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "Rendering/SlateViewportScene.h"
 #include "Widgets/SWindow.h"
@@ -123,6 +126,10 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 			SoftwareRenderer->FlushCaches();
 		}
 	}
+	if (bKeepInterfaceLayer && bScenePicture && SoftwareRenderer && RenderWithLayer(Repaint, bSceneChanged, PostProcessRevision, Width, Height))
+	{
+		return;
+	}
 	// After a coarse blur, a frame in which nothing else changed is the one that shows it in full.
 	// A level whose camera still moves, by less than a pixel this frame, is drawn again in a frame
 	// or two: the coarse blur over it stands until then rather than a full one being made for a
@@ -200,8 +207,115 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	}
 }
 
+void FSlateApplication::SetKeepInterfaceLayer(bool bIn)
+{
+	bKeepInterfaceLayer = bIn;
+	ReleaseInterfaceLayer();
+	Damage.Invalidate();
+}
+
+void FSlateApplication::ReleaseInterfaceLayer()
+{
+	InterfaceLayer = FSlateFrameBuffer();
+	bInterfaceLayerValid = false;
+}
+
+bool FSlateApplication::RenderWithLayer(ESlateRepaint Repaint, bool bSceneChanged, uint32 PostProcessRevision, int32 Width, int32 Height)
+{
+	const TArray<FColor>* Picture = ViewportScene->GetPicturePixels();
+	const int64 FrameArea = (int64)Width * Height;
+	if (!Picture || Picture->Num() != FrameArea)
+	{
+		ReleaseInterfaceLayer();
+		return false;
+	}
+	// The layer's own tracker compares the elements from one frame to the next, whichever way the
+	// frame before was drawn.
+	const FSlatePixelRect Whole(0, 0, Width, Height);
+	LayerDamage.FindDamage(DrawElements, Width, Height, LayerRects);
+	int64 Changed = 0;
+	for (const FSlatePixelRect& Rect : LayerRects)
+	{
+		Changed += Rect.Intersection(Whole).GetArea();
+	}
+	LayerDamage.MarkDrawn(DrawElements, Width, Height);
+	// A blur reads the level under it, which the layer does not hold. Elements on their way
+	// somewhere (a screen fading or sliding in) would have a layer made for one frame only, and
+	// one changing over most of the frame is drawn no faster kept than drawn directly.
+	const bool bBlur = LayerDamage.GetTopBlur().bPresent;
+	if (bBlur || (bInterfaceLayerValid ? Changed * 8 > FrameArea : Changed > 0))
+	{
+		// Under a blur the layer's storage would sit beside the blur's own, the largest buffers a
+		// frame has; a screen on its way in without one has the layer made again in a moment, into
+		// storage already there.
+		if (bBlur)
+		{
+			ReleaseInterfaceLayer();
+		}
+		bInterfaceLayerValid = false;
+		return false;
+	}
+	FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
+	bReducedBlurOnScreen = false;
+	// Whatever the usual way draws next starts from a frame it did not draw.
+	Damage.Invalidate();
+	LastRepaint = FSlateRepaintStats();
+	const bool bWholeFrame = bSceneChanged || Repaint == ESlateRepaint::Full || PostProcessRevision != DrawnPostProcessRevision;
+	if (!bInterfaceLayerValid)
+	{
+		// Made when a picture is to be laid under it: a still frame over a still level has nothing
+		// to draw.
+		if (!bWholeFrame)
+		{
+			return true;
+		}
+		InterfaceLayer.Resize(Width, Height);
+		LayerRects.Reset();
+		LayerRects.Add(Whole);
+	}
+	for (const FSlatePixelRect& InRect : LayerRects)
+	{
+		const FSlatePixelRect Rect = InRect.Intersection(Whole);
+		InterfaceLayer.ClearRect(Rect.X0, Rect.Y0, Rect.X1, Rect.Y1, FLinearColor::Transparent);
+		SoftwareRenderer->DrawElements(DrawElements, InterfaceLayer, Rect, 0, ~0ull);
+		LastRepaint.LayerPixelsDrawn += Rect.GetArea();
+	}
+	const bool bLayerMade = !bInterfaceLayerValid;
+	bInterfaceLayerValid = true;
+	if (bWholeFrame || bLayerMade)
+	{
+		LayerRects.Reset();
+		LayerRects.Add(Whole);
+	}
+	if (LayerRects.Num() == 0)
+	{
+		return true;
+	}
+	for (const FSlatePixelRect& InRect : LayerRects)
+	{
+		const FSlatePixelRect Rect = InRect.Intersection(Whole);
+		SlateLayerComposite::Composite(Picture->GetData(), InterfaceLayer.GetData(), FrameBuffer.GetData(), Width, Height, Rect);
+		SoftwareRenderer->ApplyPostProcess(FrameBuffer, Rect);
+		LastRepaint.PaintedPixels += Rect.GetArea();
+		LastRepaint.Bounds = LastRepaint.Bounds.Union(Rect);
+	}
+	LastRepaint.NumRects = LayerRects.Num();
+	LastRepaint.bFromLayer = true;
+	DrawnPostProcessRevision = PostProcessRevision;
+	++NumRepaints;
+	if (const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow())
+	{
+		const FSlatePixelRect& B = LastRepaint.Bounds;
+		LastRepaint.bPresented = NativeWindow->PresentRegion(FrameBuffer.GetData(), Width, Height, Width * 4, FFrameRegion(B.X0, B.Y0, B.X1 - B.X0, B.Y1 - B.Y0));
+		NumPresents += LastRepaint.bPresented ? 1 : 0;
+	}
+	return true;
+}
+
 void FSlateApplication::ReleaseRenderingMemory()
 {
+	ReleaseInterfaceLayer();
 	if (FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer())
 	{
 		SoftwareRenderer->ReleaseMemory();

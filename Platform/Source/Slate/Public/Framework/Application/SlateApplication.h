@@ -42,6 +42,10 @@ struct FSlateRepaintStats
 	// The rectangle around everything drawn (empty when nothing was).
 	FSlatePixelRect Bounds;
 	bool bPresented = false;
+	// The frame was made by laying the kept interface layer over the level's picture, and how many
+	// pixels of that layer had to be drawn anew for it.
+	bool bFromLayer = false;
+	int64 LayerPixelsDrawn = 0;
 };
 class SWidget;
 class SWindow;
@@ -107,6 +111,11 @@ public:
 	// For frames shown on a display for a moment each: a blur made anew while anything moves is
 	// drawn coarse, and the first frame after the movement draws it in full.
 	void SetCoarseBlursWhileMoving(bool bIn) { bCoarseBlursWhileMoving = bIn; }
+	// For frames shown on a display: while the elements over the level's picture hold still (and
+	// none of them blurs), they are drawn once into a kept layer, and a new picture of the level
+	// only has that layer laid over it. Where the elements are translucent a pixel may differ by a
+	// level a channel from drawing them over the picture directly.
+	void SetKeepInterfaceLayer(bool bIn);
 	const FSlateFrameBuffer& GetFrameBuffer() const { return FrameBuffer; }
 	const FSlateWindowElementList& GetDrawElements() const { return DrawElements; }
 	const FHittestGrid& GetHittestGrid() const { return HittestGrid; }
@@ -260,6 +269,10 @@ private:
 	// The pixels of the front-most blur's area right after it was drawn, and putting part back.
 	void SaveBlurBackdrop(const FSlatePixelRect& Area);
 	void RestoreBlurBackdrop(const FSlatePixelRect& Rect);
+	// The frame from the kept interface layer over the level's picture; false when it is to be
+	// drawn the usual way (the layer is then let go).
+	bool RenderWithLayer(ESlateRepaint Repaint, bool bSceneChanged, uint32 PostProcessRevision, int32 Width, int32 Height);
+	void ReleaseInterfaceLayer();
 	void ValidateFocus();
 	void UpdateHoverAfterLayout();
 
@@ -313,6 +326,12 @@ private:
 	bool bBlurBackdropValid = false;
 	// The last frame drew a blur coarse (its strength was moving): the next is drawn whole.
 	bool bReducedBlurOnScreen = false;
+	bool bKeepInterfaceLayer = false;
+	// Holds the elements LayerDamage last marked drawn, over transparent black.
+	bool bInterfaceLayerValid = false;
+	FSlateFrameBuffer InterfaceLayer;
+	FSlateDamageTracker LayerDamage;
+	TArray<FSlatePixelRect> LayerRects;
 	FOnPostTick PostTickEvent;
 	FSimpleMulticastDelegate WindowCloseRequestedEvent;
 	FMargin SafeZoneRatio;

@@ -1,0 +1,361 @@
+// Laying a kept layer of interface pixels over a picture in one pass: the blend a translucent
+// texel of the layer's colour and coverage makes over the picture (the same arithmetic as the
+// rasterizer's), while runs the layer leaves bare take the picture as it is and runs it covers take
+// the layer as it is. A still interface over a moving level then costs one such pass a picture.
+#include "Rendering/SlateLayerComposite.h"
+
+#include "Rendering/SlateRasterKernels.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+	using SlateColorTables::FTables;
+
+	FORCEINLINE uint32 BlendWord(const FTables& T, uint32 Under, uint32 Over)
+	{
+		if (Over == 0u)
+		{
+			return Under;
+		}
+		const uint32 Alpha = Over >> 24;
+		if (Alpha == 255u)
+		{
+			return Over;
+		}
+		// A coverage byte stands for coverage * 257 of 65535, as the rasterizer's alpha does. The
+		// product is cut, not rounded, so that wide loops can take its high half as it is: the
+		// difference is a step of the 16-bit linear value, far below a level of the encoded one.
+		const uint32 Inv = (255u - Alpha) * 257u;
+		uint32 Word = 0xff000000u;
+		for (uint32 Shift = 0; Shift < 24; Shift += 8)
+		{
+			const uint32 Source = T.ToLinear[(Over >> Shift) & 255u];
+			const uint32 Dest = T.ToLinear[(Under >> Shift) & 255u];
+			const uint32 V = Source + ((Dest * Inv) >> 16);
+			Word |= (uint32)T.ToSrgb[(V < 65535u ? V : 65535u) >> 4] << Shift;
+		}
+		return Word;
+	}
+
+	void CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
+	{
+		for (int32 I = 0; I < Count; ++I)
+		{
+			Out[I] = BlendWord(T, Under[I], Over[I]);
+		}
+	}
+
+#if SLATE_WIDE_KERNELS
+	// One channel of eight pixels: the layer's colour plus the picture's times what the layer leaves
+	// uncovered, encoded.
+	template <int Shift>
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i CompositeChannel(const int* ToLinear, const int* ToSrgb, __m256i Over, __m256i Under, __m256i Inv)
+	{
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i S = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(Over, Shift), Byte), 4);
+		const __m256i D = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(Under, Shift), Byte), 4);
+		const __m256i V = _mm256_add_epi32(S, _mm256_srli_epi32(_mm256_mullo_epi32(D, Inv), 16));
+		return _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(_mm256_min_epu32(V, _mm256_set1_epi32(65535)), 4), 4);
+	}
+
+	// Eight pixels at a time; returns how many it did (a multiple of eight).
+	SLATE_WIDE_KERNEL int32 CompositeRunWide(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
+	{
+		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
+		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
+		const __m256i Byte = _mm256_set1_epi32(255);
+		const __m256i Zero = _mm256_setzero_si256();
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Over + I));
+			__m256i* Dst = reinterpret_cast<__m256i*>(Out + I);
+			if (_mm256_testz_si256(L, L))
+			{
+				if (Out != Under)
+				{
+					_mm256_storeu_si256(Dst, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Under + I)));
+				}
+				continue;
+			}
+			const __m256i Alpha = _mm256_srli_epi32(L, 24);
+			const __m256i Opaque = _mm256_cmpeq_epi32(Alpha, Byte);
+			if (_mm256_movemask_epi8(Opaque) == -1)
+			{
+				_mm256_storeu_si256(Dst, L);
+				continue;
+			}
+			const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Under + I));
+			const __m256i Inv = _mm256_mullo_epi32(_mm256_sub_epi32(Byte, Alpha), _mm256_set1_epi32(257));
+			const __m256i E0 = CompositeChannel<0>(ToLinear, ToSrgb, L, P, Inv);
+			const __m256i E1 = CompositeChannel<8>(ToLinear, ToSrgb, L, P, Inv);
+			const __m256i E2 = CompositeChannel<16>(ToLinear, ToSrgb, L, P, Inv);
+			__m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_set1_epi32((int)0xff000000u)));
+			// Bare pixels keep the picture's word and covered ones the layer's, as the plain loop does.
+			Word = _mm256_blendv_epi8(Word, L, Opaque);
+			Word = _mm256_blendv_epi8(Word, P, _mm256_cmpeq_epi32(L, Zero));
+			_mm256_storeu_si256(Dst, Word);
+		}
+		return I;
+	}
+
+	// Sixteen-bit lanes, eight pixels a register: the colours of both are decoded by shuffles from
+	// the table held in registers, and only the encoding looks up memory.
+	namespace Shuffle
+	{
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
+		struct FLinearTable
+		{
+			__m512i Part[8];
+		};
+
+		// The linear-to-sRGB table without a lookup in memory: a 16-bit linear value's integer
+		// square root picks one of 256 runs of values (the square root follows the encoding's curve
+		// closely enough that no run spans more than three codes), and within its run the code is
+		// the run's first plus one for each step at or below the value. The tables are 16-bit
+		// entries held in registers like the decoding table.
+		// Runs past these have one step at most, so the tables of every register the loop needs fit in
+		// the registers there are.
+		constexpr int32 SecondStepRuns = 64;
+
+		struct FEncodeTable
+		{
+			uint16 Base[256];
+			// The value before each step (a step at V counts for values above V - 1); 0xffff: none.
+			uint16 Step1[256];
+			uint16 Step2[256];
+			bool bValid = true;
+		};
+
+		const FEncodeTable& GetEncodeTable(const FTables& T)
+		{
+			static const FEncodeTable Table = [&T]
+			{
+				FEncodeTable Made;
+				int32 Run = -1;
+				for (uint32 V = 0; V <= 65535u; ++V)
+				{
+					const int32 Root = (int32)sqrtf((float)V);
+					const uint16 Code = T.ToSrgb[V >> 4];
+					if (Root != Run)
+					{
+						Run = Root;
+						Made.Base[Root] = Code;
+						Made.Step1[Root] = 0xffff;
+						Made.Step2[Root] = 0xffff;
+						continue;
+					}
+					const uint16 Reached = (uint16)(Made.Base[Root] + (Made.Step1[Root] != 0xffff ? 1 : 0) + (Made.Step2[Root] != 0xffff ? 1 : 0));
+					if (Code == Reached)
+					{
+						continue;
+					}
+					if (Code != Reached + 1 || Made.Step2[Root] != 0xffff)
+					{
+						Made.bValid = false;
+					}
+					else if (Made.Step1[Root] == 0xffff)
+					{
+						Made.Step1[Root] = (uint16)(V - 1);
+					}
+					else
+					{
+						Made.Step2[Root] = (uint16)(V - 1);
+					}
+				}
+				// A second step comes only where codes are dense, among the first runs: those are all
+				// the encoding keeps in registers.
+				for (int32 Root = SecondStepRuns; Root < 256; ++Root)
+				{
+					Made.bValid = Made.bValid && Made.Step2[Root] == 0xffff;
+				}
+				return Made;
+			}();
+			return Table;
+		}
+
+		struct FEncodeRegisters
+		{
+			__m512i Base[8];
+			__m512i Step1[8];
+			__m512i Step2[SecondStepRuns / 32];
+		};
+
+		FORCEINLINE __m512i Lookup256(const __m512i* Part, __m512i Index, __mmask32 Bit6, __mmask32 Bit7)
+		{
+			const __m512i A = _mm512_permutex2var_epi16(Part[0], Index, Part[1]);
+			const __m512i B = _mm512_permutex2var_epi16(Part[2], Index, Part[3]);
+			const __m512i C = _mm512_permutex2var_epi16(Part[4], Index, Part[5]);
+			const __m512i E = _mm512_permutex2var_epi16(Part[6], Index, Part[7]);
+			return _mm512_mask_blend_epi16(Bit7, _mm512_mask_blend_epi16(Bit6, A, B), _mm512_mask_blend_epi16(Bit6, C, E));
+		}
+
+		FORCEINLINE __m256i RootHalf(__m256i Values)
+		{
+			return _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(_mm512_sqrt_ps(_mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(Values)))));
+		}
+
+		// 32 16-bit linear values to their sRGB codes, one a 16-bit lane.
+		FORCEINLINE __m512i Encode(const FEncodeRegisters& E, __m512i V)
+		{
+			const __m512i Root = _mm512_inserti64x4(_mm512_castsi256_si512(RootHalf(_mm512_castsi512_si256(V))), RootHalf(_mm512_extracti64x4_epi64(V, 1)), 1);
+			const __mmask32 Bit6 = _mm512_test_epi16_mask(Root, _mm512_set1_epi16(64));
+			const __mmask32 Bit7 = _mm512_test_epi16_mask(Root, _mm512_set1_epi16(128));
+			const __m512i One = _mm512_set1_epi16(1);
+			__m512i Code = Lookup256(E.Base, Root, Bit6, Bit7);
+			Code = _mm512_mask_add_epi16(Code, _mm512_cmpgt_epu16_mask(V, Lookup256(E.Step1, Root, Bit6, Bit7)), Code, One);
+			const __mmask32 Second = _mm512_cmplt_epu16_mask(Root, _mm512_set1_epi16(SecondStepRuns)) &
+									 _mm512_cmpgt_epu16_mask(V, _mm512_permutex2var_epi16(E.Step2[0], Root, E.Step2[1]));
+			return _mm512_mask_add_epi16(Code, Second, Code, One);
+		}
+
+		// The four bytes of eight pixels as 32 16-bit linear values in pixel order.
+		FORCEINLINE __m512i Decode(const FLinearTable& L, __m256i Bytes)
+		{
+			const __m512i Index = _mm512_cvtepu8_epi16(Bytes);
+			const __m512i A = _mm512_permutex2var_epi16(L.Part[0], Index, L.Part[1]);
+			const __m512i B = _mm512_permutex2var_epi16(L.Part[2], Index, L.Part[3]);
+			const __m512i C = _mm512_permutex2var_epi16(L.Part[4], Index, L.Part[5]);
+			const __m512i E = _mm512_permutex2var_epi16(L.Part[6], Index, L.Part[7]);
+			const __mmask32 Bit6 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(64));
+			const __mmask32 Bit7 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(128));
+			return _mm512_mask_blend_epi16(Bit7, _mm512_mask_blend_epi16(Bit6, A, B), _mm512_mask_blend_epi16(Bit6, C, E));
+		}
+
+		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
+		{
+			FLinearTable L;
+			FEncodeRegisters Enc;
+			const FEncodeTable& EncodeTable = GetEncodeTable(T);
+			for (int32 I = 0; I < 8; ++I)
+			{
+				L.Part[I] = _mm512_loadu_si512(T.ToLinear + I * 32);
+				Enc.Base[I] = _mm512_loadu_si512(EncodeTable.Base + I * 32);
+				Enc.Step1[I] = _mm512_loadu_si512(EncodeTable.Step1 + I * 32);
+			}
+			for (int32 I = 0; I < SecondStepRuns / 32; ++I)
+			{
+				Enc.Step2[I] = _mm512_loadu_si512(EncodeTable.Step2 + I * 32);
+			}
+			const __m256i Byte = _mm256_set1_epi32(255);
+			const __m256i AlphaWord = _mm256_set1_epi32((int)0xff000000u);
+			// Each pixel's uncovered share, the low half of its word, spread over its four lanes.
+			const __m512i Spread = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8, 6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
+			int32 I = 0;
+			for (; I + 8 <= Count; I += 8)
+			{
+				const __m256i Lw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Over + I));
+				__m256i* Dst = reinterpret_cast<__m256i*>(Out + I);
+				const __m256i Pw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Under + I));
+				if (_mm256_testz_si256(Lw, Lw))
+				{
+					_mm256_storeu_si256(Dst, Pw);
+					continue;
+				}
+				const __m256i Alpha = _mm256_srli_epi32(Lw, 24);
+				const __m256i Opaque = _mm256_cmpeq_epi32(Alpha, Byte);
+				if (_mm256_movemask_epi8(Opaque) == -1)
+				{
+					_mm256_storeu_si256(Dst, Lw);
+					continue;
+				}
+				const __m256i Inv32 = _mm256_mullo_epi32(_mm256_sub_epi32(Byte, Alpha), _mm256_set1_epi32(257));
+				const __m512i Inv = _mm512_permutexvar_epi16(Spread, _mm512_castsi256_si512(Inv32));
+				const __m512i V = _mm512_adds_epu16(Decode(L, Lw), _mm512_mulhi_epu16(Decode(L, Pw), Inv));
+				const __m256i Bytes = _mm512_cvtepi16_epi8(Encode(Enc, V));
+				__m256i Word = _mm256_or_si256(Bytes, AlphaWord);
+				// Bare pixels keep the picture's word and covered ones the layer's, as the plain loop does.
+				Word = _mm256_blendv_epi8(Word, Lw, Opaque);
+				Word = _mm256_blendv_epi8(Word, Pw, _mm256_cmpeq_epi32(Lw, _mm256_setzero_si256()));
+				_mm256_storeu_si256(Dst, Word);
+			}
+			return I;
+		}
+#pragma GCC pop_options
+	}
+
+	bool HasShuffleDecode()
+	{
+		static const bool bShuffle = []
+		{
+			__builtin_cpu_init();
+			return SlateRaster::HasWideKernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+				   Shuffle::GetEncodeTable(SlateColorTables::Get()).bValid;
+		}();
+		return bShuffle;
+	}
+#endif
+}
+
+namespace SlateLayerComposite
+{
+	namespace
+	{
+		std::atomic<EKernels> GKernels{EKernels::Widest};
+	}
+
+	void SetKernels(EKernels Kernels)
+	{
+		GKernels.store(Kernels, std::memory_order_relaxed);
+	}
+
+	void Composite(const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, int32 Height, const FSlatePixelRect& InRect)
+	{
+		const FSlatePixelRect Rect = InRect.Intersection(FSlatePixelRect(0, 0, Width, Height));
+		if (Rect.IsEmpty() || !Picture || !Layer || !Out)
+		{
+			return;
+		}
+		const FTables& T = SlateColorTables::Get();
+		const int32 Count = Rect.X1 - Rect.X0;
+		const EKernels Kernels = GKernels.load(std::memory_order_relaxed);
+		auto Rows = [&](int32 Y0, int32 Y1)
+		{
+			for (int32 Y = Y0; Y < Y1; ++Y)
+			{
+				const int64 Start = (int64)Y * Width + Rect.X0;
+				const uint32* Under = reinterpret_cast<const uint32*>(Picture + Start);
+				const uint32* Over = reinterpret_cast<const uint32*>(Layer + Start);
+				uint32* Row = reinterpret_cast<uint32*>(Out + Start);
+				int32 Done = 0;
+#if SLATE_WIDE_KERNELS
+				if (Kernels == EKernels::Widest && HasShuffleDecode())
+				{
+					Done = Shuffle::CompositeRun(T, Under, Over, Row, Count);
+				}
+				else if (Kernels != EKernels::Plain && SlateRaster::HasWideKernels())
+				{
+					Done = CompositeRunWide(T, Under, Over, Row, Count);
+				}
+#endif
+				CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+			}
+		};
+		// A frame's worth is laid by several threads, a band of rows each: it comes with every new
+		// picture of the level, and the frame waits for it.
+		constexpr int32 BandRows = 64;
+		const int32 NumRows = Rect.Y1 - Rect.Y0;
+		if (Rect.GetArea() < (1 << 16) || NumRows <= BandRows)
+		{
+			Rows(Rect.Y0, Rect.Y1);
+			return;
+		}
+		ParallelFor((NumRows + BandRows - 1) / BandRows, [&](int32 Band)
+					{ Rows(Rect.Y0 + Band * BandRows, FMath::Min(Rect.Y1, Rect.Y0 + (Band + 1) * BandRows)); });
+	}
+
+	FColor CompositePixel(const FColor& Picture, const FColor& Layer)
+	{
+		uint32 Under, Over;
+		std::memcpy(&Under, &Picture, sizeof(Under));
+		std::memcpy(&Over, &Layer, sizeof(Over));
+		const uint32 Word = BlendWord(SlateColorTables::Get(), Under, Over);
+		FColor Result;
+		std::memcpy(static_cast<void*>(&Result), &Word, sizeof(Result));
+		return Result;
+	}
+}

@@ -1,0 +1,161 @@
+// A kept layer of interface elements laid over a picture must show what drawing those elements
+// over the picture shows: to the bit where they cover it whole or leave it bare, within a level a
+// channel where they are translucent, and the same from every width of loop as from one pixel at a
+// time.
+#include "Brushes/SlateColorBrush.h"
+#include "Brushes/SlateImageBrush.h"
+#include "Rendering/DrawElements.h"
+#include "Rendering/SlateFrameBuffer.h"
+#include "Rendering/SlateLayerComposite.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+#include "Styling/CoreStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+	// Not a multiple of eight wide, so every row ends in pixels the wide loops leave to the plain one.
+	constexpr int32 Width = 203;
+	constexpr int32 Height = 120;
+
+	FPaintGeometry Box(float X, float Y, float W, float H)
+	{
+		return FPaintGeometry(FVector2D(X, Y), FVector2D(W, H), 1.f);
+	}
+
+	// Every byte in every channel somewhere, in steps and in noise, as a lit level has them.
+	FSlateFrameBuffer MakePicture()
+	{
+		FSlateFrameBuffer Picture(Width, Height);
+		uint32 Noise = 12345u;
+		for (int32 Y = 0; Y < Height; ++Y)
+		{
+			for (int32 X = 0; X < Width; ++X)
+			{
+				Noise = Noise * 1664525u + 1013904223u;
+				const uint8 Grain = (uint8)(Noise >> 24);
+				Picture.SetPixel(X, Y, FColor((uint8)(X * 255 / (Width - 1)), (uint8)(Y * 255 / (Height - 1)), X % 3 == 0 ? Grain : (uint8)((X + Y) * 3), 255));
+			}
+		}
+		return Picture;
+	}
+
+	TSharedPtr<FSlateTextureData> MakeTranslucentTexture(int32 Size)
+	{
+		TArray<FColor> Pixels;
+		for (int32 I = 0; I < Size * Size; ++I)
+		{
+			Pixels.Add(FColor((uint8)(I * 7), (uint8)(I / Size * 9), 200, (uint8)(I % Size * 255 / (Size - 1))));
+		}
+		return MakeShared<FSlateTextureData>(Size, Size, Pixels);
+	}
+}
+
+TEST(LayerComposite, ShowsWhatDrawingTheElementsOverThePictureShows)
+{
+	const FSlateColorBrush White(FLinearColor::White);
+	const FSlateImageBrush Picture1x(MakeTranslucentTexture(40), FVector2D(40.f, 40.f));
+	const FSlateImageBrush Glow(MakeTranslucentTexture(16), FVector2D(16.f, 16.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);
+	struct FCase
+	{
+		const char* What;
+		std::function<void(FSlateWindowElementList&)> Make;
+	};
+	const FCase Cases[] = {
+		{"translucent boxes, one over another", [&](FSlateWindowElementList& List)
+		 {
+			 FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 150.f, 90.f), &White, ESlateDrawEffect::None, FLinearColor(0.f, 0.f, 0.f, 0.55f));
+			 FSlateDrawElement::MakeBox(List, 1, Box(30.f, 20.f, 150.f, 90.f), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.5f, 0.1f, 0.3f));
+			 FSlateDrawElement::MakeBox(List, 2, Box(60.f, 40.f, 120.f, 60.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.4f, 1.f, 0.02f));
+		 }},
+		{"text, plain and translucent", [&](FSlateWindowElementList& List)
+		 {
+			 FSlateDrawElement::MakeText(List, 0, Box(4.f, 10.f, 190.f, 30.f), FString(TEXT("NEW GAME")), Font, ESlateDrawEffect::None, FLinearColor::White);
+			 FSlateDrawElement::MakeText(List, 0, Box(4.f, 60.f, 190.f, 30.f), FString(TEXT("Settings")), Font, ESlateDrawEffect::None, FLinearColor(1.f, 0.7f, 0.2f, 0.6f));
+		 }},
+		{"a picture at its size", [&](FSlateWindowElementList& List)
+		 { FSlateDrawElement::MakeBox(List, 0, Box(11.f, 7.f, 40.f, 40.f), &Picture1x, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.9f)); }},
+		{"a glow blown up over the picture", [&](FSlateWindowElementList& List)
+		 { FSlateDrawElement::MakeBox(List, 0, Box(-20.f, -10.f, 240.f, 140.f), &Glow, ESlateDrawEffect::None, FLinearColor(1.f, 0.9f, 0.6f, 0.8f)); }},
+		{"a darkening gradient and an opaque panel on it", [&](FSlateWindowElementList& List)
+		 {
+			 TArray<FSlateGradientStop> Stops;
+			 Stops.Add(FSlateGradientStop(FVector2D(0.f, 0.f), FLinearColor(0.f, 0.f, 0.f, 0.95f)));
+			 Stops.Add(FSlateGradientStop(FVector2D((float)Width, 0.f), FLinearColor(0.f, 0.f, 0.f, 0.f)));
+			 FSlateDrawElement::MakeGradient(List, 0, Box(0.f, 0.f, (float)Width, (float)Height), Stops, Orient_Vertical);
+			 FSlateDrawElement::MakeBox(List, 1, Box(20.f, 70.f, 90.f, 30.f), &White, ESlateDrawEffect::None, FLinearColor(0.1f, 0.2f, 0.3f, 1.f));
+			 FSlateDrawElement::MakeText(List, 2, Box(24.f, 72.f, 90.f, 30.f), FString(TEXT("QUIT")), Font, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, 0.8f));
+		 }},
+	};
+	const FSlateFrameBuffer Picture = MakePicture();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FSlateWindowElementList List;
+		Case.Make(List);
+		FSlateSoftwareRenderer DirectRenderer;
+		FSlateFrameBuffer Direct = Picture;
+		DirectRenderer.DrawElements(List, Direct);
+		FSlateSoftwareRenderer LayerRenderer;
+		FSlateFrameBuffer Layer(Width, Height);
+		Layer.Clear(FLinearColor::Transparent);
+		LayerRenderer.DrawElements(List, Layer);
+		FSlateFrameBuffer Laid(Width, Height);
+		SlateLayerComposite::Composite(Picture.GetData(), Layer.GetData(), Laid.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height));
+		for (const SlateLayerComposite::EKernels Kernels : {SlateLayerComposite::EKernels::Gather, SlateLayerComposite::EKernels::Plain})
+		{
+			SlateLayerComposite::SetKernels(Kernels);
+			FSlateFrameBuffer Narrower(Width, Height);
+			SlateLayerComposite::Composite(Picture.GetData(), Layer.GetData(), Narrower.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height));
+			SlateLayerComposite::SetKernels(SlateLayerComposite::EKernels::Widest);
+			EXPECT_EQ(CompareFrames(Narrower, Laid, 0).PixelsOverTolerance, 0) << "narrower loops differ";
+		}
+
+		int32 MaxDelta = 0;
+		int32 Translucent = 0;
+		int32 Inexact = 0;
+		int32 Unlike = 0;
+		for (int32 Y = 0; Y < Height; ++Y)
+		{
+			for (int32 X = 0; X < Width; ++X)
+			{
+				const FColor Want = Direct.GetPixel(X, Y);
+				const FColor Got = Laid.GetPixel(X, Y);
+				const FColor Over = Layer.GetPixel(X, Y);
+				const int32 Delta = FMath::Max(FMath::Abs(Want.R - Got.R), FMath::Max(FMath::Abs(Want.G - Got.G), FMath::Abs(Want.B - Got.B)));
+				MaxDelta = FMath::Max(MaxDelta, Delta);
+				const bool bWhole = Over == FColor(0, 0, 0, 0) || Over.A == 255;
+				Translucent += bWhole ? 0 : 1;
+				Inexact += bWhole && Delta != 0 ? 1 : 0;
+				Unlike += Got == SlateLayerComposite::CompositePixel(Picture.GetPixel(X, Y), Over) ? 0 : 1;
+			}
+		}
+		EXPECT_GT(Translucent, 0) << "the case shows nothing translucent";
+		EXPECT_LE(MaxDelta, 1);
+		EXPECT_EQ(Inexact, 0) << "pixels covered whole or left bare differ";
+		EXPECT_EQ(Unlike, 0) << "pixels differ from the one-at-a-time blend";
+	}
+}
+
+// Only the rectangle asked for is written, and the output may be the picture itself.
+TEST(LayerComposite, WritesOnlyItsRectangleAndMayWriteOverThePicture)
+{
+	const FSlateFrameBuffer Picture = MakePicture();
+	FSlateFrameBuffer Layer(Width, Height);
+	Layer.Clear(FLinearColor(0.2f, 0.3f, 0.4f, 0.5f));
+	FSlateFrameBuffer Out = Picture;
+	const FSlatePixelRect Rect(13, 9, 170, 50);
+	SlateLayerComposite::Composite(Out.GetData(), Layer.GetData(), Out.GetData(), Width, Height, FSlatePixelRect(13, 9, 170, 50));
+	for (int32 Y = 0; Y < Height; ++Y)
+	{
+		for (int32 X = 0; X < Width; ++X)
+		{
+			const bool bInside = Rect.Contains(FSlatePixelRect(X, Y, X + 1, Y + 1));
+			const FColor Want = bInside ? SlateLayerComposite::CompositePixel(Picture.GetPixel(X, Y), Layer.GetPixel(X, Y)) : Picture.GetPixel(X, Y);
+			ASSERT_EQ(Out.GetPixel(X, Y), Want) << X << ", " << Y;
+		}
+	}
+}

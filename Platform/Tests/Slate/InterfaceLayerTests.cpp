@@ -1,0 +1,232 @@
+// A window's frames over a moving level lay a kept layer of the interface over each new picture:
+// the layer is drawn once while the widgets hold still, drawn again where one changes (a hover),
+// never used under a blur (which reads the level), and what it shows stays within a level a
+// channel of drawing the widgets over the picture.
+#include "SlateTestWidgets.h"
+
+#include "Brushes/SlateColorBrush.h"
+#include "Null/NullApplication.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+#include "Rendering/SlateViewportScene.h"
+#include "Styling/CoreStyle.h"
+#include "Widgets/Layout/SBackgroundBlur.h"
+#include "Widgets/Layout/SBorder.h"
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/SBoxPanel.h"
+#include "Widgets/SOverlay.h"
+#include "Widgets/Text/STextBlock.h"
+
+namespace
+{
+	const FSlateColorBrush WhiteBrush(FLinearColor::White);
+
+	// A level whose camera moves whenever the test says so: each move is a new picture.
+	class FMovingScene : public ISlateViewportScene
+	{
+	public:
+		void UpdatePicture(int32 Width, int32 Height, const TFunction<void()>& BeforeDrawing) override
+		{
+			if (Width == PictureWidth && Height == PictureHeight && Drawn == Moves)
+			{
+				return;
+			}
+			if (BeforeDrawing)
+			{
+				BeforeDrawing();
+			}
+			PictureWidth = Width;
+			PictureHeight = Height;
+			Drawn = Moves;
+			Pixels.SetNumUninitialized(Width * Height);
+			for (int32 Y = 0; Y < Height; ++Y)
+			{
+				for (int32 X = 0; X < Width; ++X)
+				{
+					const int32 U = X + Moves * 3;
+					Pixels[Y * Width + X] = FColor((uint8)(U * 5 + Y), (uint8)(Y * 2 + 30), (uint8)((U ^ Y) * 3), 255);
+				}
+			}
+			++Revision;
+		}
+		uint64 GetPictureRevision() const override { return Revision; }
+		bool HasPicture() const override { return Pixels.Num() > 0; }
+		void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& InRect) const override
+		{
+			const FSlatePixelRect Rect = InRect.Intersection(FSlatePixelRect(0, 0, PictureWidth, PictureHeight));
+			for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
+			{
+				for (int32 X = Rect.X0; X < Rect.X1; ++X)
+				{
+					Frame.SetPixel(X, Y, Pixels[Y * PictureWidth + X]);
+				}
+			}
+		}
+		const TArray<FColor>* GetPicturePixels() const override { return Pixels.Num() > 0 ? &Pixels : nullptr; }
+		bool IsPictureMoving() const override { return true; }
+
+		int32 Moves = 0;
+
+	private:
+		TArray<FColor> Pixels;
+		int32 PictureWidth = 0;
+		int32 PictureHeight = 0;
+		int32 Drawn = -1;
+		uint64 Revision = 0;
+	};
+
+	// A panel that lights up under the pointer, as a menu button does.
+	class SHoverPanel : public SLeafWidget
+	{
+	public:
+		SLATE_BEGIN_ARGS(SHoverPanel) {}
+		SLATE_END_ARGS()
+		void Construct(const FArguments&) {}
+		void OnMouseEnter(const FGeometry& Geometry, const FPointerEvent& Event) override
+		{
+			SLeafWidget::OnMouseEnter(Geometry, Event);
+			Invalidate(EInvalidateWidgetReason::Paint);
+		}
+		void OnMouseLeave(const FPointerEvent& Event) override
+		{
+			SLeafWidget::OnMouseLeave(Event);
+			Invalidate(EInvalidateWidgetReason::Paint);
+		}
+
+	protected:
+		FVector2D ComputeDesiredSize(float) const override { return FVector2D(160.f, 40.f); }
+		int32 OnPaint(const FPaintArgs&, const FGeometry& Geometry, const FSlateRect&, FSlateWindowElementList& Out, int32 LayerId, const FWidgetStyle&, bool) const override
+		{
+			const FLinearColor Colour = IsHovered() ? FLinearColor(1.f, 0.6f, 0.1f, 0.7f) : FLinearColor(0.1f, 0.1f, 0.2f, 0.4f);
+			FSlateDrawElement::MakeBox(Out, LayerId, Geometry.ToPaintGeometry(), &WhiteBrush, ESlateDrawEffect::None, Colour);
+			return LayerId;
+		}
+	};
+
+	class FInterfaceLayerTest : public FSlateTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FSlateTest::SetUp();
+			App().SetViewportSize(FVector2D((float)Width, (float)Height));
+			App().SetRenderEveryFrame(true);
+			App().SetKeepInterfaceLayer(true);
+			Window = MakeShared<FNullWindow>();
+			App().GetRootWindow()->SetNativeWindow(Window);
+			Scene = MakeShared<FMovingScene>();
+			App().SetViewportScene(Scene);
+			const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 16.f);
+			SetContent(SNew(SOverlay) +
+					   SOverlay::Slot()[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.f, 0.45f))] +
+					   SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SAssignNew(Button, SHoverPanel)] + SVerticalBox::Slot().AutoHeight()[SNew(STextBlock).Font(Font).Text(FText::FromString(TEXT("SETTINGS")))] + SVerticalBox::Slot().AutoHeight()[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.2f, 0.3f, 0.5f)).Padding(6.f)[SNew(STextBlock).Font(Font).Text(FText::FromString(TEXT("QUIT")))]]]);
+			Frame(3);
+		}
+
+		// The frame the usual way: the picture, and every element drawn over it by a renderer of
+		// its own.
+		FSlateFrameBuffer DrawnOverThePicture() const
+		{
+			FSlateFrameBuffer Whole(Width, Height);
+			Scene->CopyPicture(Whole, FSlatePixelRect(0, 0, Width, Height));
+			FSlateSoftwareRenderer Renderer;
+			Renderer.DrawWindow(App().GetDrawElements(), Whole);
+			return Whole;
+		}
+
+		void MoveCamera()
+		{
+			++Scene->Moves;
+			Frame();
+		}
+
+		static constexpr int32 Width = 400;
+		static constexpr int32 Height = 240;
+		TSharedPtr<FNullWindow> Window;
+		TSharedPtr<FMovingScene> Scene;
+		TSharedPtr<SHoverPanel> Button;
+	};
+}
+
+TEST_F(FInterfaceLayerTest, StillWidgetsAreDrawnOnceAndLaidOverEachNewPicture)
+{
+	const int64 FrameArea = (int64)Width * Height;
+	MoveCamera();
+	EXPECT_TRUE(App().GetLastRepaint().bFromLayer);
+	EXPECT_EQ(App().GetLastRepaint().LayerPixelsDrawn, FrameArea) << "the layer is made whole first";
+	for (int32 Move = 0; Move < 3; ++Move)
+	{
+		MoveCamera();
+		const FSlateRepaintStats& Stats = App().GetLastRepaint();
+		EXPECT_TRUE(Stats.bFromLayer);
+		EXPECT_EQ(Stats.LayerPixelsDrawn, 0) << "still widgets were drawn again";
+		EXPECT_EQ(Stats.PaintedPixels, FrameArea);
+		EXPECT_TRUE(Stats.bPresented);
+		EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+	}
+	// Nothing moves: nothing is drawn or presented.
+	Frame();
+	EXPECT_EQ(App().GetLastRepaint().PaintedPixels, 0);
+	EXPECT_FALSE(App().GetLastRepaint().bPresented);
+}
+
+TEST_F(FInterfaceLayerTest, AHoverDrawsTheLayerAgainWhereItChanged)
+{
+	MoveCamera();
+	const FGeometry& Geometry = Button->GetCachedGeometry();
+	const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5f;
+	const int64 ButtonArea = (int64)(Geometry.GetAbsoluteSize().X * Geometry.GetAbsoluteSize().Y);
+	for (const bool bOver : {true, false})
+	{
+		SCOPED_TRACE(bOver ? "pointer over the button" : "pointer away");
+		MoveMouse(bOver ? Centre : FVector2D((float)Width - 5.f, (float)Height - 5.f));
+		// Over a level that held still only the button's pixels are laid again; a level that moved
+		// has the changed layer laid over its new picture whole.
+		for (const bool bMoved : {false, true})
+		{
+			if (bMoved)
+			{
+				MoveCamera();
+			}
+			else
+			{
+				Frame();
+			}
+			const FSlateRepaintStats& Stats = App().GetLastRepaint();
+			EXPECT_TRUE(Stats.bFromLayer);
+			if (!bMoved)
+			{
+				EXPECT_GE(Stats.LayerPixelsDrawn, ButtonArea);
+				EXPECT_LT(Stats.LayerPixelsDrawn, (int64)Width * Height / 4);
+				EXPECT_EQ(Stats.PaintedPixels, Stats.LayerPixelsDrawn);
+			}
+			else
+			{
+				EXPECT_EQ(Stats.LayerPixelsDrawn, 0);
+			}
+			EXPECT_EQ(Button->IsHovered(), bOver);
+			EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+		}
+	}
+}
+
+TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAfter)
+{
+	MoveCamera();
+	TSharedPtr<SBox> Dialog;
+	SetContent(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SAssignNew(Dialog, SBox).WidthOverride(200.f).HeightOverride(120.f)[SNew(SBackgroundBlur).BlurStrength(4.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.f, 0.3f))]]]);
+	for (int32 Step = 0; Step < 3; ++Step)
+	{
+		MoveCamera();
+		EXPECT_FALSE(App().GetLastRepaint().bFromLayer);
+		EXPECT_GT(App().GetLastRepaint().PaintedPixels, 0);
+		EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 0) << "step " << Step;
+	}
+	// Without the blur the widgets are still again for a frame, then the layer is made anew.
+	SetContent(SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.3f, 0.f, 0.f, 0.5f)));
+	MoveCamera();
+	EXPECT_FALSE(App().GetLastRepaint().bFromLayer);
+	MoveCamera();
+	EXPECT_TRUE(App().GetLastRepaint().bFromLayer);
+	EXPECT_EQ(App().GetLastRepaint().LayerPixelsDrawn, (int64)Width * Height);
+	EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+}
