@@ -1467,12 +1467,10 @@ TEST_F(FRenderFixture, AFrameDrawnByManyThreadsIsTheFrameOneThreadDraws)
 		const TArray<FColor> Single = Draw(Alone, Step);
 		FApp::SetUseThreadingForPerformance(true);
 		EXPECT_TRUE(Shared == Single) << "step " << Step;
-		// A picture sampled from a strip's own first row may round a level apart from the whole, and
-		// the translucent layers over it add up to a few.
 		Draw(Banded, Step, false);
 		const FSlateFrameBuffer Whole = Frame;
 		Draw(Strips, Step, false, 8);
-		const FSlateImageDifference Difference = CompareFrames(Whole, Frame, 4);
+		const FSlateImageDifference Difference = CompareFrames(Whole, Frame, 0);
 		EXPECT_EQ(Difference.PixelsOverTolerance, 0) << "step " << Step << " in strips, off by up to " << Difference.MaxChannelDelta;
 	}
 }
