@@ -552,7 +552,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		bool bKeptValid = false;
 		// Under a picture blown up over much of the frame lies mostly a backdrop of one colour.
 		bool bBlownUp = false;
-		const int64 Area = (int64)(X1 - X0) * (Y1 - Y0);
+		// All of it the draw shows, not just the band of rows this thread draws, decides.
+		const int64 Area = (int64)(X1 - X0) * (FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.WholeY1) - FMath::Max(SnapEdge(T.Translation.Y), Clip.WholeY0));
 		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0])
 		{
 			const bool bOpaque = TintFixed[3] >= 65536u && DigestTexture(Texture).bOpaque;
@@ -896,6 +897,10 @@ SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
 	for (const FMagnifiedEntry& Entry : MagnifiedCache)
 	{
 		Bytes += Entry.GetAllocatedBytes();
+	}
+	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
+	{
+		Bytes += Band->GetKeptPictureMemoryBytes();
 	}
 	return Bytes;
 }

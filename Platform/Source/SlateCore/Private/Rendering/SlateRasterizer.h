@@ -114,6 +114,15 @@ public:
 	SIZE_T GetKeptPictureMemoryBytes() const;
 	// A big area is drawn by several threads at once, in up to this many bands of rows.
 	static constexpr int32 MaxRowBands = 16;
+	// How many bands of rows a big region's element list is drawn in at once, each by its own
+	// thread: 0 as many as there are threads (up to DefaultElementBands), 1 all on the calling
+	// thread (a measure against another one-thread renderer stays a fair one).
+	void SetElementBands(int32 InBands) { ElementBandLimit = FMath::Clamp(InBands, 0, MaxRowBands); }
+	static constexpr int32 DefaultElementBands = 8;
+	// Below this many pixels a region is drawn on one thread: waking the others costs more.
+	static constexpr int64 ElementBandMinPixels = 1 << 17;
+	// Nor is a band made thinner than this: elements crossing many bands are set up in each.
+	static constexpr int32 ElementBandMinRows = 32;
 
 	// How many blurs were made coarse, ever (their strength was changing, or one was made anew
 	// while coarse-while-moving is set): a frame that made one is drawn whole again once nothing
@@ -156,11 +165,15 @@ public:
 		int32 Y1 = 0;
 		int32 FirstStencil = 0;
 		int32 NumStencils = 0;
+		// The rows it holds in the whole region drawn: a band of them drawn by one thread holds
+		// fewer, but what is worth keeping is decided by all of them.
+		int32 WholeY0 = 0;
+		int32 WholeY1 = 0;
 		bool IsEmpty() const { return X1 <= X0 || Y1 <= Y0; }
 	};
 
 private:
-	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region);
+	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region, const FSlatePixelRect& WholeRegion);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
@@ -496,6 +509,30 @@ private:
 	TArray<uint16> BlurB;
 
 	void DrawRange(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey, bool bCleared);
+	// One element that draws only where it lies (any but a blur).
+	void DrawElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
+	// How many bands of rows Region is drawn in.
+	int32 CountElementBands(const FSlatePixelRect& Region) const;
+	// The element list drawn in Bands bands of rows of Region at once: the elements between two
+	// blurs (and on either side of the kept copy at KeepAt) by every band, each on its own thread,
+	// and each blur, which reads the pixels of every band, by this one once all bands are there.
+	void DrawBanded(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, int32 Bands, int32 StartPosition,
+					int32 KeepAt, uint32 ReducedAtStart, uint64 MinKey, uint64 MaxKey, bool bCovers, bool bAnyBlur);
+	// As a band's own rasterizer: the start of a frame drawn within rows Band of the frame's
+	// pixels, in the draw order SortKeys (covers looked for from StartPosition on when bCovers).
+	void BeginBand(const FSlateWindowElementList& ElementList, FColor* InPixels, int32 Width, int32 Height, const FSlatePixelRect& Band, const FSlatePixelRect& Whole,
+				   const TArray<uint64>& InSortKeys, int32 StartPosition, int32 KeepAt, bool bCovers);
+	// The elements at Positions of the draw order, within the band.
+	void DrawBandElements(const FSlateWindowElementList& ElementList, const int32* Positions, int32 Count, int32 KeepAt);
+	// The end of a whole frame: kept pictures and lines it did not draw let go.
+	void EndBand(bool bDropUnused);
+	int32 ElementBandLimit = 0;
+	// Each band's rasterizer, with its own scratch and kept lines and pictures (of its rows only):
+	// bands never share what they write.
+	TArray<TSharedPtr<FSlateRasterizer>> BandRasterizers;
+	// The draw order positions the bands draw between two meeting points.
+	TArray<int32> BandPositions;
+	FClip BandFrame;
 	uint64 HashPlace(const FSlatePixelRect& Region) const;
 	// The blur scratch at Count samples' lanes.
 	void SizeBlurScratch(int32 Count);
