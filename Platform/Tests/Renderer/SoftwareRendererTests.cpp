@@ -1600,6 +1600,7 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 		{"a kept start of the list", Dialog, EDraw::Cleared},
 		{"a kept start without blurs", Labels, EDraw::Cleared},
 		{"damage", Pictures, EDraw::Damage},
+		{"damaged text", Labels, EDraw::Damage},
 		{"damage under a blur", Dialog, EDraw::Damage},
 	};
 	auto Draw = [&](FSlateSoftwareRenderer& With, const FCase& Case, int32 Step)

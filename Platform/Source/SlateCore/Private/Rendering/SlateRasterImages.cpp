@@ -17,6 +17,11 @@ const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FS
 		}
 	}
 	FTextureDigest& Digest = TextureDigests.AddDefaulted_GetRef();
+	if (DigestOwner)
+	{
+		Digest = DigestOwner->ShareDigest(Texture);
+		return Digest;
+	}
 	Digest.Texture = Texture;
 	const uint16* Texels = Texture->GetLinearPremultiplied16();
 	const int64 Count = (int64)Texture->GetWidth() * Texture->GetHeight();
@@ -84,7 +89,7 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 			// A picture tinted black (a vignette) has samples of no colour: their alpha is all there is.
 			const bool bAlphaOnly = Tint[0] == 0u && Tint[1] == 0u && Tint[2] == 0u;
 			const int64 Channels = bAlphaOnly ? 1 : 4;
-			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)SampledWidth * Height * Channels * (int64)sizeof(uint16) > MagnifiedMaxBytes)
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)SampledWidth * Height * Channels * (int64)sizeof(uint16) > MagnifiedBudget)
 			{
 				return nullptr;
 			}
@@ -118,7 +123,7 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	{
 		// A translucent entry holds nothing until its picture holds still.
 		const int64 Bytes = bOpaque ? (int64)Width * Height * 4 : 0;
-		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedMaxBytes)
+		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedBudget)
 		{
 			return nullptr;
 		}

@@ -388,12 +388,14 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 	while (BandRasterizers.Num() < Bands)
 	{
 		BandRasterizers.Add(MakeShared<FSlateRasterizer>());
+		BandRasterizers.Last()->DigestOwner = this;
+		BandRasterizers.Last()->CoverageTableCount = FMath::Max(NumCoverageTables / DefaultElementBands, CoverageTableWays * 4);
 	}
 	const int32 Rows = Region.Y1 - Region.Y0;
 	ParallelFor(Bands, [&](int32 Band)
 				{
 					const FSlatePixelRect Rect(Region.X0, Region.Y0 + (int32)((int64)Rows * Band / Bands), Region.X1, Region.Y0 + (int32)((int64)Rows * (Band + 1) / Bands));
-					BandRasterizers[Band]->BeginBand(ElementList, Pixels, FrameWidth, FrameHeight, Rect, Region, SortKeys, StartPosition, KeepAt, bCovers); });
+					BandRasterizers[Band]->BeginBand(ElementList, Pixels, FrameWidth, FrameHeight, Rect, Region, Bands, SortKeys, StartPosition, KeepAt, bCovers); });
 	BandPositions.Reset();
 	auto DrawPending = [&]
 	{
@@ -450,8 +452,10 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 }
 
 void FSlateRasterizer::BeginBand(const FSlateWindowElementList& ElementList, FColor* InPixels, int32 Width, int32 Height, const FSlatePixelRect& Band,
-								 const FSlatePixelRect& Whole, const TArray<uint64>& InSortKeys, int32 StartPosition, int32 KeepAt, bool bCovers)
+								 const FSlatePixelRect& Whole, int32 Bands, const TArray<uint64>& InSortKeys, int32 StartPosition, int32 KeepAt, bool bCovers)
 {
+	// The bands' kept pictures together stay within what one rasterizer may keep.
+	MagnifiedBudget = MagnifiedMaxBytes / Bands;
 	Pixels = InPixels;
 	FrameWidth = Width;
 	FrameHeight = Height;
@@ -499,6 +503,12 @@ void FSlateRasterizer::DrawBandElements(const FSlateWindowElementList& ElementLi
 			DrawElement(ElementList, Element, Clip);
 		}
 	}
+}
+
+FSlateRasterizer::FTextureDigest FSlateRasterizer::ShareDigest(const FSlateTextureData* Texture)
+{
+	std::lock_guard<std::mutex> Lock(DigestLock);
+	return DigestTexture(Texture);
 }
 
 void FSlateRasterizer::EndBand(bool bDropUnused)

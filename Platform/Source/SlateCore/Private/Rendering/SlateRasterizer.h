@@ -9,6 +9,7 @@
 #include "Templates/SharedPointer.h"
 
 #include <cwchar>
+#include <mutex>
 
 struct FGlyphBitmap;
 class FSlateFontCache;
@@ -282,6 +283,8 @@ private:
 	// Enough for the pixels of a full-screen opaque picture beside the samples of a few glows, and
 	// no more: the whole program stays within its memory budget.
 	static constexpr int64 MagnifiedMaxBytes = 16ll * 1024 * 1024;
+	// This rasterizer's share of that: the bands' rasterizers split it between them.
+	int64 MagnifiedBudget = MagnifiedMaxBytes;
 	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
 	// (the frame's elements keep their textures alive while it is drawn).
 	struct FTextureDigest
@@ -292,6 +295,11 @@ private:
 	};
 	const FTextureDigest& DigestTexture(const FSlateTextureData* Texture);
 	TArray<FTextureDigest> TextureDigests;
+	// A band's rasterizer takes its digests from the one whose frame it draws, which works each
+	// out once for all bands: a big picture's texels are read once a frame, not once a band.
+	FSlateRasterizer* DigestOwner = nullptr;
+	std::mutex DigestLock;
+	FTextureDigest ShareDigest(const FSlateTextureData* Texture);
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
@@ -309,9 +317,11 @@ private:
 	// table again the next frame.
 	static constexpr int32 CoverageTableWays = 4;
 	static constexpr int32 NumCoverageTables = 512;
+	// A band's rasterizer draws a share of the text only, and has a share of the tables.
+	int32 CoverageTableCount = NumCoverageTables;
 	TArray<FCoverageTable> CoverageTables;
 	TArray<uint64> CoverageTableUsed;
-	static uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest);
+	uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest) const;
 	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest);
 	const uint32* MakeCoverageTable(const uint32 Color[4], uint32 Dest);
 	// Blends the rows of one text pass's glyphs, through those tables where it can.
@@ -339,6 +349,9 @@ private:
 		int32 Height = 0;
 		// Two glyphs ink one pixel: each is blended over the other in turn, never as one mask.
 		bool bOverlap = false;
+		// Its box lay outside the clip it was first drawn in (a band of rows another thread
+		// draws): only the box is known, the coverage is made once a clip meets it.
+		bool bBoxOnly = false;
 		uint64 LastUsed = 0;
 		TArray<uint8> Coverage;
 		// Per row, the first column with ink and the one past the last (none: first >= end).
@@ -359,8 +372,12 @@ private:
 	// A line bigger than this (a huge heading) is blended glyph by glyph rather than put together.
 	static constexpr int64 LineMaskMaxPixels = 256 * 1024;
 	const FLineMask& FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
-								  int32 PassOutline);
-	void MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line);
+								  int32 PassOutline, const FClip& Clip);
+	void MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, const FClip& Clip);
+	static bool LineMeetsClip(const FLineMask& Line, const FClip& Clip)
+	{
+		return Line.Width > 0 && Line.Height > 0 && Line.X0 < Clip.X1 && Line.X0 + Line.Width > Clip.X0 && Line.Y0 < Clip.Y1 && Line.Y0 + Line.Height > Clip.Y0;
+	}
 	void IndexLineMasks();
 	// Lets go of the kept lines not drawn by the draw under way.
 	void DropUnusedLineMasks();
@@ -521,7 +538,7 @@ private:
 	// As a band's own rasterizer: the start of a frame drawn within rows Band of the frame's
 	// pixels, in the draw order SortKeys (covers looked for from StartPosition on when bCovers).
 	void BeginBand(const FSlateWindowElementList& ElementList, FColor* InPixels, int32 Width, int32 Height, const FSlatePixelRect& Band, const FSlatePixelRect& Whole,
-				   const TArray<uint64>& InSortKeys, int32 StartPosition, int32 KeepAt, bool bCovers);
+				   int32 Bands, const TArray<uint64>& InSortKeys, int32 StartPosition, int32 KeepAt, bool bCovers);
 	// The elements at Positions of the draw order, within the band.
 	void DrawBandElements(const FSlateWindowElementList& ElementList, const int32* Positions, int32 Count, int32 KeepAt);
 	// The end of a whole frame: kept pictures and lines it did not draw let go.
