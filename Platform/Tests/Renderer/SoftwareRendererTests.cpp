@@ -1636,8 +1636,10 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 			Banded.SetElementBands(Bands);
 			for (int32 Step = 0; Step < 4; ++Step)
 			{
-				const TArray<FColor> Expected = Draw(Alone, Case, Step);
+				// Banded first: its threads are the first to ask for what textures and fonts make on
+				// first use.
 				const TArray<FColor> Actual = Draw(Banded, Case, Step);
+				const TArray<FColor> Expected = Draw(Alone, Case, Step);
 				int32 First = -1;
 				for (int32 I = 0; I < Expected.Num() && First < 0; ++I)
 				{
