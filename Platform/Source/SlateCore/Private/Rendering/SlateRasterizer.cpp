@@ -389,20 +389,28 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 	{
 		BandRasterizers.Add(MakeShared<FSlateRasterizer>());
 		BandRasterizers.Last()->DigestOwner = this;
-		BandRasterizers.Last()->CoverageTableCount = FMath::Max(NumCoverageTables / DefaultElementBands, CoverageTableWays * 4);
+		BandRasterizers.Last()->CoverageTableCount = BandCoverageTables;
 	}
 	const int32 Rows = Region.Y1 - Region.Y0;
-	ParallelFor(Bands, [&](int32 Band)
-				{
-					const FSlatePixelRect Rect(Region.X0, Region.Y0 + (int32)((int64)Rows * Band / Bands), Region.X1, Region.Y0 + (int32)((int64)Rows * (Band + 1) / Bands));
-					BandRasterizers[Band]->BeginBand(ElementList, Pixels, FrameWidth, FrameHeight, Rect, Region, Bands, SortKeys, StartPosition, KeepAt, bCovers); });
 	BandPositions.Reset();
+	// Each wakes every thread, which costs about what a small element does: a band's setup is
+	// done with its first elements, not on its own.
+	bool bBegun = false;
 	auto DrawPending = [&]
 	{
 		if (BandPositions.Num() > 0)
 		{
 			ParallelFor(Bands, [&](int32 Band)
-						{ BandRasterizers[Band]->DrawBandElements(ElementList, BandPositions.GetData(), BandPositions.Num(), KeepAt); });
+						{
+							FSlateRasterizer& Worker = *BandRasterizers[Band];
+							if (!bBegun)
+							{
+								const FSlatePixelRect Rect(Region.X0, Region.Y0 + (int32)((int64)Rows * Band / Bands), Region.X1,
+														   Region.Y0 + (int32)((int64)Rows * (Band + 1) / Bands));
+								Worker.BeginBand(ElementList, Pixels, FrameWidth, FrameHeight, Rect, Region, Bands, SortKeys, StartPosition, KeepAt, bCovers);
+							}
+							Worker.DrawBandElements(ElementList, BandPositions.GetData(), BandPositions.Num(), KeepAt); });
+			bBegun = true;
 			BandPositions.Reset();
 		}
 	};
@@ -456,6 +464,7 @@ void FSlateRasterizer::BeginBand(const FSlateWindowElementList& ElementList, FCo
 {
 	// The bands' kept pictures together stay within what one rasterizer may keep.
 	MagnifiedBudget = MagnifiedMaxBytes / Bands;
+	bBandBegun = true;
 	Pixels = InPixels;
 	FrameWidth = Width;
 	FrameHeight = Height;
@@ -513,7 +522,10 @@ FSlateRasterizer::FTextureDigest FSlateRasterizer::ShareDigest(const FSlateTextu
 
 void FSlateRasterizer::EndBand(bool bDropUnused)
 {
-	if (bDropUnused)
+	// A band that drew nothing this time holds what it kept from the draws before.
+	const bool bBegun = bBandBegun;
+	bBandBegun = false;
+	if (bDropUnused && bBegun)
 	{
 		MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
 								 { return !Entry.bUsed; });

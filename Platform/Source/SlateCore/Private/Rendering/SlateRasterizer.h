@@ -119,7 +119,7 @@ public:
 	// thread: 0 as many as there are threads (up to DefaultElementBands), 1 all on the calling
 	// thread (a measure against another one-thread renderer stays a fair one).
 	void SetElementBands(int32 InBands) { ElementBandLimit = FMath::Clamp(InBands, 0, MaxRowBands); }
-	static constexpr int32 DefaultElementBands = 8;
+	static constexpr int32 DefaultElementBands = MaxRowBands;
 	// Below this many pixels a region is drawn on one thread: waking the others costs more.
 	static constexpr int64 ElementBandMinPixels = 1 << 17;
 	// Nor is a band made thinner than this: elements crossing many bands are set up in each.
@@ -319,6 +319,7 @@ private:
 	static constexpr int32 NumCoverageTables = 512;
 	// A band's rasterizer draws a share of the text only, and has a share of the tables.
 	int32 CoverageTableCount = NumCoverageTables;
+	static constexpr int32 BandCoverageTables = NumCoverageTables / 8;
 	TArray<FCoverageTable> CoverageTables;
 	TArray<uint64> CoverageTableUsed;
 	uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest) const;
@@ -544,6 +545,7 @@ private:
 	// The end of a whole frame: kept pictures and lines it did not draw let go.
 	void EndBand(bool bDropUnused);
 	int32 ElementBandLimit = 0;
+	bool bBandBegun = false;
 	// Each band's rasterizer, with its own scratch and kept lines and pictures (of its rows only):
 	// bands never share what they write.
 	TArray<TSharedPtr<FSlateRasterizer>> BandRasterizers;
