@@ -148,6 +148,8 @@ static void BM_SoftwarePaintFullScreenBoxesAndText(benchmark::State& State)
 	const FScene& Scene = GetScene();
 	FSlateWindowElementList List;
 	FSlateSoftwareRenderer Renderer;
+	// Cairo draws on one thread: so do we, for a fair ratio.
+	Renderer.SetElementBands(1);
 	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
 	// Warm the glyph and shaping caches, as every frame after the first finds them.
 	BuildElements(Scene, List);
@@ -463,6 +465,8 @@ static void BM_MixAgainstCairo(benchmark::State& State)
 	static const FMixScene Scene;
 	FSlateWindowElementList List;
 	FSlateSoftwareRenderer Renderer;
+	// Cairo draws on one thread: so do we, for a fair ratio.
+	Renderer.SetElementBands(1);
 	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
 	FCairoMixPainter Cairo(Scene);
 	// Glyph, shaping and texture caches warm, as every frame after the first finds them.

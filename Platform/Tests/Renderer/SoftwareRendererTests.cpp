@@ -1467,13 +1467,187 @@ TEST_F(FRenderFixture, AFrameDrawnByManyThreadsIsTheFrameOneThreadDraws)
 		const TArray<FColor> Single = Draw(Alone, Step);
 		FApp::SetUseThreadingForPerformance(true);
 		EXPECT_TRUE(Shared == Single) << "step " << Step;
-		// A picture sampled from a strip's own first row may round a level apart from the whole, and
-		// the translucent layers over it add up to a few.
 		Draw(Banded, Step, false);
 		const FSlateFrameBuffer Whole = Frame;
 		Draw(Strips, Step, false, 8);
-		const FSlateImageDifference Difference = CompareFrames(Whole, Frame, 4);
+		const FSlateImageDifference Difference = CompareFrames(Whole, Frame, 0);
 		EXPECT_EQ(Difference.PixelsOverTolerance, 0) << "step " << Step << " in strips, off by up to " << Difference.MaxChannelDelta;
+	}
+}
+
+// A frame's elements drawn in bands of rows, each band by its own thread, make the frame one thread
+// makes, to the bit, frame after frame (what each band keeps between frames included): bands
+// thinner than a glyph or a corner, a blur between two runs of bands, covers over pictures, and
+// damage drawn in parts or over a kept start of the list.
+TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
+{
+	constexpr int32 W = 800;
+	constexpr int32 H = 480;
+	TArray<FColor> Texels;
+	for (int32 Y = 0; Y < 64; ++Y)
+	{
+		for (int32 X = 0; X < 64; ++X)
+		{
+			Texels.Add(FColor((uint8)(X * 4), (uint8)(Y * 4), (uint8)((X ^ Y) * 4), (uint8)(30 + (X * 3 + Y) % 220)));
+		}
+	}
+	const TSharedPtr<FSlateTextureData> Picture = MakeShared<FSlateTextureData>(64, 64, Texels);
+	for (FColor& Texel : Texels)
+	{
+		Texel.A = 255;
+	}
+	const TSharedPtr<FSlateTextureData> Opaque = MakeShared<FSlateTextureData>(64, 64, Texels);
+	const FSlateImageBrush PictureBrush(Picture, FVector2D(64.f, 64.f));
+	const FSlateImageBrush OpaqueBrush(Opaque, FVector2D(64.f, 64.f));
+	FSlateImageBrush TiledBrush = PictureBrush;
+	TiledBrush.Tiling = ESlateBrushTileType::Both;
+	const FSlateBoxBrush PanelBrush(MakeNineSliceTexture(), FMargin(0.25f));
+	const FSlateBorderBrush BorderBrush(MakeNineSliceTexture(), FMargin(0.25f));
+	TArray<FColor> Corner;
+	for (int32 Y = 0; Y < 32; ++Y)
+	{
+		for (int32 X = 0; X < 32; ++X)
+		{
+			const float DX = FMath::Abs((float)X + 0.5f - 16.f);
+			const float DY = FMath::Abs((float)Y + 0.5f - 16.f);
+			Corner.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(FMath::Clamp(16.5f - FMath::Sqrt(DX * DX + DY * DY), 0.f, 1.f) * 255.f)));
+		}
+	}
+	FSlateBrush Rounded;
+	Rounded.DrawAs = ESlateBrushDrawType::Box;
+	Rounded.SetTextureData(MakeShared<FSlateTextureData>(32, 32, Corner));
+	Rounded.Margin = FMargin(0.5f);
+	Rounded.ImageSize = FVector2D(26.f, 26.f);
+	const FSlateFontInfo Big = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 40.f);
+	FSlateFontInfo Small = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 11.f);
+	Small.OutlineSettings = FFontOutlineSettings(1, FLinearColor::Black);
+
+	// Frame is 0, 1, 2...: what moves between frames (a fade, a picture sliding) moves with it.
+	auto Pictures = [&](int32 Step)
+	{
+		const float Fade = 0.4f + 0.2f * (float)FMath::Min(Step, 2);
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &OpaqueBrush);
+		FSlateDrawElement::MakeBox(List, 1, Box(-13.f, 7.f, 830.f, 455.f), &PictureBrush, ESlateDrawEffect::None, FLinearColor(1.f, 0.9f, 0.8f, Fade));
+		FSlateDrawElement::MakeBox(List, 1, Box(40.f, 30.f + (float)Step, 64.f, 64.f), &PictureBrush);
+		FSlateDrawElement::MakeBox(List, 1, Box(120.f, 21.f, 150.f, 97.f), &TiledBrush);
+		FSlateDrawElement::MakeBox(List, 1, Box(300.f, 17.f, 37.f, 233.f), &PictureBrush, ESlateDrawEffect::None, FLinearColor(0.f, 0.f, 0.f, 0.7f));
+		FSlateDrawElement::MakeBox(List, 2, Box(360.5f, 40.3f, 300.f, 190.7f), &PanelBrush, ESlateDrawEffect::None, FLinearColor(1.f, 1.f, 1.f, Fade));
+		FSlateDrawElement::MakeBox(List, 2, Box(380.f, 250.f, 300.f, 130.f), &BorderBrush);
+		FSlateDrawElement::MakeBox(List, 2, Box(30.f, 300.f, 250.f, 150.f), &Rounded, ESlateDrawEffect::None, FLinearColor(0.2f, 0.5f, 0.9f, 0.85f));
+		const FSlateRenderTransform Spin = MakeRenderTransformAboutPivot(FSlateRenderTransform::MakeRotation(17.f), FVector2D(120.f, 60.f), FVector2D(0.5f, 0.5f))
+											   .Concatenate(FSlateRenderTransform(FVector2D(600.f, 300.f)));
+		FSlateDrawElement::MakeBox(List, 3, Transformed(Spin, 120.f, 60.f), &PictureBrush);
+		const FSlateGradientStop Stops[] = {FSlateGradientStop(FVector2D(0.f, 0.f), FLinearColor(1.f, 0.f, 0.f, 0.5f)),
+											FSlateGradientStop(FVector2D(0.f, 100.f), FLinearColor(0.f, 0.f, 1.f, 0.9f))};
+		FSlateDrawElement::MakeGradient(List, 3, Box(700.f, 10.f, 80.f, 200.f), TArray<FSlateGradientStop>(Stops, 2), Orient_Horizontal);
+		TArray<FVector2D> Points = {FVector2D(0.f, 0.f), FVector2D(200.f, 150.f), FVector2D(400.f, 20.f)};
+		FSlateDrawElement::MakeLines(List, 3, Box(200.f, 200.f, 400.f, 200.f), Points, ESlateDrawEffect::None, FLinearColor(0.3f, 0.9f, 0.4f, 0.8f), true, 3.f);
+	};
+	auto Labels = [&](int32 Step)
+	{
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.05f, 0.06f, 0.1f, 1.f));
+		FSlateDrawElement::MakeText(List, 1, Box(20.f, 3.f, 760.f, 60.f), FString(TEXT("Graphics & Sound")), Big);
+		FSlateDrawElement::MakeText(List, 1, Box(20.f + (float)Step, 130.f, 760.f, 60.f), FString(TEXT("Quality: ultra")), Big, ESlateDrawEffect::None,
+									FLinearColor(1.f, 0.8f, 0.2f, 1.f));
+		for (int32 Row = 0; Row < 30; ++Row)
+		{
+			FSlateDrawElement::MakeBox(List, 1, Box(10.f + (float)(Row % 3) * 260.f, 200.f + (float)(Row / 3) * 27.f, 250.f, 25.f), &White, ESlateDrawEffect::None,
+									   FLinearColor(0.1f + 0.02f * (float)Row, 0.1f, 0.2f, 1.f));
+			FSlateDrawElement::MakeText(List, 2, Box(14.f + (float)(Row % 3) * 260.f, 202.f + (float)(Row / 3) * 27.f, 240.f, 20.f),
+										FString::Printf(TEXT("Option %d — on"), Row), Small);
+		}
+	};
+	// Opaque tiles over pictures: what they hide is left out, found through the grid of cells.
+	auto Tiles = [&](int32 Step)
+	{
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &PictureBrush);
+		for (int32 Tile = 0; Tile < 48; ++Tile)
+		{
+			FSlateDrawElement::MakeBox(List, 1, Box(5.f + (float)(Tile % 8) * 99.f, 3.f + (float)(Tile / 8) * 79.f + (float)Step, 90.f, 70.f), &White,
+									   ESlateDrawEffect::None, FLinearColor(0.1f * (float)(Tile % 7), 0.3f, 0.1f * (float)(Tile % 5), 1.f));
+			FSlateDrawElement::MakeBox(List, 2, Box(10.f + (float)(Tile % 8) * 99.f, 8.f + (float)(Tile / 8) * 79.f, 30.f, 30.f), &PictureBrush);
+		}
+	};
+	auto Dialog = [&](int32 Step)
+	{
+		Pictures(Step);
+		FSlateDrawElement::MakeBlur(List, 4, Box(0.f, 0.f, (float)W, (float)H), 4.f + (float)FMath::Min(Step, 1) * 4.f);
+		FSlateDrawElement::MakeBox(List, 5, Box(0.f, 0.f, (float)W, (float)H), &White, ESlateDrawEffect::None, FLinearColor(0.f, 0.f, 0.05f, 0.5f));
+		FSlateDrawElement::MakeBox(List, 5, Box(200.f, 100.f, 400.f, 280.f), &Rounded, ESlateDrawEffect::None, FLinearColor(0.1f, 0.1f, 0.2f, 0.9f));
+		FSlateDrawElement::MakeText(List, 6, Box(220.f, 110.f, 360.f, 60.f), FString(TEXT("Paused")), Big);
+		// A second, smaller blur over the first one's result.
+		FSlateDrawElement::MakeBlur(List, 7, Box(230.f, 200.f, 300.f, 150.f), 3.f);
+		FSlateDrawElement::MakeText(List, 8, Box(240.f, 220.f, 300.f, 20.f), FString(TEXT("Resume")), Small);
+	};
+	enum class EDraw
+	{
+		Whole,
+		Cleared,
+		// The elements inside a rectangle not starting on a band's edge, then the rest.
+		Damage,
+	};
+	struct FCase
+	{
+		const char* What;
+		TFunction<void(int32)> Scene;
+		EDraw How;
+	};
+	const FCase Cases[] = {
+		{"pictures, boxes and shapes", Pictures, EDraw::Whole},
+		{"text", Labels, EDraw::Whole},
+		{"covers", Tiles, EDraw::Whole},
+		{"blurs", Dialog, EDraw::Whole},
+		{"a kept start of the list", Dialog, EDraw::Cleared},
+		{"a kept start without blurs", Labels, EDraw::Cleared},
+		{"damage", Pictures, EDraw::Damage},
+		{"damaged text", Labels, EDraw::Damage},
+		{"damage under a blur", Dialog, EDraw::Damage},
+	};
+	auto Draw = [&](FSlateSoftwareRenderer& With, const FCase& Case, int32 Step)
+	{
+		List.ResetElementList();
+		Case.Scene(Step);
+		Frame.Resize(W, H);
+		Frame.Clear(Backdrop);
+		switch (Case.How)
+		{
+			case EDraw::Whole:
+				With.DrawElements(List, Frame);
+				break;
+			case EDraw::Cleared:
+				With.DrawClearedRegion(List, Frame, FSlatePixelRect(0, 0, W, H));
+				break;
+			case EDraw::Damage:
+				With.DrawElements(List, Frame, FSlatePixelRect(0, 0, W, H), 0, ~0ull);
+				Frame.Clear(Backdrop);
+				With.DrawElements(List, Frame, FSlatePixelRect(37, 51 + Step * 20, 611, 397), 0, ~0ull);
+				With.DrawElements(List, Frame, FSlatePixelRect(0, 0, W, H), FSlateDamageTracker::GetSortKey(3, 0), ~0ull);
+				break;
+		}
+		return Frame.GetPixels();
+	};
+	for (const FCase& Case : Cases)
+	{
+		for (const int32 Bands : {2, 7, 16})
+		{
+			FSlateSoftwareRenderer Alone;
+			Alone.SetElementBands(1);
+			FSlateSoftwareRenderer Banded;
+			Banded.SetElementBands(Bands);
+			for (int32 Step = 0; Step < 4; ++Step)
+			{
+				// Banded first: its threads are the first to ask for what textures and fonts make on
+				// first use.
+				const TArray<FColor> Actual = Draw(Banded, Case, Step);
+				const TArray<FColor> Expected = Draw(Alone, Case, Step);
+				int32 First = -1;
+				for (int32 I = 0; I < Expected.Num() && First < 0; ++I)
+				{
+					First = Expected[I] == Actual[I] ? -1 : I;
+				}
+				EXPECT_EQ(CountDifferentPixels(Expected, Actual), 0) << Case.What << " in " << Bands << " bands, frame " << Step << ", first at (" << First % W << ", " << First / W << ")";
+			}
+		}
 	}
 }
 

@@ -31,6 +31,9 @@ namespace
 		std::atomic<int32> Next{0};
 		// Workers inside Work(), counted under the pool's lock.
 		int32 Active = 0;
+		// How many workers it wants, and how many have been woken for it so far (under the lock).
+		int32 Wanted = 0;
+		int32 Woken = 0;
 	};
 
 	thread_local bool GInsideParallelFor = false;
@@ -55,24 +58,22 @@ namespace
 			{
 				return false;
 			}
+			// Only as many workers as there are bodies left for them: each one woken for nothing
+			// costs a switch into the kernel and back, and a frame runs many small jobs. The
+			// caller wakes two and each woken one two more: waking them all itself would keep the
+			// caller in the kernel for as long as it takes to rouse every core, one after another.
+			int32 First = 0;
 			{
 				std::lock_guard<std::mutex> Lock(Mutex);
 				Current = &Job;
 				++Generation;
+				Job.Wanted = std::min(Job.Num - 1, NumWorkers);
+				First = std::min(Job.Wanted, WakeFanOut);
+				Job.Woken = First;
 			}
-			// Only as many workers as there are bodies left for them: each one woken for nothing
-			// costs a switch into the kernel and back, and a frame runs many small jobs.
-			const int32 Helpers = std::min(Job.Num - 1, NumWorkers);
-			if (Helpers >= NumWorkers)
+			for (int32 Index = 0; Index < First; ++Index)
 			{
-				Wake.notify_all();
-			}
-			else
-			{
-				for (int32 Index = 0; Index < Helpers; ++Index)
-				{
-					Wake.notify_one();
-				}
+				Wake.notify_one();
 			}
 			Job.Work();
 			std::unique_lock<std::mutex> Lock(Mutex);
@@ -114,7 +115,13 @@ namespace
 					continue;
 				}
 				++Job->Active;
+				const int32 More = std::min(Job->Wanted - Job->Woken, WakeFanOut);
+				Job->Woken += std::max(More, 0);
 				Lock.unlock();
+				for (int32 Index = 0; Index < More; ++Index)
+				{
+					Wake.notify_one();
+				}
 				Job->Work();
 				Lock.lock();
 				if (--Job->Active == 0)
@@ -124,6 +131,7 @@ namespace
 			}
 		}
 
+		static constexpr int32 WakeFanOut = 2;
 		int32 NumWorkers = 0;
 		std::mutex CallerLock;
 		std::mutex Mutex;

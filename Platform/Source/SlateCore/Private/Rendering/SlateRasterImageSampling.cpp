@@ -35,15 +35,20 @@ namespace SlateRaster
 		{
 			const FLocalPiece& L = Local[I];
 			// Pixel X is in the piece when its centre's local coordinate is in [LocalBegin, LocalEnd).
-			const int32 B = FMath::Max(I == 0 ? P0 : SnapEdge(Origin + L.LocalBegin * Scale), P0);
+			const int32 Edge = SnapEdge(Origin + L.LocalBegin * Scale);
+			const int32 B = FMath::Max(I == 0 ? P0 : Edge, P0);
 			const int32 E = FMath::Min(I == Count - 1 ? P1 : SnapEdge(Origin + L.LocalEnd * Scale), P1);
 			FAxisPiece& Piece = Out[Made++];
 			Piece.Begin = B;
 			Piece.End = FMath::Max(E, B);
-			const double U = ((double)B + 0.5 - (double)Origin) / (double)Scale;
+			// Stepped from the piece's own first pixel, not from where a clip lets it begin: a
+			// pixel samples the same however much of the picture a clip (a band of rows drawn by
+			// another thread, a damaged rectangle) leaves.
+			const int32 From = FMath::Min(Edge, B);
+			const double U = ((double)From + 0.5 - (double)Origin) / (double)Scale;
 			const double Sample = (double)L.TexBegin + (U - (double)L.LocalBegin) * (double)L.Ratio - 0.5;
-			Piece.Fixed = (int64)std::floor(Sample * 65536.0 + 0.5);
 			Piece.Step = (int64)std::floor((double)L.Ratio / (double)Scale * 65536.0 + 0.5);
+			Piece.Fixed = (int64)std::floor(Sample * 65536.0 + 0.5) + (int64)(B - From) * Piece.Step;
 		}
 		return Made;
 	}

@@ -17,6 +17,11 @@ const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FS
 		}
 	}
 	FTextureDigest& Digest = TextureDigests.AddDefaulted_GetRef();
+	if (DigestOwner)
+	{
+		Digest = DigestOwner->ShareDigest(Texture);
+		return Digest;
+	}
 	Digest.Texture = Texture;
 	const uint16* Texels = Texture->GetLinearPremultiplied16();
 	const int64 Count = (int64)Texture->GetWidth() * Texture->GetHeight();
@@ -84,7 +89,7 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 			// A picture tinted black (a vignette) has samples of no colour: their alpha is all there is.
 			const bool bAlphaOnly = Tint[0] == 0u && Tint[1] == 0u && Tint[2] == 0u;
 			const int64 Channels = bAlphaOnly ? 1 : 4;
-			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)SampledWidth * Height * Channels * (int64)sizeof(uint16) > MagnifiedMaxBytes)
+			if ((int64)GetKeptPictureMemoryBytes() - (int64)Entry.GetAllocatedBytes() + (int64)SampledWidth * Height * Channels * (int64)sizeof(uint16) > MagnifiedBudget)
 			{
 				return nullptr;
 			}
@@ -118,7 +123,7 @@ FSlateRasterizer::FMagnifiedEntry* FSlateRasterizer::KeepMagnified(const FSlateD
 	{
 		// A translucent entry holds nothing until its picture holds still.
 		const int64 Bytes = bOpaque ? (int64)Width * Height * 4 : 0;
-		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedMaxBytes)
+		if (MagnifiedCache.Num() >= MagnifiedMaxEntries || (int64)GetKeptPictureMemoryBytes() + Bytes > MagnifiedBudget)
 		{
 			return nullptr;
 		}
@@ -552,7 +557,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		bool bKeptValid = false;
 		// Under a picture blown up over much of the frame lies mostly a backdrop of one colour.
 		bool bBlownUp = false;
-		const int64 Area = (int64)(X1 - X0) * (Y1 - Y0);
+		// All of it the draw shows, not just the band of rows this thread draws, decides.
+		const int64 Area = (int64)(X1 - X0) * (FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.WholeY1) - FMath::Max(SnapEdge(T.Translation.Y), Clip.WholeY0));
 		if (NumX == 1 && NumY == 1 && !bSkip[0] && !bSameDownColumns[0] && !bSameAlongRows[0])
 		{
 			const bool bOpaque = TintFixed[3] >= 65536u && DigestTexture(Texture).bOpaque;
@@ -896,6 +902,10 @@ SIZE_T FSlateRasterizer::GetKeptPictureMemoryBytes() const
 	for (const FMagnifiedEntry& Entry : MagnifiedCache)
 	{
 		Bytes += Entry.GetAllocatedBytes();
+	}
+	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
+	{
+		Bytes += Band->GetKeptPictureMemoryBytes();
 	}
 	return Bytes;
 }

@@ -42,11 +42,11 @@ namespace
 	};
 }
 
-uint32 FSlateRasterizer::CoverageTableSet(const uint32 Color[4], uint32 Dest)
+uint32 FSlateRasterizer::CoverageTableSet(const uint32 Color[4], uint32 Dest) const
 {
 	uint64 Hash = MixHash(Dest, (uint64)Color[0] | ((uint64)Color[1] << 32));
 	Hash = MixHash(Hash, (uint64)Color[2] | ((uint64)Color[3] << 32));
-	return ((uint32)(Hash >> 40) & (NumCoverageTables / CoverageTableWays - 1)) * CoverageTableWays;
+	return ((uint32)(Hash >> 40) & (CoverageTableCount / CoverageTableWays - 1)) * CoverageTableWays;
 }
 
 const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 Dest)
@@ -72,8 +72,8 @@ const uint32* FSlateRasterizer::MakeCoverageTable(const uint32 Color[4], uint32 
 {
 	if (CoverageTables.Num() == 0)
 	{
-		CoverageTables.SetNum(NumCoverageTables);
-		CoverageTableUsed.SetNum(NumCoverageTables);
+		CoverageTables.SetNum(CoverageTableCount);
+		CoverageTableUsed.SetNum(CoverageTableCount);
 		for (uint64& Used : CoverageTableUsed)
 		{
 			Used = 0;
@@ -251,7 +251,7 @@ private:
 	bool bWide = false;
 };
 
-void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line)
+void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, const FClip& Clip)
 {
 	// Where each glyph lands, and the box of them all.
 	LineGlyphs.Reset();
@@ -276,6 +276,7 @@ void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line)
 		PenX += Glyph.XAdvance;
 	}
 	Line.bOverlap = false;
+	Line.bBoxOnly = false;
 	if (LineGlyphs.Num() == 0)
 	{
 		Line.X0 = Line.Y0 = Line.Width = Line.Height = 0;
@@ -287,6 +288,13 @@ void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line)
 	Line.Y0 = LY0;
 	Line.Width = LX1 - LX0;
 	Line.Height = LY1 - LY0;
+	if (!LineMeetsClip(Line, Clip))
+	{
+		Line.bBoxOnly = true;
+		Line.Coverage.Reset();
+		Line.Ink.Reset();
+		return;
+	}
 	if ((int64)Line.Width * Line.Height > LineMaskMaxPixels)
 	{
 		Line.bOverlap = true;
@@ -376,7 +384,7 @@ void FSlateRasterizer::DropUnusedLineMasks()
 }
 
 const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX,
-																  float BaselineY, float PixelSize, int32 PassOutline)
+																  float BaselineY, float PixelSize, int32 PassOutline, const FClip& Clip)
 {
 	uint64 Key = MixHash(0x3c6ef372u, (uint64)(UPTRINT)Shaped.Get());
 	Key = MixHash(Key, FloatBits(OriginX) | (FloatBits(BaselineY) << 32));
@@ -395,6 +403,12 @@ const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCach
 			if (Matches(Line))
 			{
 				Line.LastUsed = DrawSerial;
+				if (Line.bBoxOnly && LineMeetsClip(Line, Clip))
+				{
+					LineMaskBytes -= Line.GetAllocatedBytes();
+					MakeLineMask(Fonts, Line, Clip);
+					LineMaskBytes += Line.GetAllocatedBytes();
+				}
 				return Line;
 			}
 		}
@@ -408,7 +422,7 @@ const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCach
 		Line.PixelSize = PixelSize;
 		Line.PassOutline = PassOutline;
 		Line.LastUsed = DrawSerial;
-		MakeLineMask(Fonts, Line);
+		MakeLineMask(Fonts, Line, Clip);
 	};
 	auto IsFull = [this]
 	{ return LineMaskBytes >= LineMaskMaxBytes || LineMasks.Num() >= LineMaskMaxLines; };
@@ -445,7 +459,11 @@ const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCach
 void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
 									int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const FPremul& Color)
 {
-	const FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline);
+	const FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip);
+	if (Line.bBoxOnly)
+	{
+		return;
+	}
 	if (Line.bOverlap)
 	{
 		// Glyph by glyph, each blended over what the ones before it left.

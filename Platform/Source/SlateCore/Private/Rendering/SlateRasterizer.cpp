@@ -2,6 +2,8 @@
 // cleared start of a frame copied back when it did not change, and each element handed to the stage
 // that draws it (SlateRasterShapes, SlateRasterImages, SlateRasterText, SlateRasterBlur), with the
 // hashes that tell one frame's elements from the last's.
+#include "Async/ParallelFor.h"
+#include "Misc/App.h"
 #include "SlateRasterKernels.h"
 #include "Textures/SlateTextureData.h"
 
@@ -14,7 +16,7 @@ FSlateRasterizer::FSlateRasterizer()
 {
 }
 
-void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region)
+void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region, const FSlatePixelRect& WholeRegion)
 {
 	const TArray<FSlateClippingState>& States = ElementList.GetClippingStates();
 	const TArray<FSlateClippingZone>& Zones = ElementList.GetStencilZones();
@@ -27,6 +29,8 @@ void FSlateRasterizer::PrepareClips(const FSlateWindowElementList& ElementList, 
 		Clip.Y0 = FMath::Max(SnapEdge(State.ScissorRect.Top), Region.Y0);
 		Clip.X1 = FMath::Min(SnapEdge(State.ScissorRect.Right), Region.X1);
 		Clip.Y1 = FMath::Min(SnapEdge(State.ScissorRect.Bottom), Region.Y1);
+		Clip.WholeY0 = FMath::Max(SnapEdge(State.ScissorRect.Top), WholeRegion.Y0);
+		Clip.WholeY1 = FMath::Min(SnapEdge(State.ScissorRect.Bottom), WholeRegion.Y1);
 		Clip.FirstStencil = StencilQuads.Num();
 		for (int32 I = 0; I < State.NumStencilZones; ++I)
 		{
@@ -81,7 +85,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	{
 		return;
 	}
-	PrepareClips(ElementList, Region);
+	PrepareClips(ElementList, Region, Region);
 
 	// Layer order, then the order of making: the index in the low half keeps the sort stable.
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
@@ -110,6 +114,8 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	FullFrame.Y0 = Region.Y0;
 	FullFrame.X1 = Region.X1;
 	FullFrame.Y1 = Region.Y1;
+	FullFrame.WholeY0 = Region.Y0;
+	FullFrame.WholeY1 = Region.Y1;
 	// What the frame held before: a coarse sample, so a frame cleared to another colour does not
 	// reuse a blur of the old one.
 	BeneathHash = MixHash(0x6a09e667u, (uint64)(uint32)FrameWidth | ((uint64)(uint32)FrameHeight << 32));
@@ -235,59 +241,58 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	ElementCovers.Reset();
 	NextCover = 0;
 	CurrentRun = 0;
-	if (!bAnyBlur && MinKey == 0 && MaxKey == ~0ull)
+	const bool bCovers = !bAnyBlur && MinKey == 0 && MaxKey == ~0ull;
+	const int32 Bands = CountElementBands(Region);
+	if (Bands > 1)
 	{
-		FindCovers(Elements, FullFrame, StartPosition, KeepAt);
+		DrawBanded(ElementList, Frame, Region, Bands, StartPosition, KeepAt, ReducedAtStart, MinKey, MaxKey, bCovers, bAnyBlur);
 	}
-	for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
+	else
 	{
-		CurrentRun = (KeepAt >= 0 && Position >= KeepAt) ? 1 : 0;
-		while (NextCover < Covers.Num() && Covers[NextCover].Position <= Position)
+		if (bCovers)
 		{
-			++NextCover;
+			FindCovers(Elements, FullFrame, StartPosition, KeepAt);
 		}
-		// Coarse blurs are redrawn once still, so pixels that hold one are not kept.
-		if (Position == KeepAt && ReducedBlursMade == ReducedAtStart)
+		for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
 		{
-			Frame.CopyRect(Region.X0, Region.Y0, Region.X1, Region.Y1, Prefix.Pixels);
-			Prefix.Count = Position;
-		}
-		// A frame drawn in parts: only the elements of this part's draw-order range.
-		if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
-		{
-			continue;
-		}
-		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
-		if (Clip.IsEmpty())
-		{
-			continue;
-		}
-		const uint64 ElementHash = bAnyBlur ? ElementHashes[Position] : 0u;
-		if (IsHiddenByKeptBlur(Element, Clip, Position))
-		{
-			BeneathHash = MixHash(BeneathHash, ElementHash);
-			continue;
-		}
-		switch (Element.Type)
-		{
-			case ESlateDrawElementType::Box:
-				DrawBox(Element, Clip);
-				break;
-			case ESlateDrawElementType::Text:
-				DrawText(ElementList, Element, Clip);
-				break;
-			case ESlateDrawElementType::Lines:
-				DrawLines(ElementList, Element, Clip);
-				break;
-			case ESlateDrawElementType::Gradient:
-				DrawGradient(ElementList, Element, Clip);
-				break;
-			case ESlateDrawElementType::Blur:
+			CurrentRun = (KeepAt >= 0 && Position >= KeepAt) ? 1 : 0;
+			while (NextCover < Covers.Num() && Covers[NextCover].Position <= Position)
+			{
+				++NextCover;
+			}
+			// Coarse blurs are redrawn once still, so pixels that hold one are not kept.
+			if (Position == KeepAt && ReducedBlursMade == ReducedAtStart)
+			{
+				Frame.CopyRect(Region.X0, Region.Y0, Region.X1, Region.Y1, Prefix.Pixels);
+				Prefix.Count = Position;
+			}
+			// A frame drawn in parts: only the elements of this part's draw-order range.
+			if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
+			{
+				continue;
+			}
+			const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+			const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+			if (Clip.IsEmpty())
+			{
+				continue;
+			}
+			const uint64 ElementHash = bAnyBlur ? ElementHashes[Position] : 0u;
+			if (IsHiddenByKeptBlur(Element, Clip, Position))
+			{
+				BeneathHash = MixHash(BeneathHash, ElementHash);
+				continue;
+			}
+			if (Element.Type == ESlateDrawElementType::Blur)
+			{
 				DrawBlur(Element, Clip);
-				break;
+			}
+			else
+			{
+				DrawElement(ElementList, Element, Clip);
+			}
+			BeneathHash = MixHash(BeneathHash, ElementHash);
 		}
-		BeneathHash = MixHash(BeneathHash, ElementHash);
 	}
 	// A blur or kept picture no longer drawn lets its pixels go; only a whole frame can tell, since
 	// a frame drawn in parts leaves out what is still on screen.
@@ -303,6 +308,19 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 			MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
 									 { return !Entry.bUsed; });
 			DropUnusedLineMasks();
+		}
+		// A whole frame drawn on one thread draws every later one so: what the bands kept goes.
+		if (Bands <= 1)
+		{
+			BandRasterizers.Reset();
+		}
+	}
+	if (Bands > 1)
+	{
+		const bool bDropUnused = bWholeFrame && ReusedLastDraw == 0;
+		for (int32 Band = 0; Band < Bands; ++Band)
+		{
+			BandRasterizers[Band]->EndBand(bDropUnused);
 		}
 	}
 	// A frame drawn in parts (a window repainting around a dialog's backdrop never draws whole)
@@ -325,6 +343,193 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	if (BlursMadeThisDraw == BlursFilledThisDraw && (BlurCache.Num() == 0 || BlursKeptThisDraw + BlursFilledThisDraw > 0))
 	{
 		ReleaseBlurScratch();
+	}
+}
+
+void FSlateRasterizer::DrawElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
+{
+	switch (Element.Type)
+	{
+		case ESlateDrawElementType::Box:
+			DrawBox(Element, Clip);
+			break;
+		case ESlateDrawElementType::Text:
+			DrawText(ElementList, Element, Clip);
+			break;
+		case ESlateDrawElementType::Lines:
+			DrawLines(ElementList, Element, Clip);
+			break;
+		case ESlateDrawElementType::Gradient:
+			DrawGradient(ElementList, Element, Clip);
+			break;
+		case ESlateDrawElementType::Blur:
+			break;
+	}
+}
+
+int32 FSlateRasterizer::CountElementBands(const FSlatePixelRect& Region) const
+{
+	const int32 Rows = Region.Y1 - Region.Y0;
+	if (ElementBandLimit > 1)
+	{
+		return FMath::Min(ElementBandLimit, Rows);
+	}
+	if (ElementBandLimit == 1 || !FApp::ShouldUseThreadingForPerformance())
+	{
+		return 1;
+	}
+	const int64 Limit = FMath::Min(DefaultElementBands, GetParallelForThreads());
+	return (int32)FMath::Max<int64>(1, FMath::Min<int64>(FMath::Min<int64>(Limit, Rows / ElementBandMinRows), (int64)Region.GetArea() / ElementBandMinPixels));
+}
+
+void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, int32 Bands, int32 StartPosition,
+								  int32 KeepAt, uint32 ReducedAtStart, uint64 MinKey, uint64 MaxKey, bool bCovers, bool bAnyBlur)
+{
+	while (BandRasterizers.Num() < Bands)
+	{
+		BandRasterizers.Add(MakeShared<FSlateRasterizer>());
+		BandRasterizers.Last()->DigestOwner = this;
+		BandRasterizers.Last()->CoverageTableCount = BandCoverageTables;
+	}
+	const int32 Rows = Region.Y1 - Region.Y0;
+	BandPositions.Reset();
+	// Each wakes every thread, which costs about what a small element does: a band's setup is
+	// done with its first elements, not on its own.
+	bool bBegun = false;
+	auto DrawPending = [&]
+	{
+		if (BandPositions.Num() > 0)
+		{
+			ParallelFor(Bands, [&](int32 Band)
+						{
+							FSlateRasterizer& Worker = *BandRasterizers[Band];
+							if (!bBegun)
+							{
+								const FSlatePixelRect Rect(Region.X0, Region.Y0 + (int32)((int64)Rows * Band / Bands), Region.X1,
+														   Region.Y0 + (int32)((int64)Rows * (Band + 1) / Bands));
+								Worker.BeginBand(ElementList, Pixels, FrameWidth, FrameHeight, Rect, Region, Bands, SortKeys, StartPosition, KeepAt, bCovers);
+							}
+							Worker.DrawBandElements(ElementList, BandPositions.GetData(), BandPositions.Num(), KeepAt); });
+			bBegun = true;
+			BandPositions.Reset();
+		}
+	};
+	FClip FullFrame;
+	FullFrame.X0 = Region.X0;
+	FullFrame.Y0 = Region.Y0;
+	FullFrame.X1 = Region.X1;
+	FullFrame.Y1 = Region.Y1;
+	FullFrame.WholeY0 = Region.Y0;
+	FullFrame.WholeY1 = Region.Y1;
+	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
+	for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
+	{
+		// The kept copy holds every pixel drawn before it, of every band.
+		if (Position == KeepAt && ReducedBlursMade == ReducedAtStart)
+		{
+			DrawPending();
+			Frame.CopyRect(Region.X0, Region.Y0, Region.X1, Region.Y1, Prefix.Pixels);
+			Prefix.Count = Position;
+		}
+		if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
+		{
+			continue;
+		}
+		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+		if (Clip.IsEmpty())
+		{
+			continue;
+		}
+		const uint64 ElementHash = bAnyBlur ? ElementHashes[Position] : 0u;
+		if (!IsHiddenByKeptBlur(Element, Clip, Position))
+		{
+			if (Element.Type == ESlateDrawElementType::Blur)
+			{
+				DrawPending();
+				DrawBlur(Element, Clip);
+			}
+			else
+			{
+				BandPositions.Add(Position);
+			}
+		}
+		BeneathHash = MixHash(BeneathHash, ElementHash);
+	}
+	DrawPending();
+}
+
+void FSlateRasterizer::BeginBand(const FSlateWindowElementList& ElementList, FColor* InPixels, int32 Width, int32 Height, const FSlatePixelRect& Band,
+								 const FSlatePixelRect& Whole, int32 Bands, const TArray<uint64>& InSortKeys, int32 StartPosition, int32 KeepAt, bool bCovers)
+{
+	// The bands' kept pictures together stay within what one rasterizer may keep.
+	MagnifiedBudget = MagnifiedMaxBytes / Bands;
+	bBandBegun = true;
+	Pixels = InPixels;
+	FrameWidth = Width;
+	FrameHeight = Height;
+	++DrawSerial;
+	PrepareClips(ElementList, Band, Whole);
+	SortKeys.Reset();
+	SortKeys.Append(InSortKeys);
+	for (FMagnifiedEntry& Entry : MagnifiedCache)
+	{
+		Entry.bUsed = false;
+	}
+	TextureDigests.Reset();
+	BandFrame.X0 = Band.X0;
+	BandFrame.Y0 = Band.Y0;
+	BandFrame.X1 = Band.X1;
+	BandFrame.Y1 = Band.Y1;
+	BandFrame.WholeY0 = Whole.Y0;
+	BandFrame.WholeY1 = Whole.Y1;
+	Covers.Reset();
+	CoverCellStarts.Reset();
+	ElementCovers.Reset();
+	NextCover = 0;
+	CurrentRun = 0;
+	if (bCovers)
+	{
+		FindCovers(ElementList.GetDrawElements(), BandFrame, StartPosition, KeepAt);
+	}
+}
+
+void FSlateRasterizer::DrawBandElements(const FSlateWindowElementList& ElementList, const int32* Positions, int32 Count, int32 KeepAt)
+{
+	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
+	for (int32 I = 0; I < Count; ++I)
+	{
+		const int32 Position = Positions[I];
+		CurrentRun = (KeepAt >= 0 && Position >= KeepAt) ? 1 : 0;
+		while (NextCover < Covers.Num() && Covers[NextCover].Position <= Position)
+		{
+			++NextCover;
+		}
+		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : BandFrame;
+		if (!Clip.IsEmpty())
+		{
+			DrawElement(ElementList, Element, Clip);
+		}
+	}
+}
+
+FSlateRasterizer::FTextureDigest FSlateRasterizer::ShareDigest(const FSlateTextureData* Texture)
+{
+	std::lock_guard<std::mutex> Lock(DigestLock);
+	return DigestTexture(Texture);
+}
+
+void FSlateRasterizer::EndBand(bool bDropUnused)
+{
+	// A band that drew nothing this time holds what it kept from the draws before.
+	const bool bBegun = bBandBegun;
+	bBandBegun = false;
+	if (bDropUnused && bBegun)
+	{
+		MagnifiedCache.RemoveAll([](const FMagnifiedEntry& Entry)
+								 { return !Entry.bUsed; });
+		DropUnusedLineMasks();
 	}
 }
 
@@ -454,6 +659,8 @@ void FSlateRasterizer::ReleaseMemory()
 	Prefix.Hashes.Shrink();
 	MagnifiedCache.Empty();
 	MagnifiedCache.Shrink();
+	BandRasterizers.Empty();
+	BandPositions.Empty();
 	for (int32 Band = 0; Band < MaxRowBands; ++Band)
 	{
 		BandSpans[Band].Empty();

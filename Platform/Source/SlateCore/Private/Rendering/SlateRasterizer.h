@@ -9,6 +9,7 @@
 #include "Templates/SharedPointer.h"
 
 #include <cwchar>
+#include <mutex>
 
 struct FGlyphBitmap;
 class FSlateFontCache;
@@ -114,6 +115,15 @@ public:
 	SIZE_T GetKeptPictureMemoryBytes() const;
 	// A big area is drawn by several threads at once, in up to this many bands of rows.
 	static constexpr int32 MaxRowBands = 16;
+	// How many bands of rows a big region's element list is drawn in at once, each by its own
+	// thread: 0 as many as there are threads (up to DefaultElementBands), 1 all on the calling
+	// thread (a measure against another one-thread renderer stays a fair one).
+	void SetElementBands(int32 InBands) { ElementBandLimit = FMath::Clamp(InBands, 0, MaxRowBands); }
+	static constexpr int32 DefaultElementBands = MaxRowBands;
+	// Below this many pixels a region is drawn on one thread: waking the others costs more.
+	static constexpr int64 ElementBandMinPixels = 1 << 17;
+	// Nor is a band made thinner than this: elements crossing many bands are set up in each.
+	static constexpr int32 ElementBandMinRows = 32;
 
 	// How many blurs were made coarse, ever (their strength was changing, or one was made anew
 	// while coarse-while-moving is set): a frame that made one is drawn whole again once nothing
@@ -156,11 +166,15 @@ public:
 		int32 Y1 = 0;
 		int32 FirstStencil = 0;
 		int32 NumStencils = 0;
+		// The rows it holds in the whole region drawn: a band of them drawn by one thread holds
+		// fewer, but what is worth keeping is decided by all of them.
+		int32 WholeY0 = 0;
+		int32 WholeY1 = 0;
 		bool IsEmpty() const { return X1 <= X0 || Y1 <= Y0; }
 	};
 
 private:
-	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region);
+	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region, const FSlatePixelRect& WholeRegion);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
@@ -269,6 +283,8 @@ private:
 	// Enough for the pixels of a full-screen opaque picture beside the samples of a few glows, and
 	// no more: the whole program stays within its memory budget.
 	static constexpr int64 MagnifiedMaxBytes = 16ll * 1024 * 1024;
+	// This rasterizer's share of that: the bands' rasterizers split it between them.
+	int64 MagnifiedBudget = MagnifiedMaxBytes;
 	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
 	// (the frame's elements keep their textures alive while it is drawn).
 	struct FTextureDigest
@@ -279,6 +295,11 @@ private:
 	};
 	const FTextureDigest& DigestTexture(const FSlateTextureData* Texture);
 	TArray<FTextureDigest> TextureDigests;
+	// A band's rasterizer takes its digests from the one whose frame it draws, which works each
+	// out once for all bands: a big picture's texels are read once a frame, not once a band.
+	FSlateRasterizer* DigestOwner = nullptr;
+	std::mutex DigestLock;
+	FTextureDigest ShareDigest(const FSlateTextureData* Texture);
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
@@ -296,9 +317,12 @@ private:
 	// table again the next frame.
 	static constexpr int32 CoverageTableWays = 4;
 	static constexpr int32 NumCoverageTables = 512;
+	// A band's rasterizer draws a share of the text only, and has a share of the tables.
+	int32 CoverageTableCount = NumCoverageTables;
+	static constexpr int32 BandCoverageTables = NumCoverageTables / 8;
 	TArray<FCoverageTable> CoverageTables;
 	TArray<uint64> CoverageTableUsed;
-	static uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest);
+	uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest) const;
 	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest);
 	const uint32* MakeCoverageTable(const uint32 Color[4], uint32 Dest);
 	// Blends the rows of one text pass's glyphs, through those tables where it can.
@@ -326,6 +350,9 @@ private:
 		int32 Height = 0;
 		// Two glyphs ink one pixel: each is blended over the other in turn, never as one mask.
 		bool bOverlap = false;
+		// Its box lay outside the clip it was first drawn in (a band of rows another thread
+		// draws): only the box is known, the coverage is made once a clip meets it.
+		bool bBoxOnly = false;
 		uint64 LastUsed = 0;
 		TArray<uint8> Coverage;
 		// Per row, the first column with ink and the one past the last (none: first >= end).
@@ -346,8 +373,12 @@ private:
 	// A line bigger than this (a huge heading) is blended glyph by glyph rather than put together.
 	static constexpr int64 LineMaskMaxPixels = 256 * 1024;
 	const FLineMask& FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
-								  int32 PassOutline);
-	void MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line);
+								  int32 PassOutline, const FClip& Clip);
+	void MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, const FClip& Clip);
+	static bool LineMeetsClip(const FLineMask& Line, const FClip& Clip)
+	{
+		return Line.Width > 0 && Line.Height > 0 && Line.X0 < Clip.X1 && Line.X0 + Line.Width > Clip.X0 && Line.Y0 < Clip.Y1 && Line.Y0 + Line.Height > Clip.Y0;
+	}
 	void IndexLineMasks();
 	// Lets go of the kept lines not drawn by the draw under way.
 	void DropUnusedLineMasks();
@@ -496,6 +527,31 @@ private:
 	TArray<uint16> BlurB;
 
 	void DrawRange(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& InRegion, uint64 MinKey, uint64 MaxKey, bool bCleared);
+	// One element that draws only where it lies (any but a blur).
+	void DrawElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
+	// How many bands of rows Region is drawn in.
+	int32 CountElementBands(const FSlatePixelRect& Region) const;
+	// The element list drawn in Bands bands of rows of Region at once: the elements between two
+	// blurs (and on either side of the kept copy at KeepAt) by every band, each on its own thread,
+	// and each blur, which reads the pixels of every band, by this one once all bands are there.
+	void DrawBanded(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region, int32 Bands, int32 StartPosition,
+					int32 KeepAt, uint32 ReducedAtStart, uint64 MinKey, uint64 MaxKey, bool bCovers, bool bAnyBlur);
+	// As a band's own rasterizer: the start of a frame drawn within rows Band of the frame's
+	// pixels, in the draw order SortKeys (covers looked for from StartPosition on when bCovers).
+	void BeginBand(const FSlateWindowElementList& ElementList, FColor* InPixels, int32 Width, int32 Height, const FSlatePixelRect& Band, const FSlatePixelRect& Whole,
+				   int32 Bands, const TArray<uint64>& InSortKeys, int32 StartPosition, int32 KeepAt, bool bCovers);
+	// The elements at Positions of the draw order, within the band.
+	void DrawBandElements(const FSlateWindowElementList& ElementList, const int32* Positions, int32 Count, int32 KeepAt);
+	// The end of a whole frame: kept pictures and lines it did not draw let go.
+	void EndBand(bool bDropUnused);
+	int32 ElementBandLimit = 0;
+	bool bBandBegun = false;
+	// Each band's rasterizer, with its own scratch and kept lines and pictures (of its rows only):
+	// bands never share what they write.
+	TArray<TSharedPtr<FSlateRasterizer>> BandRasterizers;
+	// The draw order positions the bands draw between two meeting points.
+	TArray<int32> BandPositions;
+	FClip BandFrame;
 	uint64 HashPlace(const FSlatePixelRect& Region) const;
 	// The blur scratch at Count samples' lanes.
 	void SizeBlurScratch(int32 Count);

@@ -109,6 +109,11 @@ void FSlateSoftwareRenderer::SetCoarseBlursWhileMoving(bool bIn)
 	Rasterizer->SetCoarseWhileMoving(bIn);
 }
 
+void FSlateSoftwareRenderer::SetElementBands(int32 Bands)
+{
+	Rasterizer->SetElementBands(Bands);
+}
+
 uint32 FSlateSoftwareRenderer::GetReducedBlursMade() const
 {
 	return Rasterizer->GetReducedBlursMade();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -14,6 +15,10 @@ namespace
 		static FSlateTextureData::FResourceResolver Instance;
 		return Instance;
 	}
+
+	// The linear copies are made on first use, and bands of one frame drawn on several threads may
+	// all ask for the same texture's at once.
+	std::mutex GLinearLock;
 }
 
 uint32 FSlateTextureData::MakeRevision()
@@ -51,6 +56,7 @@ TSharedPtr<FSlateTextureData> FSlateTextureData::FromPng(const uint8* Data, int6
 
 const float* FSlateTextureData::GetLinearPremultiplied() const
 {
+	std::lock_guard<std::mutex> Lock(GLinearLock);
 	if (!IsValid())
 	{
 		return nullptr;
@@ -74,6 +80,7 @@ const float* FSlateTextureData::GetLinearPremultiplied() const
 
 const uint16* FSlateTextureData::GetLinearPremultiplied16() const
 {
+	std::lock_guard<std::mutex> Lock(GLinearLock);
 	if (!IsValid())
 	{
 		return nullptr;
