@@ -34,6 +34,35 @@ void FHittestGrid::AddWidget(const SWidget* Widget, const FGeometry& Geometry, c
 	Entry.bFocusable = bFocusable;
 }
 
+void FHittestGrid::CopyEntries(int32 Start, TArray<FEntry>& OutEntries) const
+{
+	OutEntries.Reset();
+	OutEntries.Append(Entries.GetData() + Start, Entries.Num() - Start);
+}
+
+void FHittestGrid::AppendEntries(const TArray<FEntry>& Kept, bool bTakeOverPrevious)
+{
+	Entries.Reserve(Entries.Num() + Kept.Num());
+	for (const FEntry& KeptEntry : Kept)
+	{
+		// As AddWidget does, the reference of the frame before at this place is taken over when it
+		// is to the same address. The caller found every kept widget alive; one alive now was alive
+		// when the frame before was painted, so no other widget can have had its address then. (Only
+		// entries dropped again in the same frame may have given theirs away already.)
+		const int32 Index = Entries.Num();
+		FEntry* Previous = PreviousEntries.IsValidIndex(Index) ? &PreviousEntries[Index] : nullptr;
+		const bool bTakeOver = bTakeOverPrevious && Previous && Previous->WidgetPtr == KeptEntry.WidgetPtr;
+		Entries.Emplace(FEntry{bTakeOver ? MoveTemp(Previous->Widget) : KeptEntry.Widget, KeptEntry.WidgetPtr, KeptEntry.Geometry, KeptEntry.CullingRect,
+							   KeptEntry.bHitTestable, KeptEntry.bFocusable});
+	}
+}
+
+bool FHittestGrid::IsSameEntry(const FEntry& A, const FEntry& B)
+{
+	return A.WidgetPtr == B.WidgetPtr && A.Geometry == B.Geometry && A.CullingRect == B.CullingRect && A.bHitTestable == B.bHitTestable &&
+		   A.bFocusable == B.bFocusable;
+}
+
 TSharedPtr<SWidget> FHittestGrid::FindWidgetAt(const FVector2D& AbsolutePosition) const
 {
 	for (int32 Index = Entries.Num() - 1; Index >= 0; --Index)

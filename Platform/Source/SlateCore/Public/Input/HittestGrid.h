@@ -44,6 +44,15 @@ public:
 
 	const TArray<FEntry>& GetEntries() const { return Entries; }
 
+	// For a subtree whose paint is kept and drawn again: the entries it added past Start, and those
+	// entries added again as they were (every widget in them must be alive). Without
+	// bTakeOverPrevious the references are copied, as they must be once entries were dropped again
+	// by TruncateEntries this paint.
+	void CopyEntries(int32 Start, TArray<FEntry>& OutEntries) const;
+	void AppendEntries(const TArray<FEntry>& Kept, bool bTakeOverPrevious);
+	void TruncateEntries(int32 Num) { Entries.SetNum(Num, false); }
+	static bool IsSameEntry(const FEntry& A, const FEntry& B);
+
 private:
 	TSharedPtr<SWidget> FindInDirection(const SWidget* StartWidget, const FSlateRect& StartRect, const FSlateRect& BoundaryRect, EUINavigation Direction,
 										const SWidget* BoundaryWidget) const;
