@@ -123,6 +123,10 @@ namespace
 TEST_F(FSlateKeptPaintTest, AListAtRestDrawsTheSameWithoutPaintingItsRowsAndStaysLiveForInput)
 {
 	const FSlateCachedElements Before = FrameElements();
+	const FHittestGrid& Grid = App().GetHittestGrid();
+	TArray<FHittestGrid::FEntry> EntriesBefore;
+	FHittestGrid::FPlacement Unused;
+	Grid.CopyEntries(0, EntriesBefore, Unused);
 	// Unchecked, so that the counts say what was painted.
 	SWidget::SetCheckKeptPaint(false);
 	const int32 PaintsBefore = PaintsOf(0);
@@ -132,11 +136,17 @@ TEST_F(FSlateKeptPaintTest, AListAtRestDrawsTheSameWithoutPaintingItsRowsAndStay
 	EXPECT_EQ(Rows[0].Counter->Ticks, TicksBefore + 5) << "its widgets still tick every frame";
 	FString Difference;
 	EXPECT_TRUE(FrameElements().IsSameAs(Before, Difference)) << TCHAR_TO_UTF8(*Difference);
+	ASSERT_EQ(Grid.GetNumEntries(), EntriesBefore.Num());
+	for (int32 Index = 0; Index < EntriesBefore.Num(); ++Index)
+	{
+		EXPECT_TRUE(FHittestGrid::IsSameEntry(Grid.GetEntry(Index), EntriesBefore[Index])) << "hit-test entry " << Index;
+		EXPECT_TRUE(Grid.GetEntry(Index).Widget.IsValid()) << "hit-test entry " << Index;
+	}
 
 	// Painted as far as anything asks, and found by the pointer where it is drawn.
 	EXPECT_TRUE(Rows[0].Probe->WasPaintedLastFrame());
 	EXPECT_FALSE(Rows[39].Probe->WasPaintedLastFrame()) << "a row out of view is not painted, kept or not";
-	const TSharedPtr<SWidget> Hit = App().GetHittestGrid().FindWidgetAt(CentreOf(*Rows[2].Probe));
+	const TSharedPtr<SWidget> Hit = Grid.FindWidgetAt(CentreOf(*Rows[2].Probe));
 	EXPECT_EQ(Hit.Get(), Rows[2].Probe.Get());
 	Click(CentreOf(*Rows[2].Probe));
 	EXPECT_EQ(Rows[2].Probe->LastLocalClick, FVector2D(40.f, 20.f));

@@ -19,6 +19,7 @@ struct SWidget::FKeptPaint
 	// The widgets painted, in painting order: what input routing and navigation find, and what
 	// is ticked (parents first) when the paint is drawn again.
 	TArray<FHittestGrid::FEntry> Entries;
+	FHittestGrid::FPlacement Placement;
 	int32 Layer = 0;
 	bool bValid = false;
 	// Every widget kept was last painted in this frame.
@@ -420,14 +421,14 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 		Kept->LastDrawnFrame = FrameNumber;
 		OutDrawElements.AppendCached(Kept->Elements);
 		const bool bChecking = IsCheckingKeptPaint();
-		Grid.AppendEntries(Kept->Entries, !bChecking);
+		Grid.AppendEntries(Kept->Entries, Kept->Placement, !bChecking);
 		if (!bChecking)
 		{
 			return Kept->Layer;
 		}
 		// Painted anew after the copy, compared, and dropped: the copy is what the frame draws.
 		const FSlateElementListMark AnewMark = OutDrawElements.GetMark();
-		const int32 AnewEntries = Grid.GetEntries().Num();
+		const int32 AnewEntries = Grid.GetNumEntries();
 		const int32 AnewLayer = PaintAnew(Args, AllottedGeometry, MyCullingRect, CullingRect, Bounds, OutDrawElements, LayerId, InWidgetStyle, bEnabled,
 										  CurrentVisibility);
 		// Kept between checks, so a steady frame allocates nothing with the check on either.
@@ -440,15 +441,15 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 			bSame = false;
 			Difference = FString::Printf(TEXT("layer %d, now %d"), Kept->Layer, AnewLayer);
 		}
-		const TArray<FHittestGrid::FEntry>& All = Grid.GetEntries();
-		if (bSame && All.Num() - AnewEntries != Kept->Entries.Num())
+		const int32 NumAnew = Grid.GetNumEntries() - AnewEntries;
+		if (bSame && NumAnew != Kept->Entries.Num())
 		{
 			bSame = false;
-			Difference = FString::Printf(TEXT("%d widgets painted, now %d"), Kept->Entries.Num(), All.Num() - AnewEntries);
+			Difference = FString::Printf(TEXT("%d widgets painted, now %d"), Kept->Entries.Num(), NumAnew);
 		}
 		for (int32 Index = 0; bSame && Index < Kept->Entries.Num(); ++Index)
 		{
-			if (!FHittestGrid::IsSameEntry(Kept->Entries[Index], All[AnewEntries + Index]))
+			if (!FHittestGrid::IsSameEntry(Kept->Entries[Index], Grid.GetEntry(AnewEntries + Index)))
 			{
 				bSame = false;
 				Difference = FString::Printf(TEXT("hit-test entry %d (%s) differs"), Index, *Kept->Entries[Index].WidgetPtr->ToString());
@@ -457,11 +458,10 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 		if (!bSame)
 		{
 			// Which widgets were painted then and now tells where the change went unannounced.
-			const int32 NumAnew = All.Num() - AnewEntries;
 			for (int32 Index = 0; Index < FMath::Max(NumAnew, Kept->Entries.Num()); ++Index)
 			{
 				const FString Then = Kept->Entries.IsValidIndex(Index) ? Kept->Entries[Index].WidgetPtr->ToString() : FString(TEXT("-"));
-				const FString Now = Index < NumAnew ? All[AnewEntries + Index].WidgetPtr->ToString() : FString(TEXT("-"));
+				const FString Now = Index < NumAnew ? Grid.GetEntry(AnewEntries + Index).WidgetPtr->ToString() : FString(TEXT("-"));
 				std::fprintf(stderr, "  painted %d: %s / %s\n", Index, TCHAR_TO_UTF8(*Then), TCHAR_TO_UTF8(*Now));
 			}
 			for (const SWidget* Up = RawParent; Up; Up = Up->RawParent)
@@ -479,7 +479,7 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 	}
 
 	const FSlateElementListMark Mark = OutDrawElements.GetMark();
-	const int32 EntriesMark = Grid.GetEntries().Num();
+	const int32 EntriesMark = Grid.GetNumEntries();
 	const int32 NewLayerId =
 		PaintAnew(Args, AllottedGeometry, MyCullingRect, CullingRect, Bounds, OutDrawElements, LayerId, InWidgetStyle, bEnabled, CurrentVisibility);
 	if (!Kept)
@@ -488,7 +488,12 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 		Kept = KeptPaint.get();
 	}
 	Kept->Elements.CopyFrom(OutDrawElements, Mark);
-	Grid.CopyEntries(EntriesMark, Kept->Entries);
+	Grid.CopyEntries(EntriesMark, Kept->Entries, Kept->Placement);
+	if (IsCheckingKeptPaint())
+	{
+		// Painted inside another's check, the entries may be dropped again by it.
+		Kept->Placement = FHittestGrid::FPlacement();
+	}
 	Kept->Layer = NewLayerId;
 	Kept->LastDrawnFrame = FrameNumber;
 	Kept->SetKey(AllottedGeometry, MyCullingRect, LayerId, InWidgetStyle, bParentEnabled, bHittestable, TextRevision, Scale);
