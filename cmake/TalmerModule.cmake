@@ -28,5 +28,7 @@ function(talmer_test NAME)
 	# The code under test keeps the build's optimisation; the test bodies themselves gain little
 	# from it, and optimising them is most of the cost of rebuilding a test after a header edit.
 	target_compile_options(${NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
-	gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+	# Every paint drawn again from what a widget kept is also painted anew and compared, so a
+	# change that reaches no invalidation fails the test that makes it.
+	gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ENVIRONMENT TALMER_CHECK_KEPT_PAINT=1)
 endfunction()

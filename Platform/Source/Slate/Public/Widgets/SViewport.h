@@ -22,7 +22,11 @@ public:
 
 	void SetContent(const TSharedRef<SWidget>& InContent) { ChildSlot[InContent]; }
 	TSharedRef<SWidget> GetContent() const { return ChildSlot.GetWidget(); }
-	void SetViewportInterface(const TSharedPtr<ISlateViewport>& InViewportInterface) { ViewportInterface = InViewportInterface; }
+	void SetViewportInterface(const TSharedPtr<ISlateViewport>& InViewportInterface)
+	{
+		ViewportInterface = InViewportInterface;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
 	TSharedPtr<ISlateViewport> GetViewportInterface() const { return ViewportInterface.Pin(); }
 
 	// SWidget

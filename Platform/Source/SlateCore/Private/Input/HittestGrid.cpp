@@ -6,24 +6,30 @@
 
 void FHittestGrid::Clear()
 {
-	Swap(Entries, PreviousEntries);
-	Entries.Reset();
+	// Past the end of the paint before lies what older paints left: references nobody reads, and
+	// which the next paint must not take for its own.
+	Entries.SetNum(NumEntries, false);
+	++PaintSerial;
+	NumEntries = 0;
+}
+
+FHittestGrid::FEntry& FHittestGrid::NextEntry()
+{
+	if (NumEntries == Entries.Num())
+	{
+		Entries.AddDefaulted();
+	}
+	return Entries[NumEntries++];
 }
 
 void FHittestGrid::AddWidget(const SWidget* Widget, const FGeometry& Geometry, const FSlateRect& CullingRect, bool bHitTestable, bool bFocusable)
 {
-	const int32 Index = Entries.Num();
-	FEntry& Entry = Entries.AddDefaulted_GetRef();
 	// Locking the widget's own weak reference costs several atomic count changes per widget and
-	// frame. Most frames paint the same widgets in the same order, so the reference last frame
-	// recorded at this place is taken over when it still refers to a live widget at this address:
-	// two live widgets cannot share one, so it is this widget.
-	FEntry* Previous = PreviousEntries.IsValidIndex(Index) ? &PreviousEntries[Index] : nullptr;
-	if (Previous && Previous->WidgetPtr == Widget && Previous->Widget.IsValid())
-	{
-		Entry.Widget = MoveTemp(Previous->Widget);
-	}
-	else
+	// frame. Most frames paint the same widgets in the same order, so the entry is written over the
+	// one the paint before left at this place, whose reference is kept when it still refers to a
+	// live widget at this address: two live widgets cannot share one, so it is this widget.
+	FEntry& Entry = NextEntry();
+	if (Entry.WidgetPtr != Widget || !Entry.Widget.IsValid())
 	{
 		Entry.Widget = TSharedPtr<SWidget>(const_cast<SWidget*>(Widget)->weak_from_this().lock());
 	}
@@ -34,9 +40,56 @@ void FHittestGrid::AddWidget(const SWidget* Widget, const FGeometry& Geometry, c
 	Entry.bFocusable = bFocusable;
 }
 
+void FHittestGrid::CopyEntries(int32 Start, TArray<FEntry>& OutEntries, FPlacement& OutPlacement) const
+{
+	OutEntries.Reset();
+	OutEntries.Append(Entries.GetData() + Start, NumEntries - Start);
+	OutPlacement.Grid = this;
+	OutPlacement.PaintSerial = PaintSerial;
+	OutPlacement.Index = Start;
+}
+
+void FHittestGrid::AppendEntries(const TArray<FEntry>& Kept, FPlacement& Placement, bool bMayStayInPlace)
+{
+	// Kept entries going where the paint before put them find themselves there: nothing else was
+	// written there since (entries are written in order, and only dropped by a check, which does
+	// not leave them in place).
+	const bool bInPlace = bMayStayInPlace && Placement.Grid == this && Placement.PaintSerial + 1 == PaintSerial && Placement.Index == NumEntries &&
+						  NumEntries + Kept.Num() <= Entries.Num();
+	Placement.Grid = bMayStayInPlace ? this : nullptr;
+	Placement.PaintSerial = PaintSerial;
+	Placement.Index = NumEntries;
+	if (bInPlace)
+	{
+		NumEntries += Kept.Num();
+		return;
+	}
+	for (const FEntry& KeptEntry : Kept)
+	{
+		// The caller found every kept widget alive; one alive now was alive when the paint before
+		// left its entry here, so an entry there for the same address is for the same widget.
+		FEntry& Entry = NextEntry();
+		if (Entry.WidgetPtr != KeptEntry.WidgetPtr)
+		{
+			Entry.Widget = KeptEntry.Widget;
+		}
+		Entry.WidgetPtr = KeptEntry.WidgetPtr;
+		Entry.Geometry = KeptEntry.Geometry;
+		Entry.CullingRect = KeptEntry.CullingRect;
+		Entry.bHitTestable = KeptEntry.bHitTestable;
+		Entry.bFocusable = KeptEntry.bFocusable;
+	}
+}
+
+bool FHittestGrid::IsSameEntry(const FEntry& A, const FEntry& B)
+{
+	return A.WidgetPtr == B.WidgetPtr && A.Geometry == B.Geometry && A.CullingRect == B.CullingRect && A.bHitTestable == B.bHitTestable &&
+		   A.bFocusable == B.bFocusable;
+}
+
 TSharedPtr<SWidget> FHittestGrid::FindWidgetAt(const FVector2D& AbsolutePosition) const
 {
-	for (int32 Index = Entries.Num() - 1; Index >= 0; --Index)
+	for (int32 Index = NumEntries - 1; Index >= 0; --Index)
 	{
 		const FEntry& Entry = Entries[Index];
 		if (Entry.bHitTestable && Entry.CullingRect.ContainsPoint(AbsolutePosition) && Entry.Geometry.IsUnderLocation(AbsolutePosition))
@@ -52,7 +105,7 @@ TSharedPtr<SWidget> FHittestGrid::FindWidgetAt(const FVector2D& AbsolutePosition
 
 const FHittestGrid::FEntry* FHittestGrid::FindEntry(const SWidget* Widget) const
 {
-	for (int32 Index = Entries.Num() - 1; Index >= 0; --Index)
+	for (int32 Index = NumEntries - 1; Index >= 0; --Index)
 	{
 		if (Entries[Index].WidgetPtr == Widget)
 		{
@@ -169,8 +222,9 @@ TSharedPtr<SWidget> FHittestGrid::FindInDirection(const SWidget* StartWidget, co
 	// Every control counts for the rows, also those behind the start. A control that holds others
 	// (a text box around its text, a screen that took focus itself) is counted through them.
 	TSet<const SWidget*> Holders;
-	for (const FEntry& Entry : Entries)
+	for (int32 Index = 0; Index < NumEntries; ++Index)
 	{
+		const FEntry& Entry = Entries[Index];
 		if (IsCandidate(Entry, StartWidget, BoundaryWidget))
 		{
 			for (const SWidget* Ancestor = Entry.WidgetPtr->GetParentWidgetPtr(); Ancestor; Ancestor = Ancestor->GetParentWidgetPtr())
@@ -186,8 +240,9 @@ TSharedPtr<SWidget> FHittestGrid::FindInDirection(const SWidget* StartWidget, co
 	}
 
 	TArray<FCandidate> Candidates;
-	for (const FEntry& Entry : Entries)
+	for (int32 Index = 0; Index < NumEntries; ++Index)
 	{
+		const FEntry& Entry = Entries[Index];
 		if (!IsCandidate(Entry, StartWidget, BoundaryWidget))
 		{
 			continue;
@@ -278,7 +333,7 @@ TSharedPtr<SWidget> FHittestGrid::FindInDirection(const SWidget* StartWidget, co
 TSharedPtr<SWidget> FHittestGrid::FindInOrder(const SWidget* StartWidget, bool bForward, bool bWrap, const SWidget* BoundaryWidget) const
 {
 	int32 StartIndex = INDEX_NONE;
-	for (int32 Index = 0; Index < Entries.Num(); ++Index)
+	for (int32 Index = 0; Index < NumEntries; ++Index)
 	{
 		if (Entries[Index].WidgetPtr == StartWidget)
 		{
@@ -286,7 +341,7 @@ TSharedPtr<SWidget> FHittestGrid::FindInOrder(const SWidget* StartWidget, bool b
 			break;
 		}
 	}
-	const int32 Count = Entries.Num();
+	const int32 Count = NumEntries;
 	if (Count == 0)
 	{
 		return TSharedPtr<SWidget>();

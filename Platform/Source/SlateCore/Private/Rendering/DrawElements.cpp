@@ -167,3 +167,242 @@ void FSlateDrawElement::MakeBlur(FSlateWindowElementList& ElementList, int32 InL
 	FSlateDrawElement& Element = Add(ElementList, ESlateDrawElementType::Blur, InLayer, PaintGeometry, ESlateDrawEffect::None, Tint);
 	Element.BlurStrength = Strength;
 }
+
+bool FSlateDrawElement::IsSameAs(const FSlateDrawElement& O) const
+{
+	return Transform == O.Transform && LocalSize == O.LocalSize && Tint == O.Tint && Layer == O.Layer && ClipIndex == O.ClipIndex && Type == O.Type &&
+		   Effects == O.Effects && DrawAs == O.DrawAs && Tiling == O.Tiling && Texture == O.Texture && Margin == O.Margin && ImageSize == O.ImageSize &&
+		   TextStart == O.TextStart && TextLength == O.TextLength && FontChain == O.FontChain && FontPixelSize == O.FontPixelSize &&
+		   LetterSpacing == O.LetterSpacing && OutlineSize == O.OutlineSize && OutlineColor == O.OutlineColor && DataStart == O.DataStart &&
+		   DataCount == O.DataCount && Thickness == O.Thickness && bAntialias == O.bAntialias && GradientOrientation == O.GradientOrientation &&
+		   BlurStrength == O.BlurStrength;
+}
+
+FSlateElementListMark FSlateWindowElementList::GetMark() const
+{
+	FSlateElementListMark Mark;
+	Mark.NumElements = Elements.Num();
+	Mark.NumClipStates = ClipStates.Num();
+	Mark.NumStencilZones = StencilZones.Num();
+	Mark.NumText = TextPool.Num();
+	Mark.NumPoints = PointPool.Num();
+	Mark.NumGradientStops = GradientStopPool.Num();
+	return Mark;
+}
+
+namespace
+{
+	bool operator==(const FSlateGradientStop& A, const FSlateGradientStop& B)
+	{
+		return A.Position == B.Position && A.Color == B.Color;
+	}
+
+	bool operator==(const FSlateClippingState& A, const FSlateClippingState& B)
+	{
+		return A.ScissorRect == B.ScissorRect && A.FirstStencilZone == B.FirstStencilZone && A.NumStencilZones == B.NumStencilZones;
+	}
+
+	template <typename T>
+	void CopyTail(const TArray<T>& From, int32 Start, TArray<T>& To)
+	{
+		To.Reset();
+		To.Append(From.GetData() + Start, From.Num() - Start);
+	}
+
+	template <typename T>
+	bool SameArrays(const TArray<T>& A, const TArray<T>& B)
+	{
+		if (A.Num() != B.Num())
+		{
+			return false;
+		}
+		for (int32 Index = 0; Index < A.Num(); ++Index)
+		{
+			if (!(A[Index] == B[Index]))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+}
+
+void FSlateCachedElements::Reset()
+{
+	Elements.Reset();
+	ClipStates.Reset();
+	StencilZones.Reset();
+	TextPool.Reset();
+	PointPool.Reset();
+	GradientStopPool.Reset();
+	EnclosingZones.Reset();
+	bEnclosingClipped = false;
+}
+
+void FSlateCachedElements::CopyFrom(const FSlateWindowElementList& List, const FSlateElementListMark& Start)
+{
+	CopyTail(List.Elements, Start.NumElements, Elements);
+	CopyTail(List.ClipStates, Start.NumClipStates, ClipStates);
+	CopyTail(List.StencilZones, Start.NumStencilZones, StencilZones);
+	CopyTail(List.TextPool, Start.NumText, TextPool);
+	CopyTail(List.PointPool, Start.NumPoints, PointPool);
+	CopyTail(List.GradientStopPool, Start.NumGradientStops, GradientStopPool);
+	for (FSlateDrawElement& Element : Elements)
+	{
+		if (Element.ClipIndex != INDEX_NONE)
+		{
+			Element.ClipIndex = Element.ClipIndex < Start.NumClipStates ? EnclosingClip : Element.ClipIndex - Start.NumClipStates;
+		}
+		switch (Element.Type)
+		{
+			case ESlateDrawElementType::Text:
+				Element.TextStart -= Start.NumText;
+				break;
+			case ESlateDrawElementType::Lines:
+				Element.DataStart -= Start.NumPoints;
+				break;
+			case ESlateDrawElementType::Gradient:
+				Element.DataStart -= Start.NumGradientStops;
+				break;
+			default:
+				break;
+		}
+	}
+	// A clip pushed inside the subtree copied the zones it inherits into the subtree's own range.
+	for (FSlateClippingState& State : ClipStates)
+	{
+		State.FirstStencilZone -= Start.NumStencilZones;
+	}
+	// Painting leaves the clip stack as it found it: the current clip is the enclosing one.
+	const int32 Enclosing = List.GetClippingIndex();
+	bEnclosingClipped = Enclosing != INDEX_NONE;
+	EnclosingZones.Reset();
+	if (bEnclosingClipped)
+	{
+		const FSlateClippingState& State = List.ClipStates[Enclosing];
+		EnclosingScissor = State.ScissorRect;
+		EnclosingZones.Append(List.StencilZones.GetData() + State.FirstStencilZone, State.NumStencilZones);
+	}
+}
+
+bool FSlateCachedElements::FitsClipOf(const FSlateWindowElementList& List) const
+{
+	const int32 Current = List.GetClippingIndex();
+	if ((Current != INDEX_NONE) != bEnclosingClipped)
+	{
+		return false;
+	}
+	if (!bEnclosingClipped)
+	{
+		return true;
+	}
+	const FSlateClippingState& State = List.ClipStates[Current];
+	if (State.ScissorRect != EnclosingScissor || State.NumStencilZones != EnclosingZones.Num())
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < State.NumStencilZones; ++Index)
+	{
+		if (!(List.StencilZones[State.FirstStencilZone + Index] == EnclosingZones[Index]))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool FSlateCachedElements::IsSameAs(const FSlateCachedElements& Other, FString& OutDifference) const
+{
+	if (Elements.Num() != Other.Elements.Num())
+	{
+		OutDifference = FString::Printf(TEXT("%d elements, now %d"), Elements.Num(), Other.Elements.Num());
+		return false;
+	}
+	for (int32 Index = 0; Index < Elements.Num(); ++Index)
+	{
+		if (!Elements[Index].IsSameAs(Other.Elements[Index]))
+		{
+			const FSlateDrawElement& A = Elements[Index];
+			const FSlateDrawElement& B = Other.Elements[Index];
+			OutDifference = FString::Printf(TEXT("element %d (type %d, layer %d) differs: tint (%g %g %g %g) / (%g %g %g %g), at (%g %g) / (%g %g), size (%g %g) / (%g %g), texture %s, effects %d / %d"),
+											Index, (int32)A.Type, A.Layer, A.Tint.R, A.Tint.G, A.Tint.B, A.Tint.A, B.Tint.R, B.Tint.G, B.Tint.B, B.Tint.A,
+											A.Transform.GetTranslation().X, A.Transform.GetTranslation().Y, B.Transform.GetTranslation().X,
+											B.Transform.GetTranslation().Y, A.LocalSize.X, A.LocalSize.Y, B.LocalSize.X, B.LocalSize.Y,
+											A.Texture == B.Texture ? TEXT("same") : TEXT("differs"), (int32)A.Effects, (int32)B.Effects);
+			return false;
+		}
+	}
+	struct FPart
+	{
+		const TCHAR* Name;
+		bool bSame;
+	};
+	const FPart Parts[] = {
+		{TEXT("clips"), SameArrays(ClipStates, Other.ClipStates) && SameArrays(StencilZones, Other.StencilZones)},
+		{TEXT("text"), SameArrays(TextPool, Other.TextPool)},
+		{TEXT("points"), SameArrays(PointPool, Other.PointPool)},
+		{TEXT("gradient stops"), SameArrays(GradientStopPool, Other.GradientStopPool)},
+	};
+	for (const FPart& Part : Parts)
+	{
+		if (!Part.bSame)
+		{
+			OutDifference = FString::Printf(TEXT("the %s differ"), Part.Name);
+			return false;
+		}
+	}
+	return true;
+}
+
+void FSlateWindowElementList::AppendCached(const FSlateCachedElements& Cached)
+{
+	const int32 ElementBase = Elements.Num();
+	const int32 ClipBase = ClipStates.Num();
+	const int32 ZoneBase = StencilZones.Num();
+	const int32 TextBase = TextPool.Num();
+	const int32 PointBase = PointPool.Num();
+	const int32 StopBase = GradientStopPool.Num();
+	const int32 Enclosing = GetClippingIndex();
+	Elements.Append(Cached.Elements);
+	ClipStates.Append(Cached.ClipStates);
+	StencilZones.Append(Cached.StencilZones);
+	TextPool.Append(Cached.TextPool);
+	PointPool.Append(Cached.PointPool);
+	GradientStopPool.Append(Cached.GradientStopPool);
+	for (int32 Index = ElementBase; Index < Elements.Num(); ++Index)
+	{
+		FSlateDrawElement& Element = Elements[Index];
+		if (Element.ClipIndex != INDEX_NONE)
+		{
+			Element.ClipIndex = Element.ClipIndex == FSlateCachedElements::EnclosingClip ? Enclosing : Element.ClipIndex + ClipBase;
+		}
+		switch (Element.Type)
+		{
+			case ESlateDrawElementType::Text:
+				Element.TextStart += TextBase;
+				break;
+			case ESlateDrawElementType::Lines:
+				Element.DataStart += PointBase;
+				break;
+			case ESlateDrawElementType::Gradient:
+				Element.DataStart += StopBase;
+				break;
+			default:
+				break;
+		}
+	}
+	for (int32 Index = ClipBase; Index < ClipStates.Num(); ++Index)
+	{
+		ClipStates[Index].FirstStencilZone += ZoneBase;
+	}
+}
+
+void FSlateWindowElementList::TruncateTo(const FSlateElementListMark& Mark)
+{
+	Elements.SetNum(Mark.NumElements, false);
+	ClipStates.SetNum(Mark.NumClipStates, false);
+	StencilZones.SetNum(Mark.NumStencilZones, false);
+	TextPool.SetNum(Mark.NumText, false);
+	PointPool.SetNum(Mark.NumPoints, false);
+	GradientStopPool.SetNum(Mark.NumGradientStops, false);
+}

@@ -8,6 +8,83 @@
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/SNullWidget.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+// What a widget painted last time it was painted anew, and everything that painting depended on
+// from outside the subtree. Inside it, every change invalidates the widget and its ancestors.
+struct SWidget::FKeptPaint
+{
+	FSlateCachedElements Elements;
+	// The widgets painted, in painting order: what input routing and navigation find, and what
+	// is ticked (parents first) when the paint is drawn again.
+	TArray<FHittestGrid::FEntry> Entries;
+	FHittestGrid::FPlacement Placement;
+	int32 Layer = 0;
+	bool bValid = false;
+	// Every widget kept was last painted in this frame.
+	uint64 LastDrawnFrame = 0;
+
+	FGeometry Geometry;
+	FSlateRect CullingRect;
+	int32 LayerId = 0;
+	FLinearColor Tint;
+	FLinearColor Foreground;
+	FLinearColor SubduedForeground;
+	bool bParentEnabled = true;
+	bool bHittestable = true;
+	int32 TextRevision = 0;
+	float ApplicationScale = 1.f;
+
+	bool Holds(const FGeometry& InGeometry, const FSlateRect& InCullingRect, int32 InLayerId, const FWidgetStyle& Style, bool bInParentEnabled,
+			   bool bInHittestable, int32 InTextRevision, float InScale) const
+	{
+		return bValid && Geometry == InGeometry && CullingRect == InCullingRect && LayerId == InLayerId && Tint == Style.GetColorAndOpacityTint() &&
+			   Foreground == Style.GetForegroundColor() && SubduedForeground == Style.GetSubduedForegroundColor() && bParentEnabled == bInParentEnabled &&
+			   bHittestable == bInHittestable && TextRevision == InTextRevision && ApplicationScale == InScale;
+	}
+
+	void SetKey(const FGeometry& InGeometry, const FSlateRect& InCullingRect, int32 InLayerId, const FWidgetStyle& Style, bool bInParentEnabled,
+				bool bInHittestable, int32 InTextRevision, float InScale)
+	{
+		Geometry = InGeometry;
+		CullingRect = InCullingRect;
+		LayerId = InLayerId;
+		Tint = Style.GetColorAndOpacityTint();
+		Foreground = Style.GetForegroundColor();
+		SubduedForeground = Style.GetSubduedForegroundColor();
+		bParentEnabled = bInParentEnabled;
+		bHittestable = bInHittestable;
+		TextRevision = InTextRevision;
+		ApplicationScale = InScale;
+	}
+};
+
+namespace
+{
+	int32 CheckKeptPaintSetting = -1;
+
+	float CurrentApplicationScale()
+	{
+		return FSlateApplicationBase::IsInitialized() ? FSlateApplicationBase::Get().GetApplicationScale() : 1.f;
+	}
+}
+
+void SWidget::SetCheckKeptPaint(bool bInCheck)
+{
+	CheckKeptPaintSetting = bInCheck ? 1 : 0;
+}
+
+bool SWidget::IsCheckingKeptPaint()
+{
+	if (CheckKeptPaintSetting < 0)
+	{
+		const char* Value = std::getenv("TALMER_CHECK_KEPT_PAINT");
+		CheckKeptPaintSetting = Value && Value[0] == '1' ? 1 : 0;
+	}
+	return CheckKeptPaintSetting == 1;
+}
+
 SWidget::SWidget()
 	: Visibility(EVisibility::Visible), EnabledState(true), RenderTransformPivot(FVector2D::ZeroVector)
 {
@@ -51,7 +128,9 @@ bool SWidget::SlatePrepass(float InLayoutScaleMultiplier)
 		return bVisibilityChanged;
 	}
 
-	bool bSettled = !IsVolatile() && !PollsEachPrepass();
+	// Bound attributes read while painting count as polled: nothing says when they change.
+	bool bSettled = !IsVolatile() && !PollsEachPrepass() && !HasBoundPaintAttributes() && !EnabledState.IsBound() && !RenderTransform.IsBound() &&
+					!RenderTransformPivot.IsBound();
 	bool bChildChanged = false;
 	if (FChildren* Children = GetChildren())
 	{
@@ -76,21 +155,85 @@ bool SWidget::SlatePrepass(float InLayoutScaleMultiplier)
 		DesiredSize = NewDesiredSize;
 		PrepassLayoutScale = InLayoutScaleMultiplier;
 		bNeedsDesiredSize = false;
+		if (bSizeChanged || bChildChanged || bVisibilityChanged)
+		{
+			// Painted after a change and before this prepass (a tick that added rows), the kept
+			// paint of this widget and those above it shows the sizes from before.
+			MarkPaintInvalidated();
+		}
 		return bSizeChanged || bVisibilityChanged;
+	}
+	if (bVisibilityChanged)
+	{
+		MarkPaintInvalidated();
 	}
 	return bVisibilityChanged;
 }
 
 void SWidget::Invalidate(EInvalidateWidgetReason Reason)
 {
-	if (((uint8)Reason & ((uint8)EInvalidateWidgetReason::Layout | (uint8)EInvalidateWidgetReason::Visibility)) == 0)
+	if (Reason == EInvalidateWidgetReason::None)
 	{
-		// Every frame is painted anew, so a paint-only change needs nothing.
+		return;
+	}
+	// Every ancestor may keep paint that holds this widget's. The walk goes all the way up: an
+	// ancestor marked before and not painted since (culled, collapsed) may have kept-paint holders
+	// above it that were painted anew in between.
+	const bool bLayout = ((uint8)Reason & ((uint8)EInvalidateWidgetReason::Layout | (uint8)EInvalidateWidgetReason::Visibility)) != 0;
+	if (!bLayout)
+	{
+		MarkPaintInvalidated();
 		return;
 	}
 	for (SWidget* Widget = this; Widget; Widget = Widget->RawParent)
 	{
+		Widget->bPaintInvalidated = true;
 		Widget->bNeedsDesiredSize = true;
+	}
+}
+
+void SWidget::MarkPaintInvalidated() const
+{
+	for (const SWidget* Widget = this; Widget; Widget = Widget->RawParent)
+	{
+		Widget->bPaintInvalidated = true;
+	}
+}
+
+void SWidget::SetEnabled(const TAttribute<bool>& InEnabledState)
+{
+	EnabledState = InEnabledState;
+	// A binding makes the prepass walk the subtree again, which tells kept paint it no longer holds.
+	Invalidate(InEnabledState.IsBound() ? EInvalidateWidgetReason::Layout : EInvalidateWidgetReason::Paint);
+}
+
+void SWidget::SetRenderOpacity(float InOpacity)
+{
+	if (RenderOpacity != InOpacity)
+	{
+		RenderOpacity = InOpacity;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
+}
+
+void SWidget::SetRenderTransform(const TAttribute<TOptional<FSlateRenderTransform>>& InTransform)
+{
+	RenderTransform = InTransform;
+	Invalidate(InTransform.IsBound() ? EInvalidateWidgetReason::Layout : EInvalidateWidgetReason::Paint);
+}
+
+void SWidget::SetRenderTransformPivot(const TAttribute<FVector2D>& InPivot)
+{
+	RenderTransformPivot = InPivot;
+	Invalidate(InPivot.IsBound() ? EInvalidateWidgetReason::Layout : EInvalidateWidgetReason::Paint);
+}
+
+void SWidget::SetClipping(EWidgetClipping InClipping)
+{
+	if (Clipping != InClipping)
+	{
+		Clipping = InClipping;
+		Invalidate(EInvalidateWidgetReason::Paint);
 	}
 }
 
@@ -163,17 +306,35 @@ int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, 
 	// Work stays proportional to what is visible: nothing outside the culling rect is ticked, drawn
 	// or recorded (the rows of a long list scrolled out of view wait until they are seen again).
 	const FSlateRect Bounds = AllottedGeometry.GetRenderBoundingRect();
-	FSlateRect CullingRect = MyCullingRect.IntersectionWith(Bounds);
+	const FSlateRect CullingRect = MyCullingRect.IntersectionWith(Bounds);
 	if (CullingRect.IsEmpty() && !(Bounds.GetSize().X == 0.f || Bounds.GetSize().Y == 0.f))
 	{
 		return LayerId;
 	}
-	if (bCanTick)
+	if ((bKeepsPaint || Args.ShouldKeepPaint()) && Args.IsPaintKeepingAllowed() && Args.GetHittestGrid())
 	{
+		return PaintKept(Args, AllottedGeometry, MyCullingRect, CullingRect, Bounds, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled, bEnabled,
+						 CurrentVisibility);
+	}
+	return PaintAnew(Args, AllottedGeometry, MyCullingRect, CullingRect, Bounds, OutDrawElements, LayerId, InWidgetStyle, bEnabled, CurrentVisibility);
+}
+
+int32 SWidget::PaintAnew(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, const FSlateRect& InCullingRect,
+						 const FSlateRect& Bounds, FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bEnabled,
+						 EVisibility CurrentVisibility) const
+{
+	// What is drawn now reflects every change made so far; one made by the tick below or while the
+	// subtree paints marks it again.
+	bPaintInvalidated = false;
+	const uint64 FrameNumber = Args.GetFrameNumber();
+	if (bCanTick && (FrameNumber == 0 || LastTickFrame != FrameNumber))
+	{
+		LastTickFrame = FrameNumber;
 		const_cast<SWidget*>(this)->Tick(AllottedGeometry, Args.GetCurrentTime(), Args.GetDeltaTime());
 	}
-	LastPaintFrame = Args.GetFrameNumber();
+	LastPaintFrame = FrameNumber;
 
+	FSlateRect CullingRect = InCullingRect;
 	const bool bClips = Clipping != EWidgetClipping::Inherit && Clipping != EWidgetClipping::OnDemand;
 	if (bClips)
 	{
@@ -195,14 +356,148 @@ int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, 
 
 	FWidgetStyle ContentStyle = InWidgetStyle;
 	ContentStyle.BlendOpacity(RenderOpacity);
-	const FPaintArgs ChildArgs =
-		Args.WithNewParent(this).WithInheritedHittestability(Args.GetInheritedHittestability() && CurrentVisibility.AreChildrenHitTestVisible());
+	const FPaintArgs ChildArgs = Args.WithNewParent(this)
+									 .WithInheritedHittestability(Args.GetInheritedHittestability() && CurrentVisibility.AreChildrenHitTestVisible())
+									 .WithPaintKept(false);
 	const int32 NewLayerId = OnPaint(ChildArgs, AllottedGeometry, CullingRect, OutDrawElements, LayerId, ContentStyle, bEnabled);
 
 	if (bClips)
 	{
 		OutDrawElements.PopClip();
 	}
+	return NewLayerId;
+}
+
+int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, const FSlateRect& CullingRect,
+						 const FSlateRect& Bounds, FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled,
+						 bool bEnabled, EVisibility CurrentVisibility) const
+{
+	FHittestGrid& Grid = *Args.GetHittestGrid();
+	const uint64 FrameNumber = Args.GetFrameNumber();
+	const int32 TextRevision = FTextLocalizationManager::Get().GetTextRevision();
+	const float Scale = CurrentApplicationScale();
+	const bool bHittestable = Args.GetInheritedHittestability();
+	FKeptPaint* Kept = KeptPaint.get();
+	// A settled subtree has nothing volatile, polled or bound in it, as of this frame's prepass.
+	bool bHolds = Kept && !bPaintInvalidated && bSubtreeSettled && !Visibility.IsBound() && SettledTextRevision == TextRevision &&
+				  Kept->Holds(AllottedGeometry, MyCullingRect, LayerId, InWidgetStyle, bParentEnabled, bHittestable, TextRevision, Scale) &&
+				  Kept->Elements.FitsClipOf(OutDrawElements);
+	if (bHolds)
+	{
+		// The ticks come first, in painting order as always, each widget marked painted after its
+		// own tick as a paint does. A tick that changes what is drawn invalidates, and the subtree
+		// is painted anew (without ticking twice). Every widget kept is still in the subtree, or
+		// taking it out would have invalidated: alive, though checked before it is touched.
+		for (const FHittestGrid::FEntry& Entry : Kept->Entries)
+		{
+			if (!Entry.Widget.IsValid())
+			{
+				bHolds = false;
+				break;
+			}
+			SWidget* Widget = const_cast<SWidget*>(Entry.WidgetPtr);
+			if (Widget->bCanTick && Widget->LastTickFrame != FrameNumber)
+			{
+				Widget->LastTickFrame = FrameNumber;
+				Widget->Tick(Entry.Geometry, Args.GetCurrentTime(), Args.GetDeltaTime());
+			}
+			Widget->LastPaintFrame = FrameNumber;
+		}
+		if (!bHolds || bPaintInvalidated)
+		{
+			// Painted anew below, which marks again whatever it paints.
+			for (const FHittestGrid::FEntry& Entry : Kept->Entries)
+			{
+				if (Entry.Widget.IsValid())
+				{
+					Entry.WidgetPtr->LastPaintFrame = Kept->LastDrawnFrame;
+				}
+			}
+			bHolds = false;
+		}
+	}
+	if (bHolds)
+	{
+		Kept->LastDrawnFrame = FrameNumber;
+		OutDrawElements.AppendCached(Kept->Elements);
+		const bool bChecking = IsCheckingKeptPaint();
+		Grid.AppendEntries(Kept->Entries, Kept->Placement, !bChecking);
+		if (!bChecking)
+		{
+			return Kept->Layer;
+		}
+		// Painted anew after the copy, compared, and dropped: the copy is what the frame draws.
+		const FSlateElementListMark AnewMark = OutDrawElements.GetMark();
+		const int32 AnewEntries = Grid.GetNumEntries();
+		const int32 AnewLayer = PaintAnew(Args, AllottedGeometry, MyCullingRect, CullingRect, Bounds, OutDrawElements, LayerId, InWidgetStyle, bEnabled,
+										  CurrentVisibility);
+		// Kept between checks, so a steady frame allocates nothing with the check on either.
+		static FSlateCachedElements Anew;
+		Anew.CopyFrom(OutDrawElements, AnewMark);
+		FString Difference;
+		bool bSame = Anew.IsSameAs(Kept->Elements, Difference);
+		if (bSame && AnewLayer != Kept->Layer)
+		{
+			bSame = false;
+			Difference = FString::Printf(TEXT("layer %d, now %d"), Kept->Layer, AnewLayer);
+		}
+		const int32 NumAnew = Grid.GetNumEntries() - AnewEntries;
+		if (bSame && NumAnew != Kept->Entries.Num())
+		{
+			bSame = false;
+			Difference = FString::Printf(TEXT("%d widgets painted, now %d"), Kept->Entries.Num(), NumAnew);
+		}
+		for (int32 Index = 0; bSame && Index < Kept->Entries.Num(); ++Index)
+		{
+			if (!FHittestGrid::IsSameEntry(Kept->Entries[Index], Grid.GetEntry(AnewEntries + Index)))
+			{
+				bSame = false;
+				Difference = FString::Printf(TEXT("hit-test entry %d (%s) differs"), Index, *Kept->Entries[Index].WidgetPtr->ToString());
+			}
+		}
+		if (!bSame)
+		{
+			// Which widgets were painted then and now tells where the change went unannounced.
+			for (int32 Index = 0; Index < FMath::Max(NumAnew, Kept->Entries.Num()); ++Index)
+			{
+				const FString Then = Kept->Entries.IsValidIndex(Index) ? Kept->Entries[Index].WidgetPtr->ToString() : FString(TEXT("-"));
+				const FString Now = Index < NumAnew ? Grid.GetEntry(AnewEntries + Index).WidgetPtr->ToString() : FString(TEXT("-"));
+				std::fprintf(stderr, "  painted %d: %s / %s\n", Index, TCHAR_TO_UTF8(*Then), TCHAR_TO_UTF8(*Now));
+			}
+			for (const SWidget* Up = RawParent; Up; Up = Up->RawParent)
+			{
+				std::fprintf(stderr, "  under %s%s\n", TCHAR_TO_UTF8(*Up->ToString()), Up->bKeepsPaint ? " (keeps paint)" : "");
+			}
+			std::fprintf(stderr, "Kept paint of %s no longer holds though nothing in it was invalidated: %s\n", TCHAR_TO_UTF8(*ToString()),
+						 TCHAR_TO_UTF8(*Difference));
+			std::fflush(stderr);
+			std::abort();
+		}
+		OutDrawElements.TruncateTo(AnewMark);
+		Grid.TruncateEntries(AnewEntries);
+		return Kept->Layer;
+	}
+
+	const FSlateElementListMark Mark = OutDrawElements.GetMark();
+	const int32 EntriesMark = Grid.GetNumEntries();
+	const int32 NewLayerId =
+		PaintAnew(Args, AllottedGeometry, MyCullingRect, CullingRect, Bounds, OutDrawElements, LayerId, InWidgetStyle, bEnabled, CurrentVisibility);
+	if (!Kept)
+	{
+		KeptPaint = MakeUnique<FKeptPaint>();
+		Kept = KeptPaint.get();
+	}
+	Kept->Elements.CopyFrom(OutDrawElements, Mark);
+	Grid.CopyEntries(EntriesMark, Kept->Entries, Kept->Placement);
+	if (IsCheckingKeptPaint())
+	{
+		// Painted inside another's check, the entries may be dropped again by it.
+		Kept->Placement = FHittestGrid::FPlacement();
+	}
+	Kept->Layer = NewLayerId;
+	Kept->LastDrawnFrame = FrameNumber;
+	Kept->SetKey(AllottedGeometry, MyCullingRect, LayerId, InWidgetStyle, bParentEnabled, bHittestable, TextRevision, Scale);
+	Kept->bValid = true;
 	return NewLayerId;
 }
 

@@ -28,6 +28,7 @@ public:
 		bool bFocusable = false;
 	};
 
+	// Starts a paint: the entries are written anew over those of the paint before.
 	void Clear();
 	void AddWidget(const SWidget* Widget, const FGeometry& Geometry, const FSlateRect& CullingRect, bool bHitTestable, bool bFocusable);
 
@@ -42,7 +43,25 @@ public:
 	TSharedPtr<SWidget> FindNextFocusableWidget(const SWidget* StartWidget, const FSlateRect& StartRect, const FSlateRect& BoundaryRect,
 												EUINavigation Direction, bool bWrap, const SWidget* BoundaryWidget) const;
 
-	const TArray<FEntry>& GetEntries() const { return Entries; }
+	int32 GetNumEntries() const { return NumEntries; }
+	const FEntry& GetEntry(int32 Index) const { return Entries[Index]; }
+
+	// Where a subtree's kept entries were last added: added again at the same place in the next
+	// paint, they are found there and nothing is written.
+	struct FPlacement
+	{
+		const FHittestGrid* Grid = nullptr;
+		uint64 PaintSerial = 0;
+		int32 Index = 0;
+	};
+	// For a subtree whose paint is kept and drawn again: the entries it added past Start, and those
+	// entries added again as they were (every widget in them must be alive). Entries dropped again
+	// by TruncateEntries must not be left in place (bMayStayInPlace false), since what comes after
+	// writes over them.
+	void CopyEntries(int32 Start, TArray<FEntry>& OutEntries, FPlacement& OutPlacement) const;
+	void AppendEntries(const TArray<FEntry>& Kept, FPlacement& Placement, bool bMayStayInPlace);
+	void TruncateEntries(int32 Num) { NumEntries = Num < NumEntries ? Num : NumEntries; }
+	static bool IsSameEntry(const FEntry& A, const FEntry& B);
 
 private:
 	TSharedPtr<SWidget> FindInDirection(const SWidget* StartWidget, const FSlateRect& StartRect, const FSlateRect& BoundaryRect, EUINavigation Direction,
@@ -50,7 +69,10 @@ private:
 	TSharedPtr<SWidget> FindInOrder(const SWidget* StartWidget, bool bForward, bool bWrap, const SWidget* BoundaryWidget) const;
 	bool IsCandidate(const FEntry& Entry, const SWidget* StartWidget, const SWidget* BoundaryWidget) const;
 
+	FEntry& NextEntry();
+
+	// The first NumEntries are this paint's; past them lie those of the paint before still.
 	TArray<FEntry> Entries;
-	// The entries of the paint before, whose references AddWidget takes over.
-	TArray<FEntry> PreviousEntries;
+	int32 NumEntries = 0;
+	uint64 PaintSerial = 0;
 };

@@ -42,6 +42,12 @@ struct FSlateClippingZone
 	bool GetShouldIntersectParent() const { return bIntersect; }
 	void SetShouldIntersectParent(bool bValue) { bIntersect = bValue; }
 
+	bool operator==(const FSlateClippingZone& Other) const
+	{
+		return TopLeft == Other.TopLeft && TopRight == Other.TopRight && BottomLeft == Other.BottomLeft && BottomRight == Other.BottomRight &&
+			   bIsAxisAligned == Other.bIsAxisAligned && bIntersect == Other.bIntersect;
+	}
+
 private:
 	bool bIsAxisAligned = true;
 	bool bIntersect = true;

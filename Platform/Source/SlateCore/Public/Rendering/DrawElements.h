@@ -69,6 +69,10 @@ private:
 	friend class FSlateSoftwareRenderer;
 	friend class FSlateRasterizer;
 	friend class FSlateDamageTracker;
+	friend class FSlateCachedElements;
+
+	// Every field the renderer reads, pool indices included.
+	bool IsSameAs(const FSlateDrawElement& Other) const;
 
 	static FSlateDrawElement& Add(FSlateWindowElementList& ElementList, ESlateDrawElementType InType, int32 InLayer, const FPaintGeometry& PaintGeometry,
 								  ESlateDrawEffect InDrawEffects, const FLinearColor& InTint);
@@ -117,6 +121,56 @@ struct FSlateClippingState
 	int32 NumStencilZones = 0;
 };
 
+// Where each of a list's arrays ended at one moment: what a subtree painted after it is the part
+// of each array past it.
+struct FSlateElementListMark
+{
+	int32 NumElements = 0;
+	int32 NumClipStates = 0;
+	int32 NumStencilZones = 0;
+	int32 NumText = 0;
+	int32 NumPoints = 0;
+	int32 NumGradientStops = 0;
+};
+
+// What a subtree of widgets painted, kept so that a frame in which nothing in it changed can draw
+// the same again without painting it: its elements with the clips, text and points they use, their
+// indices counted from where the subtree began, so the copy fits wherever the list stands then.
+// An element clipped by the clip the subtree was painted under takes the clip current when the copy
+// is appended (whoever keeps the copy checks that clip is the same).
+class FSlateCachedElements
+{
+public:
+	// Takes what ElementList holds past Start (the storage is kept: copying again allocates nothing
+	// once it has held as much).
+	void CopyFrom(const FSlateWindowElementList& ElementList, const FSlateElementListMark& Start);
+	void Reset();
+	int32 Num() const { return Elements.Num(); }
+	// Field by field; on a difference OutDifference says where (for the one who must find the widget
+	// that changed without saying so).
+	bool IsSameAs(const FSlateCachedElements& Other, FString& OutDifference) const;
+	// Whether the list's current clip is the one the copy was made under, so that appending the copy
+	// clips it as it was.
+	bool FitsClipOf(const FSlateWindowElementList& ElementList) const;
+
+private:
+	friend class FSlateWindowElementList;
+
+	// Clip index of an element under the clip the subtree was painted under.
+	static constexpr int32 EnclosingClip = -2;
+
+	TArray<FSlateDrawElement> Elements;
+	TArray<FSlateClippingState> ClipStates;
+	TArray<FSlateClippingZone> StencilZones;
+	TArray<TCHAR> TextPool;
+	TArray<FVector2D> PointPool;
+	TArray<FSlateGradientStop> GradientStopPool;
+	// The clip the subtree was painted under.
+	bool bEnclosingClipped = false;
+	FSlateRect EnclosingScissor;
+	TArray<FSlateClippingZone> EnclosingZones;
+};
+
 // Everything one window draws in one frame. Reset it each frame: the storage is kept, so a steady
 // frame allocates nothing.
 class FSlateWindowElementList
@@ -140,8 +194,15 @@ public:
 	const TArray<FVector2D>& GetPointPool() const { return PointPool; }
 	const TArray<FSlateGradientStop>& GetGradientStopPool() const { return GradientStopPool; }
 
+	FSlateElementListMark GetMark() const;
+	// Draws a kept copy again after what the list holds, under the clip current now.
+	void AppendCached(const FSlateCachedElements& Cached);
+	// Drops everything made after Mark (the clip stack must stand as it did then).
+	void TruncateTo(const FSlateElementListMark& Mark);
+
 private:
 	friend class FSlateDrawElement;
+	friend class FSlateCachedElements;
 
 	TArray<FSlateDrawElement> Elements;
 	TArray<FSlateClippingState> ClipStates;

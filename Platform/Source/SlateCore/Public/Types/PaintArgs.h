@@ -22,6 +22,14 @@ public:
 		Args.Parent = InParent;
 		return Args;
 	}
+	// The widgets painted with these arguments keep what they paint and draw it again in frames in
+	// which nothing in them changed (a container asks it for its children, one level down).
+	FPaintArgs WithPaintKept(bool bInKeep) const
+	{
+		FPaintArgs Args(*this);
+		Args.bKeepPaint = bInKeep;
+		return Args;
+	}
 	FPaintArgs WithInheritedHittestability(bool bInHittestable) const
 	{
 		FPaintArgs Args(*this);
@@ -37,6 +45,10 @@ public:
 	// Which frame is being painted (widgets remember it, to tell whether they were drawn).
 	uint64 GetFrameNumber() const { return FrameNumber; }
 	void SetFrameNumber(uint64 InFrameNumber) { FrameNumber = InFrameNumber; }
+	// Kept paint is drawn again only into the one list a window is painted into each frame.
+	bool IsPaintKeepingAllowed() const { return bAllowKeptPaint; }
+	void SetPaintKeepingAllowed(bool bInAllow) { bAllowKeptPaint = bInAllow; }
+	bool ShouldKeepPaint() const { return bKeepPaint; }
 
 private:
 	const SWidget* Parent = nullptr;
@@ -45,4 +57,6 @@ private:
 	float DeltaTime = 0.f;
 	uint64 FrameNumber = 0;
 	bool bInheritedHittestability = true;
+	bool bAllowKeptPaint = false;
+	bool bKeepPaint = false;
 };

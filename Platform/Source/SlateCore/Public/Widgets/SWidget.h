@@ -34,6 +34,8 @@ enum class EInvalidateWidgetReason : uint8
 	None = 0,
 	// Its desired size may have changed: recomputed by the next prepass, for it and its ancestors.
 	Layout = 1 << 0,
+	// What it draws changed (a colour, a brush, a text, a state it shows): kept paint of the
+	// subtrees it is in is not drawn again.
 	Paint = 1 << 1,
 	Visibility = 1 << 2,
 };
@@ -59,7 +61,9 @@ private:
 // changed, and a subtree in which nothing polls and nothing was invalidated is not walked at all),
 // painting arranges each widget's children in the geometry it was given and draws them
 // (ticking each widget on the way, parents first), and input is routed along paths made from the
-// geometries that painting cached. Input handlers are named virtual methods; the defaults leave
+// geometries that painting cached. A widget that keeps its paint (a list's rows, the list itself)
+// draws again what it drew last while nothing in its subtree was invalidated: every change to
+// what a widget draws calls Invalidate, which marks the widget and all its ancestors. Input handlers are named virtual methods; the defaults leave
 // every event unhandled.
 class SWidget : public TSharedFromThis<SWidget>
 {
@@ -111,25 +115,36 @@ public:
 	const FGeometry& GetPaintSpaceGeometry() const { return PersistentGeometry; }
 	// Whether the last frame painted this widget (it was visible and not culled).
 	bool WasPaintedLastFrame() const;
+	// A widget that keeps its paint draws what it painted last again in frames in which nothing in
+	// its subtree changed (nothing invalidated, volatile, polled or bound, same geometry, clip, layer,
+	// style and enabled state), ticking its widgets but painting none of them. Containers also keep
+	// their children's paint through FPaintArgs::WithPaintKept.
+	void SetKeepsPaint(bool bInKeeps) { bKeepsPaint = bInKeeps; }
+	bool KeepsPaint() const { return bKeepsPaint; }
+	// Check mode for kept paint: every subtree drawn again from what it kept is also painted anew
+	// and the two compared, and a difference (a change nothing invalidated) stops the process with
+	// the widget and what differed. Also switched on by TALMER_CHECK_KEPT_PAINT=1.
+	static void SetCheckKeptPaint(bool bInCheck);
+	static bool IsCheckingKeptPaint();
 
 	// State
 
 	EVisibility GetVisibility() const { return Visibility.Get(); }
 	void SetVisibility(const TAttribute<EVisibility>& InVisibility);
 	bool IsEnabled() const { return EnabledState.Get(); }
-	void SetEnabled(const TAttribute<bool>& InEnabledState) { EnabledState = InEnabledState; }
+	void SetEnabled(const TAttribute<bool>& InEnabledState);
 	// Enabled itself and, as of the last paint, through its ancestors.
 	bool IsEnabledInTree() const { return bEnabledInTree && IsEnabled(); }
 	float GetRenderOpacity() const { return RenderOpacity; }
-	void SetRenderOpacity(float InOpacity) { RenderOpacity = InOpacity; }
+	void SetRenderOpacity(float InOpacity);
 	const TOptional<FSlateRenderTransform>& GetRenderTransform() const { return RenderTransform.Get(); }
 	TOptional<FSlateRenderTransform> GetRenderTransformWithRespectToFlow() const { return RenderTransform.Get(); }
-	void SetRenderTransform(const TAttribute<TOptional<FSlateRenderTransform>>& InTransform) { RenderTransform = InTransform; }
+	void SetRenderTransform(const TAttribute<TOptional<FSlateRenderTransform>>& InTransform);
 	// As a fraction of the widget's size: (0.5, 0.5) turns and scales about the centre.
 	const FVector2D& GetRenderTransformPivot() const { return RenderTransformPivot.Get(); }
-	void SetRenderTransformPivot(const TAttribute<FVector2D>& InPivot) { RenderTransformPivot = InPivot; }
+	void SetRenderTransformPivot(const TAttribute<FVector2D>& InPivot);
 	EWidgetClipping GetClipping() const { return Clipping; }
-	void SetClipping(EWidgetClipping InClipping) { Clipping = InClipping; }
+	void SetClipping(EWidgetClipping InClipping);
 	void SetCursor(const TAttribute<TOptional<EMouseCursor::Type>>& InCursor) { Cursor = InCursor; }
 	TOptional<EMouseCursor::Type> GetCursor() const { return Cursor.Get(); }
 
@@ -227,6 +242,19 @@ protected:
 	// skipped by the prepass until something in it is invalidated or the texts change.
 	virtual bool PollsEachPrepass() const { return false; }
 
+	// Stores an attribute the widget reads while painting. Kept paint showing the old value is not
+	// drawn again, and a binding (read every frame, nothing says when it changes) makes the next
+	// prepass walk the widget, which then keeps its subtree from keeping paint while bound.
+	template <typename T>
+	void SetPaintAttribute(TAttribute<T>& Attribute, const TAttribute<T>& Value)
+	{
+		const bool bBindingChanged = Attribute.IsBound() || Value.IsBound();
+		Attribute = Value;
+		Invalidate(bBindingChanged ? EInvalidateWidgetReason::Layout : EInvalidateWidgetReason::Paint);
+	}
+	// Whether an attribute read while painting is bound to a function (see SetPaintAttribute).
+	virtual bool HasBoundPaintAttributes() const { return false; }
+
 	// The draw effect for a widget painted enabled or not.
 	static ESlateDrawEffect GetDrawEffect(bool bEnabled) { return bEnabled ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect; }
 
@@ -240,6 +268,18 @@ protected:
 
 private:
 	friend class FSlateApplication;
+	struct FKeptPaint;
+
+	// This widget and every ancestor no longer draw what they kept.
+	void MarkPaintInvalidated() const;
+	// Ticks (once a frame), records and draws the widget: the paint every frame had before any was kept.
+	int32 PaintAnew(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, const FSlateRect& CullingRect,
+					const FSlateRect& Bounds, FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bEnabled,
+					EVisibility CurrentVisibility) const;
+	// Draws again what the widget kept when nothing it depends on changed, else paints anew and keeps that.
+	int32 PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, const FSlateRect& CullingRect,
+					const FSlateRect& Bounds, FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled,
+					bool bEnabled, EVisibility CurrentVisibility) const;
 
 	FVector2D DesiredSize = FVector2D::ZeroVector;
 	float PrepassLayoutScale = -1.f;
@@ -261,6 +301,12 @@ private:
 	// which saw this text revision.
 	bool bSubtreeSettled = false;
 	int32 SettledTextRevision = 0;
+	// Something in the subtree was invalidated since this widget was last painted anew.
+	mutable bool bPaintInvalidated = true;
+	bool bKeepsPaint = false;
+	// Ticked already this frame (a widget drawn from kept paint is ticked before the paint is drawn).
+	mutable uint64 LastTickFrame = 0;
+	mutable TUniquePtr<FKeptPaint> KeptPaint;
 };
 
 // A shared reference to a widget as its own type, from inside it.

@@ -528,6 +528,16 @@ void UUserWidget::BeginDestroy()
 	Super::BeginDestroy();
 }
 
+void UUserWidget::SetIsFocusable(bool bInIsFocusable)
+{
+	bIsFocusable = bInIsFocusable;
+	// Navigation finds focusable widgets among those the last paint recorded.
+	if (MyWidget.IsValid())
+	{
+		MyWidget->Invalidate(EInvalidateWidgetReason::Paint);
+	}
+}
+
 // Painting
 
 int32 UUserWidget::NativePaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,

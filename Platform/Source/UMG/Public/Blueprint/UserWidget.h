@@ -100,7 +100,7 @@ public:
 	void SetForegroundColor(FSlateColor InForegroundColor);
 	// Whether the widget itself can hold focus (its children decide for themselves).
 	bool IsFocusable() const { return bIsFocusable; }
-	void SetIsFocusable(bool bInIsFocusable) { bIsFocusable = bInIsFocusable; }
+	void SetIsFocusable(bool bInIsFocusable);
 	// Kept for callers that block the game's input actions while the widget has focus.
 	void SetInputActionBlocking(bool bShouldBlock) {}
 

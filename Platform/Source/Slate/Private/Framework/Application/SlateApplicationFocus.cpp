@@ -41,6 +41,7 @@ void FSlateApplication::ValidateFocus()
 			User->FocusCause = EFocusCause::Cleared;
 			if (Focused)
 			{
+				Focused->Invalidate(EInvalidateWidgetReason::Paint);
 				Focused->OnFocusLost(FocusEvent);
 			}
 		}
@@ -108,8 +109,14 @@ bool FSlateApplication::SetUserFocusPath(FSlateUser& User, const FWidgetPath& Ne
 	{
 		if (const TSharedPtr<SWidget> Widget = Weak.Pin())
 		{
+			// Whoever shows focus (its own, or a descendant's) draws differently now.
+			Widget->Invalidate(EInvalidateWidgetReason::Paint);
 			Widget->OnFocusChanging(OldPath, NewFocusPath, FocusEvent);
 		}
+	}
+	if (NewFocus)
+	{
+		NewFocus->Invalidate(EInvalidateWidgetReason::Paint);
 	}
 	for (const FArrangedWidget& Arranged : NewFocusPath.Widgets)
 	{
@@ -392,8 +399,13 @@ void FSlateApplication::SetCaptor(FSlateUser& User, const TSharedPtr<SWidget>& N
 			User.CaptorPath = Path.ToWeak();
 		}
 	}
+	if (NewCaptor)
+	{
+		NewCaptor->Invalidate(EInvalidateWidgetReason::Paint);
+	}
 	if (OldCaptor)
 	{
+		OldCaptor->Invalidate(EInvalidateWidgetReason::Paint);
 		OldCaptor->OnMouseCaptureLost(FCaptureLostEvent((uint32)User.UserIndex, PointerIndex));
 	}
 }

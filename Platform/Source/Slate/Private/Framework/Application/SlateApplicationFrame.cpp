@@ -80,6 +80,7 @@ void FSlateApplication::DrawWindows()
 	const FVector2D Size = RootWindow->GetClientSizeInScreen();
 	FPaintArgs Args(nullptr, &HittestGrid, CurrentTime, LastDeltaTime);
 	Args.SetFrameNumber(FrameNumber);
+	Args.SetPaintKeepingAllowed(true);
 	RootWindow->Paint(Args, RootGeometry, FSlateRect(0.f, 0.f, Size.X, Size.Y), DrawElements, 0, FWidgetStyle(), true);
 	LastPaintedFrame = FrameNumber;
 }

@@ -292,6 +292,10 @@ void FSlateApplication::UpdateHover(FSlateUser& User, const FWidgetPath& NewPath
 			{
 				bHoveredByOther |= Other && Other.Get() != &User && Other->IsWidgetUnderCursor(Widget.Get());
 			}
+			if (Widget->bIsHovered != bHoveredByOther)
+			{
+				Widget->Invalidate(EInvalidateWidgetReason::Paint);
+			}
 			Widget->bIsHovered = bHoveredByOther;
 			Widget->OnMouseLeave(PointerEvent);
 		}
@@ -300,6 +304,10 @@ void FSlateApplication::UpdateHover(FSlateUser& User, const FWidgetPath& NewPath
 	{
 		if (!OldPath.ContainsWidget(&Arranged.Widget.Get()))
 		{
+			if (!Arranged.Widget->bIsHovered)
+			{
+				Arranged.Widget->Invalidate(EInvalidateWidgetReason::Paint);
+			}
 			Arranged.Widget->bIsHovered = true;
 			Arranged.Widget->OnMouseEnter(Arranged.Geometry, PointerEvent);
 		}

@@ -40,6 +40,8 @@ SScrollBox::SScrollBox()
 {
 	SetCanTick(false);
 	Clipping = EWidgetClipping::ClipToBounds;
+	// A list at rest (the usual state of a menu) draws its rows again rather than painting them.
+	SetKeepsPaint(true);
 }
 
 void SScrollBox::Construct(const FArguments& InArgs)
@@ -121,8 +123,55 @@ void SScrollBox::SetScrollOffset(float NewScrollOffset)
 {
 	// Kept as asked; drawing clamps it, so an offset set before the first layout survives it. An
 	// offset asked for after a widget was asked into view is the newer wish.
-	DesiredScrollOffset = FMath::Max(0.f, NewScrollOffset);
+	const float NewOffset = FMath::Max(0.f, NewScrollOffset);
+	if (NewOffset != DesiredScrollOffset || PendingIntoView.IsSet())
+	{
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
+	DesiredScrollOffset = NewOffset;
 	PendingIntoView.Reset();
+}
+
+void SScrollBox::SetScrollBarVisibility(EVisibility InVisibility)
+{
+	if (ScrollBarVisibility != InVisibility)
+	{
+		ScrollBarVisibility = InVisibility;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
+}
+
+void SScrollBox::SetScrollBarAlwaysVisible(bool bInAlwaysVisible)
+{
+	if (bScrollBarAlwaysVisible != bInAlwaysVisible)
+	{
+		bScrollBarAlwaysVisible = bInAlwaysVisible;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
+}
+
+void SScrollBox::SetScrollBarThickness(const FVector2D& InThickness)
+{
+	if (ScrollBarThickness != InThickness)
+	{
+		ScrollBarThickness = InThickness;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
+}
+
+void SScrollBox::SetStyle(const FScrollBoxStyle* InStyle)
+{
+	Style = InStyle ? *InStyle : FScrollBoxStyle();
+	Invalidate(EInvalidateWidgetReason::Paint);
+}
+
+void SScrollBox::SetShowShadows(bool bInShowShadows)
+{
+	if (bShowShadows != bInShowShadows)
+	{
+		bShowShadows = bInShowShadows;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
 }
 
 bool SScrollBox::IsScrollBarVisible() const
@@ -142,6 +191,7 @@ bool SScrollBox::ScrollDescendantIntoView(const TSharedPtr<SWidget>& WidgetToScr
 		// Nothing laid out to measure against yet: an offset worked out now would be from empty
 		// geometry.
 		PendingIntoView = FPendingIntoView{WidgetToScrollIntoView, Destination, Padding};
+		Invalidate(EInvalidateWidgetReason::Paint);
 		return true;
 	}
 	const FGeometry& MyGeometry = GetCachedGeometry();
@@ -388,7 +438,9 @@ int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
 		}
 		ArrangeSlots(AllottedGeometry, PaintArrangedChildrenCache, First, End, First < SlotStarts.Num() ? Starts[First] : 0.f);
 	}
-	int32 MaxLayer = PaintArrangedChildren(Args, PaintArrangedChildrenCache, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
+	// Each row keeps its paint: a list at rest draws its rows again instead of painting them, and a
+	// row that changes is painted alone.
+	int32 MaxLayer = PaintArrangedChildren(Args.WithPaintKept(true), PaintArrangedChildrenCache, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
 	const bool bVertical = Orientation == Orient_Vertical;
 	const FVector2D Size = AllottedGeometry.GetLocalSize();
 	const float Offset = GetScrollOffset();

@@ -23,12 +23,13 @@ public:
 
 	void SetImage(const TAttribute<const FSlateBrush*>& InImage);
 	const FSlateBrush* GetImage() const { return Image.Get(); }
-	void SetColorAndOpacity(const TAttribute<FSlateColor>& InColorAndOpacity) { ColorAndOpacity = InColorAndOpacity; }
+	void SetColorAndOpacity(const TAttribute<FSlateColor>& InColorAndOpacity) { SetPaintAttribute(ColorAndOpacity, InColorAndOpacity); }
 	void SetDesiredSizeOverride(const TAttribute<TOptional<FVector2D>>& InOverride);
 
 protected:
 	// SWidget
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	bool HasBoundPaintAttributes() const override { return ColorAndOpacity.IsBound() || Image.IsBound(); }
 	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 

@@ -24,8 +24,12 @@ public:
 	void Construct(const FArguments& InArgs);
 
 	void SetContent(const TSharedRef<SWidget>& InContent) { ChildSlot[InContent]; }
-	void SetBlurStrength(const TAttribute<float>& InStrength) { BlurStrength = InStrength; }
-	void SetApplyAlphaToBlur(bool bInApply) { bApplyAlphaToBlur = bInApply; }
+	void SetBlurStrength(const TAttribute<float>& InStrength) { SetPaintAttribute(BlurStrength, InStrength); }
+	void SetApplyAlphaToBlur(bool bInApply)
+	{
+		bApplyAlphaToBlur = bInApply;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
 	void SetPadding(const TAttribute<FMargin>& InPadding);
 	void SetHAlign(EHorizontalAlignment InHAlign) { ChildSlot.SetHorizontalAlignment(InHAlign); }
 	void SetVAlign(EVerticalAlignment InVAlign) { ChildSlot.SetVerticalAlignment(InVAlign); }
@@ -33,6 +37,7 @@ public:
 protected:
 	// SWidget
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	bool HasBoundPaintAttributes() const override { return BlurStrength.IsBound(); }
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;

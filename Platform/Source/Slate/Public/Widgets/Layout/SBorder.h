@@ -31,17 +31,22 @@ public:
 
 	void SetContent(const TSharedRef<SWidget>& InContent) { ChildSlot[InContent]; }
 	TSharedRef<SWidget> GetContent() const { return ChildSlot.GetWidget(); }
-	void SetBorderImage(const TAttribute<const FSlateBrush*>& InBorderImage) { BorderImage = InBorderImage; }
-	void SetBorderBackgroundColor(const TAttribute<FSlateColor>& InColor) { BorderBackgroundColor = InColor; }
+	void SetBorderImage(const TAttribute<const FSlateBrush*>& InBorderImage) { SetPaintAttribute(BorderImage, InBorderImage); }
+	void SetBorderBackgroundColor(const TAttribute<FSlateColor>& InColor) { SetPaintAttribute(BorderBackgroundColor, InColor); }
 	void SetPadding(const TAttribute<FMargin>& InPadding);
 	void SetHAlign(EHorizontalAlignment InHAlign) { ChildSlot.SetHorizontalAlignment(InHAlign); }
 	void SetVAlign(EVerticalAlignment InVAlign) { ChildSlot.SetVerticalAlignment(InVAlign); }
 	void SetDesiredSizeScale(const TAttribute<FVector2D>& InScale);
-	void SetShowEffectWhenDisabled(bool bInShow) { bShowEffectWhenDisabled = bInShow; }
+	void SetShowEffectWhenDisabled(bool bInShow)
+	{
+		bShowEffectWhenDisabled = bInShow;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
 
 protected:
 	// SWidget
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	bool HasBoundPaintAttributes() const override { return BorderImage.IsBound() || BorderBackgroundColor.IsBound(); }
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;

@@ -28,7 +28,11 @@ public:
 
 	void Construct(const FArguments& InArgs);
 
-	void SetSafeAreaScale(const FMargin& InScale) { SafeAreaScale = InScale; }
+	void SetSafeAreaScale(const FMargin& InScale)
+	{
+		SafeAreaScale = InScale;
+		Invalidate(EInvalidateWidgetReason::Layout);
+	}
 	void SetSidesToPad(bool bInPadLeft, bool bInPadRight, bool bInPadTop, bool bInPadBottom);
 	// The padding the safe zone adds now, in slate units where it was last laid out.
 	FMargin GetSafeMargin() const;

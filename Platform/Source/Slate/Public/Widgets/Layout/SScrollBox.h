@@ -62,11 +62,11 @@ public:
 
 	EOrientation GetOrientation() const { return Orientation; }
 	void SetOrientation(EOrientation InOrientation);
-	void SetScrollBarVisibility(EVisibility InVisibility) { ScrollBarVisibility = InVisibility; }
-	void SetScrollBarAlwaysVisible(bool bInAlwaysVisible) { bScrollBarAlwaysVisible = bInAlwaysVisible; }
-	void SetScrollBarThickness(const FVector2D& InThickness) { ScrollBarThickness = InThickness; }
-	void SetStyle(const FScrollBoxStyle* InStyle) { Style = InStyle ? *InStyle : FScrollBoxStyle(); }
-	void SetShowShadows(bool bInShowShadows) { bShowShadows = bInShowShadows; }
+	void SetScrollBarVisibility(EVisibility InVisibility);
+	void SetScrollBarAlwaysVisible(bool bInAlwaysVisible);
+	void SetScrollBarThickness(const FVector2D& InThickness);
+	void SetStyle(const FScrollBoxStyle* InStyle);
+	void SetShowShadows(bool bInShowShadows);
 	void SetConsumeMouseWheel(bool bInConsume) { bConsumeMouseWheel = bInConsume; }
 	void SetScrollWhenFocusChanges(EScrollWhenFocusChanges InScroll) { ScrollWhenFocusChanges = InScroll; }
 	void SetNavigationScrollPadding(float InPadding) { NavigationScrollPadding = InPadding; }

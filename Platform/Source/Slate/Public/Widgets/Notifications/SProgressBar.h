@@ -24,16 +24,25 @@ public:
 	SProgressBar();
 	void Construct(const FArguments& InArgs);
 
-	void SetPercent(const TAttribute<TOptional<float>>& InPercent) { Percent = InPercent; }
+	void SetPercent(const TAttribute<TOptional<float>>& InPercent) { SetPaintAttribute(Percent, InPercent); }
 	TOptional<float> GetPercent() const { return Percent.Get(); }
-	void SetStyle(const FProgressBarStyle* InStyle) { Style = InStyle ? *InStyle : FProgressBarStyle(); }
-	void SetBarFillType(EProgressBarFillType InFillType) { BarFillType = InFillType; }
-	void SetFillColorAndOpacity(const TAttribute<FSlateColor>& InColor) { FillColorAndOpacity = InColor; }
-	void SetBorderPadding(const TAttribute<FVector2D>& InPadding) { BorderPadding = InPadding; }
+	void SetStyle(const FProgressBarStyle* InStyle)
+	{
+		Style = InStyle ? *InStyle : FProgressBarStyle();
+		Invalidate(EInvalidateWidgetReason::Layout);
+	}
+	void SetBarFillType(EProgressBarFillType InFillType)
+	{
+		BarFillType = InFillType;
+		Invalidate(EInvalidateWidgetReason::Paint);
+	}
+	void SetFillColorAndOpacity(const TAttribute<FSlateColor>& InColor) { SetPaintAttribute(FillColorAndOpacity, InColor); }
+	void SetBorderPadding(const TAttribute<FVector2D>& InPadding) { SetPaintAttribute(BorderPadding, InPadding); }
 
 protected:
 	// SWidget
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
+	bool HasBoundPaintAttributes() const override { return Percent.IsBound() || FillColorAndOpacity.IsBound() || BorderPadding.IsBound(); }
 	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 

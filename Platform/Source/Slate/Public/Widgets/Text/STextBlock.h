@@ -43,10 +43,10 @@ public:
 	const FText& GetText() const { return Text.Get(); }
 	void SetText(const TAttribute<FText>& InText);
 	void SetFont(const TAttribute<FSlateFontInfo>& InFont);
-	void SetColorAndOpacity(const TAttribute<FSlateColor>& InColorAndOpacity) { ColorAndOpacity = InColorAndOpacity; }
+	void SetColorAndOpacity(const TAttribute<FSlateColor>& InColorAndOpacity) { SetPaintAttribute(ColorAndOpacity, InColorAndOpacity); }
 	void SetShadowOffset(const TAttribute<FVector2D>& InShadowOffset);
-	void SetShadowColorAndOpacity(const TAttribute<FLinearColor>& InShadowColor) { ShadowColorAndOpacity = InShadowColor; }
-	void SetJustification(const TAttribute<ETextJustify>& InJustification) { Justification = InJustification; }
+	void SetShadowColorAndOpacity(const TAttribute<FLinearColor>& InShadowColor) { SetPaintAttribute(ShadowColorAndOpacity, InShadowColor); }
+	void SetJustification(const TAttribute<ETextJustify>& InJustification) { SetPaintAttribute(Justification, InJustification); }
 	void SetAutoWrapText(const TAttribute<bool>& InAutoWrapText);
 	void SetWrapTextAt(const TAttribute<float>& InWrapTextAt);
 	void SetMargin(const TAttribute<FMargin>& InMargin);
@@ -69,6 +69,7 @@ protected:
 	// SWidget
 	void CacheVolatileState() override;
 	bool PollsEachPrepass() const override;
+	bool HasBoundPaintAttributes() const override { return ColorAndOpacity.IsBound() || ShadowColorAndOpacity.IsBound() || Justification.IsBound(); }
 	FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
 	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
