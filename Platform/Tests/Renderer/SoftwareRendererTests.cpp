@@ -1092,6 +1092,57 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 	}
 }
 
+// A translucent colour over long runs goes through tables of what each byte becomes, made from
+// the one-pixel blend: over a picture in which every byte of every channel (alpha too) occurs, at
+// run lengths on both sides of the table's threshold and of its wide steps, nearly clear and nearly
+// opaque, flat and rounded, it must give the span blends' bytes; and so must a second frame, which
+// finds the tables of the first.
+TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
+{
+	const FSlateBoxBrush Rounded(MakeNineSliceTexture(), FMargin(0.25f));
+	struct FCase
+	{
+		float X, W;
+		FLinearColor Tint;
+		bool bRounded;
+	};
+	const FCase Cases[] = {
+		{0.f, 240.f, FLinearColor(0.01f, 0.02f, 0.05f, 0.93f), false},
+		{3.f, 63.f, FLinearColor(1.f, 0.5f, 0.2f, 0.5f), false},
+		{5.f, 64.f, FLinearColor(0.3f, 0.9f, 0.6f, 0.42f), false},
+		{7.f, 81.f, FLinearColor(1.f, 1.f, 1.f, 0.003f), false},
+		{1.f, 130.f, FLinearColor(0.2f, 0.1f, 0.9f, 0.997f), false},
+		{2.f, 200.f, FLinearColor(0.8f, 0.8f, 0.1f, 0.18f), true},
+	};
+	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With, const FSlateBrush* Brush)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, 1.f, Case.W, 50.f), Brush, ESlateDrawEffect::None, Case.Tint);
+		Frame.Resize(240, 52);
+		FColor* Picture = Frame.GetData();
+		for (int32 I = 0; I < 240 * 52; ++I)
+		{
+			Picture[I] = FColor((uint8)I, (uint8)(I * 7 + I / 240), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 240 * 11));
+		}
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FSlateBrush* Brush = Case.bRounded ? static_cast<const FSlateBrush*>(&Rounded) : &White;
+		FSlateSoftwareRenderer::SetTableBlendKernels(false);
+		FSlateSoftwareRenderer Plain;
+		const TArray<FColor> Expected = Draw(Case, Plain, Brush);
+		FSlateSoftwareRenderer::SetTableBlendKernels(true);
+		FSlateSoftwareRenderer Tables;
+		for (int32 Pass = 0; Pass < 2; ++Pass)
+		{
+			const TArray<FColor> Got = Draw(Case, Tables, Brush);
+			EXPECT_EQ(CountDifferentPixels(Got, Expected), 0) << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "") << ", frame " << Pass;
+		}
+	}
+}
+
 // A blur over a whole screen holds a few megabytes only while some frame draws it; the frame after
 // it closes lets them go.
 TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)

@@ -1,0 +1,157 @@
+// One translucent colour over long runs of pixels through tables of what each byte of the frame
+// becomes. Each channel of the one-pixel blend depends on that channel of the frame alone, so a
+// colour's blend is four tables of 256 bytes, made once from the one-pixel blend itself: the runs
+// under it then cost a lookup a byte, not a decode, a multiply and an encode per channel.
+#include "SlateRasterFlatRuns.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+
+#include <atomic>
+
+namespace SlateRaster
+{
+	namespace
+	{
+		std::atomic<bool> bFlatRunKernels{true};
+
+		// A colour's four tables, in the frame's byte order (B, G, R, A).
+		struct FColorTables
+		{
+			uint32 Color[4] = {};
+			bool bValid = false;
+			alignas(64) uint8 Bytes[4][256];
+		};
+
+		// Per thread, since the bands of a big box are blended on several at once; a screen's
+		// panels and rows come in a few colours, which stay found from one frame to the next.
+		constexpr int32 KeptColourTables = 8;
+		struct FThreadTables
+		{
+			FColorTables Tables[KeptColourTables];
+			int32 Next = 0;
+		};
+		thread_local FThreadTables GThreadTables;
+
+		const FColorTables& FindTables(const FTables& T, const uint32 Color[4])
+		{
+			FThreadTables& Kept = GThreadTables;
+			for (const FColorTables& Entry : Kept.Tables)
+			{
+				if (Entry.bValid && Entry.Color[0] == Color[0] && Entry.Color[1] == Color[1] && Entry.Color[2] == Color[2] && Entry.Color[3] == Color[3])
+				{
+					return Entry;
+				}
+			}
+			FColorTables& Entry = Kept.Tables[Kept.Next];
+			Kept.Next = (Kept.Next + 1) % KeptColourTables;
+			FPremul Premul;
+			Premul.B = Color[0];
+			Premul.G = Color[1];
+			Premul.R = Color[2];
+			Premul.A = Color[3];
+			for (uint32 Byte = 0; Byte < 256u; ++Byte)
+			{
+				// Every channel of the pixel holds the byte: one blend fills a row of each table.
+				const uint32 Same = Byte * 0x01010101u;
+				FColor Pixel;
+				__builtin_memcpy(static_cast<void*>(&Pixel), &Same, sizeof(Same));
+				BlendOver(T, Pixel, Premul);
+				uint8 Out[4];
+				__builtin_memcpy(Out, &Pixel, sizeof(Out));
+				for (int32 C = 0; C < 4; ++C)
+				{
+					Entry.Bytes[C][Byte] = Out[C];
+				}
+			}
+			for (int32 C = 0; C < 4; ++C)
+			{
+				Entry.Color[C] = Color[C];
+			}
+			Entry.bValid = true;
+			return Entry;
+		}
+
+#if SLATE_WIDE_KERNELS
+		bool HasByteShuffles()
+		{
+			static const bool bHas = []
+			{
+				__builtin_cpu_init();
+				return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+			}();
+			return bHas;
+		}
+
+		// Sixteen pixels a step: each table is four vectors of 64 entries, looked up for every byte
+		// at once, and each byte takes the result of its own channel's table.
+		__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void BlendThroughTablesWide(const FColorTables& Tables, FColor* Dst, int32 Count)
+		{
+			__m512i Lower[4];
+			__m512i Upper[4];
+			for (int32 C = 0; C < 4; ++C)
+			{
+				Lower[C] = _mm512_loadu_si512(Tables.Bytes[C]);
+				Upper[C] = _mm512_loadu_si512(Tables.Bytes[C] + 64);
+			}
+			__m512i LowerHigh[4];
+			__m512i UpperHigh[4];
+			for (int32 C = 0; C < 4; ++C)
+			{
+				LowerHigh[C] = _mm512_loadu_si512(Tables.Bytes[C] + 128);
+				UpperHigh[C] = _mm512_loadu_si512(Tables.Bytes[C] + 192);
+			}
+			constexpr __mmask64 Channel0 = 0x1111111111111111ull;
+			uint8* Bytes = reinterpret_cast<uint8*>(Dst);
+			const int64 Total = (int64)Count * 4;
+			for (int64 I = 0; I < Total; I += 64)
+			{
+				const __mmask64 Live = Total - I >= 64 ? ~0ull : ((1ull << (Total - I)) - 1ull);
+				const __m512i Index = _mm512_maskz_loadu_epi8(Live, Bytes + I);
+				__m512i Low = _mm512_permutex2var_epi8(Lower[0], Index, Upper[0]);
+				__m512i High = _mm512_permutex2var_epi8(LowerHigh[0], Index, UpperHigh[0]);
+				for (int32 C = 1; C < 4; ++C)
+				{
+					Low = _mm512_mask_mov_epi8(Low, Channel0 << C, _mm512_permutex2var_epi8(Lower[C], Index, Upper[C]));
+					High = _mm512_mask_mov_epi8(High, Channel0 << C, _mm512_permutex2var_epi8(LowerHigh[C], Index, UpperHigh[C]));
+				}
+				// Bytes of 128 and up take the upper half of their table.
+				const __m512i Out = _mm512_mask_mov_epi8(Low, _mm512_movepi8_mask(Index), High);
+				_mm512_mask_storeu_epi8(Bytes + I, Live, Out);
+			}
+		}
+#endif
+	}
+
+	void SetFlatRunKernels(bool bOn)
+	{
+		bFlatRunKernels.store(bOn, std::memory_order_relaxed);
+	}
+
+	bool UseFlatRunKernels()
+	{
+		return bFlatRunKernels.load(std::memory_order_relaxed);
+	}
+
+	void BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4])
+	{
+		const FColorTables& Tables = FindTables(T, Color);
+#if SLATE_WIDE_KERNELS
+		if (HasByteShuffles())
+		{
+			BlendThroughTablesWide(Tables, Dst, Count);
+			return;
+		}
+#endif
+		uint8* Bytes = reinterpret_cast<uint8*>(Dst);
+		for (int64 I = 0; I < (int64)Count * 4; I += 4)
+		{
+			const uint32 Word = (uint32)Tables.Bytes[0][Bytes[I]] | ((uint32)Tables.Bytes[1][Bytes[I + 1]] << 8) | ((uint32)Tables.Bytes[2][Bytes[I + 2]] << 16) |
+								((uint32)Tables.Bytes[3][Bytes[I + 3]] << 24);
+			__builtin_memcpy(Bytes + I, &Word, sizeof(Word));
+		}
+	}
+}
+
+void FSlateSoftwareRenderer::SetTableBlendKernels(bool bOn)
+{
+	SlateRaster::SetFlatRunKernels(bOn);
+}
