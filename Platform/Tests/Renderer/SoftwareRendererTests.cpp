@@ -1039,12 +1039,14 @@ TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 
 // The blur's wide-vector loops stand for plain ones and must give the same bytes: over a picture
 // with no two neighbours alike (alpha included), at odd and even sizes and offsets whose rows end
-// inside a group the wide loops take at once, kept and made for a frame only.
+// inside a group the wide loops take at once, kept and made for a frame only; and over ramps that
+// run through every level from black to white, so that every step of the encode is met.
 TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 {
 	struct FCase
 	{
 		float X, Y, W, H, Strength;
+		bool bRamps = false;
 	};
 	const FCase Cases[] = {
 		{3.f, 5.f, 203.f, 117.f, 6.f},
@@ -1053,6 +1055,8 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{2.f, 1.f, 6.f, 5.f, 4.f},
 		{7.f, 3.f, 14.f, 11.f, 3.f},
 		{4.f, 9.f, 123.f, 61.f, 1.5f},
+		{0.f, 0.f, 240.f, 140.f, 4.f, true},
+		{5.f, 3.f, 231.f, 133.f, 9.f, true},
 	};
 	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)
 	{
@@ -1066,7 +1070,9 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		for (int32 I = 0; I < 240 * 140; ++I)
 		{
 			const uint32 Hash = (uint32)I * 2654435761u;
-			Picture[I] = FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+			// Each row a ramp up and down across its width, rows apart by a level or two.
+			const uint8 Ramp = (uint8)FMath::Min(255, (I % 240 < 128 ? I % 240 * 2 : (239 - I % 240) * 2 + 17) + I / 240 % 3);
+			Picture[I] = Case.bRamps ? FColor(Ramp, (uint8)(255 - Ramp), (uint8)(Ramp / 2 + 64), (uint8)(255 - I / 240)) : FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
 		}
 		Renderer.DrawWindow(List, Frame);
 		TArray<FColor> Pixels = Frame.GetPixels();

@@ -1,6 +1,6 @@
 // One translucent colour over long runs of pixels (a dim over the whole screen, the middle of a
-// panel) through tables of what each byte of the frame becomes, and the big glow pictures blended
-// straight from their kept samples, both to the bit what the one-pixel blend gives.
+// panel) through tables of what each byte of the frame becomes, to the bit what the one-pixel
+// blend gives.
 #pragma once
 
 #include "SlateRasterKernels.h"

@@ -82,8 +82,8 @@ public:
 	// For every renderer of the process: the blur's wide-vector loops (on by default where the
 	// processor has them) or the plain ones they must match to the bit.
 	static void SetWideBlurKernels(bool bWide);
-	// The same for the kernels that blend one colour through tables of what each byte becomes and
-	// big glows straight from their kept samples, against the span blends they stand for.
+	// The same for the kernels that blend one colour through tables of what each byte becomes,
+	// against the span blends they stand for.
 	static void SetTableBlendKernels(bool bOn);
 	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
 	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
