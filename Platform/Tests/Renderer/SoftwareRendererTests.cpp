@@ -1099,7 +1099,8 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 }
 
 // A translucent colour over long runs goes through tables of what each byte becomes, made from
-// the one-pixel blend: over a picture in which every byte of every channel (alpha too) occurs, at
+// the one-pixel blend: over a picture in which every byte of every channel (alpha too) occurs
+// (and below it a backdrop of one colour, whose pixels repeat the result before them), at
 // run lengths on both sides of the table's threshold and of its wide steps, nearly clear and nearly
 // opaque, flat and rounded, it must give the span blends' bytes; and so must a second frame, which
 // finds the tables of the first.
@@ -1128,7 +1129,8 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 		FColor* Picture = Frame.GetData();
 		for (int32 I = 0; I < 240 * 52; ++I)
 		{
-			Picture[I] = FColor((uint8)I, (uint8)(I * 7 + I / 240), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 240 * 11));
+			// The lower rows one colour, as a backdrop is.
+			Picture[I] = I / 240 >= 30 ? FColor(40, 80, 120, 200) : FColor((uint8)I, (uint8)(I * 7 + I / 240), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 240 * 11));
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();

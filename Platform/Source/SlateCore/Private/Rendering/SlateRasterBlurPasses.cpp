@@ -358,7 +358,7 @@ namespace
 	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i SumPairsShuffled(const __m512i& Decoded)
 	{
 		// Words of two pixels (B, G, R, A each) to R0 R1 G0 G1 B0 B1 A0 A1 in each 128-bit lane.
-		const __m512i Pairs = _mm512_shuffle_epi8(Decoded, _mm512_broadcast_i32x4(_mm_setr_epi8(4, 5, 12, 13, 2, 3, 10, 11, 0, 1, 8, 9, 6, 7, 14, 15)));
+		const __m512i Pairs = _mm512_shuffle_epi8(Decoded, _mm512_setr_epi64(0x0B0A03020D0C0504ll, 0x0F0E070609080100ll, 0x0B0A03020D0C0504ll, 0x0F0E070609080100ll, 0x0B0A03020D0C0504ll, 0x0F0E070609080100ll, 0x0B0A03020D0C0504ll, 0x0F0E070609080100ll));
 		return _mm512_madd_epi16(_mm512_xor_si512(Pairs, _mm512_set1_epi16((short)0x8000)), _mm512_set1_epi16(1));
 	}
 

@@ -102,10 +102,19 @@ namespace SlateRaster
 			constexpr __mmask64 Channel0 = 0x1111111111111111ull;
 			uint8* Bytes = reinterpret_cast<uint8*>(Dst);
 			const int64 Total = (int64)Count * 4;
+			// Over a backdrop of one colour sixteen pixels like the sixteen before take their result.
+			__m512i LastIn = _mm512_setzero_si512();
+			__m512i LastOut = _mm512_setzero_si512();
+			bool bHasLast = false;
 			for (int64 I = 0; I < Total; I += 64)
 			{
 				const __mmask64 Live = Total - I >= 64 ? ~0ull : ((1ull << (Total - I)) - 1ull);
 				const __m512i Index = _mm512_maskz_loadu_epi8(Live, Bytes + I);
+				if (bHasLast && _mm512_cmpneq_epi32_mask(Index, LastIn) == 0)
+				{
+					_mm512_mask_storeu_epi8(Bytes + I, Live, LastOut);
+					continue;
+				}
 				__m512i Low = _mm512_permutex2var_epi8(Lower[0], Index, Upper[0]);
 				__m512i High = _mm512_permutex2var_epi8(LowerHigh[0], Index, UpperHigh[0]);
 				for (int32 C = 1; C < 4; ++C)
@@ -116,6 +125,9 @@ namespace SlateRaster
 				// Bytes of 128 and up take the upper half of their table.
 				const __m512i Out = _mm512_mask_mov_epi8(Low, _mm512_movepi8_mask(Index), High);
 				_mm512_mask_storeu_epi8(Bytes + I, Live, Out);
+				LastIn = Index;
+				LastOut = Out;
+				bHasLast = true;
 			}
 		}
 #endif
