@@ -1099,7 +1099,8 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 }
 
 // A translucent colour over long runs goes through tables of what each byte becomes, made from
-// the one-pixel blend: over a picture in which every byte of every channel (alpha too) occurs
+// the one-pixel blend once a run long enough for them comes: over a picture in which every byte
+// of every channel (alpha too) occurs
 // (and below it a backdrop of one colour, whose pixels repeat the result before them), at
 // run lengths on both sides of the table's threshold and of its wide steps, nearly clear and nearly
 // opaque, flat and rounded, it must give the span blends' bytes; and so must a second frame, which
@@ -1114,23 +1115,25 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 		bool bRounded;
 	};
 	const FCase Cases[] = {
-		{0.f, 240.f, FLinearColor(0.01f, 0.02f, 0.05f, 0.93f), false},
+		{0.f, 640.f, FLinearColor(0.01f, 0.02f, 0.05f, 0.93f), false},
 		{3.f, 63.f, FLinearColor(1.f, 0.5f, 0.2f, 0.5f), false},
 		{5.f, 64.f, FLinearColor(0.3f, 0.9f, 0.6f, 0.42f), false},
 		{7.f, 81.f, FLinearColor(1.f, 1.f, 1.f, 0.003f), false},
 		{1.f, 130.f, FLinearColor(0.2f, 0.1f, 0.9f, 0.997f), false},
-		{2.f, 200.f, FLinearColor(0.8f, 0.8f, 0.1f, 0.18f), true},
+		{2.f, 600.f, FLinearColor(0.8f, 0.8f, 0.1f, 0.18f), true},
 	};
 	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With, const FSlateBrush* Brush)
 	{
 		List.ResetElementList();
+		// A row long enough to make the colour's tables, which the box's shorter rows then take.
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 600.f, 1.f), &White, ESlateDrawEffect::None, Case.Tint);
 		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, 1.f, Case.W, 50.f), Brush, ESlateDrawEffect::None, Case.Tint);
-		Frame.Resize(240, 52);
+		Frame.Resize(640, 52);
 		FColor* Picture = Frame.GetData();
-		for (int32 I = 0; I < 240 * 52; ++I)
+		for (int32 I = 0; I < 640 * 52; ++I)
 		{
 			// The lower rows one colour, as a backdrop is.
-			Picture[I] = I / 240 >= 30 ? FColor(40, 80, 120, 200) : FColor((uint8)I, (uint8)(I * 7 + I / 240), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 240 * 11));
+			Picture[I] = I / 640 >= 30 ? FColor(40, 80, 120, 200) : FColor((uint8)I, (uint8)(I * 7 + I / 640), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 640 * 11));
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();

@@ -31,15 +31,19 @@ namespace SlateRaster
 		};
 		thread_local FThreadTables GThreadTables;
 
-		const FColorTables& FindTables(const FTables& T, const uint32 Color[4])
+		const FColorTables* FindTables(const FTables& T, const uint32 Color[4], int32 Count)
 		{
 			FThreadTables& Kept = GThreadTables;
 			for (const FColorTables& Entry : Kept.Tables)
 			{
 				if (Entry.bValid && Entry.Color[0] == Color[0] && Entry.Color[1] == Color[1] && Entry.Color[2] == Color[2] && Entry.Color[3] == Color[3])
 				{
-					return Entry;
+					return &Entry;
 				}
+			}
+			if (Count < FlatTableMakeMinRun)
+			{
+				return nullptr;
 			}
 			FColorTables& Entry = Kept.Tables[Kept.Next];
 			Kept.Next = (Kept.Next + 1) % KeptColourTables;
@@ -67,7 +71,7 @@ namespace SlateRaster
 				Entry.Color[C] = Color[C];
 			}
 			Entry.bValid = true;
-			return Entry;
+			return &Entry;
 		}
 
 #if SLATE_WIDE_KERNELS
@@ -143,14 +147,19 @@ namespace SlateRaster
 		return bFlatRunKernels.load(std::memory_order_relaxed);
 	}
 
-	void BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4])
+	bool BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4])
 	{
-		const FColorTables& Tables = FindTables(T, Color);
+		const FColorTables* Found = FindTables(T, Color, Count);
+		if (!Found)
+		{
+			return false;
+		}
+		const FColorTables& Tables = *Found;
 #if SLATE_WIDE_KERNELS
 		if (HasByteShuffles())
 		{
 			BlendThroughTablesWide(Tables, Dst, Count);
-			return;
+			return true;
 		}
 #endif
 		uint8* Bytes = reinterpret_cast<uint8*>(Dst);
@@ -160,6 +169,7 @@ namespace SlateRaster
 								((uint32)Tables.Bytes[3][Bytes[I + 3]] << 24);
 			__builtin_memcpy(Bytes + I, &Word, sizeof(Word));
 		}
+		return true;
 	}
 }
 
