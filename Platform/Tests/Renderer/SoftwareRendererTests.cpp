@@ -918,6 +918,66 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held);
 }
 
+// A glow kept from one frame to the next is blended straight from its kept samples: over dark
+// pixels and bright ones, pixels of any alpha and a backdrop of one colour, blown up a long way or
+// a little, at widths that end inside a group of pixels taken at once, tinted or colourless, it
+// must give what sampling it again and blending the span gives.
+TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
+{
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
+	// Wide enough to be blown up only a little across a frame.
+	TArray<FColor> WidePixels;
+	for (int32 I = 0; I < 512 * 16; ++I)
+	{
+		const uint32 Hash = (uint32)I * 2246822519u;
+		WidePixels.Add(FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(I % 512 / 2)));
+	}
+	const FSlateImageBrush Wide(MakeShared<FSlateTextureData>(512, 16, WidePixels), FVector2D(512.f, 16.f));
+	struct FCase
+	{
+		float X, W, H;
+		FLinearColor Tint;
+		const FSlateBrush* Brush;
+	};
+	const FCase Cases[] = {
+		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 1.f), &Glow},
+		{3.f, 613.f, 440.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow},
+		{1.f, 600.f, 440.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide},
+		{2.f, 637.f, 450.f, FLinearColor(0.f, 0.f, 0.f, 0.6f), &Glow},
+	};
+	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, 0.f, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+		Frame.Resize(640, 480);
+		FColor* Picture = Frame.GetData();
+		for (int32 I = 0; I < 640 * 480; ++I)
+		{
+			// Dark and bright bands of every alpha above a backdrop of one colour.
+			const uint32 Hash = (uint32)I * 2654435761u;
+			const uint8 Level = (uint8)(I / 640 % 64 < 32 ? Hash >> 27 : Hash >> 24);
+			Picture[I] = I / 640 >= 400 ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+		}
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer::SetTableBlendKernels(false);
+		FSlateSoftwareRenderer Plain;
+		TArray<FColor> Expected = Draw(Case, Plain);
+		Expected = Draw(Case, Plain);
+		FSlateSoftwareRenderer::SetTableBlendKernels(true);
+		FSlateSoftwareRenderer Kept;
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			const TArray<FColor> Got = Draw(Case, Kept);
+			EXPECT_EQ(CountDifferentPixels(Got, Expected), 0) << Case.W << "x" << Case.H << " at alpha " << Case.Tint.A << ", frame " << Pass;
+		}
+		EXPECT_GT(Kept.GetKeptPictureMemoryBytes(), (SIZE_T)0) << Case.W << "x" << Case.H << ": not kept, the case shows nothing";
+	}
+}
+
 // A picture tinted black (a vignette) has samples of no colour and keeps only their alpha: drawn
 // from it, over the backdrop it was made on and over another, it gives the pixels a fresh draw
 // does, and a coloured picture's storage taken over for it shrinks to what it needs.
