@@ -16,17 +16,29 @@ namespace SlateRaster
 		// A colour's four tables, in the frame's byte order (B, G, R, A).
 		struct FColorTables
 		{
-			uint32 Color[4] = {};
-			bool bValid = false;
 			alignas(64) uint8 Bytes[4][256];
 		};
 
+		// A colour as its four words, compared at once; an empty colour (alpha 0) is never blended,
+		// so it marks a slot that holds none.
+		struct FColorKey
+		{
+			uint32 Words[4] = {};
+			bool operator==(const FColorKey& Other) const { return __builtin_memcmp(Words, Other.Words, sizeof(Words)) == 0; }
+		};
+
 		// Per thread, since the bands of a big box are blended on several at once; a screen's
-		// panels and rows come in a few colours, which stay found from one frame to the next.
+		// panels and rows come in a few colours, which stay found from one frame to the next. The
+		// keys lie together, apart from the tables, and the rows of one box ask for one colour
+		// again and again: the last one found, and the last one not found for a run too short to
+		// make its tables, are answered first.
 		constexpr int32 KeptColourTables = 8;
 		struct FThreadTables
 		{
+			FColorKey Keys[KeptColourTables];
 			FColorTables Tables[KeptColourTables];
+			FColorKey Missed;
+			int32 LastFound = 0;
 			int32 Next = 0;
 		};
 		thread_local FThreadTables GThreadTables;
@@ -34,19 +46,33 @@ namespace SlateRaster
 		const FColorTables* FindTables(const FTables& T, const uint32 Color[4], int32 Count)
 		{
 			FThreadTables& Kept = GThreadTables;
-			for (const FColorTables& Entry : Kept.Tables)
+			FColorKey Key;
+			__builtin_memcpy(Key.Words, Color, sizeof(Key.Words));
+			if (Kept.Keys[Kept.LastFound] == Key)
 			{
-				if (Entry.bValid && Entry.Color[0] == Color[0] && Entry.Color[1] == Color[1] && Entry.Color[2] == Color[2] && Entry.Color[3] == Color[3])
-				{
-					return &Entry;
-				}
+				return &Kept.Tables[Kept.LastFound];
 			}
-			if (Count < FlatTableMakeMinRun)
+			const bool bMayMake = Count >= FlatTableMakeMinRun;
+			if (!bMayMake && Kept.Missed == Key)
 			{
 				return nullptr;
 			}
-			FColorTables& Entry = Kept.Tables[Kept.Next];
+			for (int32 Entry = 0; Entry < KeptColourTables; ++Entry)
+			{
+				if (Kept.Keys[Entry] == Key)
+				{
+					Kept.LastFound = Entry;
+					return &Kept.Tables[Entry];
+				}
+			}
+			if (!bMayMake)
+			{
+				Kept.Missed = Key;
+				return nullptr;
+			}
+			const int32 Made = Kept.Next;
 			Kept.Next = (Kept.Next + 1) % KeptColourTables;
+			FColorTables& Entry = Kept.Tables[Made];
 			FPremul Premul;
 			Premul.B = Color[0];
 			Premul.G = Color[1];
@@ -66,11 +92,12 @@ namespace SlateRaster
 					Entry.Bytes[C][Byte] = Out[C];
 				}
 			}
-			for (int32 C = 0; C < 4; ++C)
+			Kept.Keys[Made] = Key;
+			Kept.LastFound = Made;
+			if (Kept.Missed == Key)
 			{
-				Entry.Color[C] = Color[C];
+				Kept.Missed = FColorKey();
 			}
-			Entry.bValid = true;
 			return &Entry;
 		}
 
