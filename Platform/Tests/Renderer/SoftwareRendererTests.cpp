@@ -918,6 +918,66 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held);
 }
 
+// A glow kept from one frame to the next is blended straight from its kept samples: over dark
+// pixels and bright ones, pixels of any alpha and a backdrop of one colour, blown up a long way or
+// a little, at widths that end inside a group of pixels taken at once, tinted or colourless, it
+// must give what sampling it again and blending the span gives.
+TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
+{
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
+	// Wide enough to be blown up only a little across a frame.
+	TArray<FColor> WidePixels;
+	for (int32 I = 0; I < 512 * 16; ++I)
+	{
+		const uint32 Hash = (uint32)I * 2246822519u;
+		WidePixels.Add(FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(I % 512 / 2)));
+	}
+	const FSlateImageBrush Wide(MakeShared<FSlateTextureData>(512, 16, WidePixels), FVector2D(512.f, 16.f));
+	struct FCase
+	{
+		float X, W, H;
+		FLinearColor Tint;
+		const FSlateBrush* Brush;
+	};
+	const FCase Cases[] = {
+		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 1.f), &Glow},
+		{3.f, 613.f, 440.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow},
+		{1.f, 600.f, 440.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide},
+		{2.f, 637.f, 450.f, FLinearColor(0.f, 0.f, 0.f, 0.6f), &Glow},
+	};
+	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, 0.f, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+		Frame.Resize(640, 480);
+		FColor* Picture = Frame.GetData();
+		for (int32 I = 0; I < 640 * 480; ++I)
+		{
+			// Dark and bright bands of every alpha above a backdrop of one colour.
+			const uint32 Hash = (uint32)I * 2654435761u;
+			const uint8 Level = (uint8)(I / 640 % 64 < 32 ? Hash >> 27 : Hash >> 24);
+			Picture[I] = I / 640 >= 400 ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+		}
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer::SetTableBlendKernels(false);
+		FSlateSoftwareRenderer Plain;
+		TArray<FColor> Expected = Draw(Case, Plain);
+		Expected = Draw(Case, Plain);
+		FSlateSoftwareRenderer::SetTableBlendKernels(true);
+		FSlateSoftwareRenderer Kept;
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			const TArray<FColor> Got = Draw(Case, Kept);
+			EXPECT_EQ(CountDifferentPixels(Got, Expected), 0) << Case.W << "x" << Case.H << " at alpha " << Case.Tint.A << ", frame " << Pass;
+		}
+		EXPECT_GT(Kept.GetKeptPictureMemoryBytes(), (SIZE_T)0) << Case.W << "x" << Case.H << ": not kept, the case shows nothing";
+	}
+}
+
 // A picture tinted black (a vignette) has samples of no colour and keeps only their alpha: drawn
 // from it, over the backdrop it was made on and over another, it gives the pixels a fresh draw
 // does, and a coloured picture's storage taken over for it shrinks to what it needs.
@@ -1039,12 +1099,14 @@ TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 
 // The blur's wide-vector loops stand for plain ones and must give the same bytes: over a picture
 // with no two neighbours alike (alpha included), at odd and even sizes and offsets whose rows end
-// inside a group the wide loops take at once, kept and made for a frame only.
+// inside a group the wide loops take at once, kept and made for a frame only; and over ramps that
+// run through every level from black to white, so that every step of the encode is met.
 TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 {
 	struct FCase
 	{
 		float X, Y, W, H, Strength;
+		bool bRamps = false;
 	};
 	const FCase Cases[] = {
 		{3.f, 5.f, 203.f, 117.f, 6.f},
@@ -1053,6 +1115,8 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{2.f, 1.f, 6.f, 5.f, 4.f},
 		{7.f, 3.f, 14.f, 11.f, 3.f},
 		{4.f, 9.f, 123.f, 61.f, 1.5f},
+		{0.f, 0.f, 240.f, 140.f, 4.f, true},
+		{5.f, 3.f, 231.f, 133.f, 9.f, true},
 	};
 	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)
 	{
@@ -1066,7 +1130,9 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		for (int32 I = 0; I < 240 * 140; ++I)
 		{
 			const uint32 Hash = (uint32)I * 2654435761u;
-			Picture[I] = FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+			// Each row a ramp up and down across its width, rows apart by a level or two.
+			const uint8 Ramp = (uint8)FMath::Min(255, (I % 240 < 128 ? I % 240 * 2 : (239 - I % 240) * 2 + 17) + I / 240 % 3);
+			Picture[I] = Case.bRamps ? FColor(Ramp, (uint8)(255 - Ramp), (uint8)(Ramp / 2 + 64), (uint8)(255 - I / 240)) : FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
 		}
 		Renderer.DrawWindow(List, Frame);
 		TArray<FColor> Pixels = Frame.GetPixels();
@@ -1088,6 +1154,62 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 			const TArray<FColor> Plain = Draw(Case, bCoarse, false);
 			ASSERT_EQ(Wide.Num(), Plain.Num());
 			EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept");
+		}
+	}
+}
+
+// A translucent colour over long runs goes through tables of what each byte becomes, made from
+// the one-pixel blend once a run long enough for them comes: over a picture in which every byte
+// of every channel (alpha too) occurs
+// (and below it a backdrop of one colour, whose pixels repeat the result before them), at
+// run lengths on both sides of the table's threshold and of its wide steps, nearly clear and nearly
+// opaque, flat and rounded, it must give the span blends' bytes; and so must a second frame, which
+// finds the tables of the first.
+TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
+{
+	const FSlateBoxBrush Rounded(MakeNineSliceTexture(), FMargin(0.25f));
+	struct FCase
+	{
+		float X, W;
+		FLinearColor Tint;
+		bool bRounded;
+	};
+	const FCase Cases[] = {
+		{0.f, 640.f, FLinearColor(0.01f, 0.02f, 0.05f, 0.93f), false},
+		{3.f, 63.f, FLinearColor(1.f, 0.5f, 0.2f, 0.5f), false},
+		{5.f, 64.f, FLinearColor(0.3f, 0.9f, 0.6f, 0.42f), false},
+		{7.f, 81.f, FLinearColor(1.f, 1.f, 1.f, 0.003f), false},
+		{1.f, 130.f, FLinearColor(0.2f, 0.1f, 0.9f, 0.997f), false},
+		{2.f, 600.f, FLinearColor(0.8f, 0.8f, 0.1f, 0.18f), true},
+	};
+	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With, const FSlateBrush* Brush)
+	{
+		List.ResetElementList();
+		// A row long enough to make the colour's tables, which the box's shorter rows then take.
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 600.f, 1.f), &White, ESlateDrawEffect::None, Case.Tint);
+		FSlateDrawElement::MakeBox(List, 0, Box(Case.X, 1.f, Case.W, 50.f), Brush, ESlateDrawEffect::None, Case.Tint);
+		Frame.Resize(640, 52);
+		FColor* Picture = Frame.GetData();
+		for (int32 I = 0; I < 640 * 52; ++I)
+		{
+			// The lower rows one colour, as a backdrop is.
+			Picture[I] = I / 640 >= 30 ? FColor(40, 80, 120, 200) : FColor((uint8)I, (uint8)(I * 7 + I / 640), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 640 * 11));
+		}
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FSlateBrush* Brush = Case.bRounded ? static_cast<const FSlateBrush*>(&Rounded) : &White;
+		FSlateSoftwareRenderer::SetTableBlendKernels(false);
+		FSlateSoftwareRenderer Plain;
+		const TArray<FColor> Expected = Draw(Case, Plain, Brush);
+		FSlateSoftwareRenderer::SetTableBlendKernels(true);
+		FSlateSoftwareRenderer Tables;
+		for (int32 Pass = 0; Pass < 2; ++Pass)
+		{
+			const TArray<FColor> Got = Draw(Case, Tables, Brush);
+			EXPECT_EQ(CountDifferentPixels(Got, Expected), 0) << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "") << ", frame " << Pass;
 		}
 	}
 }

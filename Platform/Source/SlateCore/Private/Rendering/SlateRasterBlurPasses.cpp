@@ -4,6 +4,7 @@
 // filled instead.
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "SlateRasterKernels.h"
+#include "SlateRasterSrgbSearch.h"
 
 #include <atomic>
 
@@ -286,6 +287,51 @@ namespace
 #endif
 
 #if SLATE_WIDE_KERNELS
+	// Columns J to J + 3, each three parts of the near row and one of the far (R, G, B, A each).
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i UpsampleFourColumns(const uint16* RowNear, const uint16* RowFar, int32 J)
+	{
+		const __m512i Near = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(RowNear + (int64)J * 4)));
+		const __m512i Far = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(RowFar + (int64)J * 4)));
+		return _mm512_add_epi32(_mm512_add_epi32(Near, _mm512_slli_epi32(Near, 1)), Far);
+	}
+
+	// UpsampleRow's Encode up to the table for four pixels of sums: the rounded linear channels,
+	// and in OutAlpha the alpha the encode gives.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i UpsampleChannels(const __m512i& Sum, __m512i& OutAlpha)
+	{
+		const __m512i C = _mm512_srli_epi32(_mm512_add_epi32(Sum, _mm512_set1_epi32(8)), 4);
+		const __m512i A = _mm512_add_epi32(_mm512_sub_epi32(_mm512_slli_epi32(C, 8), C), _mm512_set1_epi32(32767));
+		OutAlpha = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(A, _mm512_srli_epi32(A, 16)), _mm512_set1_epi32(1)), 16);
+		return C;
+	}
+
+	// UpsampleRow for pixels 2K to 2K + 7 at a time, from columns K - 1 to K + 4 all inside the
+	// row, encoded by the search of the sRGB steps. Starts at column First and returns the first
+	// column it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw"))) int32 UpsampleRowSearched(const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
+	{
+		FSrgbSearch Search;
+		LoadSrgbSearch(GetSrgbSteps(), Search);
+		// Samples are R, G, B, A; the frame's pixels B, G, R, A.
+		const __m512i ToFrame = _mm512_set_epi16(31, 28, 29, 30, 27, 24, 25, 26, 23, 20, 21, 22, 19, 16, 17, 18, 15, 12, 13, 14, 11, 8, 9, 10, 7, 4, 5, 6, 3, 0, 1, 2);
+		int32 K = First;
+		for (; K >= 1 && K + 4 < BW && 2 * K + 7 < RW; K += 4)
+		{
+			const __m512i Middle = UpsampleFourColumns(RowNear, RowFar, K);
+			const __m512i Centre = _mm512_add_epi32(Middle, _mm512_slli_epi32(Middle, 1));
+			__m512i AlphaLeft;
+			__m512i AlphaRight;
+			// Pixel 2(K + J) in the J-th 128-bit lane of the left, 2(K + J) + 1 of the right: packed a
+			// lane at a time, they come out in order.
+			const __m512i Left = UpsampleChannels(_mm512_add_epi32(Centre, UpsampleFourColumns(RowNear, RowFar, K - 1)), AlphaLeft);
+			const __m512i Right = UpsampleChannels(_mm512_add_epi32(Centre, UpsampleFourColumns(RowNear, RowFar, K + 1)), AlphaRight);
+			const __m512i Linear = _mm512_packus_epi32(Left, Right);
+			const __m512i Bytes = _mm512_mask_mov_epi16(SrgbSearch(Search, _mm512_srli_epi16(Linear, 4)), (__mmask32)0x88888888u, _mm512_packus_epi32(AlphaLeft, AlphaRight));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 2 * K), _mm512_cvtepi16_epi8(_mm512_permutexvar_epi16(ToFrame, Bytes)));
+		}
+		return K;
+	}
+
 	// Two pixels of a row in linear light (lanes B, G, R, A as in the frame), alpha widened.
 	SLATE_WIDE_KERNEL FORCEINLINE __m256i DecodePairWide(const int* Table, const FColor* Pair)
 	{
@@ -295,12 +341,58 @@ namespace
 		return _mm256_mask_i32gather_epi32(Alpha, Table, Bytes, _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0), 4);
 	}
 
+	// Eight pixels' bytes in linear light, a 16-bit lane each in the frame's order, looked up 32 at
+	// once from the decode table in eight vectors (alpha widened, not looked up).
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i DecodeEightShuffled(const __m512i Linear[8], const FColor* Pixels)
+	{
+		const __m512i Index = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Pixels)));
+		const __mmask32 Bit6 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(64));
+		const __m512i Low = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(Linear[0], Index, Linear[1]), _mm512_permutex2var_epi16(Linear[2], Index, Linear[3]));
+		const __m512i High = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(Linear[4], Index, Linear[5]), _mm512_permutex2var_epi16(Linear[6], Index, Linear[7]));
+		const __m512i Colours = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(Index, _mm512_set1_epi16(128)), Low, High);
+		return _mm512_mask_mov_epi16(Colours, (__mmask32)0x88888888u, _mm512_or_si512(_mm512_slli_epi16(Index, 8), Index));
+	}
+
+	// Of eight decoded pixels, each two side by side summed channel by channel (less 65536, the
+	// sum of the two biases that let the signed pair sums take them): four samples' R, G, B, A.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i SumPairsShuffled(const __m512i& Decoded)
+	{
+		// Words of two pixels (B, G, R, A each) to R0 R1 G0 G1 B0 B1 A0 A1 in each 128-bit lane.
+		const __m512i Pairs = _mm512_shuffle_epi8(Decoded, _mm512_setr_epi64(0x0B0A03020D0C0504ll, 0x0F0E070609080100ll, 0x0B0A03020D0C0504ll, 0x0F0E070609080100ll, 0x0B0A03020D0C0504ll, 0x0F0E070609080100ll, 0x0B0A03020D0C0504ll, 0x0F0E070609080100ll));
+		return _mm512_madd_epi16(_mm512_xor_si512(Pairs, _mm512_set1_epi16((short)0x8000)), _mm512_set1_epi16(1));
+	}
+
+	// HalfRow for eight samples at a time, while all sixteen pixels of both rows lie inside them.
+	// Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw"))) int32 HalfRowShuffled(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
+	{
+		__m512i Linear[8];
+		for (int32 V = 0; V < 8; ++V)
+		{
+			Linear[V] = _mm512_loadu_si512(T.ToLinear + V * 32);
+		}
+		// Four biased pixels' worth back, and the rounding of the mean.
+		const __m512i Unbias = _mm512_set1_epi32(4 * 32768 + 2);
+		const __m512i Order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+		int32 X = 0;
+		for (; 2 * X + 16 <= RW; X += 8)
+		{
+			const __m512i First = _mm512_add_epi32(SumPairsShuffled(DecodeEightShuffled(Linear, Row0 + 2 * X)), SumPairsShuffled(DecodeEightShuffled(Linear, Row1 + 2 * X)));
+			const __m512i Second = _mm512_add_epi32(SumPairsShuffled(DecodeEightShuffled(Linear, Row0 + 2 * X + 8)), SumPairsShuffled(DecodeEightShuffled(Linear, Row1 + 2 * X + 8)));
+			const __m512i MeansFirst = _mm512_srli_epi32(_mm512_add_epi32(First, Unbias), 2);
+			const __m512i MeansSecond = _mm512_srli_epi32(_mm512_add_epi32(Second, Unbias), 2);
+			// Packing takes the two a 128-bit lane at a time: samples 0 4 1 5 2 6 3 7, put in order.
+			_mm512_storeu_si512(Out + (int64)X * 4, _mm512_permutexvar_epi64(Order, _mm512_packus_epi32(MeansFirst, MeansSecond)));
+		}
+		return X;
+	}
+
 	// HalfRow for samples X and X + 1 at a time, while all four pixels of both lie inside the
-	// row. Returns the first sample it left to the caller.
-	SLATE_WIDE_KERNEL int32 HalfRowWide(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
+	// row, from sample First. Returns the first sample it left to the caller.
+	SLATE_WIDE_KERNEL int32 HalfRowWide(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 First, uint16* Out)
 	{
 		const int* Table = reinterpret_cast<const int*>(T.ToLinear32);
-		int32 X = 0;
+		int32 X = First;
 		for (; 2 * X + 3 < RW; X += 2)
 		{
 			// Low halves pixel 2X of both rows, high halves 2X + 1; then 2X + 2 and 2X + 3.
@@ -325,7 +417,8 @@ namespace
 #if SLATE_WIDE_KERNELS
 		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
 		{
-			X = HalfRowWide(T, Row0, Row1, RW, O);
+			X = HasWordShuffles() ? HalfRowShuffled(T, Row0, Row1, RW, O) : 0;
+			X = HalfRowWide(T, Row0, Row1, RW, X, O);
 		}
 #endif
 		for (; X < BW; ++X)
@@ -389,7 +482,8 @@ namespace
 		if (BW > 1 && bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
 		{
 			Pixels(0, 1);
-			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, 1, Out);
+			K = HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, 1, Out) : 1;
+			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif
 		Pixels(K, BW);

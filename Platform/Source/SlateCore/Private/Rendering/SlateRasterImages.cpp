@@ -1,11 +1,18 @@
 // Images and nine-slice boxes drawn upright on whole pixels: each piece of the slice sampled in
 // integer arithmetic and blended span by span, flat and repeating pieces found and filled, and the
 // samples or pixels of big pictures kept from one frame to the next.
+#include "SlateRasterGlowRows.h"
 #include "SlateRasterImageSampling.h"
 #include "Styling/SlateBrush.h"
 #include "Textures/SlateTextureData.h"
 
 using namespace SlateRaster;
+
+namespace
+{
+	// Where the pixels of the blown-up picture being drawn sample, made once before its bands.
+	thread_local TArray<FMagnifyBlock> GMagnifyBlocks;
+}
 
 const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FSlateTextureData* Texture)
 {
@@ -569,6 +576,10 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, TexSpan[0], bOpaque, bKeptValid);
 			}
 		}
+		// A kept glow's rows are blended straight from their samples where its columns allow.
+		const bool bBlendKept = Kept && !Kept->bOpaque &&
+								PlanMagnifiedRow(ColumnTexels.GetData() + (PiecesX[0].Begin - X0) * 3, PiecesX[0].End - PiecesX[0].Begin, FirstTexel[0], TexSpan[0], GMagnifyBlocks);
+		const FMagnifyBlock* MagnifyBlocks = GMagnifyBlocks.GetData();
 		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
 		// columns is sampled again on the first row of each band.
 		const int32 Bands = NumRowBands(RowsPiece.End - RowsPiece.Begin, X1 - X0);
@@ -858,6 +869,11 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 							__builtin_memcpy(LerpScratch + (int64)I * 4, &Texel, sizeof(Texel));
 						}
 						Lerped = LerpScratch;
+					}
+					if (bBlendKept)
+					{
+						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, Out);
+						continue;
 					}
 					LerpColumns(Lerped, FirstTexel[0], FirstColumn, Count, Span);
 				}

@@ -1,6 +1,7 @@
 // Span blending, the stage every other one ends in: the colour tables, premultiplied 16-bit texels
 // over a run of the frame (plain loops the vectoriser widens, and eight-at-a-time kernels chosen
 // for the processor at run time), glyph coverage rows and flat colour runs.
+#include "SlateRasterFlatRuns.h"
 #include "SlateRasterKernels.h"
 
 using namespace SlateRaster;
@@ -266,6 +267,10 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 	if (P.A >= 65535u)
 	{
 		SlateColorTables::FillPixels(Row + X0, X1 - X0, EncodeOpaque(Tables, P));
+		return;
+	}
+	if (X1 - X0 >= FlatTableMinRun && UseFlatRunKernels() && BlendColorThroughTables(Tables, Row + X0, X1 - X0, Color))
+	{
 		return;
 	}
 	// UI backgrounds are flat: a pixel like the last one blends to the same result.

@@ -82,6 +82,9 @@ public:
 	// For every renderer of the process: the blur's wide-vector loops (on by default where the
 	// processor has them) or the plain ones they must match to the bit.
 	static void SetWideBlurKernels(bool bWide);
+	// The same for the kernels that blend one colour through tables of what each byte becomes,
+	// against the span blends they stand for.
+	static void SetTableBlendKernels(bool bOn);
 	// How many bands of rows a big frame's elements are drawn in at once, each by its own thread:
 	// 0 (the default) as many as there are threads to draw them, 1 on the calling thread only.
 	void SetElementBands(int32 Bands);

@@ -1,0 +1,206 @@
+// One translucent colour over long runs of pixels through tables of what each byte of the frame
+// becomes. Each channel of the one-pixel blend depends on that channel of the frame alone, so a
+// colour's blend is four tables of 256 bytes, made once from the one-pixel blend itself: the runs
+// under it then cost a lookup a byte, not a decode, a multiply and an encode per channel.
+#include "SlateRasterFlatRuns.h"
+#include "Rendering/SlateSoftwareRenderer.h"
+
+#include <atomic>
+
+namespace SlateRaster
+{
+	namespace
+	{
+		std::atomic<bool> bFlatRunKernels{true};
+
+		// A colour's four tables, in the frame's byte order (B, G, R, A).
+		struct FColorTables
+		{
+			alignas(64) uint8 Bytes[4][256];
+		};
+
+		// A colour as its four words, compared at once; an empty colour (alpha 0) is never blended,
+		// so it marks a slot that holds none.
+		struct FColorKey
+		{
+			uint32 Words[4] = {};
+			bool operator==(const FColorKey& Other) const { return __builtin_memcmp(Words, Other.Words, sizeof(Words)) == 0; }
+		};
+
+		// Per thread, since the bands of a big box are blended on several at once; a screen's
+		// panels and rows come in a few colours, which stay found from one frame to the next. The
+		// keys lie together, apart from the tables, and the rows of one box ask for one colour
+		// again and again: the last one found, and the last one not found for a run too short to
+		// make its tables, are answered first.
+		constexpr int32 KeptColourTables = 8;
+		struct FThreadTables
+		{
+			FColorKey Keys[KeptColourTables];
+			FColorTables Tables[KeptColourTables];
+			FColorKey Missed;
+			int32 LastFound = 0;
+			int32 Next = 0;
+		};
+		thread_local FThreadTables GThreadTables;
+
+		const FColorTables* FindTables(const FTables& T, const uint32 Color[4], int32 Count)
+		{
+			FThreadTables& Kept = GThreadTables;
+			FColorKey Key;
+			__builtin_memcpy(Key.Words, Color, sizeof(Key.Words));
+			if (Kept.Keys[Kept.LastFound] == Key)
+			{
+				return &Kept.Tables[Kept.LastFound];
+			}
+			const bool bMayMake = Count >= FlatTableMakeMinRun;
+			if (!bMayMake && Kept.Missed == Key)
+			{
+				return nullptr;
+			}
+			for (int32 Entry = 0; Entry < KeptColourTables; ++Entry)
+			{
+				if (Kept.Keys[Entry] == Key)
+				{
+					Kept.LastFound = Entry;
+					return &Kept.Tables[Entry];
+				}
+			}
+			if (!bMayMake)
+			{
+				Kept.Missed = Key;
+				return nullptr;
+			}
+			const int32 Made = Kept.Next;
+			Kept.Next = (Kept.Next + 1) % KeptColourTables;
+			FColorTables& Entry = Kept.Tables[Made];
+			FPremul Premul;
+			Premul.B = Color[0];
+			Premul.G = Color[1];
+			Premul.R = Color[2];
+			Premul.A = Color[3];
+			for (uint32 Byte = 0; Byte < 256u; ++Byte)
+			{
+				// Every channel of the pixel holds the byte: one blend fills a row of each table.
+				const uint32 Same = Byte * 0x01010101u;
+				FColor Pixel;
+				__builtin_memcpy(static_cast<void*>(&Pixel), &Same, sizeof(Same));
+				BlendOver(T, Pixel, Premul);
+				uint8 Out[4];
+				__builtin_memcpy(Out, &Pixel, sizeof(Out));
+				for (int32 C = 0; C < 4; ++C)
+				{
+					Entry.Bytes[C][Byte] = Out[C];
+				}
+			}
+			Kept.Keys[Made] = Key;
+			Kept.LastFound = Made;
+			if (Kept.Missed == Key)
+			{
+				Kept.Missed = FColorKey();
+			}
+			return &Entry;
+		}
+
+#if SLATE_WIDE_KERNELS
+		bool HasByteShuffles()
+		{
+			static const bool bHas = []
+			{
+				__builtin_cpu_init();
+				return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+			}();
+			return bHas;
+		}
+
+		// Sixteen pixels a step: each table is four vectors of 64 entries, looked up for every byte
+		// at once, and each byte takes the result of its own channel's table.
+		__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void BlendThroughTablesWide(const FColorTables& Tables, FColor* Dst, int32 Count)
+		{
+			__m512i Lower[4];
+			__m512i Upper[4];
+			for (int32 C = 0; C < 4; ++C)
+			{
+				Lower[C] = _mm512_loadu_si512(Tables.Bytes[C]);
+				Upper[C] = _mm512_loadu_si512(Tables.Bytes[C] + 64);
+			}
+			__m512i LowerHigh[4];
+			__m512i UpperHigh[4];
+			for (int32 C = 0; C < 4; ++C)
+			{
+				LowerHigh[C] = _mm512_loadu_si512(Tables.Bytes[C] + 128);
+				UpperHigh[C] = _mm512_loadu_si512(Tables.Bytes[C] + 192);
+			}
+			constexpr __mmask64 Channel0 = 0x1111111111111111ull;
+			uint8* Bytes = reinterpret_cast<uint8*>(Dst);
+			const int64 Total = (int64)Count * 4;
+			// Over a backdrop of one colour sixteen pixels like the sixteen before take their result.
+			__m512i LastIn = _mm512_setzero_si512();
+			__m512i LastOut = _mm512_setzero_si512();
+			bool bHasLast = false;
+			for (int64 I = 0; I < Total; I += 64)
+			{
+				const __mmask64 Live = Total - I >= 64 ? ~0ull : ((1ull << (Total - I)) - 1ull);
+				const __m512i Index = _mm512_maskz_loadu_epi8(Live, Bytes + I);
+				if (bHasLast && _mm512_cmpneq_epi32_mask(Index, LastIn) == 0)
+				{
+					_mm512_mask_storeu_epi8(Bytes + I, Live, LastOut);
+					continue;
+				}
+				__m512i Low = _mm512_permutex2var_epi8(Lower[0], Index, Upper[0]);
+				__m512i High = _mm512_permutex2var_epi8(LowerHigh[0], Index, UpperHigh[0]);
+				for (int32 C = 1; C < 4; ++C)
+				{
+					Low = _mm512_mask_mov_epi8(Low, Channel0 << C, _mm512_permutex2var_epi8(Lower[C], Index, Upper[C]));
+					High = _mm512_mask_mov_epi8(High, Channel0 << C, _mm512_permutex2var_epi8(LowerHigh[C], Index, UpperHigh[C]));
+				}
+				// Bytes of 128 and up take the upper half of their table.
+				const __m512i Out = _mm512_mask_mov_epi8(Low, _mm512_movepi8_mask(Index), High);
+				_mm512_mask_storeu_epi8(Bytes + I, Live, Out);
+				LastIn = Index;
+				LastOut = Out;
+				bHasLast = true;
+			}
+		}
+#endif
+	}
+
+	void SetFlatRunKernels(bool bOn)
+	{
+		bFlatRunKernels.store(bOn, std::memory_order_relaxed);
+	}
+
+	bool UseFlatRunKernels()
+	{
+		return bFlatRunKernels.load(std::memory_order_relaxed);
+	}
+
+	bool BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4])
+	{
+		const FColorTables* Found = FindTables(T, Color, Count);
+		if (!Found)
+		{
+			return false;
+		}
+		const FColorTables& Tables = *Found;
+#if SLATE_WIDE_KERNELS
+		if (HasByteShuffles())
+		{
+			BlendThroughTablesWide(Tables, Dst, Count);
+			return true;
+		}
+#endif
+		uint8* Bytes = reinterpret_cast<uint8*>(Dst);
+		for (int64 I = 0; I < (int64)Count * 4; I += 4)
+		{
+			const uint32 Word = (uint32)Tables.Bytes[0][Bytes[I]] | ((uint32)Tables.Bytes[1][Bytes[I + 1]] << 8) | ((uint32)Tables.Bytes[2][Bytes[I + 2]] << 16) |
+								((uint32)Tables.Bytes[3][Bytes[I + 3]] << 24);
+			__builtin_memcpy(Bytes + I, &Word, sizeof(Word));
+		}
+		return true;
+	}
+}
+
+void FSlateSoftwareRenderer::SetTableBlendKernels(bool bOn)
+{
+	SlateRaster::SetFlatRunKernels(bOn);
+}

@@ -1,0 +1,224 @@
+// A glow blown up behind a screen, blended a row at a time straight from its kept row of texels:
+// sixteen pixels' samples made in registers from the few texels they lie between, blended over the
+// frame's pixels decoded by word shuffles, and encoded from the first 512 buckets of the encode
+// table held in registers when they are all that dark (as a glow over a dimmed screen is), by the
+// search of the sRGB steps when not. To the bit what the column lerp and the span blend give.
+#include "SlateRasterGlowRows.h"
+#include "SlateRasterFlatRuns.h"
+#include "SlateRasterSrgbSearch.h"
+
+namespace SlateRaster
+{
+	namespace
+	{
+#if SLATE_WIDE_KERNELS
+		bool HasGlowKernel()
+		{
+			static const bool bHas = []
+			{
+				__builtin_cpu_init();
+				return HasWordShuffles() && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+			}();
+			return bHas;
+		}
+
+#define SLATE_GLOW_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+		constexpr __mmask32 AlphaLanes = 0x88888888u;
+		// Buckets below this are encoded from the bytes held in registers.
+		constexpr int32 DarkBuckets = 512;
+
+		// What every block of a row uses, loaded once: the decode table in eight vectors, the dark
+		// end of the encode table in eight, and the lane spreads.
+		struct FGlowKernel
+		{
+			__m512i Linear[8];
+			__m512i Dark[8];
+			__m512i SpreadAlpha, SpreadWeight;
+		};
+
+		SLATE_GLOW_TARGET FORCEINLINE void LoadGlowKernel(const FTables& T, FGlowKernel& K)
+		{
+			for (int32 V = 0; V < 8; ++V)
+			{
+				K.Linear[V] = _mm512_loadu_si512(T.ToLinear + V * 32);
+				K.Dark[V] = _mm512_loadu_si512(T.ToSrgb + V * 64);
+			}
+			K.SpreadAlpha = _mm512_set_epi16(31, 31, 31, 31, 27, 27, 27, 27, 23, 23, 23, 23, 19, 19, 19, 19, 15, 15, 15, 15, 11, 11, 11, 11, 7, 7, 7, 7, 3, 3, 3, 3);
+			K.SpreadWeight = _mm512_set_epi16(7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+		}
+
+		// The eight pixels' samples, (L * (256 - W) + R * W + 128) >> 8 in 16-bit lanes: the
+		// products' halves summed with their carries.
+		SLATE_GLOW_TARGET FORCEINLINE __m512i SampleBlock(const FGlowKernel& K, const uint16* Lerped, int32 TexCount, const FMagnifyBlock& B)
+		{
+			const int32 Left = TexCount - B.Texel;
+			const __mmask8 Texels = Left >= 8 ? (__mmask8)0xff : (__mmask8)((1u << Left) - 1u);
+			const __m512i Window = _mm512_maskz_loadu_epi64(Texels, Lerped + (int64)B.Texel * 4);
+			int64 LeftIndex;
+			int64 RightIndex;
+			__builtin_memcpy(&LeftIndex, B.Left, sizeof(LeftIndex));
+			__builtin_memcpy(&RightIndex, B.Right, sizeof(RightIndex));
+			const __m512i TexL = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(LeftIndex)), Window);
+			const __m512i TexR = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(RightIndex)), Window);
+			const __m512i WeightR = _mm512_permutexvar_epi16(K.SpreadWeight, _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Weight))));
+			const __m512i WeightL = _mm512_sub_epi16(_mm512_set1_epi16(256), WeightR);
+			const __m512i LowL = _mm512_mullo_epi16(TexL, WeightL);
+			const __m512i Sum1 = _mm512_add_epi16(LowL, _mm512_mullo_epi16(TexR, WeightR));
+			const __m512i Sum2 = _mm512_add_epi16(Sum1, _mm512_set1_epi16(128));
+			const __m512i One = _mm512_set1_epi16(1);
+			__m512i High = _mm512_add_epi16(_mm512_mulhi_epu16(TexL, WeightL), _mm512_mulhi_epu16(TexR, WeightR));
+			High = _mm512_mask_add_epi16(High, _mm512_cmplt_epu16_mask(Sum1, LowL), High, One);
+			High = _mm512_mask_add_epi16(High, _mm512_cmplt_epu16_mask(Sum2, Sum1), High, One);
+			return _mm512_or_si512(_mm512_slli_epi16(High, 8), _mm512_srli_epi16(Sum2, 8));
+		}
+
+		// The encode table's bucket of each colour lane: S + (D * (65535 - A) + 32767) >> 16, at
+		// most 65535, over the frame's pixels decoded.
+		SLATE_GLOW_TARGET FORCEINLINE __m512i BlendBuckets(const FGlowKernel& K, const __m512i& Sample, const __m256i& Dest)
+		{
+			const __m512i Index = _mm512_cvtepu8_epi16(Dest);
+			const __mmask32 Bit6 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(64));
+			const __m512i LowHalf = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(K.Linear[0], Index, K.Linear[1]), _mm512_permutex2var_epi16(K.Linear[2], Index, K.Linear[3]));
+			const __m512i HighHalf = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(K.Linear[4], Index, K.Linear[5]), _mm512_permutex2var_epi16(K.Linear[6], Index, K.Linear[7]));
+			const __m512i DestLinear = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(Index, _mm512_set1_epi16(128)), LowHalf, HighHalf);
+			const __m512i Inv = _mm512_xor_si512(_mm512_permutexvar_epi16(K.SpreadAlpha, Sample), _mm512_set1_epi16(-1));
+			const __mmask32 Carry = _mm512_cmpgt_epu16_mask(_mm512_mullo_epi16(DestLinear, Inv), _mm512_set1_epi16((short)32768));
+			const __m512i Under = _mm512_mulhi_epu16(DestLinear, Inv);
+			const __m512i Value = _mm512_adds_epu16(Sample, _mm512_mask_add_epi16(Under, Carry, Under, _mm512_set1_epi16(1)));
+			return _mm512_srli_epi16(Value, 4);
+		}
+
+		// Two blocks' buckets, all below DarkBuckets, as their bytes: each 128-entry quarter of the
+		// dark table looked up for all 64 lanes at once, the bucket's bits 7 and 8 picking one.
+		SLATE_GLOW_TARGET FORCEINLINE __m512i EncodeDark(const FGlowKernel& K, const __m512i Bucket[2])
+		{
+			const __m512i Index = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(Bucket[0])), _mm512_cvtepi16_epi8(Bucket[1]), 1);
+			const __mmask64 Bit7 = _mm512_movepi8_mask(Index);
+			const __mmask64 Bit8 = _kunpackd_mask64(_mm512_test_epi16_mask(Bucket[1], _mm512_set1_epi16(256)), _mm512_test_epi16_mask(Bucket[0], _mm512_set1_epi16(256)));
+			const __m512i Lower = _mm512_mask_blend_epi8(Bit7, _mm512_permutex2var_epi8(K.Dark[0], Index, K.Dark[1]), _mm512_permutex2var_epi8(K.Dark[2], Index, K.Dark[3]));
+			const __m512i Upper = _mm512_mask_blend_epi8(Bit7, _mm512_permutex2var_epi8(K.Dark[4], Index, K.Dark[5]), _mm512_permutex2var_epi8(K.Dark[6], Index, K.Dark[7]));
+			return _mm512_mask_blend_epi8(Bit8, Lower, Upper);
+		}
+
+		// The colours with the alpha the one-pixel blend gives, (A * 255 + D * (65535 - A) + 32767)
+		// / 65535, stored but where the sample has no alpha: those pixels stay exactly as they were.
+		SLATE_GLOW_TARGET FORCEINLINE void StoreBlock(const __m512i& Sample, const __m256i& Dest, const __m256i& Bytes, __mmask8 Pixels, FColor* Out)
+		{
+			const __m256i Alpha = _mm512_cvtepi64_epi32(_mm512_srli_epi64(Sample, 48));
+			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(Alpha, 8), Alpha),
+																_mm256_mullo_epi32(_mm256_srli_epi32(Dest, 24), _mm256_sub_epi32(_mm256_set1_epi32(65535), Alpha))),
+											   _mm256_set1_epi32(32767));
+			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
+			const __m256i Colours = _mm256_and_si256(Bytes, _mm256_set1_epi32(0x00ffffff));
+			_mm256_mask_storeu_epi32(Out, Pixels & _mm256_test_epi32_mask(Alpha, Alpha), _mm256_or_si256(Colours, _mm256_slli_epi32(Coverage, 24)));
+		}
+
+		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
+		{
+			FGlowKernel K;
+			LoadGlowKernel(T, K);
+			const FSrgbSteps& Steps = GetSrgbSteps();
+			const int32 NumBlocks = (Count + 7) / 8;
+			for (int32 Block = 0; Block < NumBlocks; Block += 2)
+			{
+				__m512i Sample[2];
+				__m256i Dest[2];
+				__m512i Bucket[2];
+				__mmask8 Pixels[2];
+				FColor* At[2];
+				__mmask32 Covered = 0;
+				for (int32 V = 0; V < 2; ++V)
+				{
+					// A row of an odd number of blocks takes its last one twice, storing it once.
+					const int32 Which = FMath::Min(Block + V, NumBlocks - 1);
+					const int32 InBlock = Block + V < NumBlocks ? FMath::Min(8, Count - Which * 8) : 0;
+					Pixels[V] = (__mmask8)((1u << InBlock) - 1u);
+					At[V] = Out + (int64)Which * 8;
+					Sample[V] = SampleBlock(K, Lerped, TexCount, Blocks[Which]);
+					Covered |= _mm512_test_epi16_mask(Sample[V], _mm512_set1_epi16(-1)) & AlphaLanes;
+				}
+				// Texels of no alpha leave their pixels exactly as they were.
+				if (Covered == 0)
+				{
+					continue;
+				}
+				__mmask32 Bright = 0;
+				for (int32 V = 0; V < 2; ++V)
+				{
+					Dest[V] = _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
+					Bucket[V] = BlendBuckets(K, Sample[V], Dest[V]);
+					Bright |= _mm512_cmpge_epu16_mask(Bucket[V], _mm512_set1_epi16(DarkBuckets)) & ~AlphaLanes;
+				}
+				__m256i Bytes[2];
+				if (Bright == 0)
+				{
+					const __m512i Both = EncodeDark(K, Bucket);
+					Bytes[0] = _mm512_castsi512_si256(Both);
+					Bytes[1] = _mm512_extracti64x4_epi64(Both, 1);
+				}
+				else
+				{
+					FSrgbSearch Search;
+					LoadSrgbSearch(Steps, Search);
+					for (int32 V = 0; V < 2; ++V)
+					{
+						Bytes[V] = _mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[V]));
+					}
+				}
+				for (int32 V = 0; V < 2; ++V)
+				{
+					StoreBlock(Sample[V], Dest[V], Bytes[V], Pixels[V], At[V]);
+				}
+			}
+		}
+#undef SLATE_GLOW_TARGET
+#endif
+	}
+
+	bool PlanMagnifiedRow(const int32* Columns, int32 Count, int32 First, int32 TexCount, TArray<FMagnifyBlock>& Out)
+	{
+#if SLATE_WIDE_KERNELS
+		if (!UseFlatRunKernels() || !HasGlowKernel() || !GetSrgbSteps().bValid || Count <= 0)
+		{
+			return false;
+		}
+		Out.SetNumUninitialized((Count + 7) / 8, false);
+		for (int32 I = 0, Block = 0; I < Count; I += 8, ++Block)
+		{
+			const int32 InBlock = FMath::Min(8, Count - I);
+			int32 Lowest = INT32_MAX;
+			int32 Highest = 0;
+			for (int32 P = 0; P < InBlock; ++P)
+			{
+				const int32* Column = Columns + (int64)(I + P) * 3;
+				Lowest = FMath::Min(Lowest, FMath::Min(Column[0], Column[1]) / 4 - First);
+				Highest = FMath::Max(Highest, FMath::Max(Column[0], Column[1]) / 4 - First);
+			}
+			// The texels of the block are read as eight from its lowest one.
+			if (Lowest < 0 || Highest >= TexCount || Highest - Lowest >= 8)
+			{
+				return false;
+			}
+			FMagnifyBlock& Made = Out[Block];
+			Made.Texel = Lowest;
+			for (int32 P = 0; P < 8; ++P)
+			{
+				const int32* Column = Columns + (int64)(I + FMath::Min(P, InBlock - 1)) * 3;
+				Made.Left[P] = (uint8)(Column[0] / 4 - First - Lowest);
+				Made.Right[P] = (uint8)(Column[1] / 4 - First - Lowest);
+				Made.Weight[P] = (uint16)Column[2];
+			}
+		}
+		return true;
+#else
+		return false;
+#endif
+	}
+
+	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
+	{
+#if SLATE_WIDE_KERNELS
+		BlendMagnifiedRowWide(T, Lerped, TexCount, Blocks, Count, Out);
+#endif
+	}
+}
