@@ -88,7 +88,7 @@ public:
 	// How many bands of rows a big frame's elements are drawn in at once, each by its own thread:
 	// 0 (the default) as many as there are threads to draw them, 1 on the calling thread only.
 	void SetElementBands(int32 Bands);
-	// The same for the pixels of one rectangle only: the rest of the frame is left as it was.
+	// DrawWindow for the pixels of one rectangle only: the rest of the frame is left as it was.
 	void DrawWindow(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame, const FSlatePixelRect& Region);
 	void ApplyPostProcess(FSlateFrameBuffer& Frame, const FSlatePixelRect& Region) const;
 	// The elements whose draw order is within [MinKey, MaxKey] only, inside Region, without the post
