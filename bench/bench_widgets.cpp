@@ -125,9 +125,11 @@ static void BM_IdleFrameWithRows(benchmark::State& State)
 		FGameTestEngine::Get().TickOnce(1.0 / 60.0);
 		++Frames;
 	}
+	// Read before the counters are written: the first write of a counter allocates its entry.
+	const double WarmFrameAllocs = (double)AllocationScope.GetAllocations() / (double)Frames;
 	// The idle frame of 10 rows is what 100 and 1000 should cost too.
 	State.counters["rows"] = (double)State.range(0);
-	State.counters["warm_frame_allocs"] = (double)AllocationScope.GetAllocations() / (double)Frames;
+	State.counters["warm_frame_allocs"] = WarmFrameAllocs;
 }
 BENCHMARK(BM_IdleFrameWithRows)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
