@@ -335,17 +335,10 @@ namespace SlateLayerComposite
 				CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
 			}
 		};
-		// A frame's worth is laid by several threads, a band of rows each: it comes with every new
-		// picture of the level, and the frame waits for it.
-		constexpr int32 BandRows = 64;
-		const int32 NumRows = Rect.Y1 - Rect.Y0;
-		if (Rect.GetArea() < (1 << 16) || NumRows <= BandRows)
-		{
-			Rows(Rect.Y0, Rect.Y1);
-			return;
-		}
-		ParallelFor((NumRows + BandRows - 1) / BandRows, [&](int32 Band)
-					{ Rows(Rect.Y0 + Band * BandRows, FMath::Min(Rect.Y1, Rect.Y0 + (Band + 1) * BandRows)); });
+		// One thread lays a whole frame. Bands on the workers would end it sooner, but the frame it
+		// serves (a still menu over a drifting level, many times a second) has the time to spare,
+		// and the workers woken for it cost the process half as much CPU again as the pass itself.
+		Rows(Rect.Y0, Rect.Y1);
 	}
 
 	FColor CompositePixel(const FColor& Picture, const FColor& Layer)
