@@ -278,6 +278,103 @@ namespace
 #pragma GCC pop_options
 	}
 
+	// Sixteen pixels a register where the processor permutes bytes: the colours are decoded by
+	// byte lookups into the low and high bytes of their linear values (the lookups cost a third of
+	// the sixteen-bit ones), and the bytes of the encoded result packed back in the order the
+	// unpacking took them in. The arithmetic and the encoding are the eight-pixel loop's.
+	namespace BytePermute
+	{
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")
+		struct FByteTable
+		{
+			__m512i Part[4];
+		};
+
+		FORCEINLINE __m512i Lookup(const FByteTable& T, __m512i Index)
+		{
+			const __m512i Low = _mm512_permutex2var_epi8(T.Part[0], Index, T.Part[1]);
+			const __m512i High = _mm512_permutex2var_epi8(T.Part[2], Index, T.Part[3]);
+			return _mm512_mask_blend_epi8(_mm512_movepi8_mask(Index), Low, High);
+		}
+
+		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
+		{
+			struct FSplitTable
+			{
+				alignas(64) uint8 Low[256];
+				alignas(64) uint8 High[256];
+			};
+			static const FSplitTable Split = [&T]
+			{
+				FSplitTable Made;
+				for (int32 Index = 0; Index < 256; ++Index)
+				{
+					Made.Low[Index] = (uint8)(T.ToLinear[Index] & 255u);
+					Made.High[Index] = (uint8)(T.ToLinear[Index] >> 8);
+				}
+				return Made;
+			}();
+			FByteTable Low;
+			FByteTable High;
+			for (int32 Part = 0; Part < 4; ++Part)
+			{
+				Low.Part[Part] = _mm512_load_si512(Split.Low + Part * 64);
+				High.Part[Part] = _mm512_load_si512(Split.High + Part * 64);
+			}
+			const Shuffle::FEncodeTable& EncodeTable = Shuffle::GetEncodeTable(T);
+			Shuffle::FEncodeRegisters Enc;
+			for (int32 I = 0; I < 8; ++I)
+			{
+				Enc.Base[I] = _mm512_loadu_si512(EncodeTable.Base + I * 32);
+				Enc.Step1[I] = _mm512_loadu_si512(EncodeTable.Step1 + I * 32);
+			}
+			for (int32 I = 0; I < Shuffle::SecondStepRuns / 32; ++I)
+			{
+				Enc.Step2[I] = _mm512_loadu_si512(EncodeTable.Step2 + I * 32);
+			}
+			const __m512i Byte = _mm512_set1_epi32(255);
+			const __m512i AlphaWord = _mm512_set1_epi32((int)0xff000000u);
+			int32 I = 0;
+			for (; I + 16 <= Count; I += 16)
+			{
+				const __m512i Lw = _mm512_loadu_si512(Over + I);
+				const __m512i Pw = _mm512_loadu_si512(Under + I);
+				const __mmask16 Bare = _mm512_cmpeq_epi32_mask(Lw, _mm512_setzero_si512());
+				if (Bare == 0xffff)
+				{
+					_mm512_storeu_si512(Out + I, Pw);
+					continue;
+				}
+				const __mmask16 Opaque = _mm512_cmpeq_epi32_mask(_mm512_srli_epi32(Lw, 24), Byte);
+				if (Opaque == 0xffff)
+				{
+					_mm512_storeu_si512(Out + I, Lw);
+					continue;
+				}
+				// What each pixel leaves uncovered, a byte in all four of its bytes; a byte beside
+				// itself is that byte times 257, the share the rasterizer's alpha stands for.
+				const __m512i Alpha = _mm512_srli_epi32(Lw, 24);
+				const __m512i InvByte = _mm512_mullo_epi32(_mm512_sub_epi32(Byte, Alpha), _mm512_set1_epi32(0x01010101));
+				const __m512i InvA = _mm512_unpacklo_epi8(InvByte, InvByte);
+				const __m512i InvB = _mm512_unpackhi_epi8(InvByte, InvByte);
+				const __m512i LLow = Lookup(Low, Lw);
+				const __m512i LHigh = Lookup(High, Lw);
+				const __m512i PLow = Lookup(Low, Pw);
+				const __m512i PHigh = Lookup(High, Pw);
+				const __m512i VA = _mm512_adds_epu16(_mm512_unpacklo_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpacklo_epi8(PLow, PHigh), InvA));
+				const __m512i VB = _mm512_adds_epu16(_mm512_unpackhi_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpackhi_epi8(PLow, PHigh), InvB));
+				__m512i Word = _mm512_or_si512(_mm512_packus_epi16(Shuffle::Encode(Enc, VA), Shuffle::Encode(Enc, VB)), AlphaWord);
+				// Bare pixels keep the picture's word and covered ones the layer's, as the plain loop does.
+				Word = _mm512_mask_mov_epi32(Word, Opaque, Lw);
+				Word = _mm512_mask_mov_epi32(Word, Bare, Pw);
+				_mm512_storeu_si512(Out + I, Word);
+			}
+			return I;
+		}
+#pragma GCC pop_options
+	}
+
 	bool HasShuffleDecode()
 	{
 		static const bool bShuffle = []
@@ -287,6 +384,16 @@ namespace
 				   Shuffle::GetEncodeTable(SlateColorTables::Get()).bValid;
 		}();
 		return bShuffle;
+	}
+
+	bool HasBytePermutes()
+	{
+		static const bool bBytes = []
+		{
+			__builtin_cpu_init();
+			return HasShuffleDecode() && __builtin_cpu_supports("avx512vbmi");
+		}();
+		return bBytes;
 	}
 #endif
 }
@@ -325,7 +432,11 @@ namespace SlateLayerComposite
 #if SLATE_WIDE_KERNELS
 				if (Kernels == EKernels::Widest && HasShuffleDecode())
 				{
-					Done = Shuffle::CompositeRun(T, Under, Over, Row, Count);
+					if (HasBytePermutes())
+					{
+						Done = BytePermute::CompositeRun(T, Under, Over, Row, Count);
+					}
+					Done += Shuffle::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
 				}
 				else if (Kernels != EKernels::Plain && SlateRaster::HasWideKernels())
 				{
