@@ -278,10 +278,10 @@ namespace
 #pragma GCC pop_options
 	}
 
-	// Sixteen pixels a register where the processor permutes bytes: the colours are decoded by
-	// byte lookups into the low and high bytes of their linear values (the lookups cost a third of
-	// the sixteen-bit ones), and the bytes of the encoded result packed back in the order the
-	// unpacking took them in. The arithmetic and the encoding are the eight-pixel loop's.
+	// Sixteen pixels a register where the processor permutes bytes: the colours are decoded, and
+	// the sums encoded, through byte lookups (each a third of a sixteen-bit one) into tables split
+	// in low and high bytes, and the encoded bytes packed back in the order the unpacking took them
+	// in. The arithmetic and the encoding's runs are the eight-pixel loop's.
 	namespace BytePermute
 	{
 #pragma GCC push_options
@@ -298,12 +298,51 @@ namespace
 			return _mm512_mask_blend_epi8(_mm512_movepi8_mask(Index), Low, High);
 		}
 
+		// The encoding's tables (see Shuffle::FEncodeTable) split into bytes the same way.
+		struct FEncodeBytes
+		{
+			FByteTable Base;
+			FByteTable Step1Low;
+			FByteTable Step1High;
+			__m512i Step2Low;
+			__m512i Step2High;
+		};
+
+		// 64 16-bit linear values, as two registers unpacked from the bytes of sixteen pixels, to
+		// their sRGB codes packed back into those bytes.
+		FORCEINLINE __m512i Encode(const FEncodeBytes& E, __m512i VA, __m512i VB)
+		{
+			const __m512i RootA = _mm512_inserti64x4(_mm512_castsi256_si512(Shuffle::RootHalf(_mm512_castsi512_si256(VA))), Shuffle::RootHalf(_mm512_extracti64x4_epi64(VA, 1)), 1);
+			const __m512i RootB = _mm512_inserti64x4(_mm512_castsi256_si512(Shuffle::RootHalf(_mm512_castsi512_si256(VB))), Shuffle::RootHalf(_mm512_extracti64x4_epi64(VB, 1)), 1);
+			const __m512i Root = _mm512_packus_epi16(RootA, RootB);
+			const __m512i Base = Lookup(E.Base, Root);
+			const __m512i Step1Low = Lookup(E.Step1Low, Root);
+			const __m512i Step1High = Lookup(E.Step1High, Root);
+			const __m512i Step2Low = _mm512_permutexvar_epi8(Root, E.Step2Low);
+			const __m512i Step2High = _mm512_permutexvar_epi8(Root, E.Step2High);
+			const __m512i Zero = _mm512_setzero_si512();
+			const __m512i One = _mm512_set1_epi16(1);
+			const __m512i Dense = _mm512_set1_epi16(Shuffle::SecondStepRuns);
+			__m512i CodeA = _mm512_unpacklo_epi8(Base, Zero);
+			__m512i CodeB = _mm512_unpackhi_epi8(Base, Zero);
+			CodeA = _mm512_mask_add_epi16(CodeA, _mm512_cmpgt_epu16_mask(VA, _mm512_unpacklo_epi8(Step1Low, Step1High)), CodeA, One);
+			CodeB = _mm512_mask_add_epi16(CodeB, _mm512_cmpgt_epu16_mask(VB, _mm512_unpackhi_epi8(Step1Low, Step1High)), CodeB, One);
+			CodeA = _mm512_mask_add_epi16(CodeA, _mm512_cmplt_epu16_mask(RootA, Dense) & _mm512_cmpgt_epu16_mask(VA, _mm512_unpacklo_epi8(Step2Low, Step2High)), CodeA, One);
+			CodeB = _mm512_mask_add_epi16(CodeB, _mm512_cmplt_epu16_mask(RootB, Dense) & _mm512_cmpgt_epu16_mask(VB, _mm512_unpackhi_epi8(Step2Low, Step2High)), CodeB, One);
+			return _mm512_packus_epi16(CodeA, CodeB);
+		}
+
 		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
 		{
 			struct FSplitTable
 			{
 				alignas(64) uint8 Low[256];
 				alignas(64) uint8 High[256];
+				alignas(64) uint8 Base[256];
+				alignas(64) uint8 Step1Low[256];
+				alignas(64) uint8 Step1High[256];
+				alignas(64) uint8 Step2Low[Shuffle::SecondStepRuns];
+				alignas(64) uint8 Step2High[Shuffle::SecondStepRuns];
 			};
 			static const FSplitTable Split = [&T]
 			{
@@ -312,6 +351,18 @@ namespace
 				{
 					Made.Low[Index] = (uint8)(T.ToLinear[Index] & 255u);
 					Made.High[Index] = (uint8)(T.ToLinear[Index] >> 8);
+				}
+				const Shuffle::FEncodeTable& EncodeTable = Shuffle::GetEncodeTable(T);
+				for (int32 Index = 0; Index < 256; ++Index)
+				{
+					Made.Base[Index] = (uint8)EncodeTable.Base[Index];
+					Made.Step1Low[Index] = (uint8)(EncodeTable.Step1[Index] & 255u);
+					Made.Step1High[Index] = (uint8)(EncodeTable.Step1[Index] >> 8);
+				}
+				for (int32 Index = 0; Index < Shuffle::SecondStepRuns; ++Index)
+				{
+					Made.Step2Low[Index] = (uint8)(EncodeTable.Step2[Index] & 255u);
+					Made.Step2High[Index] = (uint8)(EncodeTable.Step2[Index] >> 8);
 				}
 				return Made;
 			}();
@@ -322,17 +373,16 @@ namespace
 				Low.Part[Part] = _mm512_load_si512(Split.Low + Part * 64);
 				High.Part[Part] = _mm512_load_si512(Split.High + Part * 64);
 			}
-			const Shuffle::FEncodeTable& EncodeTable = Shuffle::GetEncodeTable(T);
-			Shuffle::FEncodeRegisters Enc;
-			for (int32 I = 0; I < 8; ++I)
+			FEncodeBytes Enc;
+			for (int32 Part = 0; Part < 4; ++Part)
 			{
-				Enc.Base[I] = _mm512_loadu_si512(EncodeTable.Base + I * 32);
-				Enc.Step1[I] = _mm512_loadu_si512(EncodeTable.Step1 + I * 32);
+				Enc.Base.Part[Part] = _mm512_load_si512(Split.Base + Part * 64);
+				Enc.Step1Low.Part[Part] = _mm512_load_si512(Split.Step1Low + Part * 64);
+				Enc.Step1High.Part[Part] = _mm512_load_si512(Split.Step1High + Part * 64);
 			}
-			for (int32 I = 0; I < Shuffle::SecondStepRuns / 32; ++I)
-			{
-				Enc.Step2[I] = _mm512_loadu_si512(EncodeTable.Step2 + I * 32);
-			}
+			static_assert(Shuffle::SecondStepRuns == 64, "the second steps are one register of bytes");
+			Enc.Step2Low = _mm512_load_si512(Split.Step2Low);
+			Enc.Step2High = _mm512_load_si512(Split.Step2High);
 			const __m512i Byte = _mm512_set1_epi32(255);
 			const __m512i AlphaWord = _mm512_set1_epi32((int)0xff000000u);
 			int32 I = 0;
@@ -364,7 +414,7 @@ namespace
 				const __m512i PHigh = Lookup(High, Pw);
 				const __m512i VA = _mm512_adds_epu16(_mm512_unpacklo_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpacklo_epi8(PLow, PHigh), InvA));
 				const __m512i VB = _mm512_adds_epu16(_mm512_unpackhi_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpackhi_epi8(PLow, PHigh), InvB));
-				__m512i Word = _mm512_or_si512(_mm512_packus_epi16(Shuffle::Encode(Enc, VA), Shuffle::Encode(Enc, VB)), AlphaWord);
+				__m512i Word = _mm512_or_si512(Encode(Enc, VA, VB), AlphaWord);
 				// Bare pixels keep the picture's word and covered ones the layer's, as the plain loop does.
 				Word = _mm512_mask_mov_epi32(Word, Opaque, Lw);
 				Word = _mm512_mask_mov_epi32(Word, Bare, Pw);
