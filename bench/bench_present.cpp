@@ -2,7 +2,8 @@
 // a frame can reach it: a changed button's rectangle and the whole frame, through shared-memory
 // images, through plain images sent over the connection (a server without shared memory, as a
 // remote display is), and through the windowing library's renderer. Real time: the X server does
-// part of the work in its own process. Skipped without Xvfb.
+// part of the work in its own process; beside it the CPU of every thread of this one, which is what
+// a window showing many frames a second spends. Skipped without Xvfb.
 
 #include "HAL/PlatformApplication.h"
 #include "SDL/SDLApplication.h"
@@ -98,4 +99,4 @@ namespace
 	}
 }
 
-BENCHMARK(BM_Present)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

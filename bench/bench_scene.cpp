@@ -102,7 +102,7 @@ static void BM_WorldPass_MenuLevel_Banded(benchmark::State& State)
 {
 	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), true);
 }
-BENCHMARK(BM_WorldPass_MenuLevel_Banded)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldPass_MenuLevel_Banded)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Frames of a menu over the menu level: the camera drifts every frame, so the world and the
 // interface over it are drawn anew each time. The settings screen blurs what is under it.

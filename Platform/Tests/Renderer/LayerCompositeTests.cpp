@@ -159,3 +159,40 @@ TEST(LayerComposite, WritesOnlyItsRectangleAndMayWriteOverThePicture)
 		}
 	}
 }
+
+// Every coverage over every byte of the picture, with layer colours from none to as much as the
+// coverage allows: each loop's encoding of every sum it can meet is the one-at-a-time blend's. Some
+// pixels are bare, so runs mix them with translucent ones.
+TEST(LayerComposite, EveryLoopBlendsEveryCoverageOverEveryByteAsOnePixelDoes)
+{
+	constexpr int32 Wide = 256 + 11;
+	constexpr int32 High = 256;
+	TArray<FColor> Picture;
+	TArray<FColor> Layer;
+	Picture.SetNumUninitialized(Wide * High);
+	Layer.SetNumUninitialized(Wide * High);
+	for (int32 Alpha = 0; Alpha < High; ++Alpha)
+	{
+		for (int32 X = 0; X < Wide; ++X)
+		{
+			const uint8 Byte = (uint8)(X & 255);
+			Picture[Alpha * Wide + X] = FColor(Byte, (uint8)(255 - Byte), (uint8)(Byte * 7), 255);
+			const uint8 A = (uint8)Alpha;
+			Layer[Alpha * Wide + X] = X % 37 == 5 ? FColor(0, 0, 0, 0) : FColor(A, (uint8)(A * (X % 4) / 3), (uint8)(A / 2), A);
+		}
+	}
+	for (const SlateLayerComposite::EKernels Kernels : {SlateLayerComposite::EKernels::Widest, SlateLayerComposite::EKernels::Gather, SlateLayerComposite::EKernels::Plain})
+	{
+		SlateLayerComposite::SetKernels(Kernels);
+		TArray<FColor> Out;
+		Out.SetNumZeroed(Wide * High);
+		SlateLayerComposite::Composite(Picture.GetData(), Layer.GetData(), Out.GetData(), Wide, High, FSlatePixelRect(0, 0, Wide, High));
+		int32 Unlike = 0;
+		for (int32 I = 0; I < Wide * High; ++I)
+		{
+			Unlike += Out[I] == SlateLayerComposite::CompositePixel(Picture[I], Layer[I]) ? 0 : 1;
+		}
+		EXPECT_EQ(Unlike, 0) << "loops " << (int32)Kernels;
+	}
+	SlateLayerComposite::SetKernels(SlateLayerComposite::EKernels::Widest);
+}

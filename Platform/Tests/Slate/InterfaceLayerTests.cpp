@@ -1,7 +1,8 @@
 // A window's frames over a moving level lay a kept layer of the interface over each new picture:
 // the layer is drawn once while the widgets hold still, drawn again where one changes (a hover),
 // never used under a blur (which reads the level), and what it shows stays within a level a
-// channel of drawing the widgets over the picture.
+// channel of drawing the widgets over the picture. The picture under a still layer is drawn on one
+// thread, the frame having nothing else to wait on.
 #include "SlateTestWidgets.h"
 
 #include "Brushes/SlateColorBrush.h"
@@ -63,8 +64,10 @@ namespace
 		}
 		const TArray<FColor>* GetPicturePixels() const override { return Pixels.Num() > 0 ? &Pixels : nullptr; }
 		bool IsPictureMoving() const override { return true; }
+		void SetDrawnOnOneThread(bool bIn) override { bOneThread = bIn; }
 
 		int32 Moves = 0;
+		bool bOneThread = false;
 
 	private:
 		TArray<FColor> Pixels;
@@ -212,6 +215,8 @@ TEST_F(FInterfaceLayerTest, AHoverDrawsTheLayerAgainWhereItChanged)
 TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAfter)
 {
 	MoveCamera();
+	MoveCamera();
+	EXPECT_TRUE(Scene->bOneThread) << "a picture under a still layer has the frame to itself";
 	TSharedPtr<SBox> Dialog;
 	SetContent(SNew(SOverlay) + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SAssignNew(Dialog, SBox).WidthOverride(200.f).HeightOverride(120.f)[SNew(SBackgroundBlur).BlurStrength(4.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.f, 0.3f))]]]);
 	for (int32 Step = 0; Step < 3; ++Step)
@@ -220,6 +225,8 @@ TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAf
 		EXPECT_FALSE(App().GetLastRepaint().bFromLayer);
 		EXPECT_GT(App().GetLastRepaint().PaintedPixels, 0);
 		EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 0) << "step " << Step;
+		// The frame that finds the blur was asked for before it; every one after is drawn in bands.
+		EXPECT_TRUE(Step == 0 || !Scene->bOneThread) << "step " << Step;
 	}
 	// Without the blur the widgets are still again for a frame, then the layer is made anew.
 	SetContent(SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.3f, 0.f, 0.f, 0.5f)));
@@ -229,4 +236,6 @@ TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAf
 	EXPECT_TRUE(App().GetLastRepaint().bFromLayer);
 	EXPECT_EQ(App().GetLastRepaint().LayerPixelsDrawn, (int64)Width * Height);
 	EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+	MoveCamera();
+	EXPECT_TRUE(Scene->bOneThread);
 }

@@ -363,8 +363,12 @@ bool FX11FramePresenter::Present(const void* Pixels, int32 Width, int32 Height, 
 	const FFrameRegion Carried = bSameFrame ? Region : FFrameRegion(0, 0, Width, Height);
 	const uint8* Source = static_cast<const uint8*>(Pixels) + (int64)Carried.Y * StrideBytes + (int64)Carried.X * 4;
 	uint8* Destination = reinterpret_cast<uint8*>(Image->data) + (int64)Carried.Y * Image->bytes_per_line + (int64)Carried.X * 4;
-	// A whole frame is converted by several threads at once, each a band of rows.
-	const int32 BandRows = (int64)Carried.Width * Carried.Height >= (1 << 16) ? 64 : FMath::Max(Carried.Height, 1);
+	// A whole frame is converted by a few threads at once, each a band of rows. The copy is bound by
+	// memory: four threads bring it within a fifth of a millisecond of what sixteen do, and each
+	// further one woken only adds to the CPU the process spends on every frame.
+	constexpr int32 MaxBands = 4;
+	const int32 Bands = (int64)Carried.Width * Carried.Height >= (1 << 16) ? MaxBands : 1;
+	const int32 BandRows = FMath::Max((Carried.Height + Bands - 1) / Bands, 1);
 	const int32 DestinationStride = Image->bytes_per_line;
 	ParallelFor((Carried.Height + BandRows - 1) / BandRows, [&](int32 Band)
 				{

@@ -278,6 +278,153 @@ namespace
 #pragma GCC pop_options
 	}
 
+	// Sixteen pixels a register where the processor permutes bytes: the colours are decoded, and
+	// the sums encoded, through byte lookups (each a third of a sixteen-bit one) into tables split
+	// in low and high bytes, and the encoded bytes packed back in the order the unpacking took them
+	// in. The arithmetic and the encoding's runs are the eight-pixel loop's.
+	namespace BytePermute
+	{
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")
+		struct FByteTable
+		{
+			__m512i Part[4];
+		};
+
+		FORCEINLINE __m512i Lookup(const FByteTable& T, __m512i Index)
+		{
+			const __m512i Low = _mm512_permutex2var_epi8(T.Part[0], Index, T.Part[1]);
+			const __m512i High = _mm512_permutex2var_epi8(T.Part[2], Index, T.Part[3]);
+			return _mm512_mask_blend_epi8(_mm512_movepi8_mask(Index), Low, High);
+		}
+
+		// The encoding's tables (see Shuffle::FEncodeTable) split into bytes the same way.
+		struct FEncodeBytes
+		{
+			FByteTable Base;
+			FByteTable Step1Low;
+			FByteTable Step1High;
+			__m512i Step2Low;
+			__m512i Step2High;
+		};
+
+		// 64 16-bit linear values, as two registers unpacked from the bytes of sixteen pixels, to
+		// their sRGB codes packed back into those bytes.
+		FORCEINLINE __m512i Encode(const FEncodeBytes& E, __m512i VA, __m512i VB)
+		{
+			const __m512i RootA = _mm512_inserti64x4(_mm512_castsi256_si512(Shuffle::RootHalf(_mm512_castsi512_si256(VA))), Shuffle::RootHalf(_mm512_extracti64x4_epi64(VA, 1)), 1);
+			const __m512i RootB = _mm512_inserti64x4(_mm512_castsi256_si512(Shuffle::RootHalf(_mm512_castsi512_si256(VB))), Shuffle::RootHalf(_mm512_extracti64x4_epi64(VB, 1)), 1);
+			const __m512i Root = _mm512_packus_epi16(RootA, RootB);
+			const __m512i Base = Lookup(E.Base, Root);
+			const __m512i Step1Low = Lookup(E.Step1Low, Root);
+			const __m512i Step1High = Lookup(E.Step1High, Root);
+			const __m512i Step2Low = _mm512_permutexvar_epi8(Root, E.Step2Low);
+			const __m512i Step2High = _mm512_permutexvar_epi8(Root, E.Step2High);
+			const __m512i Zero = _mm512_setzero_si512();
+			const __m512i One = _mm512_set1_epi16(1);
+			const __m512i Dense = _mm512_set1_epi16(Shuffle::SecondStepRuns);
+			__m512i CodeA = _mm512_unpacklo_epi8(Base, Zero);
+			__m512i CodeB = _mm512_unpackhi_epi8(Base, Zero);
+			CodeA = _mm512_mask_add_epi16(CodeA, _mm512_cmpgt_epu16_mask(VA, _mm512_unpacklo_epi8(Step1Low, Step1High)), CodeA, One);
+			CodeB = _mm512_mask_add_epi16(CodeB, _mm512_cmpgt_epu16_mask(VB, _mm512_unpackhi_epi8(Step1Low, Step1High)), CodeB, One);
+			CodeA = _mm512_mask_add_epi16(CodeA, _mm512_cmplt_epu16_mask(RootA, Dense) & _mm512_cmpgt_epu16_mask(VA, _mm512_unpacklo_epi8(Step2Low, Step2High)), CodeA, One);
+			CodeB = _mm512_mask_add_epi16(CodeB, _mm512_cmplt_epu16_mask(RootB, Dense) & _mm512_cmpgt_epu16_mask(VB, _mm512_unpackhi_epi8(Step2Low, Step2High)), CodeB, One);
+			return _mm512_packus_epi16(CodeA, CodeB);
+		}
+
+		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
+		{
+			struct FSplitTable
+			{
+				alignas(64) uint8 Low[256];
+				alignas(64) uint8 High[256];
+				alignas(64) uint8 Base[256];
+				alignas(64) uint8 Step1Low[256];
+				alignas(64) uint8 Step1High[256];
+				alignas(64) uint8 Step2Low[Shuffle::SecondStepRuns];
+				alignas(64) uint8 Step2High[Shuffle::SecondStepRuns];
+			};
+			static const FSplitTable Split = [&T]
+			{
+				FSplitTable Made;
+				for (int32 Index = 0; Index < 256; ++Index)
+				{
+					Made.Low[Index] = (uint8)(T.ToLinear[Index] & 255u);
+					Made.High[Index] = (uint8)(T.ToLinear[Index] >> 8);
+				}
+				const Shuffle::FEncodeTable& EncodeTable = Shuffle::GetEncodeTable(T);
+				for (int32 Index = 0; Index < 256; ++Index)
+				{
+					Made.Base[Index] = (uint8)EncodeTable.Base[Index];
+					Made.Step1Low[Index] = (uint8)(EncodeTable.Step1[Index] & 255u);
+					Made.Step1High[Index] = (uint8)(EncodeTable.Step1[Index] >> 8);
+				}
+				for (int32 Index = 0; Index < Shuffle::SecondStepRuns; ++Index)
+				{
+					Made.Step2Low[Index] = (uint8)(EncodeTable.Step2[Index] & 255u);
+					Made.Step2High[Index] = (uint8)(EncodeTable.Step2[Index] >> 8);
+				}
+				return Made;
+			}();
+			FByteTable Low;
+			FByteTable High;
+			for (int32 Part = 0; Part < 4; ++Part)
+			{
+				Low.Part[Part] = _mm512_load_si512(Split.Low + Part * 64);
+				High.Part[Part] = _mm512_load_si512(Split.High + Part * 64);
+			}
+			FEncodeBytes Enc;
+			for (int32 Part = 0; Part < 4; ++Part)
+			{
+				Enc.Base.Part[Part] = _mm512_load_si512(Split.Base + Part * 64);
+				Enc.Step1Low.Part[Part] = _mm512_load_si512(Split.Step1Low + Part * 64);
+				Enc.Step1High.Part[Part] = _mm512_load_si512(Split.Step1High + Part * 64);
+			}
+			static_assert(Shuffle::SecondStepRuns == 64, "the second steps are one register of bytes");
+			Enc.Step2Low = _mm512_load_si512(Split.Step2Low);
+			Enc.Step2High = _mm512_load_si512(Split.Step2High);
+			const __m512i Byte = _mm512_set1_epi32(255);
+			const __m512i AlphaWord = _mm512_set1_epi32((int)0xff000000u);
+			int32 I = 0;
+			for (; I + 16 <= Count; I += 16)
+			{
+				const __m512i Lw = _mm512_loadu_si512(Over + I);
+				const __m512i Pw = _mm512_loadu_si512(Under + I);
+				const __mmask16 Bare = _mm512_cmpeq_epi32_mask(Lw, _mm512_setzero_si512());
+				if (Bare == 0xffff)
+				{
+					_mm512_storeu_si512(Out + I, Pw);
+					continue;
+				}
+				const __mmask16 Opaque = _mm512_cmpeq_epi32_mask(_mm512_srli_epi32(Lw, 24), Byte);
+				if (Opaque == 0xffff)
+				{
+					_mm512_storeu_si512(Out + I, Lw);
+					continue;
+				}
+				// What each pixel leaves uncovered, a byte in all four of its bytes; a byte beside
+				// itself is that byte times 257, the share the rasterizer's alpha stands for.
+				const __m512i Alpha = _mm512_srli_epi32(Lw, 24);
+				const __m512i InvByte = _mm512_mullo_epi32(_mm512_sub_epi32(Byte, Alpha), _mm512_set1_epi32(0x01010101));
+				const __m512i InvA = _mm512_unpacklo_epi8(InvByte, InvByte);
+				const __m512i InvB = _mm512_unpackhi_epi8(InvByte, InvByte);
+				const __m512i LLow = Lookup(Low, Lw);
+				const __m512i LHigh = Lookup(High, Lw);
+				const __m512i PLow = Lookup(Low, Pw);
+				const __m512i PHigh = Lookup(High, Pw);
+				const __m512i VA = _mm512_adds_epu16(_mm512_unpacklo_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpacklo_epi8(PLow, PHigh), InvA));
+				const __m512i VB = _mm512_adds_epu16(_mm512_unpackhi_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpackhi_epi8(PLow, PHigh), InvB));
+				__m512i Word = _mm512_or_si512(Encode(Enc, VA, VB), AlphaWord);
+				// Bare pixels keep the picture's word and covered ones the layer's, as the plain loop does.
+				Word = _mm512_mask_mov_epi32(Word, Opaque, Lw);
+				Word = _mm512_mask_mov_epi32(Word, Bare, Pw);
+				_mm512_storeu_si512(Out + I, Word);
+			}
+			return I;
+		}
+#pragma GCC pop_options
+	}
+
 	bool HasShuffleDecode()
 	{
 		static const bool bShuffle = []
@@ -287,6 +434,16 @@ namespace
 				   Shuffle::GetEncodeTable(SlateColorTables::Get()).bValid;
 		}();
 		return bShuffle;
+	}
+
+	bool HasBytePermutes()
+	{
+		static const bool bBytes = []
+		{
+			__builtin_cpu_init();
+			return HasShuffleDecode() && __builtin_cpu_supports("avx512vbmi");
+		}();
+		return bBytes;
 	}
 #endif
 }
@@ -325,7 +482,11 @@ namespace SlateLayerComposite
 #if SLATE_WIDE_KERNELS
 				if (Kernels == EKernels::Widest && HasShuffleDecode())
 				{
-					Done = Shuffle::CompositeRun(T, Under, Over, Row, Count);
+					if (HasBytePermutes())
+					{
+						Done = BytePermute::CompositeRun(T, Under, Over, Row, Count);
+					}
+					Done += Shuffle::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
 				}
 				else if (Kernels != EKernels::Plain && SlateRaster::HasWideKernels())
 				{
@@ -335,17 +496,10 @@ namespace SlateLayerComposite
 				CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
 			}
 		};
-		// A frame's worth is laid by several threads, a band of rows each: it comes with every new
-		// picture of the level, and the frame waits for it.
-		constexpr int32 BandRows = 64;
-		const int32 NumRows = Rect.Y1 - Rect.Y0;
-		if (Rect.GetArea() < (1 << 16) || NumRows <= BandRows)
-		{
-			Rows(Rect.Y0, Rect.Y1);
-			return;
-		}
-		ParallelFor((NumRows + BandRows - 1) / BandRows, [&](int32 Band)
-					{ Rows(Rect.Y0 + Band * BandRows, FMath::Min(Rect.Y1, Rect.Y0 + (Band + 1) * BandRows)); });
+		// One thread lays a whole frame. Bands on the workers would end it sooner, but the frame it
+		// serves (a still menu over a drifting level, many times a second) has the time to spare,
+		// and the workers woken for it cost the process half as much CPU again as the pass itself.
+		Rows(Rect.Y0, Rect.Y1);
 	}
 
 	FColor CompositePixel(const FColor& Picture, const FColor& Layer)

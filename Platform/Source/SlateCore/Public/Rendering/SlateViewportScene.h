@@ -34,4 +34,7 @@ public:
 	// picture kept while its camera moves by less than a pixel is drawn again a few frames later,
 	// so the frame after it is due whether or not this one changed.
 	virtual bool IsPictureMoving() const { return false; }
+	// Whether the next pictures may be drawn on one thread: true while the frame waits on nothing
+	// else, when threads woken to draw them cost the process more than they save the frame.
+	virtual void SetDrawnOnOneThread(bool) {}
 };

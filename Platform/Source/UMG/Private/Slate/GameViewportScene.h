@@ -22,6 +22,7 @@ public:
 	void CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& Rect) const override;
 	const TArray<FColor>* GetPicturePixels() const override { return Renderer.HasPicture() ? &Renderer.GetPixels() : nullptr; }
 	bool IsPictureMoving() const override { return Renderer.IsMoving(); }
+	void SetDrawnOnOneThread(bool bOneThread) override { Renderer.SetParallel(!bOneThread); }
 
 	const FSceneRenderer& GetRenderer() const { return Renderer; }
 

@@ -100,6 +100,10 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	uint64 SceneRevision = 0;
 	if (ViewportScene)
 	{
+		// A still interface laid from its layer leaves the frame little to do besides the level's
+		// picture: drawn on one thread it takes a few milliseconds more of a frame that has them,
+		// and saves the process the CPU that waking the workers and splitting it in bands costs.
+		ViewportScene->SetDrawnOnOneThread(bKeepInterfaceLayer && bInterfaceLayerValid);
 		// What is kept of the frame over the old picture is of no use over the new one, and would
 		// otherwise sit beside the new picture's buffers while it is drawn.
 		ViewportScene->UpdatePicture(Width, Height,
