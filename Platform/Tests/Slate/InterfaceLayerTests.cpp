@@ -225,8 +225,8 @@ TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAf
 		EXPECT_FALSE(App().GetLastRepaint().bFromLayer);
 		EXPECT_GT(App().GetLastRepaint().PaintedPixels, 0);
 		EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 0) << "step " << Step;
-		// The frame that finds the blur was asked for before it; every one after is drawn in bands.
-		EXPECT_TRUE(Step == 0 || !Scene->bOneThread) << "step " << Step;
+		// The frame that finds the blur is drawn in bands already: it has the most to draw.
+		EXPECT_FALSE(Scene->bOneThread) << "step " << Step;
 	}
 	// Without the blur the widgets are still again for a frame, then the layer is made anew.
 	SetContent(SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.3f, 0.f, 0.f, 0.5f)));

@@ -27,6 +27,26 @@ namespace
 
 // Frame
 
+namespace
+{
+	// Whether a kept interface layer (or one about to be made, when !bLayerValid) stands for the
+	// elements as they are now: a blur reads the level under it, which the layer does not hold;
+	// elements on their way somewhere (a screen fading or sliding in) would have a layer made for
+	// one frame only, and one changing over most of the frame is drawn no faster kept than drawn
+	// directly. Leaves in Rects what changed since the layer was drawn.
+	bool LayerHolds(FSlateDamageTracker& Tracker, const FSlateWindowElementList& Elements, int32 Width, int32 Height, TArray<FSlatePixelRect>& Rects, bool bLayerValid)
+	{
+		Tracker.FindDamage(Elements, Width, Height, Rects);
+		const FSlatePixelRect Whole(0, 0, Width, Height);
+		int64 Changed = 0;
+		for (const FSlatePixelRect& Rect : Rects)
+		{
+			Changed += Rect.Intersection(Whole).GetArea();
+		}
+		return !Tracker.GetTopBlur().bPresent && (bLayerValid ? Changed * 8 <= (int64)Width * Height : Changed == 0);
+	}
+}
+
 void FSlateApplication::PumpMessages()
 {
 	if (PlatformApplication)
@@ -103,7 +123,9 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 		// A still interface laid from its layer leaves the frame little to do besides the level's
 		// picture: drawn on one thread it takes a few milliseconds more of a frame that has them,
 		// and saves the process the CPU that waking the workers and splitting it in bands costs.
-		ViewportScene->SetDrawnOnOneThread(bKeepInterfaceLayer && bInterfaceLayerValid);
+		// The frame that brings the interface a change (a screen opening on a key) has the most to
+		// draw, so it is asked of the layer first.
+		ViewportScene->SetDrawnOnOneThread(bKeepInterfaceLayer && bInterfaceLayerValid && LayerHolds(LayerDamage, DrawElements, Width, Height, LayerRects, true));
 		// What is kept of the frame over the old picture is of no use over the new one, and would
 		// otherwise sit beside the new picture's buffers while it is drawn.
 		ViewportScene->UpdatePicture(Width, Height,
@@ -237,18 +259,10 @@ bool FSlateApplication::RenderWithLayer(ESlateRepaint Repaint, bool bSceneChange
 	// The layer's own tracker compares the elements from one frame to the next, whichever way the
 	// frame before was drawn.
 	const FSlatePixelRect Whole(0, 0, Width, Height);
-	LayerDamage.FindDamage(DrawElements, Width, Height, LayerRects);
-	int64 Changed = 0;
-	for (const FSlatePixelRect& Rect : LayerRects)
-	{
-		Changed += Rect.Intersection(Whole).GetArea();
-	}
+	const bool bHolds = LayerHolds(LayerDamage, DrawElements, Width, Height, LayerRects, bInterfaceLayerValid);
 	LayerDamage.MarkDrawn(DrawElements, Width, Height);
-	// A blur reads the level under it, which the layer does not hold. Elements on their way
-	// somewhere (a screen fading or sliding in) would have a layer made for one frame only, and
-	// one changing over most of the frame is drawn no faster kept than drawn directly.
 	const bool bBlur = LayerDamage.GetTopBlur().bPresent;
-	if (bBlur || (bInterfaceLayerValid ? Changed * 8 > FrameArea : Changed > 0))
+	if (!bHolds)
 	{
 		// Under a blur the layer's storage would sit beside the blur's own, the largest buffers a
 		// frame has; a screen on its way in without one has the layer made again in a moment, into
