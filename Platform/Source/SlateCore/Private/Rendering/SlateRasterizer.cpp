@@ -8,6 +8,9 @@
 #include "Textures/SlateTextureData.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace SlateRaster;
 
@@ -344,6 +347,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	{
 		ReleaseBlurScratch();
 	}
+	TrimHeapAfterRelease();
 }
 
 void FSlateRasterizer::DrawElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
@@ -644,6 +648,29 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 	return Hash;
 }
 
+SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
+{
+	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes;
+	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
+	{
+		Bytes += Band->LineMaskBytes;
+	}
+	return Bytes;
+}
+
+void FSlateRasterizer::TrimHeapAfterRelease()
+{
+	const SIZE_T Held = GetHeldMemoryBytes();
+	if (Held + HeapTrimBytes <= HeldHighBytes)
+	{
+#if defined(__GLIBC__)
+		malloc_trim(0);
+#endif
+		HeldHighBytes = Held;
+	}
+	HeldHighBytes = FMath::Max(HeldHighBytes, Held);
+}
+
 void FSlateRasterizer::ReleasePrefix()
 {
 	Prefix.Count = 0;
@@ -684,4 +711,5 @@ void FSlateRasterizer::ReleaseMemory()
 	ScratchLine = FLineMask();
 	LineGlyphs.Empty();
 	LineGlyphs.Shrink();
+	TrimHeapAfterRelease();
 }
