@@ -8,6 +8,7 @@
 #include "Textures/SlateTextureData.h"
 
 #include <algorithm>
+#include <atomic>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -347,7 +348,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	{
 		ReleaseBlurScratch();
 	}
-	TrimHeapAfterRelease();
+	TrimHeapAfterRelease(false);
 }
 
 void FSlateRasterizer::DrawElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
@@ -658,17 +659,43 @@ SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 	return Bytes;
 }
 
-void FSlateRasterizer::TrimHeapAfterRelease()
+namespace
+{
+	std::atomic<bool> GHeapTrimAsked{false};
+
+	void TrimHeap()
+	{
+		GHeapTrimAsked = false;
+#if defined(__GLIBC__)
+		malloc_trim(0);
+#endif
+	}
+}
+
+void FSlateRasterizer::TrimHeapAfterRelease(bool bAtOnce)
 {
 	const SIZE_T Held = GetHeldMemoryBytes();
 	if (Held + HeapTrimBytes <= HeldHighBytes)
 	{
-#if defined(__GLIBC__)
-		malloc_trim(0);
-#endif
+		if (bAtOnce)
+		{
+			TrimHeap();
+		}
+		else
+		{
+			GHeapTrimAsked = true;
+		}
 		HeldHighBytes = Held;
 	}
 	HeldHighBytes = FMath::Max(HeldHighBytes, Held);
+}
+
+void FSlateRasterizer::TrimHeapIfAsked()
+{
+	if (GHeapTrimAsked)
+	{
+		TrimHeap();
+	}
 }
 
 void FSlateRasterizer::ReleasePrefix()
@@ -711,5 +738,5 @@ void FSlateRasterizer::ReleaseMemory()
 	ScratchLine = FLineMask();
 	LineGlyphs.Empty();
 	LineGlyphs.Shrink();
-	TrimHeapAfterRelease();
+	TrimHeapAfterRelease(true);
 }
