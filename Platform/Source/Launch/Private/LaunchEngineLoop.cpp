@@ -24,6 +24,7 @@
 #include "Null/NullApplication.h"
 #include "Rendering/SceneRenderer.h"
 #include "Rendering/SlateFrameBuffer.h"
+#include "Rendering/SlateSoftwareRenderer.h"
 #include "Rendering/SlateViewportScene.h"
 #include "UMGModule.h"
 #include "UObject/CoreUObjectDelegates.h"
@@ -46,6 +47,8 @@ namespace
 	// The longest an idle window sleeps without a message: timers, the sound queue and anything
 	// that starts moving by itself are looked at this often.
 	constexpr double IdleWakeSeconds = 0.1;
+	// Handing freed heap pages back takes a few milliseconds (about 3 after a settings screen).
+	constexpr double HeapTrimSlackSeconds = 0.005;
 }
 
 FLaunchLoop::FLaunchLoop() = default;
@@ -498,12 +501,19 @@ void FLaunchLoop::PaceFrame()
 	}
 	if (bIdle && PlatformApplication)
 	{
+		FSlateSoftwareRenderer::TrimHeapIfAsked();
 		++IdleWaitCount;
 		PlatformApplication->WaitForMessages(IdleWakeSeconds);
 		NextFrameTime = FPlatformTime::Seconds();
 		return;
 	}
-	const double Remaining = NextFrameTime - Now;
+	double Remaining = NextFrameTime - Now;
+	// Memory the renderer let go of goes back to the system in a wait long enough to hold it.
+	if (Remaining > HeapTrimSlackSeconds)
+	{
+		FSlateSoftwareRenderer::TrimHeapIfAsked();
+		Remaining = NextFrameTime - FPlatformTime::Seconds();
+	}
 	if (Remaining > 0.0)
 	{
 		FPlatformProcess::Sleep((float)Remaining);

@@ -8,6 +8,10 @@
 #include "Textures/SlateTextureData.h"
 
 #include <algorithm>
+#include <atomic>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace SlateRaster;
 
@@ -344,6 +348,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	{
 		ReleaseBlurScratch();
 	}
+	TrimHeapAfterRelease(false);
 }
 
 void FSlateRasterizer::DrawElement(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
@@ -644,6 +649,55 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 	return Hash;
 }
 
+SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
+{
+	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes;
+	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
+	{
+		Bytes += Band->LineMaskBytes;
+	}
+	return Bytes;
+}
+
+namespace
+{
+	std::atomic<bool> GHeapTrimAsked{false};
+
+	void TrimHeap()
+	{
+		GHeapTrimAsked = false;
+#if defined(__GLIBC__)
+		malloc_trim(0);
+#endif
+	}
+}
+
+void FSlateRasterizer::TrimHeapAfterRelease(bool bAtOnce)
+{
+	const SIZE_T Held = GetHeldMemoryBytes();
+	if (Held + HeapTrimBytes <= HeldHighBytes)
+	{
+		if (bAtOnce)
+		{
+			TrimHeap();
+		}
+		else
+		{
+			GHeapTrimAsked = true;
+		}
+		HeldHighBytes = Held;
+	}
+	HeldHighBytes = FMath::Max(HeldHighBytes, Held);
+}
+
+void FSlateRasterizer::TrimHeapIfAsked()
+{
+	if (GHeapTrimAsked)
+	{
+		TrimHeap();
+	}
+}
+
 void FSlateRasterizer::ReleasePrefix()
 {
 	Prefix.Count = 0;
@@ -684,4 +738,5 @@ void FSlateRasterizer::ReleaseMemory()
 	ScratchLine = FLineMask();
 	LineGlyphs.Empty();
 	LineGlyphs.Shrink();
+	TrimHeapAfterRelease(true);
 }

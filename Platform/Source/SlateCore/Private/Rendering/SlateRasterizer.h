@@ -113,6 +113,11 @@ public:
 	int32 GetElementsReusedLastDraw() const { return ReusedLastDraw; }
 	SIZE_T GetReusedPixelMemoryBytes() const { return (SIZE_T)Prefix.Pixels.Max() * sizeof(FColor); }
 	SIZE_T GetKeptPictureMemoryBytes() const;
+	// What the draws keep between frames: blurs, kept pictures and text line masks, of every band.
+	SIZE_T GetHeldMemoryBytes() const;
+	// Hands the heap's free pages back if a rasterizer let go of several megabytes since the
+	// last time. It takes a few milliseconds, so a frame loop calls it where it would wait.
+	static void TrimHeapIfAsked();
 	// A big area is drawn by several threads at once, in up to this many bands of rows.
 	static constexpr int32 MaxRowBands = 16;
 	// How many bands of rows a big region's element list is drawn in at once, each by its own
@@ -568,6 +573,13 @@ private:
 	};
 	FKeptPrefix Prefix;
 	int32 ReusedLastDraw = 0;
+	// The most held since the heap was last handed back: a screen with many labels and a blur
+	// going leaves its memory free in the heap, where the layer or level picture made next does
+	// not fit it, so the heap's free pages are given back once that much was let go: at once
+	// when everything goes, otherwise by the frame loop between frames.
+	SIZE_T HeldHighBytes = 0;
+	static constexpr SIZE_T HeapTrimBytes = 4 * 1024 * 1024;
+	void TrimHeapAfterRelease(bool bAtOnce);
 	// Each band's own scratch rows: samples of a span and of a row between two texture rows, and
 	// the runs a row of a box is drawn in (three words each, at most one a pixel).
 	TArray<uint16> BandSpans[MaxRowBands];

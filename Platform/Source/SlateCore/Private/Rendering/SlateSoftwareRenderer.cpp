@@ -99,6 +99,11 @@ void FSlateSoftwareRenderer::ReleaseMemory()
 	Rasterizer->ReleaseMemory();
 }
 
+void FSlateSoftwareRenderer::TrimHeapIfAsked()
+{
+	FSlateRasterizer::TrimHeapIfAsked();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 {
 	return Rasterizer->GetBlurMemoryBytes();

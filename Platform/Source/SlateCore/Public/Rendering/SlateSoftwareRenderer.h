@@ -57,6 +57,10 @@ public:
 	// Forgets everything kept from earlier frames (blurred backdrops, kept pictures) and lets go of
 	// the scratch: for a renderer that will not draw for a while, or draws something else next.
 	void ReleaseMemory();
+	// Hands the heap's free pages back when a renderer let go of several megabytes since the last
+	// time (a screen's blur and labels gone), so what is made next does not add to the peak. It
+	// takes a few milliseconds: a frame loop calls it where it would wait for the next frame.
+	static void TrimHeapIfAsked();
 	// What the blur holds now: kept backdrops and the scratch they are made in.
 	SIZE_T GetBlurMemoryBytes() const;
 	// Counts blurs drawn coarse (their strength was changing, or, with SetCoarseBlursWhileMoving,
