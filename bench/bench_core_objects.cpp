@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 static void BM_CollectManyNamesakes(benchmark::State& State)
 {
 	const int32 Count = (int32)State.range(0);
@@ -51,8 +53,17 @@ static void BM_CollectKeptObjects(benchmark::State& State)
 		}
 	}
 	CollectGarbage();
+	// A game collects once a minute, long after its frames pushed the objects out of the caches.
+	std::vector<uint8> Evictor(64 << 20, 1);
 	for (auto _ : State)
 	{
+		State.PauseTiming();
+		for (size_t I = 0; I < Evictor.size(); I += 64)
+		{
+			++Evictor[I];
+		}
+		benchmark::DoNotOptimize(Evictor.data());
+		State.ResumeTiming();
 		CollectGarbage();
 	}
 	State.counters["objects"] = (double)(Rows * 25);
