@@ -143,6 +143,9 @@ namespace
 				return;
 			}
 			Reachable[(size_t)Index] = 1;
+			// Objects are visited a minute apart, from cold memory: the read starts now, while
+			// the objects pushed after it are visited.
+			__builtin_prefetch(Object);
 			Pending.push_back(Object);
 		}
 
@@ -186,8 +189,18 @@ namespace
 				FArrayProperty* Array = static_cast<FArrayProperty*>(Reference.Property);
 				const int32 Num = Array->ArrayNum(Value);
 				UObject** Elements = Num > 0 ? static_cast<UObject**>(Array->ArrayGetRawPtr(Value, 0)) : nullptr;
+				// Each element's object is a miss of its own; asking for a few ahead overlaps them.
+				constexpr int32 Ahead = 8;
+				for (int32 I = 0; I < Num && I < Ahead; ++I)
+				{
+					__builtin_prefetch(Elements[I]);
+				}
 				for (int32 I = 0; I < Num; ++I)
 				{
+					if (I + Ahead < Num)
+					{
+						__builtin_prefetch(Elements[I + Ahead]);
+					}
 					Collector.Visit(Elements[I]);
 				}
 				break;
@@ -293,9 +306,14 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	Scratch.PlanOfClass.assign(Items.size(), INDEX_NONE);
 	Scratch.Plans.clear();
 	Scratch.PlanReferences.clear();
-	for (const FUObjectItem& Item : Items)
+	for (size_t ItemIndex = 0; ItemIndex < Items.size(); ++ItemIndex)
 	{
-		UObject* Object = Item.Object;
+		// The table is read in order but the objects lie all over the heap.
+		if (ItemIndex + 8 < Items.size())
+		{
+			__builtin_prefetch(Items[ItemIndex + 8].Object);
+		}
+		UObject* Object = Items[ItemIndex].Object;
 		if (Object == nullptr)
 		{
 			continue;
