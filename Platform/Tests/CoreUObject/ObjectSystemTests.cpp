@@ -338,6 +338,37 @@ TEST(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
 	EXPECT_EQ(Weak.Get(true), nullptr);
 }
 
+// The collector knows a live object by its slot in the object table. A pointer kept past its
+// object names a slot another object may have taken since: it is cleared, not taken for the
+// newcomer, and keeps nothing alive.
+TEST(GarbageCollection, AReferenceOutlivingItsObjectIsNotTakenForTheObjectInItsSlot)
+{
+	UTestBase* Holder = MakeBase();
+	Holder->AddToRoot();
+	UObject* const Stale = NewObject<UTestOther>();
+	const int32 StaleSlot = Stale->GetUniqueID();
+	CollectGarbage();
+	// An object of another size takes the slot but not the address.
+	UObject* Newcomer = nullptr;
+	for (int32 Try = 0; Try < 64 && (Newcomer == nullptr || Newcomer->GetUniqueID() != StaleSlot); ++Try)
+	{
+		Newcomer = NewObject<UObject>(GetTransientPackage());
+	}
+	ASSERT_EQ(Newcomer->GetUniqueID(), StaleSlot);
+	ASSERT_NE(Newcomer, Stale);
+	const TWeakObjectPtr<UObject> WeakNewcomer = Newcomer;
+	Holder->ObjectRef = Stale;
+	Holder->ObjectArray.Add(Stale);
+
+	CollectGarbage();
+
+	EXPECT_EQ(Holder->ObjectRef, nullptr);
+	ASSERT_EQ(Holder->ObjectArray.Num(), 1);
+	EXPECT_EQ(Holder->ObjectArray[0], nullptr);
+	EXPECT_FALSE(WeakNewcomer.IsValid());
+	Holder->RemoveFromRoot();
+}
+
 namespace
 {
 	class FTestReferencer : public FGCObject

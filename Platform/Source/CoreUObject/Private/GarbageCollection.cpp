@@ -19,6 +19,34 @@ namespace
 
 	bool GIsCollecting = false;
 
+	// What the collector reads of an instance of a class, worked out at its first instance in a
+	// collection: every instance of a widget class has the same reference properties, and walking
+	// the class's whole property list and its chain of supers for each of them costs more than
+	// the references themselves.
+	// Plain object pointers and arrays of them are nearly every reference a game holds, so the
+	// collector reads them itself; the other kinds go through the property's own visit.
+	enum class EReferenceKind : uint8
+	{
+		Object,
+		ObjectArray,
+		Other,
+	};
+
+	struct FPlannedReference
+	{
+		FProperty* Property = nullptr;
+		EReferenceKind Kind = EReferenceKind::Other;
+	};
+
+	struct FClassPlan
+	{
+		// The class's properties that hold references: a range of FCollectionScratch::PlanReferences.
+		int32 FirstReference = 0;
+		int32 NumReferences = 0;
+		UClass::FAddReferencedObjectsFn AddReferences = nullptr;
+		bool bIsClass = false;
+	};
+
 	// A collection runs about once a minute on a warm game; its working lists keep their
 	// capacity between runs, so a collection that finds nothing new allocates nothing.
 	struct FCollectionScratch
@@ -30,6 +58,12 @@ namespace
 		std::vector<FGCObject*> Referencers;
 		// Sorted by owner, so an owner's default subobjects are one range.
 		std::vector<std::pair<const UObject*, UObject*>> DefaultSubobjects;
+		// By object index: whether the object owns default subobjects, so only owners search them.
+		std::vector<uint8> OwnsDefaultSubobjects;
+		// By a class's object index: its entry in Plans, or INDEX_NONE before its first instance.
+		std::vector<int32> PlanOfClass;
+		std::vector<FClassPlan> Plans;
+		std::vector<FPlannedReference> PlanReferences;
 	};
 
 	FCollectionScratch& CollectionScratch()
@@ -57,7 +91,7 @@ namespace
 			{
 				return;
 			}
-			if (!FUObjectInternals::IsLive(Object))
+			if (!IsLiveObject(Object))
 			{
 				// A reflected pointer to memory that is no object: never follow it.
 				Object = nullptr;
@@ -69,6 +103,17 @@ namespace
 				return;
 			}
 			Mark(Object);
+		}
+
+		// Whether Object is the object in its own slot of the object table: an array read where a
+		// lookup in the live-object index costs a cache miss per reference. A reference that
+		// outlived its object reads whatever the freed memory holds at the index; the slot then
+		// names another object or none, unless a new object took the same address, and that one
+		// is the live object the reference now names.
+		bool IsLiveObject(const UObject* Object) const
+		{
+			const int32 Index = FUObjectInternals::GetIndexOfMaybeFreed(Object);
+			return Index >= 0 && (size_t)Index < Items.size() && Items[(size_t)Index].Object == Object;
 		}
 
 		// Garbage takes everything inside it along: an object that is not rooted is condemned
@@ -98,6 +143,9 @@ namespace
 				return;
 			}
 			Reachable[(size_t)Index] = 1;
+			// Objects are visited a minute apart, from cold memory: the read starts now, while
+			// the objects pushed after it are visited.
+			__builtin_prefetch(Object);
 			Pending.push_back(Object);
 		}
 
@@ -105,6 +153,7 @@ namespace
 		std::vector<UObject*>& Pending;
 
 	private:
+		const std::vector<FUObjectItem>& Items = FUObjectInternals::Items();
 		enum : uint8
 		{
 			Unknown,
@@ -113,6 +162,54 @@ namespace
 		};
 		std::vector<uint8>& Condemned;
 	};
+
+	EReferenceKind KindOf(FProperty* Property)
+	{
+		if (CastField<FObjectProperty>(Property))
+		{
+			return EReferenceKind::Object;
+		}
+		if (FArrayProperty* Array = CastField<FArrayProperty>(Property); Array && CastField<FObjectProperty>(Array->Inner))
+		{
+			return EReferenceKind::ObjectArray;
+		}
+		return EReferenceKind::Other;
+	}
+
+	void VisitPropertyReferences(const FPlannedReference& Reference, UObject* Object, FMarkingCollector& Collector, const FObjectReferenceVisitor& Fallback)
+	{
+		void* Value = Reference.Property->ContainerPtrToValuePtr<void>(Object);
+		switch (Reference.Kind)
+		{
+			case EReferenceKind::Object:
+				Collector.Visit(*static_cast<UObject**>(Value));
+				break;
+			case EReferenceKind::ObjectArray:
+			{
+				FArrayProperty* Array = static_cast<FArrayProperty*>(Reference.Property);
+				const int32 Num = Array->ArrayNum(Value);
+				UObject** Elements = Num > 0 ? static_cast<UObject**>(Array->ArrayGetRawPtr(Value, 0)) : nullptr;
+				// Each element's object is a miss of its own; asking for a few ahead overlaps them.
+				constexpr int32 Ahead = 8;
+				for (int32 I = 0; I < Num && I < Ahead; ++I)
+				{
+					__builtin_prefetch(Elements[I]);
+				}
+				for (int32 I = 0; I < Num; ++I)
+				{
+					if (I + Ahead < Num)
+					{
+						__builtin_prefetch(Elements[I + Ahead]);
+					}
+					Collector.Visit(Elements[I]);
+				}
+				break;
+			}
+			case EReferenceKind::Other:
+				Reference.Property->VisitObjectReferences(Value, Fallback);
+				break;
+		}
+	}
 
 	UClass::FAddReferencedObjectsFn FindAddReferencedObjects(const UClass* Class)
 	{
@@ -124,6 +221,38 @@ namespace
 			}
 		}
 		return nullptr;
+	}
+	const FClassPlan& PlanFor(UClass* Class, FCollectionScratch& Scratch)
+	{
+		const int32 Index = FUObjectInternals::GetIndex(Class);
+		int32* Slot = Index >= 0 && (size_t)Index < Scratch.PlanOfClass.size() ? &Scratch.PlanOfClass[(size_t)Index] : nullptr;
+		if (Slot && *Slot != INDEX_NONE)
+		{
+			return Scratch.Plans[(size_t)*Slot];
+		}
+		FClassPlan Plan;
+		Plan.FirstReference = (int32)Scratch.PlanReferences.size();
+		for (FProperty* Property : Class->GetAllProperties())
+		{
+			if (Property->ContainsObjectReference())
+			{
+				Scratch.PlanReferences.push_back({Property, KindOf(Property)});
+			}
+		}
+		Plan.NumReferences = (int32)Scratch.PlanReferences.size() - Plan.FirstReference;
+		Plan.AddReferences = FindAddReferencedObjects(Class);
+		Plan.bIsClass = Class->IsChildOf(UClass::StaticClass());
+		if (Slot == nullptr)
+		{
+			// A class made during the collection (by a referencer) has no slot; it is planned
+			// again at each instance, which only costs the walk.
+			static FClassPlan Unindexed;
+			Unindexed = Plan;
+			return Unindexed;
+		}
+		*Slot = (int32)Scratch.Plans.size();
+		Scratch.Plans.push_back(Plan);
+		return Scratch.Plans.back();
 	}
 }
 
@@ -173,9 +302,18 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	// Default subobjects live as long as their owner, even when only native code points at them.
 	std::vector<std::pair<const UObject*, UObject*>>& DefaultSubobjects = Scratch.DefaultSubobjects;
 	DefaultSubobjects.clear();
-	for (const FUObjectItem& Item : Items)
+	Scratch.OwnsDefaultSubobjects.assign(Items.size(), 0);
+	Scratch.PlanOfClass.assign(Items.size(), INDEX_NONE);
+	Scratch.Plans.clear();
+	Scratch.PlanReferences.clear();
+	for (size_t ItemIndex = 0; ItemIndex < Items.size(); ++ItemIndex)
 	{
-		UObject* Object = Item.Object;
+		// The table is read in order but the objects lie all over the heap.
+		if (ItemIndex + 8 < Items.size())
+		{
+			__builtin_prefetch(Items[ItemIndex + 8].Object);
+		}
+		UObject* Object = Items[ItemIndex].Object;
 		if (Object == nullptr)
 		{
 			continue;
@@ -183,6 +321,11 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		if (Object->HasAnyFlags(RF_DefaultSubObject) && Object->GetOuter())
 		{
 			DefaultSubobjects.emplace_back(Object->GetOuter(), Object);
+			const int32 OwnerIndex = FUObjectInternals::GetIndex(Object->GetOuter());
+			if (OwnerIndex >= 0 && (size_t)OwnerIndex < Items.size())
+			{
+				Scratch.OwnsDefaultSubobjects[(size_t)OwnerIndex] = 1;
+			}
 		}
 		const bool bKeep = Object->IsRooted() || (!Collector.IsCondemned(Object) && (Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)));
 		if (bKeep)
@@ -218,19 +361,19 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			continue;
 		}
 		Collector.Mark(Class);
-		for (FProperty* Property : Class->GetAllProperties())
+		const FClassPlan& Plan = PlanFor(Class, Scratch);
+		const FPlannedReference* References = Scratch.PlanReferences.data() + Plan.FirstReference;
+		for (int32 I = 0; I < Plan.NumReferences; ++I)
 		{
-			if (Property->ContainsObjectReference())
-			{
-				Property->VisitObjectReferences(Property->ContainerPtrToValuePtr<void>(Object), Visitor);
-			}
+			VisitPropertyReferences(References[I], Object, Collector, Visitor);
 		}
-		if (UClass::FAddReferencedObjectsFn AddReferences = FindAddReferencedObjects(Class))
+		if (Plan.AddReferences)
 		{
-			AddReferences(Object, Collector);
+			Plan.AddReferences(Object, Collector);
 		}
-		if (UClass* AsClass = Cast<UClass>(Object))
+		if (Plan.bIsClass)
 		{
+			UClass* AsClass = static_cast<UClass*>(Object);
 			if (UObject* Default = AsClass->GetDefaultObject(false))
 			{
 				Collector.Mark(Default);
@@ -246,6 +389,11 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 					Collector.Mark(Interface.Class);
 				}
 			}
+		}
+		const int32 ObjectIndex = FUObjectInternals::GetIndex(Object);
+		if (ObjectIndex < 0 || (size_t)ObjectIndex >= Scratch.OwnsDefaultSubobjects.size() || !Scratch.OwnsDefaultSubobjects[(size_t)ObjectIndex])
+		{
+			continue;
 		}
 		auto It = std::lower_bound(DefaultSubobjects.begin(), DefaultSubobjects.end(), (const UObject*)Object, [](const auto& Entry, const UObject* Key)
 								   { return std::less<const UObject*>()(Entry.first, Key); });
