@@ -113,13 +113,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	BlursFilledThisDraw = 0;
 	BlursKeptThisDraw = 0;
 
-	FClip FullFrame;
-	FullFrame.X0 = Region.X0;
-	FullFrame.Y0 = Region.Y0;
-	FullFrame.X1 = Region.X1;
-	FullFrame.Y1 = Region.Y1;
-	FullFrame.WholeY0 = Region.Y0;
-	FullFrame.WholeY1 = Region.Y1;
+	const FClip FullFrame = FClip::Whole(Region);
 	// What the frame held before: a coarse sample, so a frame cleared to another colour does not
 	// reuse a blur of the old one.
 	BeneathHash = MixHash(0x6a09e667u, (uint64)(uint32)FrameWidth | ((uint64)(uint32)FrameHeight << 32));
@@ -156,7 +150,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 		for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
 		{
 			const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-			const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+			const FClip& Clip = GetClip(Element, FullFrame);
 			const uint64 ElementHash = Clip.IsEmpty() ? 0u : HashElement(ElementList, Element, Clip);
 			ElementHashes.Add(ElementHash);
 			FBlurPlace Place;
@@ -196,7 +190,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 			for (int32 Position = 0; Position < SortKeys.Num(); ++Position)
 			{
 				const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-				const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+				const FClip& Clip = GetClip(Element, FullFrame);
 				ElementHashes.Add(Clip.IsEmpty() ? 0u : HashElement(ElementList, Element, Clip));
 			}
 		}
@@ -218,7 +212,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 			for (int32 Position = 0; Position < StartPosition; ++Position)
 			{
 				const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-				const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+				const FClip& Clip = GetClip(Element, FullFrame);
 				BeneathHash = Clip.IsEmpty() ? BeneathHash : MixHash(BeneathHash, ElementHashes[Position]);
 			}
 		}
@@ -276,7 +270,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 				continue;
 			}
 			const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-			const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+			const FClip& Clip = GetClip(Element, FullFrame);
 			if (Clip.IsEmpty())
 			{
 				continue;
@@ -419,13 +413,7 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 			BandPositions.Reset();
 		}
 	};
-	FClip FullFrame;
-	FullFrame.X0 = Region.X0;
-	FullFrame.Y0 = Region.Y0;
-	FullFrame.X1 = Region.X1;
-	FullFrame.Y1 = Region.Y1;
-	FullFrame.WholeY0 = Region.Y0;
-	FullFrame.WholeY1 = Region.Y1;
+	const FClip FullFrame = FClip::Whole(Region);
 	const TArray<FSlateDrawElement>& Elements = ElementList.GetDrawElements();
 	for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
 	{
@@ -441,7 +429,7 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 			continue;
 		}
 		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+		const FClip& Clip = GetClip(Element, FullFrame);
 		if (Clip.IsEmpty())
 		{
 			continue;

@@ -176,9 +176,22 @@ public:
 		int32 WholeY0 = 0;
 		int32 WholeY1 = 0;
 		bool IsEmpty() const { return X1 <= X0 || Y1 <= Y0; }
+		// The clip of elements that have none: all of the region drawn.
+		static FClip Whole(const FSlatePixelRect& Region)
+		{
+			FClip Clip;
+			Clip.X0 = Region.X0;
+			Clip.Y0 = Region.Y0;
+			Clip.X1 = Region.X1;
+			Clip.Y1 = Region.Y1;
+			Clip.WholeY0 = Region.Y0;
+			Clip.WholeY1 = Region.Y1;
+			return Clip;
+		}
 	};
 
 private:
+	const FClip& GetClip(const FSlateDrawElement& Element, const FClip& FullFrame) const { return Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame; }
 	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region, const FSlatePixelRect& WholeRegion);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
