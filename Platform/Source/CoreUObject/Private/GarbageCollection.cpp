@@ -105,16 +105,9 @@ namespace
 			Mark(Object);
 		}
 
-		// Whether Object is the object in its own slot of the object table: an array read where a
-		// lookup in the live-object index costs a cache miss per reference. A reference that
-		// outlived its object reads whatever the freed memory holds at the index; the slot then
-		// names another object or none, unless a new object took the same address, and that one
-		// is the live object the reference now names.
-		bool IsLiveObject(const UObject* Object) const
-		{
-			const int32 Index = FUObjectInternals::GetIndexOfMaybeFreed(Object);
-			return Index >= 0 && (size_t)Index < Items.size() && Items[(size_t)Index].Object == Object;
-		}
+		// Whether Object is a live object at all, found by its address alone: a reference that
+		// outlived its object points at freed memory, which is never read to find out.
+		bool IsLiveObject(const UObject* Object) const { return FUObjectInternals::IsLive(Object); }
 
 		// Garbage takes everything inside it along: an object that is not rooted is condemned
 		// when it or any of its outers is garbage. References to it are cleared like references
@@ -153,7 +146,6 @@ namespace
 		std::vector<UObject*>& Pending;
 
 	private:
-		const std::vector<FUObjectItem>& Items = FUObjectInternals::Items();
 		enum : uint8
 		{
 			Unknown,

@@ -88,9 +88,6 @@ struct FUObjectInternals
 	static void SetInternalFlags(UObject* Object, EInternalObjectFlags Flags) { Object->InternalFlags |= Flags; }
 	static void ClearInternalFlags(UObject* Object, EInternalObjectFlags Flags) { Object->InternalFlags = (EInternalObjectFlags)((uint32)Object->InternalFlags & ~(uint32)Flags); }
 	static int32 GetIndex(const UObject* Object) { return Object->InternalIndex; }
-	// The index through a pointer that may have outlived its object: the caller checks the slot
-	// it names, and the address sanitizer would stop at the read of freed memory it survives.
-	__attribute__((no_sanitize_address)) static int32 GetIndexOfMaybeFreed(const UObject* Object) { return Object->InternalIndex; }
 	static void SetClass(UObject* Object, UClass* Class) { Object->ClassPrivate = Class; }
 	static void SetOuterAndName(UObject* Object, UObject* Outer, FName Name);
 	static UObject*& ClassDefaultObjectOf(const UClass* Class) { return Class->ClassDefaultObject; }
