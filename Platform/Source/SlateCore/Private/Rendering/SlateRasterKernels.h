@@ -26,10 +26,14 @@
 #define SLATE_WIDE_KERNEL __attribute__((target("avx2")))
 // The 512-bit intrinsics start some results from a deliberately undefined register, which this
 // compiler takes for a use of an uninitialised value once they are inlined.
+#if defined(__clang__)
+#include <immintrin.h>
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#endif
 #else
 #define SLATE_WIDE_PATH
 #define SLATE_WIDE_KERNELS 0
