@@ -264,17 +264,14 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 				Frame.CopyRect(Region.X0, Region.Y0, Region.X1, Region.Y1, Prefix.Pixels);
 				Prefix.Count = Position;
 			}
-			// A frame drawn in parts: only the elements of this part's draw-order range.
-			if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
+			const FClip* ClipOf = nullptr;
+			const FSlateDrawElement* Drawn = FindDrawn(Elements, Position, MinKey, MaxKey, FullFrame, ClipOf);
+			if (!Drawn)
 			{
 				continue;
 			}
-			const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-			const FClip& Clip = GetClip(Element, FullFrame);
-			if (Clip.IsEmpty())
-			{
-				continue;
-			}
+			const FSlateDrawElement& Element = *Drawn;
+			const FClip& Clip = *ClipOf;
 			const uint64 ElementHash = bAnyBlur ? ElementHashes[Position] : 0u;
 			if (IsHiddenByKeptBlur(Element, Clip, Position))
 			{
@@ -424,16 +421,14 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 			Frame.CopyRect(Region.X0, Region.Y0, Region.X1, Region.Y1, Prefix.Pixels);
 			Prefix.Count = Position;
 		}
-		if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
+		const FClip* ClipOf = nullptr;
+		const FSlateDrawElement* Drawn = FindDrawn(Elements, Position, MinKey, MaxKey, FullFrame, ClipOf);
+		if (!Drawn)
 		{
 			continue;
 		}
-		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-		const FClip& Clip = GetClip(Element, FullFrame);
-		if (Clip.IsEmpty())
-		{
-			continue;
-		}
+		const FSlateDrawElement& Element = *Drawn;
+		const FClip& Clip = *ClipOf;
 		const uint64 ElementHash = bAnyBlur ? ElementHashes[Position] : 0u;
 		if (!IsHiddenByKeptBlur(Element, Clip, Position))
 		{

@@ -192,6 +192,19 @@ public:
 
 private:
 	const FClip& GetClip(const FSlateDrawElement& Element, const FClip& FullFrame) const { return Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame; }
+	// The element at Position of the draw order and its clip, or null when this draw leaves it
+	// out: a frame drawn in parts takes only its part's range of draw order, and an element
+	// clipped away whole draws nothing.
+	const FSlateDrawElement* FindDrawn(const TArray<FSlateDrawElement>& Elements, int32 Position, uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, const FClip*& OutClip) const
+	{
+		if (SortKeys[Position] < MinKey || SortKeys[Position] > MaxKey)
+		{
+			return nullptr;
+		}
+		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
+		OutClip = &GetClip(Element, FullFrame);
+		return OutClip->IsEmpty() ? nullptr : &Element;
+	}
 	void PrepareClips(const FSlateWindowElementList& ElementList, const FSlatePixelRect& Region, const FSlatePixelRect& WholeRegion);
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
