@@ -86,6 +86,39 @@ namespace
 		return MakeShared<FSlateTextureData>(32, 32, Pixels);
 	}
 
+	// 32x32 of colours that change every pixel: a backdrop under which a pixel drawn or left
+	// out where it must not be shows.
+	TSharedPtr<FSlateTextureData> MakeBusyTexture()
+	{
+		TArray<FColor> Pixels;
+		for (int32 Y = 0; Y < 32; ++Y)
+		{
+			for (int32 X = 0; X < 32; ++X)
+			{
+				Pixels.Add(FColor((uint8)(X * 8), (uint8)(Y * 8), (uint8)((X ^ Y) * 8), 255));
+			}
+		}
+		return MakeShared<FSlateTextureData>(32, 32, Pixels);
+	}
+
+	// 32x32 white, a rounded box's texture: opaque in the middle, quarter circles of Radius around
+	// a square of Inset pixels to each side of the centre, their rims antialiased.
+	TSharedPtr<FSlateTextureData> MakeRoundedTexture(float Inset, float Radius)
+	{
+		TArray<FColor> Pixels;
+		for (int32 Y = 0; Y < 32; ++Y)
+		{
+			for (int32 X = 0; X < 32; ++X)
+			{
+				const float DX = FMath::Max(FMath::Abs((float)X + 0.5f - 16.f) - Inset, 0.f);
+				const float DY = FMath::Max(FMath::Abs((float)Y + 0.5f - 16.f) - Inset, 0.f);
+				const float Coverage = FMath::Clamp(Radius + 0.5f - FMath::Sqrt(DX * DX + DY * DY), 0.f, 1.f);
+				Pixels.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(Coverage * 255.f)));
+			}
+		}
+		return MakeShared<FSlateTextureData>(32, 32, Pixels);
+	}
+
 	const FSlateColorBrush White(FLinearColor::White);
 }
 
@@ -344,22 +377,8 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 {
 	constexpr int32 W = 320;
 	constexpr int32 H = 160;
-	TArray<FColor> Busy;
-	TArray<FColor> Corner;
-	for (int32 Y = 0; Y < 32; ++Y)
-	{
-		for (int32 X = 0; X < 32; ++X)
-		{
-			Busy.Add(FColor((uint8)(X * 8), (uint8)(Y * 8), (uint8)((X ^ Y) * 8), 255));
-			// A rounded box's texture: opaque inside, soft quarter circles in the corners.
-			const float DX = FMath::Max(FMath::Abs((float)X + 0.5f - 16.f) - 4.f, 0.f);
-			const float DY = FMath::Max(FMath::Abs((float)Y + 0.5f - 16.f) - 4.f, 0.f);
-			const float Coverage = FMath::Clamp(12.5f - FMath::Sqrt(DX * DX + DY * DY), 0.f, 1.f);
-			Corner.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(Coverage * 255.f)));
-		}
-	}
-	const FSlateImageBrush BusyBrush(MakeShared<FSlateTextureData>(32, 32, Busy), FVector2D(32.f, 32.f));
-	FSlateBoxBrush Rounded(MakeShared<FSlateTextureData>(32, 32, Corner), FMargin(0.5f));
+	const FSlateImageBrush BusyBrush(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	FSlateBoxBrush Rounded(MakeRoundedTexture(4.f, 12.f), FMargin(0.5f));
 	Rounded.ImageSize = FVector2D(24.f, 24.f);
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
 	List.ResetElementList();
@@ -417,22 +436,9 @@ TEST_F(FRenderFixture, RoundedBoxesDrawnInRunsGiveThePixelsOfOneColumnAtATime)
 {
 	constexpr int32 W = 240;
 	constexpr int32 H = 120;
-	TArray<FColor> Busy;
-	TArray<FColor> Corner;
-	for (int32 Y = 0; Y < 32; ++Y)
-	{
-		for (int32 X = 0; X < 32; ++X)
-		{
-			Busy.Add(FColor((uint8)(X * 8), (uint8)(Y * 8), (uint8)((X ^ Y) * 8), 255));
-			// Quarter circles of the full half side, their rims antialiased.
-			const float DX = FMath::Abs((float)X + 0.5f - 16.f);
-			const float DY = FMath::Abs((float)Y + 0.5f - 16.f);
-			const float Coverage = FMath::Clamp(16.5f - FMath::Sqrt(DX * DX + DY * DY), 0.f, 1.f);
-			Corner.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(Coverage * 255.f)));
-		}
-	}
-	const FSlateImageBrush BusyBrush(MakeShared<FSlateTextureData>(32, 32, Busy), FVector2D(32.f, 32.f));
-	const TSharedPtr<FSlateTextureData> CornerTexture = MakeShared<FSlateTextureData>(32, 32, Corner);
+	const FSlateImageBrush BusyBrush(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	// Quarter circles of the full half side.
+	const TSharedPtr<FSlateTextureData> CornerTexture = MakeRoundedTexture(0.f, 16.f);
 	struct FCase
 	{
 		float X, Y, W, H;
@@ -1625,19 +1631,9 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 	TiledBrush.Tiling = ESlateBrushTileType::Both;
 	const FSlateBoxBrush PanelBrush(MakeNineSliceTexture(), FMargin(0.25f));
 	const FSlateBorderBrush BorderBrush(MakeNineSliceTexture(), FMargin(0.25f));
-	TArray<FColor> Corner;
-	for (int32 Y = 0; Y < 32; ++Y)
-	{
-		for (int32 X = 0; X < 32; ++X)
-		{
-			const float DX = FMath::Abs((float)X + 0.5f - 16.f);
-			const float DY = FMath::Abs((float)Y + 0.5f - 16.f);
-			Corner.Add(FColor(255, 255, 255, (uint8)FMath::RoundToInt(FMath::Clamp(16.5f - FMath::Sqrt(DX * DX + DY * DY), 0.f, 1.f) * 255.f)));
-		}
-	}
 	FSlateBrush Rounded;
 	Rounded.DrawAs = ESlateBrushDrawType::Box;
-	Rounded.SetTextureData(MakeShared<FSlateTextureData>(32, 32, Corner));
+	Rounded.SetTextureData(MakeRoundedTexture(0.f, 16.f));
 	Rounded.Margin = FMargin(0.5f);
 	Rounded.ImageSize = FVector2D(26.f, 26.f);
 	const FSlateFontInfo Big = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 40.f);
