@@ -465,12 +465,7 @@ void FSlateRasterizer::BeginBand(const FSlateWindowElementList& ElementList, FCo
 		Entry.bUsed = false;
 	}
 	TextureDigests.Reset();
-	BandFrame.X0 = Band.X0;
-	BandFrame.Y0 = Band.Y0;
-	BandFrame.X1 = Band.X1;
-	BandFrame.Y1 = Band.Y1;
-	BandFrame.WholeY0 = Whole.Y0;
-	BandFrame.WholeY1 = Whole.Y1;
+	BandFrame = FClip::Whole(Band, Whole);
 	Covers.Reset();
 	CoverCellStarts.Reset();
 	ElementCovers.Reset();
@@ -494,7 +489,7 @@ void FSlateRasterizer::DrawBandElements(const FSlateWindowElementList& ElementLi
 			++NextCover;
 		}
 		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
-		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : BandFrame;
+		const FClip& Clip = GetClip(Element, BandFrame);
 		if (!Clip.IsEmpty())
 		{
 			DrawElement(ElementList, Element, Clip);

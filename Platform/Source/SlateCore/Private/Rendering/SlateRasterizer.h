@@ -176,14 +176,16 @@ public:
 		int32 WholeY0 = 0;
 		int32 WholeY1 = 0;
 		bool IsEmpty() const { return X1 <= X0 || Y1 <= Y0; }
-		// The clip of elements that have none: all of the region drawn.
-		static FClip Whole(const FSlatePixelRect& Region)
+		// The clip of elements that have none: all of the region drawn, or of the band of it one
+		// thread draws.
+		static FClip Whole(const FSlatePixelRect& Region) { return Whole(Region, Region); }
+		static FClip Whole(const FSlatePixelRect& Band, const FSlatePixelRect& Region)
 		{
 			FClip Clip;
-			Clip.X0 = Region.X0;
-			Clip.Y0 = Region.Y0;
-			Clip.X1 = Region.X1;
-			Clip.Y1 = Region.Y1;
+			Clip.X0 = Band.X0;
+			Clip.Y0 = Band.Y0;
+			Clip.X1 = Band.X1;
+			Clip.Y1 = Band.Y1;
 			Clip.WholeY0 = Region.Y0;
 			Clip.WholeY1 = Region.Y1;
 			return Clip;
