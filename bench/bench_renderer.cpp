@@ -7,6 +7,7 @@
 #include "Brushes/SlateImageBrush.h"
 #include "Components/BackgroundBlur.h"
 #include "Input/HittestGrid.h"
+#include "Misc/App.h"
 #include "Rendering/DrawElements.h"
 #include "Rendering/SlateFrameBuffer.h"
 #include "Rendering/SlateSoftwareRenderer.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 TALMER_LINK_MODULE(Talmer)
@@ -526,10 +528,39 @@ namespace
 	}
 }
 
+namespace
+{
+	// Worker threads off for as long as it lives, so what is timed is the work of one thread: the
+	// CPU of a frame drawn in bands is mostly the same work, spread out, plus what the threads
+	// cost each other sharing cores and memory.
+	struct FOneThread
+	{
+		FOneThread() { FApp::SetUseThreadingForPerformance(false); }
+		~FOneThread() { FApp::SetUseThreadingForPerformance(true); }
+		FOneThread(const FOneThread&) = delete;
+		FOneThread& operator=(const FOneThread&) = delete;
+	};
+
+	// A picture that differs with Frame, as a moving game's does.
+	void PaintMovingPicture(FSlateFrameBuffer& Frame, int32 I)
+	{
+		FColor* Picture = Frame.GetData();
+		for (int32 Y = 0; Y < ScreenHeight; ++Y)
+		{
+			for (int32 X = 0; X < ScreenWidth; ++X)
+			{
+				Picture[Y * ScreenWidth + X] = FColor((uint8)(X + I * 7), (uint8)(Y * 3), (uint8)((X ^ Y) + I), 255);
+			}
+		}
+	}
+}
+
 // The settings screen open over the game at 1920x1080, its elements captured once and painted again
 // and again: with its backdrop blur (the frame under it unchanged, as over a still game), the same
 // with the blur made anew each frame, and with the blur turned off, over a still frame and over one
-// that changes every time.
+// that changes every time. All of that on one thread; then the frames that change under the screen
+// once more drawn in bands by every thread, for the time the frame takes then (wall) and what it
+// costs (the CPU of the whole process).
 static void BM_SettingsScreenPaint(benchmark::State& State)
 {
 	FMenuBench Bench(State);
@@ -537,6 +568,7 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	{
 		return;
 	}
+	std::optional<FOneThread> OneThread(std::in_place);
 	Bench.Menu->OpenSettings();
 	FGameTestEngine::Get().TickFrames(120);
 	FSlateWindowElementList WithBlur;
@@ -553,15 +585,12 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	FSlateSoftwareRenderer Blurring;
 	FSlateSoftwareRenderer Plain;
 	FSlateFrameBuffer Frame(ScreenWidth, ScreenHeight);
-	double WallTotal = 0.0;
-	auto Paint = [&Frame, &WallTotal](FSlateSoftwareRenderer& Renderer, const FSlateWindowElementList& List)
+	auto Paint = [&Frame](FSlateSoftwareRenderer& Renderer, const FSlateWindowElementList& List)
 	{
 		const double T0 = CpuSeconds();
-		const double W0 = WallSeconds();
 		Frame.Clear(FLinearColor::Black);
 		Renderer.DrawWindow(List, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		WallTotal += WallSeconds() - W0;
 		return CpuSeconds() - T0;
 	};
 	Paint(Blurring, WithBlur);
@@ -569,16 +598,10 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 
 	double BlurredSeconds = 0.0;
 	double PlainSeconds = 0.0;
-	double BlurredWall = 0.0;
-	double PlainWall = 0.0;
 	for (auto _ : State)
 	{
-		WallTotal = 0.0;
 		BlurredSeconds += Paint(Blurring, WithBlur);
-		BlurredWall += WallTotal;
-		WallTotal = 0.0;
 		PlainSeconds += Paint(Plain, WithoutBlur);
-		PlainWall += WallTotal;
 	}
 	// The blur made anew each frame, as under a moving scene.
 	double FreshSeconds = 0.0;
@@ -596,14 +619,7 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	double OverPictureSeconds = 0.0;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
-		FColor* Picture = Frame.GetData();
-		for (int32 Y = 0; Y < ScreenHeight; ++Y)
-		{
-			for (int32 X = 0; X < ScreenWidth; ++X)
-			{
-				Picture[Y * ScreenWidth + X] = FColor((uint8)(X + I * 7), (uint8)(Y * 3), (uint8)((X ^ Y) + I), 255);
-			}
-		}
+		PaintMovingPicture(Frame, I);
 		const double T0 = CpuSeconds();
 		OverPicture.DrawWindow(WithBlur, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
@@ -620,6 +636,37 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 		benchmark::DoNotOptimize(Frame.GetData());
 		MovingSeconds += CpuSeconds() - T0;
 	}
+	OneThread.reset();
+	// In bands, each with a renderer of its own, warmed once as above.
+	FSlateSoftwareRenderer BandedPlain;
+	FSlateSoftwareRenderer BandedBlurring;
+	Paint(BandedPlain, WithoutBlur);
+	Paint(BandedBlurring, WithBlur);
+	double BandedMovingWall = 0.0;
+	double BandedMovingCpu = 0.0;
+	double BandedPictureWall = 0.0;
+	double BandedPictureCpu = 0.0;
+	for (int32 I = 0; I < FreshFrames; ++I)
+	{
+		const double W0 = WallSeconds();
+		const double T0 = CpuSeconds();
+		Frame.Clear(FLinearColor(0.1f * (float)(I % 5 + 1), 0.2f, 0.3f, 1.f));
+		BandedPlain.DrawWindow(WithoutBlur, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		BandedMovingCpu += CpuSeconds() - T0;
+		BandedMovingWall += WallSeconds() - W0;
+		PaintMovingPicture(Frame, I);
+		const double W1 = WallSeconds();
+		const double T1 = CpuSeconds();
+		BandedBlurring.DrawWindow(WithBlur, Frame);
+		benchmark::DoNotOptimize(Frame.GetData());
+		BandedPictureCpu += CpuSeconds() - T1;
+		BandedPictureWall += WallSeconds() - W1;
+	}
+	State.counters["bands_without_blur_moving_wall_ms"] = BandedMovingWall / FreshFrames * 1000.0;
+	State.counters["bands_without_blur_moving_cpu_ms"] = BandedMovingCpu / FreshFrames * 1000.0;
+	State.counters["bands_over_picture_wall_ms"] = BandedPictureWall / FreshFrames * 1000.0;
+	State.counters["bands_over_picture_cpu_ms"] = BandedPictureCpu / FreshFrames * 1000.0;
 	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
 	State.counters["elements"] = (double)WithBlur.GetDrawElements().Num();
 	State.counters["without_blur_moving_ms"] = MovingSeconds / FreshFrames * 1000.0;
@@ -630,8 +677,6 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
 	State.counters["fresh_blur_over_picture_ms"] = OverPictureSeconds / FreshFrames * 1000.0;
 	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
-	State.counters["with_blur_wall_ms"] = BlurredWall / Iterations * 1000.0;
-	State.counters["without_blur_wall_ms"] = PlainWall / Iterations * 1000.0;
 	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
 	State.counters["kept_pictures_mb"] = (double)Blurring.GetKeptPictureMemoryBytes() / (1024.0 * 1024.0);
 }
