@@ -73,6 +73,11 @@ namespace
 	}
 
 	// Marks what it is handed and queues it for a visit of its own references.
+	// A collection runs a minute after the last, so nearly every object and every entry of the
+	// live-object table it looks at is a cache miss. The collector hides them by asking early:
+	// an object's reflected references wait in a short queue while their table entries are
+	// fetched, and marked objects are visited in the order they were marked, long after their
+	// memory was asked for. The order never changes what is marked or cleared.
 	class FMarkingCollector final : public FReferenceCollector
 	{
 	public:
@@ -91,30 +96,79 @@ namespace
 			{
 				return;
 			}
-			if (!IsLiveObject(Object))
+			// Found by its address alone: a reference that outlived its object points at freed
+			// memory, which is never read to find out.
+			const int32 Index = FUObjectInternals::FindLiveIndex(Object);
+			if (Index == INDEX_NONE)
 			{
 				// A reflected pointer to memory that is no object: never follow it.
 				Object = nullptr;
 				return;
 			}
-			if (IsCondemned(Object))
+			if ((size_t)Index < Reachable.size() && Reachable[(size_t)Index] && Condemned[(size_t)Index] == No)
+			{
+				// Most references lead to an object marked already: nothing of it is read.
+				return;
+			}
+			if (IsCondemned(Object, Index))
 			{
 				Object = nullptr;
 				return;
 			}
-			Mark(Object);
+			Mark(Object, Index);
 		}
 
-		// Whether Object is a live object at all, found by its address alone: a reference that
-		// outlived its object points at freed memory, which is never read to find out.
-		bool IsLiveObject(const UObject* Object) const { return FUObjectInternals::IsLive(Object); }
+		// Visits Reference once its table entry has had time to arrive. The reference must stay
+		// where it is until the queue is drained (an object's own property, not a caller's local).
+		void VisitSoon(UObject*& Reference)
+		{
+			if (Reference == nullptr)
+			{
+				return;
+			}
+			FUObjectInternals::LiveObjects().Prefetch(Reference);
+			// Not a read: a reference that outlived its object only asks for a line it never uses.
+			TalmerObjects::PrefetchLine(Reference);
+			if (NumWaiting == WaitingCapacity)
+			{
+				VisitOldestWaiting();
+			}
+			Waiting[(FirstWaiting + NumWaiting) % WaitingCapacity] = &Reference;
+			++NumWaiting;
+		}
+
+		bool HasWaiting() const { return NumWaiting > 0; }
+		void VisitOldestWaiting()
+		{
+			UObject** Reference = Waiting[FirstWaiting];
+			FirstWaiting = (FirstWaiting + 1) % WaitingCapacity;
+			--NumWaiting;
+			Visit(*Reference);
+		}
+
+		// The next marked object whose references are still to be visited, or null when there is none.
+		UObject* NextPending()
+		{
+			if (NextToVisit == Pending.size())
+			{
+				return nullptr;
+			}
+			UObject* Object = Pending[NextToVisit++];
+			// A long queue is worth no memory: what was visited goes once it is most of the list.
+			if (NextToVisit >= 4096 && NextToVisit * 2 >= Pending.size())
+			{
+				Pending.erase(Pending.begin(), Pending.begin() + (std::ptrdiff_t)NextToVisit);
+				NextToVisit = 0;
+			}
+			return Object;
+		}
 
 		// Garbage takes everything inside it along: an object that is not rooted is condemned
 		// when it or any of its outers is garbage. References to it are cleared like references
 		// to garbage, so no reference can keep it past its outer, which the collector frees.
-		bool IsCondemned(const UObject* Object)
+		bool IsCondemned(const UObject* Object) { return IsCondemned(Object, FUObjectInternals::GetIndex(Object)); }
+		bool IsCondemned(const UObject* Object, int32 Index)
 		{
-			const int32 Index = FUObjectInternals::GetIndex(Object);
 			if (Index == INDEX_NONE || (size_t)Index >= Condemned.size())
 			{
 				return Object->IsPendingKill() && !Object->IsRooted();
@@ -128,22 +182,20 @@ namespace
 			return State == Yes;
 		}
 
-		void Mark(UObject* Object)
+		void Mark(UObject* Object) { Mark(Object, FUObjectInternals::GetIndex(Object)); }
+		void Mark(UObject* Object, int32 Index)
 		{
-			const int32 Index = FUObjectInternals::GetIndex(Object);
-			if (Index == INDEX_NONE || Reachable[(size_t)Index])
+			// An object made during the collection is past the marks and is not swept either.
+			if (Index == INDEX_NONE || (size_t)Index >= Reachable.size() || Reachable[(size_t)Index])
 			{
 				return;
 			}
 			Reachable[(size_t)Index] = 1;
-			// Objects are visited a minute apart, from cold memory: the read starts now, while
-			// the objects pushed after it are visited.
 			__builtin_prefetch(Object);
 			Pending.push_back(Object);
 		}
 
 		std::vector<uint8>& Reachable;
-		std::vector<UObject*>& Pending;
 
 	private:
 		enum : uint8
@@ -152,7 +204,14 @@ namespace
 			No,
 			Yes,
 		};
+		std::vector<UObject*>& Pending;
+		size_t NextToVisit = 0;
 		std::vector<uint8>& Condemned;
+		// Enough lookups in flight to cover a miss's latency with the work between them.
+		static constexpr size_t WaitingCapacity = 16;
+		UObject** Waiting[WaitingCapacity] = {};
+		size_t FirstWaiting = 0;
+		size_t NumWaiting = 0;
 	};
 
 	EReferenceKind KindOf(FProperty* Property)
@@ -174,26 +233,16 @@ namespace
 		switch (Reference.Kind)
 		{
 			case EReferenceKind::Object:
-				Collector.Visit(*static_cast<UObject**>(Value));
+				Collector.VisitSoon(*static_cast<UObject**>(Value));
 				break;
 			case EReferenceKind::ObjectArray:
 			{
 				FArrayProperty* Array = static_cast<FArrayProperty*>(Reference.Property);
 				const int32 Num = Array->ArrayNum(Value);
 				UObject** Elements = Num > 0 ? static_cast<UObject**>(Array->ArrayGetRawPtr(Value, 0)) : nullptr;
-				// Each element's object is a miss of its own; asking for a few ahead overlaps them.
-				constexpr int32 Ahead = 8;
-				for (int32 I = 0; I < Num && I < Ahead; ++I)
-				{
-					__builtin_prefetch(Elements[I]);
-				}
 				for (int32 I = 0; I < Num; ++I)
 				{
-					if (I + Ahead < Num)
-					{
-						__builtin_prefetch(Elements[I + Ahead]);
-					}
-					Collector.Visit(Elements[I]);
+					Collector.VisitSoon(Elements[I]);
 				}
 				break;
 			}
@@ -319,7 +368,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 				Scratch.OwnsDefaultSubobjects[(size_t)OwnerIndex] = 1;
 			}
 		}
-		const bool bKeep = Object->IsRooted() || (!Collector.IsCondemned(Object) && (Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)));
+		// The object's own flags first: whether it is condemned reads its outers, and most objects
+		// are kept by neither.
+		const bool bKeep = Object->IsRooted() || ((Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)) && !Collector.IsCondemned(Object));
 		if (bKeep)
 		{
 			Collector.Mark(Object);
@@ -336,10 +387,18 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	const FObjectReferenceVisitor Visitor = [&Collector](UObject*& Reference)
 	{ Collector.Visit(Reference); };
-	while (!Collector.Pending.empty())
+	for (;;)
 	{
-		UObject* Object = Collector.Pending.back();
-		Collector.Pending.pop_back();
+		UObject* Object = Collector.NextPending();
+		if (Object == nullptr)
+		{
+			if (!Collector.HasWaiting())
+			{
+				break;
+			}
+			Collector.VisitOldestWaiting();
+			continue;
+		}
 		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
 		// References into garbage were cleared above; only a root, or a type a live object uses,
 		// can hold garbage up this way.
@@ -400,7 +459,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	std::vector<UObject*>& Unreachable = Scratch.Unreachable;
 	Unreachable.clear();
-	for (size_t I = 0; I < Items.size(); ++I)
+	for (size_t I = 0; I < Items.size() && I < Reachable.size(); ++I)
 	{
 		if (Items[I].Object && !Reachable[I])
 		{
