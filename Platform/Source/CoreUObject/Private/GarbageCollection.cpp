@@ -35,6 +35,9 @@ namespace
 	struct FPlannedReference
 	{
 		FProperty* Property = nullptr;
+		// From the start of the object: a struct's references are planned as the object's own,
+		// so a style's brushes cost what a pointer beside them does.
+		int32 Offset = 0;
 		EReferenceKind Kind = EReferenceKind::Other;
 	};
 
@@ -129,6 +132,7 @@ namespace
 			FUObjectInternals::LiveObjects().Prefetch(Reference);
 			// Not a read: a reference that outlived its object only asks for a line it never uses.
 			TalmerObjects::PrefetchLine(Reference);
+			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Reference) + sizeof(UObject) - 1);
 			if (NumWaiting == WaitingCapacity)
 			{
 				VisitOldestWaiting();
@@ -163,6 +167,9 @@ namespace
 			return Object;
 		}
 
+		// The object to be visited Ahead visits after the one NextPending just gave, or null.
+		UObject* PendingAhead(size_t Ahead) const { return NextToVisit - 1 + Ahead < Pending.size() ? Pending[NextToVisit - 1 + Ahead] : nullptr; }
+
 		// Garbage takes everything inside it along: an object that is not rooted is condemned
 		// when it or any of its outers is garbage. References to it are cleared like references
 		// to garbage, so no reference can keep it past its outer, which the collector frees.
@@ -191,7 +198,6 @@ namespace
 				return;
 			}
 			Reachable[(size_t)Index] = 1;
-			__builtin_prefetch(Object);
 			Pending.push_back(Object);
 		}
 
@@ -208,7 +214,7 @@ namespace
 		size_t NextToVisit = 0;
 		std::vector<uint8>& Condemned;
 		// Enough lookups in flight to cover a miss's latency with the work between them.
-		static constexpr size_t WaitingCapacity = 16;
+		static constexpr size_t WaitingCapacity = 32;
 		UObject** Waiting[WaitingCapacity] = {};
 		size_t FirstWaiting = 0;
 		size_t NumWaiting = 0;
@@ -229,7 +235,7 @@ namespace
 
 	void VisitPropertyReferences(const FPlannedReference& Reference, UObject* Object, FMarkingCollector& Collector, const FObjectReferenceVisitor& Fallback)
 	{
-		void* Value = Reference.Property->ContainerPtrToValuePtr<void>(Object);
+		void* Value = reinterpret_cast<uint8*>(Object) + Reference.Offset;
 		switch (Reference.Kind)
 		{
 			case EReferenceKind::Object:
@@ -249,6 +255,26 @@ namespace
 			case EReferenceKind::Other:
 				Reference.Property->VisitObjectReferences(Value, Fallback);
 				break;
+		}
+	}
+
+	// Every reference property of Struct at BaseOffset, a struct held by value taken apart into its
+	// own (only the first element of a fixed array, as the property's own visit does).
+	void PlanReferences(const UStruct* Struct, int32 BaseOffset, std::vector<FPlannedReference>& Out)
+	{
+		for (FProperty* Property : Struct->GetAllProperties())
+		{
+			if (!Property->ContainsObjectReference())
+			{
+				continue;
+			}
+			const int32 Offset = BaseOffset + Property->GetOffset_ForInternal();
+			if (FStructProperty* Inner = CastField<FStructProperty>(Property); Inner && Inner->Struct)
+			{
+				PlanReferences(Inner->Struct, Offset, Out);
+				continue;
+			}
+			Out.push_back({Property, Offset, KindOf(Property)});
 		}
 	}
 
@@ -273,13 +299,7 @@ namespace
 		}
 		FClassPlan Plan;
 		Plan.FirstReference = (int32)Scratch.PlanReferences.size();
-		for (FProperty* Property : Class->GetAllProperties())
-		{
-			if (Property->ContainsObjectReference())
-			{
-				Scratch.PlanReferences.push_back({Property, KindOf(Property)});
-			}
-		}
+		PlanReferences(Class, 0, Scratch.PlanReferences);
 		Plan.NumReferences = (int32)Scratch.PlanReferences.size() - Plan.FirstReference;
 		Plan.AddReferences = FindAddReferencedObjects(Class);
 		Plan.bIsClass = Class->IsChildOf(UClass::StaticClass());
@@ -398,6 +418,23 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			}
 			Collector.VisitOldestWaiting();
 			continue;
+		}
+		// Objects lie all over the heap and were last touched a minute ago: a few visits ahead,
+		// an object's header is asked for (its outer and class); a few visits later, with the
+		// header in, the lines its class's references sit on.
+		if (const UObject* Soon = Collector.PendingAhead(16))
+		{
+			TalmerObjects::PrefetchLine(Soon);
+			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Soon) + sizeof(UObject) - 1);
+		}
+		if (UObject* Next = Collector.PendingAhead(8); Next && Next->GetClass())
+		{
+			const FClassPlan& NextPlan = PlanFor(Next->GetClass(), Scratch);
+			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
+			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
+			{
+				TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Next) + NextReferences[I].Offset);
+			}
 		}
 		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
 		// References into garbage were cleared above; only a root, or a type a live object uses,
