@@ -369,10 +369,14 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	Scratch.PlanReferences.clear();
 	for (size_t ItemIndex = 0; ItemIndex < Items.size(); ++ItemIndex)
 	{
-		// The table is read in order but the objects lie all over the heap.
-		if (ItemIndex + 8 < Items.size())
+		// The table is read in order but the objects lie all over the heap, and a look at one
+		// object's flags is too short to hide a miss: the headers are asked for well ahead.
+		constexpr size_t HeadersAhead = 24;
+		if (ItemIndex + HeadersAhead < Items.size() && Items[ItemIndex + HeadersAhead].Object)
 		{
-			__builtin_prefetch(Items[ItemIndex + 8].Object);
+			const uint8* Ahead = reinterpret_cast<const uint8*>(Items[ItemIndex + HeadersAhead].Object);
+			TalmerObjects::PrefetchLine(Ahead);
+			TalmerObjects::PrefetchLine(Ahead + sizeof(UObject) - 1);
 		}
 		UObject* Object = Items[ItemIndex].Object;
 		if (Object == nullptr)
