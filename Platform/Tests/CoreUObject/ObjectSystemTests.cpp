@@ -274,6 +274,7 @@ TEST(GarbageCollection, UnreferencedObjectsGoAndWeakPointersFollow)
 	UTestOther* ByArray = NewObject<UTestOther>();
 	UTestOther* ByMap = NewObject<UTestOther>();
 	UTestOther* ByStruct = NewObject<UTestOther>();
+	UTestOther* ByInlineStruct = NewObject<UTestOther>();
 	UTestOther* ByNative = NewObject<UTestOther>();
 	UTestOther* OuterOfKept = NewObject<UTestOther>();
 	UTestOther* KeptInner = NewObject<UTestOther>(OuterOfKept);
@@ -281,12 +282,13 @@ TEST(GarbageCollection, UnreferencedObjectsGoAndWeakPointersFollow)
 	Holder->ObjectArray.Add(ByArray);
 	Holder->ObjectMap.Add(TEXT("Key"), ByMap);
 	Holder->Structs.AddDefaulted_GetRef().Ref = ByStruct;
+	Holder->Struct.Ref = ByInlineStruct;
 	Holder->NativeOnlyRef = ByNative;
 	Holder->ObjectArray.Add(KeptInner);
 	Holder->WeakRef = Loose;
 
 	TWeakObjectPtr<UTestOther> WeakLoose = Loose;
-	TArray<TWeakObjectPtr<UObject>> Kept = {Rooted, ByProperty, ByArray, ByMap, ByStruct, ByNative, OuterOfKept, KeptInner, Holder->Child.Get()};
+	TArray<TWeakObjectPtr<UObject>> Kept = {Rooted, ByProperty, ByArray, ByMap, ByStruct, ByNative, OuterOfKept, KeptInner, Holder->Child.Get(), ByInlineStruct};
 	const FDelegateObjectRef DelegateRef = DelegateObjectSeam::MakeRef(Loose);
 	EXPECT_TRUE(DelegateObjectSeam::IsAlive(DelegateRef));
 
@@ -325,6 +327,7 @@ TEST(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
 	UTestOther* Doomed = NewObject<UTestOther>();
 	Holder->ObjectRef = Doomed;
 	Holder->ObjectArray.Add(Doomed);
+	Holder->Struct.Ref = Doomed;
 	TWeakObjectPtr<UTestOther> Weak = Doomed;
 	Doomed->MarkAsGarbage();
 	EXPECT_FALSE(IsValid(Doomed));
@@ -335,6 +338,7 @@ TEST(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
 	EXPECT_EQ(Holder->ObjectRef, nullptr);
 	ASSERT_EQ(Holder->ObjectArray.Num(), 1);
 	EXPECT_EQ(Holder->ObjectArray[0], nullptr);
+	EXPECT_EQ(Holder->Struct.Ref, nullptr);
 	EXPECT_EQ(Weak.Get(true), nullptr);
 }
 

@@ -35,6 +35,9 @@ namespace
 	struct FPlannedReference
 	{
 		FProperty* Property = nullptr;
+		// From the start of the object: a struct's references are planned as the object's own,
+		// so a style's brushes cost what a pointer beside them does.
+		int32 Offset = 0;
 		EReferenceKind Kind = EReferenceKind::Other;
 	};
 
@@ -73,6 +76,11 @@ namespace
 	}
 
 	// Marks what it is handed and queues it for a visit of its own references.
+	// A collection runs a minute after the last, so nearly every object and every entry of the
+	// live-object table it looks at is a cache miss. The collector hides them by asking early:
+	// an object's reflected references wait in a short queue while their table entries are
+	// fetched, and marked objects are visited in the order they were marked, long after their
+	// memory was asked for. The order never changes what is marked or cleared.
 	class FMarkingCollector final : public FReferenceCollector
 	{
 	public:
@@ -91,30 +99,83 @@ namespace
 			{
 				return;
 			}
-			if (!IsLiveObject(Object))
+			// Found by its address alone: a reference that outlived its object points at freed
+			// memory, which is never read to find out.
+			const int32 Index = FUObjectInternals::FindLiveIndex(Object);
+			if (Index == INDEX_NONE)
 			{
 				// A reflected pointer to memory that is no object: never follow it.
 				Object = nullptr;
 				return;
 			}
-			if (IsCondemned(Object))
+			if ((size_t)Index < Reachable.size() && Reachable[(size_t)Index] && Condemned[(size_t)Index] == No)
+			{
+				// Most references lead to an object marked already: nothing of it is read.
+				return;
+			}
+			if (IsCondemned(Object, Index))
 			{
 				Object = nullptr;
 				return;
 			}
-			Mark(Object);
+			Mark(Object, Index);
 		}
 
-		// Whether Object is a live object at all, found by its address alone: a reference that
-		// outlived its object points at freed memory, which is never read to find out.
-		bool IsLiveObject(const UObject* Object) const { return FUObjectInternals::IsLive(Object); }
+		// Visits Reference once its table entry has had time to arrive. The reference must stay
+		// where it is until the queue is drained (an object's own property, not a caller's local).
+		void VisitSoon(UObject*& Reference)
+		{
+			if (Reference == nullptr)
+			{
+				return;
+			}
+			FUObjectInternals::LiveObjects().Prefetch(Reference);
+			// Not a read: a reference that outlived its object only asks for a line it never uses.
+			TalmerObjects::PrefetchLine(Reference);
+			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Reference) + sizeof(UObject) - 1);
+			if (NumWaiting == WaitingCapacity)
+			{
+				VisitOldestWaiting();
+			}
+			Waiting[(FirstWaiting + NumWaiting) % WaitingCapacity] = &Reference;
+			++NumWaiting;
+		}
+
+		bool HasWaiting() const { return NumWaiting > 0; }
+		void VisitOldestWaiting()
+		{
+			UObject** Reference = Waiting[FirstWaiting];
+			FirstWaiting = (FirstWaiting + 1) % WaitingCapacity;
+			--NumWaiting;
+			Visit(*Reference);
+		}
+
+		// The next marked object whose references are still to be visited, or null when there is none.
+		UObject* NextPending()
+		{
+			if (NextToVisit == Pending.size())
+			{
+				return nullptr;
+			}
+			UObject* Object = Pending[NextToVisit++];
+			// A long queue is worth no memory: what was visited goes once it is most of the list.
+			if (NextToVisit >= 4096 && NextToVisit * 2 >= Pending.size())
+			{
+				Pending.erase(Pending.begin(), Pending.begin() + (std::ptrdiff_t)NextToVisit);
+				NextToVisit = 0;
+			}
+			return Object;
+		}
+
+		// The object to be visited Ahead visits after the one NextPending just gave, or null.
+		UObject* PendingAhead(size_t Ahead) const { return NextToVisit - 1 + Ahead < Pending.size() ? Pending[NextToVisit - 1 + Ahead] : nullptr; }
 
 		// Garbage takes everything inside it along: an object that is not rooted is condemned
 		// when it or any of its outers is garbage. References to it are cleared like references
 		// to garbage, so no reference can keep it past its outer, which the collector frees.
-		bool IsCondemned(const UObject* Object)
+		bool IsCondemned(const UObject* Object) { return IsCondemned(Object, FUObjectInternals::GetIndex(Object)); }
+		bool IsCondemned(const UObject* Object, int32 Index)
 		{
-			const int32 Index = FUObjectInternals::GetIndex(Object);
 			if (Index == INDEX_NONE || (size_t)Index >= Condemned.size())
 			{
 				return Object->IsPendingKill() && !Object->IsRooted();
@@ -128,22 +189,19 @@ namespace
 			return State == Yes;
 		}
 
-		void Mark(UObject* Object)
+		void Mark(UObject* Object) { Mark(Object, FUObjectInternals::GetIndex(Object)); }
+		void Mark(UObject* Object, int32 Index)
 		{
-			const int32 Index = FUObjectInternals::GetIndex(Object);
-			if (Index == INDEX_NONE || Reachable[(size_t)Index])
+			// An object made during the collection is past the marks and is not swept either.
+			if (Index == INDEX_NONE || (size_t)Index >= Reachable.size() || Reachable[(size_t)Index])
 			{
 				return;
 			}
 			Reachable[(size_t)Index] = 1;
-			// Objects are visited a minute apart, from cold memory: the read starts now, while
-			// the objects pushed after it are visited.
-			__builtin_prefetch(Object);
 			Pending.push_back(Object);
 		}
 
 		std::vector<uint8>& Reachable;
-		std::vector<UObject*>& Pending;
 
 	private:
 		enum : uint8
@@ -152,7 +210,14 @@ namespace
 			No,
 			Yes,
 		};
+		std::vector<UObject*>& Pending;
+		size_t NextToVisit = 0;
 		std::vector<uint8>& Condemned;
+		// Enough lookups in flight to cover a miss's latency with the work between them.
+		static constexpr size_t WaitingCapacity = 32;
+		UObject** Waiting[WaitingCapacity] = {};
+		size_t FirstWaiting = 0;
+		size_t NumWaiting = 0;
 	};
 
 	EReferenceKind KindOf(FProperty* Property)
@@ -170,36 +235,46 @@ namespace
 
 	void VisitPropertyReferences(const FPlannedReference& Reference, UObject* Object, FMarkingCollector& Collector, const FObjectReferenceVisitor& Fallback)
 	{
-		void* Value = Reference.Property->ContainerPtrToValuePtr<void>(Object);
+		void* Value = reinterpret_cast<uint8*>(Object) + Reference.Offset;
 		switch (Reference.Kind)
 		{
 			case EReferenceKind::Object:
-				Collector.Visit(*static_cast<UObject**>(Value));
+				Collector.VisitSoon(*static_cast<UObject**>(Value));
 				break;
 			case EReferenceKind::ObjectArray:
 			{
 				FArrayProperty* Array = static_cast<FArrayProperty*>(Reference.Property);
 				const int32 Num = Array->ArrayNum(Value);
 				UObject** Elements = Num > 0 ? static_cast<UObject**>(Array->ArrayGetRawPtr(Value, 0)) : nullptr;
-				// Each element's object is a miss of its own; asking for a few ahead overlaps them.
-				constexpr int32 Ahead = 8;
-				for (int32 I = 0; I < Num && I < Ahead; ++I)
-				{
-					__builtin_prefetch(Elements[I]);
-				}
 				for (int32 I = 0; I < Num; ++I)
 				{
-					if (I + Ahead < Num)
-					{
-						__builtin_prefetch(Elements[I + Ahead]);
-					}
-					Collector.Visit(Elements[I]);
+					Collector.VisitSoon(Elements[I]);
 				}
 				break;
 			}
 			case EReferenceKind::Other:
 				Reference.Property->VisitObjectReferences(Value, Fallback);
 				break;
+		}
+	}
+
+	// Every reference property of Struct at BaseOffset, a struct held by value taken apart into its
+	// own (only the first element of a fixed array, as the property's own visit does).
+	void PlanReferences(const UStruct* Struct, int32 BaseOffset, std::vector<FPlannedReference>& Out)
+	{
+		for (FProperty* Property : Struct->GetAllProperties())
+		{
+			if (!Property->ContainsObjectReference())
+			{
+				continue;
+			}
+			const int32 Offset = BaseOffset + Property->GetOffset_ForInternal();
+			if (FStructProperty* Inner = CastField<FStructProperty>(Property); Inner && Inner->Struct)
+			{
+				PlanReferences(Inner->Struct, Offset, Out);
+				continue;
+			}
+			Out.push_back({Property, Offset, KindOf(Property)});
 		}
 	}
 
@@ -224,13 +299,7 @@ namespace
 		}
 		FClassPlan Plan;
 		Plan.FirstReference = (int32)Scratch.PlanReferences.size();
-		for (FProperty* Property : Class->GetAllProperties())
-		{
-			if (Property->ContainsObjectReference())
-			{
-				Scratch.PlanReferences.push_back({Property, KindOf(Property)});
-			}
-		}
+		PlanReferences(Class, 0, Scratch.PlanReferences);
 		Plan.NumReferences = (int32)Scratch.PlanReferences.size() - Plan.FirstReference;
 		Plan.AddReferences = FindAddReferencedObjects(Class);
 		Plan.bIsClass = Class->IsChildOf(UClass::StaticClass());
@@ -300,10 +369,14 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	Scratch.PlanReferences.clear();
 	for (size_t ItemIndex = 0; ItemIndex < Items.size(); ++ItemIndex)
 	{
-		// The table is read in order but the objects lie all over the heap.
-		if (ItemIndex + 8 < Items.size())
+		// The table is read in order but the objects lie all over the heap, and a look at one
+		// object's flags is too short to hide a miss: the headers are asked for well ahead.
+		constexpr size_t HeadersAhead = 24;
+		if (ItemIndex + HeadersAhead < Items.size() && Items[ItemIndex + HeadersAhead].Object)
 		{
-			__builtin_prefetch(Items[ItemIndex + 8].Object);
+			const uint8* Ahead = reinterpret_cast<const uint8*>(Items[ItemIndex + HeadersAhead].Object);
+			TalmerObjects::PrefetchLine(Ahead);
+			TalmerObjects::PrefetchLine(Ahead + sizeof(UObject) - 1);
 		}
 		UObject* Object = Items[ItemIndex].Object;
 		if (Object == nullptr)
@@ -319,7 +392,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 				Scratch.OwnsDefaultSubobjects[(size_t)OwnerIndex] = 1;
 			}
 		}
-		const bool bKeep = Object->IsRooted() || (!Collector.IsCondemned(Object) && (Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)));
+		// The object's own flags first: whether it is condemned reads its outers, and most objects
+		// are kept by neither.
+		const bool bKeep = Object->IsRooted() || ((Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)) && !Collector.IsCondemned(Object));
 		if (bKeep)
 		{
 			Collector.Mark(Object);
@@ -336,10 +411,35 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	const FObjectReferenceVisitor Visitor = [&Collector](UObject*& Reference)
 	{ Collector.Visit(Reference); };
-	while (!Collector.Pending.empty())
+	for (;;)
 	{
-		UObject* Object = Collector.Pending.back();
-		Collector.Pending.pop_back();
+		UObject* Object = Collector.NextPending();
+		if (Object == nullptr)
+		{
+			if (!Collector.HasWaiting())
+			{
+				break;
+			}
+			Collector.VisitOldestWaiting();
+			continue;
+		}
+		// Objects lie all over the heap and were last touched a minute ago: a few visits ahead,
+		// an object's header is asked for (its outer and class); a few visits later, with the
+		// header in, the lines its class's references sit on.
+		if (const UObject* Soon = Collector.PendingAhead(16))
+		{
+			TalmerObjects::PrefetchLine(Soon);
+			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Soon) + sizeof(UObject) - 1);
+		}
+		if (UObject* Next = Collector.PendingAhead(8); Next && Next->GetClass())
+		{
+			const FClassPlan& NextPlan = PlanFor(Next->GetClass(), Scratch);
+			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
+			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
+			{
+				TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Next) + NextReferences[I].Offset);
+			}
+		}
 		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
 		// References into garbage were cleared above; only a root, or a type a live object uses,
 		// can hold garbage up this way.
@@ -400,7 +500,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	std::vector<UObject*>& Unreachable = Scratch.Unreachable;
 	Unreachable.clear();
-	for (size_t I = 0; I < Items.size(); ++I)
+	for (size_t I = 0; I < Items.size() && I < Reachable.size(); ++I)
 	{
 		if (Items[I].Object && !Reachable[I])
 		{

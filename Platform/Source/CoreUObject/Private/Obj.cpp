@@ -90,7 +90,7 @@ void FUObjectInternals::Register(UObject* Object, UClass* Class, UObject* Outer,
 	Item.ShortNameSlot = INDEX_NONE;
 	Item.OuterSlot = INDEX_NONE;
 	Object->InternalIndex = Index;
-	LiveObjects().FindOrAdd(Object) = 1;
+	LiveObjects().FindOrAdd(Object) = Index;
 	HashName(Object);
 	AddToOuterIndex(Object);
 }
@@ -240,7 +240,7 @@ void FUObjectInternals::ReindexSurvivors(const std::vector<uint8>& Keep)
 			Item.OuterSlot = INDEX_NONE;
 			continue;
 		}
-		Live.FindOrAdd(Object) = 1;
+		Live.FindOrAdd(Object) = (int32)Index;
 		if (!Object->NamePrivate.IsNone())
 		{
 			const uint64 Name = ObjectNameKeyOf(Object->NamePrivate);

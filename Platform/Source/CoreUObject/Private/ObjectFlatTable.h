@@ -27,6 +27,20 @@ namespace TalmerObjects
 		return Value;
 	}
 
+	// Asks for the cache line at Address without waiting for it; never faults, whatever Address
+	// holds, and reads nothing the program sees. Written out on x86-64 because the compiler drops
+	// its own prefetch builtin from some of the collector's loops.
+	inline void PrefetchLine(const void* Address)
+	{
+#if defined(__x86_64__)
+		asm volatile("prefetcht0 (%0)"
+					 :
+					 : "r"(Address));
+#else
+		__builtin_prefetch(Address);
+#endif
+	}
+
 	// A list of objects that holds one without the heap: most names and most outers have a single
 	// object, and a teardown that frees a list per object pays a cache miss per list.
 	template <typename ElementType>
@@ -142,6 +156,10 @@ namespace TalmerObjects
 			--Count;
 			return true;
 		}
+
+		// Starts the read of the line Find(Key) looks at first, for a caller with other work to do
+		// before the lookup.
+		void Prefetch(const KeyType& Key) const { PrefetchLine(Slots.data() + ((size_t)HashOf(Key) & Mask)); }
 
 		size_t Num() const { return Count; }
 

@@ -50,7 +50,9 @@ struct FObjectShortNameHash
 using FObjectNameTable = TalmerObjects::TFlatTable<FObjectNameKey, UObject*, FObjectNameKeyHash>;
 using FObjectList = TalmerObjects::TInlineList<UObject*>;
 using FObjectShortNameTable = TalmerObjects::TFlatTable<uint64, FObjectList, FObjectShortNameHash>;
-using FLiveObjectTable = TalmerObjects::TFlatTable<const UObject*, uint8, FObjectPointerHash>;
+// Each live object's address and its index in the object table, so the collector finds where a
+// reference's object is marked without reading the object.
+using FLiveObjectTable = TalmerObjects::TFlatTable<const UObject*, int32, FObjectPointerHash>;
 using FOuterIndexTable = TalmerObjects::TFlatTable<const UObject*, FObjectList, FObjectPointerHash>;
 
 struct FUObjectInternals
@@ -93,6 +95,13 @@ struct FUObjectInternals
 	static UObject*& ClassDefaultObjectOf(const UClass* Class) { return Class->ClassDefaultObject; }
 
 	static bool IsLive(const UObject* Object) { return Object != nullptr && LiveObjects().Find(Object) != nullptr; }
+	// The object table index of the live object at Object's address, or INDEX_NONE for an address
+	// that holds no live object (which is then never read).
+	static int32 FindLiveIndex(const UObject* Object)
+	{
+		const int32* Found = Object ? LiveObjects().Find(Object) : nullptr;
+		return Found ? *Found : INDEX_NONE;
+	}
 };
 
 namespace TalmerObjects
