@@ -4,6 +4,7 @@
 // filled instead.
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "SlateRasterKernels.h"
+#include "SlateRasterSrgbBytes.h"
 #include "SlateRasterSrgbSearch.h"
 
 #include <atomic>
@@ -332,6 +333,62 @@ namespace
 		return K;
 	}
 
+	// Where each byte of a row of sixteen pixels (B, G, R, A each, as the frame holds them) lies
+	// among the bytes UpsampleRowBytes packs: two vectors of eight pixels' R, G, B, A words packed
+	// a 128-bit lane at a time, each lane two pixels of the first vector, then two of the second.
+	struct FUpsampleByteOrder
+	{
+		alignas(64) uint8 From[64];
+		constexpr FUpsampleByteOrder()
+			: From()
+		{
+			constexpr int32 Channel[4] = {2, 1, 0, 3};
+			for (int32 Pixel = 0; Pixel < 16; ++Pixel)
+			{
+				const int32 Half = Pixel / 8;
+				const int32 Lane = Pixel % 8 / 2;
+				for (int32 F = 0; F < 4; ++F)
+				{
+					From[Pixel * 4 + F] = (uint8)(16 * Lane + 8 * Half + 4 * (Pixel % 2) + Channel[F]);
+				}
+			}
+		}
+	};
+	constexpr FUpsampleByteOrder UpsampleByteOrder;
+
+	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 8 all inside the
+	// row, encoded through the byte shuffles of the table. Starts at column First and returns the
+	// first column it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 UpsampleRowBytes(const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
+	{
+		FSrgbByteTables Tables;
+		LoadSrgbBytes(GetSrgbBytes(), Tables);
+		const __m512i ToFrame = _mm512_load_si512(UpsampleByteOrder.From);
+		int32 K = First;
+		for (; K >= 1 && K + 8 < BW && 2 * K + 15 < RW; K += 8)
+		{
+			__m512i Buckets[2];
+			__m512i Alphas[2];
+			for (int32 Half = 0; Half < 2; ++Half)
+			{
+				const int32 J = K + 4 * Half;
+				const __m512i Middle = UpsampleFourColumns(RowNear, RowFar, J);
+				const __m512i Centre = _mm512_add_epi32(Middle, _mm512_slli_epi32(Middle, 1));
+				__m512i AlphaLeft;
+				__m512i AlphaRight;
+				// Pixel 2(J + I) in the I-th 128-bit lane of the left, 2(J + I) + 1 of the right: packed
+				// a lane at a time, they come out in order.
+				const __m512i Left = UpsampleChannels(_mm512_add_epi32(Centre, UpsampleFourColumns(RowNear, RowFar, J - 1)), AlphaLeft);
+				const __m512i Right = UpsampleChannels(_mm512_add_epi32(Centre, UpsampleFourColumns(RowNear, RowFar, J + 1)), AlphaRight);
+				Buckets[Half] = _mm512_srli_epi16(_mm512_packus_epi32(Left, Right), 4);
+				Alphas[Half] = _mm512_packus_epi32(AlphaLeft, AlphaRight);
+			}
+			const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
+			_mm512_storeu_si512(Out + 2 * K, _mm512_permutexvar_epi8(ToFrame, Bytes));
+		}
+		return K;
+	}
+
 	// Two pixels of a row in linear light (lanes B, G, R, A as in the frame), alpha widened.
 	SLATE_WIDE_KERNEL FORCEINLINE __m256i DecodePairWide(const int* Table, const FColor* Pair)
 	{
@@ -482,7 +539,8 @@ namespace
 		if (BW > 1 && bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
 		{
 			Pixels(0, 1);
-			K = HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, 1, Out) : 1;
+			K = HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
+			K = HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
 			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif
