@@ -87,9 +87,47 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	// The middle of BoxPassRow four samples at a time, from sample I while all of [I, I + 4) lies in
+	// [I, End): each window's sum is the sum before it plus what entered less what left, and four
+	// such changes side by side are summed up the vector, the first taking the sum before the four.
+	// The same sums as the plain loop's. Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw"))) int32 BoxPassRowMiddleWide(const uint16* In, uint16* Out, int32 I, int32 End, int32 Radius, uint32 Reciprocal, FChannels& Sum)
+	{
+		if (I + 4 > End)
+		{
+			return I;
+		}
+		const __m512i Zero = _mm512_setzero_si512();
+		const __m512i Scale = _mm512_set1_epi32((int)Reciprocal);
+		const __m512i Round = _mm512_set1_epi32(32768);
+		__m128i Before;
+		__builtin_memcpy(&Before, &Sum, sizeof(Before));
+		__m512i Carry = _mm512_broadcast_i32x4(Before);
+		for (; I + 4 <= End; I += 4)
+		{
+			const __m512i Entering = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I + Radius) * 4)));
+			const __m512i Leaving = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I - Radius - 1) * 4)));
+			__m512i Change = _mm512_sub_epi32(Entering, Leaving);
+			// Each sample's change plus those of the samples before it in the vector.
+			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 12));
+			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 8));
+			const __m512i Sums = _mm512_add_epi32(Change, Carry);
+			// The four changes' total, taken from them rather than from the sums: the next step waits
+			// on one addition only.
+			Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Change, Change, _MM_SHUFFLE(3, 3, 3, 3)));
+			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sums, Scale), Round), 16);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm512_cvtepi32_epi16(Means));
+		}
+		const __m128i After = _mm512_castsi512_si128(Carry);
+		__builtin_memcpy(&Sum, &After, sizeof(Sum));
+		return I;
+	}
+#endif
+
 	// One box pass along a row of four-channel samples, the four channels in one vector. Only the
 	// ends clamp; the middle of the row reads straight through.
-	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius)
+	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius, bool bWide)
 	{
 		const uint32 Window = (uint32)(2 * Radius + 1);
 		const uint32 Reciprocal = 65536u / Window;
@@ -114,6 +152,12 @@ namespace
 			Sum += At(I + Radius) - At(I - Radius - 1);
 			Store(I, Sum);
 		}
+#if SLATE_WIDE_KERNELS
+		if (bWide)
+		{
+			I = BoxPassRowMiddleWide(In, Out, I, MiddleEnd, Radius, Reciprocal, Sum);
+		}
+#endif
 		for (; I < MiddleEnd; ++I)
 		{
 			Sum += LoadTexel(In + (int64)(I + Radius) * 4) - LoadTexel(In + (int64)(I - Radius - 1) * 4);
@@ -187,13 +231,23 @@ namespace
 	{
 		const int64 RowLanes = (int64)Width * 4;
 		int32 Y = Y0;
+#if SLATE_WIDE_KERNELS
+		// A row at a time, four samples a step, where the processor takes them.
+		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+		for (; bWide && Y < Y1; ++Y)
+		{
+			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius, true);
+		}
+#else
+		const bool bWide = false;
+#endif
 		for (; Y + 1 < Y1; Y += 2)
 		{
 			BoxPassRowPair(From + Y * RowLanes, From + (Y + 1) * RowLanes, To + Y * RowLanes, To + (Y + 1) * RowLanes, Width, Radius);
 		}
 		for (; Y < Y1; ++Y)
 		{
-			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius);
+			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius, bWide);
 		}
 	}
 
