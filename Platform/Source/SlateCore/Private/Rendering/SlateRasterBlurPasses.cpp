@@ -419,24 +419,38 @@ namespace
 		LoadSrgbBytes(GetSrgbBytes(), Tables);
 		const __m512i ToFrame = _mm512_load_si512(UpsampleByteOrder.From);
 		int32 K = First;
-		for (; K >= 1 && K + 8 < BW && 2 * K + 15 < RW; K += 8)
+		if (!(K >= 1 && K + 11 < BW && 2 * K + 15 < RW))
 		{
+			return K;
+		}
+		// Each four columns are summed once and shifted a column either way for their neighbours':
+		// Before holds column K - 1 in its last 128-bit lane.
+		const __m128i NearBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowNear + (int64)(K - 1) * 4)));
+		const __m128i FarBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowFar + (int64)(K - 1) * 4)));
+		__m512i Before = _mm512_broadcast_i32x4(_mm_add_epi32(_mm_add_epi32(NearBefore, _mm_slli_epi32(NearBefore, 1)), FarBefore));
+		__m512i Columns = UpsampleFourColumns(RowNear, RowFar, K);
+		for (; K + 11 < BW && 2 * K + 15 < RW; K += 8)
+		{
+			const __m512i Quads[3] = {Columns, UpsampleFourColumns(RowNear, RowFar, K + 4), UpsampleFourColumns(RowNear, RowFar, K + 8)};
 			__m512i Buckets[2];
 			__m512i Alphas[2];
 			for (int32 Half = 0; Half < 2; ++Half)
 			{
-				const int32 J = K + 4 * Half;
-				const __m512i Middle = UpsampleFourColumns(RowNear, RowFar, J);
+				const __m512i Middle = Quads[Half];
 				const __m512i Centre = _mm512_add_epi32(Middle, _mm512_slli_epi32(Middle, 1));
+				const __m512i Earlier = _mm512_alignr_epi64(Middle, Half == 0 ? Before : Quads[0], 6);
+				const __m512i Later = _mm512_alignr_epi64(Quads[Half + 1], Middle, 2);
 				__m512i AlphaLeft;
 				__m512i AlphaRight;
 				// Pixel 2(J + I) in the I-th 128-bit lane of the left, 2(J + I) + 1 of the right: packed
 				// a lane at a time, they come out in order.
-				const __m512i Left = UpsampleChannels(_mm512_add_epi32(Centre, UpsampleFourColumns(RowNear, RowFar, J - 1)), AlphaLeft);
-				const __m512i Right = UpsampleChannels(_mm512_add_epi32(Centre, UpsampleFourColumns(RowNear, RowFar, J + 1)), AlphaRight);
+				const __m512i Left = UpsampleChannels(_mm512_add_epi32(Centre, Earlier), AlphaLeft);
+				const __m512i Right = UpsampleChannels(_mm512_add_epi32(Centre, Later), AlphaRight);
 				Buckets[Half] = _mm512_srli_epi16(_mm512_packus_epi32(Left, Right), 4);
 				Alphas[Half] = _mm512_packus_epi32(AlphaLeft, AlphaRight);
 			}
+			Before = Quads[1];
+			Columns = Quads[2];
 			const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
 			_mm512_storeu_si512(Out + 2 * K, _mm512_permutexvar_epi8(ToFrame, Bytes));
 		}
