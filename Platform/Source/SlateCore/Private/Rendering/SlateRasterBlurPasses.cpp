@@ -251,14 +251,66 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	// The Q-th sixteen lanes of a row of a block, widened.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockLanes(const uint16* P, int32 Q)
+	{
+		return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Q * 16)));
+	}
+
+	// BoxPassLanes for a whole block of columns, its 64 lanes in four vectors: the same sums.
+	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockWide(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius)
+	{
+		const __m512i Scale = _mm512_set1_epi32((int)(65536u / (uint32)(2 * Radius + 1)));
+		const __m512i Round = _mm512_set1_epi32(32768);
+		__m512i Sum[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			Sum[Q] = _mm512_setzero_si512();
+		}
+		auto Row = [In, Count, Stride](int32 I)
+		{ return In + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			const uint16* P = Row(I);
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				Sum[Q] = _mm512_add_epi32(Sum[Q], BlockLanes(P, Q));
+			}
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const uint16* Add = Row(I + Radius);
+			const uint16* Sub = Row(I - Radius - 1);
+			uint16* O = Out + (int64)I * Stride;
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				Sum[Q] = _mm512_add_epi32(Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
+				const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sum[Q], Scale), Round), 16);
+				_mm256_storeu_si256(reinterpret_cast<__m256i*>(O + Q * 16), _mm512_cvtepi32_epi16(Means));
+			}
+		}
+	}
+#endif
+
 	// One box pass down the columns of blocks [Block0, Block1).
 	SLATE_WIDE_PATH void BoxPassColumnBlocks(const uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, int32 Radius)
 	{
 		const int64 RowLanes = (int64)Width * 4;
+#if SLATE_WIDE_KERNELS
+		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+#endif
 		for (int32 Block = Block0; Block < Block1; ++Block)
 		{
 			const int32 X = Block * BlurColumnBlock;
 			const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
+#if SLATE_WIDE_KERNELS
+			if (Columns == BlurColumnBlock && bWide)
+			{
+				BoxPassBlockWide(From + X * 4, To + X * 4, Height, RowLanes, Radius);
+				continue;
+			}
+#endif
 			BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radius, Columns * 4);
 		}
 	}
