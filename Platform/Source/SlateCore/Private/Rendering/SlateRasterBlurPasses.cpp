@@ -564,6 +564,49 @@ namespace
 		return X;
 	}
 
+	// Sixteen pixels' bytes in linear light, each a 16-bit lane in the frame's order, looked up 64 at
+	// once from the decode table's low and high bytes (alpha widened, not looked up). Pixels 0, 1,
+	// 4, 5, 8, 9, 12 and 13 come back in OutEven, the others in OutOdd, two to a 128-bit lane.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void DecodeSixteenBytes(const __m512i Low[4], const __m512i High[4], const FColor* Pixels, __m512i& OutEven,
+																									__m512i& OutOdd)
+	{
+		const __m512i Bytes = _mm512_loadu_si512(Pixels);
+		const __mmask64 Upper = _mm512_movepi8_mask(Bytes);
+		constexpr __mmask64 Alpha = 0x8888888888888888ull;
+		const __m512i Lows = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(Low[0], Bytes, Low[1]), _mm512_permutex2var_epi8(Low[2], Bytes, Low[3])), Alpha, Bytes);
+		const __m512i Highs = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(High[0], Bytes, High[1]), _mm512_permutex2var_epi8(High[2], Bytes, High[3])), Alpha, Bytes);
+		OutEven = _mm512_unpacklo_epi8(Lows, Highs);
+		OutOdd = _mm512_unpackhi_epi8(Lows, Highs);
+	}
+
+	// HalfRowShuffled with the decode looked up through byte shuffles, sixteen pixels of a row at
+	// once. Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 HalfRowBytes(const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
+	{
+		const FLinearBytes& Tables = GetLinearBytes();
+		__m512i Low[4];
+		__m512i High[4];
+		for (int32 V = 0; V < 4; ++V)
+		{
+			Low[V] = _mm512_load_si512(Tables.Low + V * 64);
+			High[V] = _mm512_load_si512(Tables.High + V * 64);
+		}
+		const __m512i Unbias = _mm512_set1_epi32(4 * 32768 + 2);
+		int32 X = 0;
+		for (; 2 * X + 16 <= RW; X += 8)
+		{
+			__m512i Even0, Odd0, Even1, Odd1;
+			DecodeSixteenBytes(Low, High, Row0 + 2 * X, Even0, Odd0);
+			DecodeSixteenBytes(Low, High, Row1 + 2 * X, Even1, Odd1);
+			// Samples 0, 2, 4 and 6 of the eight, then 1, 3, 5 and 7: packed a 128-bit lane at a time,
+			// they come out in order.
+			const __m512i MeansEven = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(SumPairsShuffled(Even0), SumPairsShuffled(Even1)), Unbias), 2);
+			const __m512i MeansOdd = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(SumPairsShuffled(Odd0), SumPairsShuffled(Odd1)), Unbias), 2);
+			_mm512_storeu_si512(Out + (int64)X * 4, _mm512_packus_epi32(MeansEven, MeansOdd));
+		}
+		return X;
+	}
+
 	// HalfRow for samples X and X + 1 at a time, while all four pixels of both lie inside the
 	// row, from sample First. Returns the first sample it left to the caller.
 	SLATE_WIDE_KERNEL int32 HalfRowWide(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 First, uint16* Out)
@@ -594,7 +637,8 @@ namespace
 #if SLATE_WIDE_KERNELS
 		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
 		{
-			X = HasWordShuffles() ? HalfRowShuffled(T, Row0, Row1, RW, O) : 0;
+			X = HasByteShuffles() ? HalfRowBytes(Row0, Row1, RW, O) : 0;
+			X = HasWordShuffles() ? X + HalfRowShuffled(T, Row0 + 2 * X, Row1 + 2 * X, RW - 2 * X, O + (int64)X * 4) : X;
 			X = HalfRowWide(T, Row0, Row1, RW, X, O);
 		}
 #endif

@@ -1,4 +1,5 @@
-// The encode table as the byte shuffles of SlateRasterSrgbBytes.h read it, made and checked once.
+// The encode and decode tables as the byte shuffles of SlateRasterSrgbBytes.h read them, made (and
+// the encode checked) once.
 #include "SlateRasterSrgbBytes.h"
 
 namespace SlateRaster
@@ -58,6 +59,22 @@ namespace SlateRaster
 				Tables.bValid = EncodeOne(Tables, I) == T.ToSrgb[I];
 			}
 			return Tables;
+		}();
+		return Made;
+	}
+
+	const FLinearBytes& GetLinearBytes()
+	{
+		static const FLinearBytes Made = []
+		{
+			const FTables& T = SlateColorTables::Get();
+			FLinearBytes Bytes;
+			for (int32 I = 0; I < 256; ++I)
+			{
+				Bytes.Low[I] = (uint8)(T.ToLinear[I] & 0xFFu);
+				Bytes.High[I] = (uint8)(T.ToLinear[I] >> 8);
+			}
+			return Bytes;
 		}();
 		return Made;
 	}

@@ -24,6 +24,14 @@ namespace SlateRaster
 	};
 	const FSrgbBytes& GetSrgbBytes();
 
+	// The decode table's words split into their low and high bytes, for byte shuffles to look up.
+	struct FLinearBytes
+	{
+		alignas(64) uint8 Low[256] = {};
+		alignas(64) uint8 High[256] = {};
+	};
+	const FLinearBytes& GetLinearBytes();
+
 #if SLATE_WIDE_KERNELS
 	// Whether the processor has the 512-bit byte shuffles the encode uses.
 	bool HasByteShuffles();
