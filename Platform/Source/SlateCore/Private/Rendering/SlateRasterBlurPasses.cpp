@@ -293,6 +293,110 @@ namespace
 	}
 #endif
 
+#if SLATE_WIDE_KERNELS
+	// Rows of a block the fused passes below keep of each pass's result: enough for windows of a
+	// radius up to BlurRingRows / 2 - 1.
+	constexpr int32 BlurRingRows = 128;
+
+	// One pass's running sums over a block's 64 lanes, and its mean row.
+	struct FBlockSums
+	{
+		__m512i Sum[4];
+	};
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStart(FBlockSums& S, const uint16* const* Rows, int32 Count)
+	{
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm512_setzero_si512();
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], BlockLanes(Rows[I], Q));
+			}
+		}
+	}
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const uint16* Add, const uint16* Sub, const __m512i& Scale, uint16* Out)
+	{
+		const __m512i Round = _mm512_set1_epi32(32768);
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
+			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(S.Sum[Q], Scale), Round), 16);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+		}
+	}
+
+	// The three passes of BoxPassBlockWide down one block at once, each a few rows behind the one
+	// before it, whose rows it reads from a ring small enough to stay in the nearest cache: the block
+	// crosses the far caches once, not three times each way. The same sums as the passes one after
+	// another.
+	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockThree(const uint16* In, uint16* Out, int32 Count, int64 Stride, const int32 Radii[3])
+	{
+		alignas(64) uint16 Rings[2][BlurRingRows * BlurColumnBlock * 4];
+		constexpr int32 Mask = BlurRingRows - 1;
+		constexpr int64 RingStride = BlurColumnBlock * 4;
+		auto Clamp = [Count](int32 I)
+		{ return FMath::Clamp(I, 0, Count - 1); };
+		// Row I of what pass P reads: the block itself for the first pass, the ring before it for the others.
+		auto Source = [&](int32 P, int32 I) -> const uint16*
+		{ return P == 0 ? In + (int64)Clamp(I) * Stride : Rings[P - 1] + (int64)(Clamp(I) & Mask) * RingStride; };
+		auto Target = [&](int32 P, int32 I) -> uint16*
+		{ return P == 2 ? Out + (int64)I * Stride : Rings[P] + (int64)(I & Mask) * RingStride; };
+		__m512i Scale[3];
+		FBlockSums Sums[3];
+		for (int32 P = 0; P < 3; ++P)
+		{
+			Scale[P] = _mm512_set1_epi32((int)(65536u / (uint32)(2 * Radii[P] + 1)));
+		}
+		// Pass P takes row I once the pass before has made row I + Radii[P] (or its last row).
+		const int32 Lag[3] = {0, Radii[1], Radii[1] + Radii[2]};
+		const uint16* Window[BlurRingRows];
+		// While all three passes are under way and none reads past the ends, each step is the same.
+		const int32 SteadyBegin = FMath::Max(Radii[0] + 1, FMath::Max(Lag[1] + Radii[1] + 1, Lag[2] + Radii[2] + 1));
+		const int32 SteadyEnd = Count - Radii[0];
+		for (int32 Step = 0; Step < Count + Lag[2]; ++Step)
+		{
+			if (Step >= SteadyBegin && Step < SteadyEnd)
+			{
+				const int32 I0 = Step;
+				const int32 I1 = Step - Lag[1];
+				const int32 I2 = Step - Lag[2];
+				BlockSumsStep(Sums[0], In + (int64)(I0 + Radii[0]) * Stride, In + (int64)(I0 - Radii[0] - 1) * Stride, Scale[0], Rings[0] + (int64)(I0 & Mask) * RingStride);
+				BlockSumsStep(Sums[1], Rings[0] + (int64)((I1 + Radii[1]) & Mask) * RingStride, Rings[0] + (int64)((I1 - Radii[1] - 1) & Mask) * RingStride, Scale[1],
+							  Rings[1] + (int64)(I1 & Mask) * RingStride);
+				BlockSumsStep(Sums[2], Rings[1] + (int64)((I2 + Radii[2]) & Mask) * RingStride, Rings[1] + (int64)((I2 - Radii[2] - 1) & Mask) * RingStride, Scale[2],
+							  Out + (int64)I2 * Stride);
+				continue;
+			}
+			for (int32 P = 0; P < 3; ++P)
+			{
+				const int32 I = Step - Lag[P];
+				if (I < 0 || I >= Count)
+				{
+					continue;
+				}
+				if (I == 0)
+				{
+					for (int32 J = 0; J < 2 * Radii[P] + 1; ++J)
+					{
+						Window[J] = Source(P, J - Radii[P] - 1);
+					}
+					BlockSumsStart(Sums[P], Window, 2 * Radii[P] + 1);
+				}
+				BlockSumsStep(Sums[P], Source(P, I + Radii[P]), Source(P, I - Radii[P] - 1), Scale[P], Target(P, I));
+			}
+		}
+	}
+#endif
+
+	// The three box passes of BlurImage down the columns of blocks [Block0, Block1), from From
+	// into To (From is left as scratch).
+	SLATE_WIDE_PATH void BoxPassColumnBlocksThree(uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, const int32 Radii[3]);
+
 	// One box pass down the columns of blocks [Block0, Block1).
 	SLATE_WIDE_PATH void BoxPassColumnBlocks(const uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, int32 Radius)
 	{
@@ -315,6 +419,25 @@ namespace
 		}
 	}
 
+	SLATE_WIDE_PATH void BoxPassColumnBlocksThree(uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, const int32 Radii[3])
+	{
+		for (int32 Block = Block0; Block < Block1; ++Block)
+		{
+#if SLATE_WIDE_KERNELS
+			const int32 X = Block * BlurColumnBlock;
+			const bool bFits = Radii[0] < BlurRingRows / 2 && Radii[1] < BlurRingRows / 2 && Radii[2] < BlurRingRows / 2;
+			if (X + BlurColumnBlock <= Width && bFits && bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles())
+			{
+				BoxPassBlockThree(From + X * 4, To + X * 4, Height, (int64)Width * 4, Radii);
+				continue;
+			}
+#endif
+			BoxPassColumnBlocks(From, To, Width, Height, Block, Block + 1, Radii[0]);
+			BoxPassColumnBlocks(To, From, Width, Height, Block, Block + 1, Radii[1]);
+			BoxPassColumnBlocks(From, To, Width, Height, Block, Block + 1, Radii[2]);
+		}
+	}
+
 	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
 	// sigma over a Width x Height image of four 16-bit channels. A holds the result. A row's passes
 	// read that row only, and a block's passes that block only, so each band of rows (then of
@@ -334,10 +457,7 @@ namespace
 		// After three row passes the image is in B.
 		const int32 Blocks = (Width + BlurColumnBlock - 1) / BlurColumnBlock;
 		ForRowBands(0, Blocks, (int64)BlurColumnBlock * Height * 12, [&](int32 First, int32 End, int32)
-					{
-						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[0]);
-						BoxPassColumnBlocks(A, B, Width, Height, First, End, Radii[1]);
-						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[2]); });
+					{ BoxPassColumnBlocksThree(B, A, Width, Height, First, End, Radii); });
 		// Six passes in all, alternating: the result is back in A.
 	}
 
