@@ -590,6 +590,7 @@ namespace
 		FSrgbByteTables Tables;
 		LoadSrgbBytes(GetSrgbBytes(), Tables);
 		const __m512i ToFrame = _mm512_load_si512(UpsampleByteOrder.From);
+		const __m512i Round = _mm512_set1_epi32(8);
 		int32 K = First;
 		if (!(K >= 1 && K + 11 < BW && 2 * K + 15 < RW))
 		{
@@ -612,14 +613,16 @@ namespace
 				const __m512i Centre = _mm512_add_epi32(Middle, _mm512_slli_epi32(Middle, 1));
 				const __m512i Earlier = _mm512_alignr_epi64(Middle, Half == 0 ? Before : Quads[0], 6);
 				const __m512i Later = _mm512_alignr_epi64(Quads[Half + 1], Middle, 2);
-				__m512i AlphaLeft;
-				__m512i AlphaRight;
 				// Pixel 2(J + I) in the I-th 128-bit lane of the left, 2(J + I) + 1 of the right: packed
 				// a lane at a time, they come out in order.
-				const __m512i Left = UpsampleChannels(_mm512_add_epi32(Centre, Earlier), AlphaLeft);
-				const __m512i Right = UpsampleChannels(_mm512_add_epi32(Centre, Later), AlphaRight);
-				Buckets[Half] = _mm512_srli_epi16(_mm512_packus_epi32(Left, Right), 4);
-				Alphas[Half] = _mm512_packus_epi32(AlphaLeft, AlphaRight);
+				const __m512i Left = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Earlier), Round), 4);
+				const __m512i Right = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Later), Round), 4);
+				const __m512i Linear = _mm512_packus_epi32(Left, Right);
+				Buckets[Half] = _mm512_srli_epi16(Linear, 4);
+				// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
+				// where the result is 255 either way.
+				const __m512i Raised = _mm512_adds_epu16(Linear, _mm512_set1_epi16(128));
+				Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
 			}
 			Before = Quads[1];
 			Columns = Quads[2];
