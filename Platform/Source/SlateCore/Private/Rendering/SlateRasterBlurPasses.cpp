@@ -719,6 +719,9 @@ namespace
 		for (; 2 * X + 16 <= RW; X += 8)
 		{
 			__m512i Even0, Odd0, Even1, Odd1;
+			// The frame's rows are read once and far from the cache by now: ask for them ahead.
+			_mm_prefetch(reinterpret_cast<const char*>(Row0 + 2 * X) + 1024, _MM_HINT_T0);
+			_mm_prefetch(reinterpret_cast<const char*>(Row1 + 2 * X) + 1024, _MM_HINT_T0);
 			DecodeSixteenBytes(Low, High, Row0 + 2 * X, Even0, Odd0);
 			DecodeSixteenBytes(Low, High, Row1 + 2 * X, Even1, Odd1);
 			// Samples 0, 2, 4 and 6 of the eight, then 1, 3, 5 and 7: packed a 128-bit lane at a time,
