@@ -901,10 +901,50 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	// QuarterRow for four samples at a time, while all sixteen pixels of each of the four rows lie
+	// inside them, decoded through byte shuffles. Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 QuarterRowBytes(const FColor* const Rows[4], int32 RW, uint16* Out)
+	{
+		const FLinearBytes& Tables = GetLinearBytes();
+		__m512i Low[4];
+		__m512i High[4];
+		for (int32 V = 0; V < 4; ++V)
+		{
+			Low[V] = _mm512_load_si512(Tables.Low + V * 64);
+			High[V] = _mm512_load_si512(Tables.High + V * 64);
+		}
+		// Eight pairs' biases back, and the rounding of the mean.
+		const __m512i Unbias = _mm512_set1_epi32(8 * 65536 + 8);
+		int32 K = 0;
+		for (; 4 * K + 16 <= RW; K += 4)
+		{
+			// Block J of the four lies in the J-th 128-bit lane: two of its pixels in the even
+			// vector, two in the odd.
+			__m512i Sum = Unbias;
+			for (int32 DY = 0; DY < 4; ++DY)
+			{
+				__m512i Even, Odd;
+				DecodeSixteenBytes(Low, High, Rows[DY] + 4 * K, Even, Odd);
+				Sum = _mm512_add_epi32(Sum, _mm512_add_epi32(SumPairsShuffled(Even), SumPairsShuffled(Odd)));
+			}
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)K * 4), _mm512_cvtepi32_epi16(_mm512_srli_epi32(Sum, 4)));
+		}
+		return K;
+	}
+#endif
+
 	// One sample per 4 x 4 block of the four rows, the last column repeated where the row ends.
 	SLATE_WIDE_PATH void QuarterRow(const FTables& T, const FColor* const Rows[4], int32 RW, int32 BW, uint16* Out)
 	{
-		for (int32 K = 0; K < BW; ++K)
+		int32 First = 0;
+#if SLATE_WIDE_KERNELS
+		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasByteShuffles())
+		{
+			First = QuarterRowBytes(Rows, RW, Out);
+		}
+#endif
+		for (int32 K = First; K < BW; ++K)
 		{
 			FChannels Sum = {0u, 0u, 0u, 0u};
 			for (int32 DX = 0; DX < 4; ++DX)
