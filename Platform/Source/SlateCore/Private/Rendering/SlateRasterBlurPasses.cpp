@@ -341,7 +341,8 @@ namespace
 		constexpr int64 RingStride = BlurColumnBlock * 4;
 		auto Clamp = [Count](int32 I)
 		{ return FMath::Clamp(I, 0, Count - 1); };
-		// Row I of what pass P reads: the block itself for the first pass, the ring before it for the others.
+		// Row I of what pass P reads: the block itself for the first pass, the ring before it for the
+		// others.
 		auto Source = [&](int32 P, int32 I) -> const uint16*
 		{ return P == 0 ? In + (int64)Clamp(I) * Stride : Rings[P - 1] + (int64)(Clamp(I) & Mask) * RingStride; };
 		auto Target = [&](int32 P, int32 I) -> uint16*
@@ -393,10 +394,6 @@ namespace
 	}
 #endif
 
-	// The three box passes of BlurImage down the columns of blocks [Block0, Block1), from From
-	// into To (From is left as scratch).
-	SLATE_WIDE_PATH void BoxPassColumnBlocksThree(uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, const int32 Radii[3]);
-
 	// One box pass down the columns of blocks [Block0, Block1).
 	SLATE_WIDE_PATH void BoxPassColumnBlocks(const uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, int32 Radius)
 	{
@@ -419,6 +416,8 @@ namespace
 		}
 	}
 
+	// The three box passes of BlurImage down the columns of blocks [Block0, Block1), from From
+	// into To (From is left as scratch).
 	SLATE_WIDE_PATH void BoxPassColumnBlocksThree(uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, const int32 Radii[3])
 	{
 		for (int32 Block = Block0; Block < Block1; ++Block)
