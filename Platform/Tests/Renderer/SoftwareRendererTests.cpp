@@ -1105,8 +1105,9 @@ TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 
 // The blur's wide-vector loops stand for plain ones and must give the same bytes: over a picture
 // with no two neighbours alike (alpha included), at odd and even sizes and offsets whose rows end
-// inside a group the wide loops take at once, kept and made for a frame only; and over ramps that
-// run through every level from black to white, so that every step of the encode is met.
+// inside a group the wide loops take at once, at strengths whose windows reach past a short region
+// or are too wide to be passed a few rows apart, kept and made for a frame only; and over ramps
+// that run through every level from black to white, so that every step of the encode is met.
 TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 {
 	struct FCase
@@ -1123,6 +1124,9 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{4.f, 9.f, 123.f, 61.f, 1.5f},
 		{0.f, 0.f, 240.f, 140.f, 4.f, true},
 		{5.f, 3.f, 231.f, 133.f, 9.f, true},
+		// Fewer rows than the passes' windows reach, and windows too wide to be kept a few rows each.
+		{2.f, 4.f, 236.f, 9.f, 12.f},
+		{0.f, 0.f, 240.f, 140.f, 150.f},
 	};
 	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)
 	{

@@ -4,6 +4,7 @@
 // filled instead.
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "SlateRasterKernels.h"
+#include "SlateRasterSrgbBytes.h"
 #include "SlateRasterSrgbSearch.h"
 
 #include <atomic>
@@ -86,9 +87,47 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	// The middle of BoxPassRow four samples at a time, from sample I while all of [I, I + 4) lies in
+	// [I, End): each window's sum is the sum before it plus what entered less what left, and four
+	// such changes side by side are summed up the vector, the first taking the sum before the four.
+	// The same sums as the plain loop's. Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw"))) int32 BoxPassRowMiddleWide(const uint16* In, uint16* Out, int32 I, int32 End, int32 Radius, uint32 Reciprocal, FChannels& Sum)
+	{
+		if (I + 4 > End)
+		{
+			return I;
+		}
+		const __m512i Zero = _mm512_setzero_si512();
+		const __m512i Scale = _mm512_set1_epi32((int)Reciprocal);
+		const __m512i Round = _mm512_set1_epi32(32768);
+		__m128i Before;
+		__builtin_memcpy(&Before, &Sum, sizeof(Before));
+		__m512i Carry = _mm512_broadcast_i32x4(Before);
+		for (; I + 4 <= End; I += 4)
+		{
+			const __m512i Entering = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I + Radius) * 4)));
+			const __m512i Leaving = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I - Radius - 1) * 4)));
+			__m512i Change = _mm512_sub_epi32(Entering, Leaving);
+			// Each sample's change plus those of the samples before it in the vector.
+			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 12));
+			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 8));
+			const __m512i Sums = _mm512_add_epi32(Change, Carry);
+			// The four changes' total, taken from them rather than from the sums: the next step waits
+			// on one addition only.
+			Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Change, Change, _MM_SHUFFLE(3, 3, 3, 3)));
+			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sums, Scale), Round), 16);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm512_cvtepi32_epi16(Means));
+		}
+		const __m128i After = _mm512_castsi512_si128(Carry);
+		__builtin_memcpy(&Sum, &After, sizeof(Sum));
+		return I;
+	}
+#endif
+
 	// One box pass along a row of four-channel samples, the four channels in one vector. Only the
 	// ends clamp; the middle of the row reads straight through.
-	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius)
+	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius, bool bWide)
 	{
 		const uint32 Window = (uint32)(2 * Radius + 1);
 		const uint32 Reciprocal = 65536u / Window;
@@ -113,6 +152,12 @@ namespace
 			Sum += At(I + Radius) - At(I - Radius - 1);
 			Store(I, Sum);
 		}
+#if SLATE_WIDE_KERNELS
+		if (bWide)
+		{
+			I = BoxPassRowMiddleWide(In, Out, I, MiddleEnd, Radius, Reciprocal, Sum);
+		}
+#endif
 		for (; I < MiddleEnd; ++I)
 		{
 			Sum += LoadTexel(In + (int64)(I + Radius) * 4) - LoadTexel(In + (int64)(I - Radius - 1) * 4);
@@ -186,25 +231,209 @@ namespace
 	{
 		const int64 RowLanes = (int64)Width * 4;
 		int32 Y = Y0;
+#if SLATE_WIDE_KERNELS
+		// A row at a time, four samples a step, where the processor takes them.
+		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+		for (; bWide && Y < Y1; ++Y)
+		{
+			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius, true);
+		}
+#else
+		const bool bWide = false;
+#endif
 		for (; Y + 1 < Y1; Y += 2)
 		{
 			BoxPassRowPair(From + Y * RowLanes, From + (Y + 1) * RowLanes, To + Y * RowLanes, To + (Y + 1) * RowLanes, Width, Radius);
 		}
 		for (; Y < Y1; ++Y)
 		{
-			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius);
+			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius, bWide);
 		}
 	}
+
+#if SLATE_WIDE_KERNELS
+	// The Q-th sixteen lanes of a row of a block, widened.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockLanes(const uint16* P, int32 Q)
+	{
+		return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Q * 16)));
+	}
+
+	// BoxPassLanes for a whole block of columns, its 64 lanes in four vectors: the same sums.
+	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockWide(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius)
+	{
+		const __m512i Scale = _mm512_set1_epi32((int)(65536u / (uint32)(2 * Radius + 1)));
+		const __m512i Round = _mm512_set1_epi32(32768);
+		__m512i Sum[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			Sum[Q] = _mm512_setzero_si512();
+		}
+		auto Row = [In, Count, Stride](int32 I)
+		{ return In + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
+		for (int32 I = -Radius - 1; I < Radius; ++I)
+		{
+			const uint16* P = Row(I);
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				Sum[Q] = _mm512_add_epi32(Sum[Q], BlockLanes(P, Q));
+			}
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const uint16* Add = Row(I + Radius);
+			const uint16* Sub = Row(I - Radius - 1);
+			uint16* O = Out + (int64)I * Stride;
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				Sum[Q] = _mm512_add_epi32(Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
+				const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sum[Q], Scale), Round), 16);
+				_mm256_storeu_si256(reinterpret_cast<__m256i*>(O + Q * 16), _mm512_cvtepi32_epi16(Means));
+			}
+		}
+	}
+#endif
+
+#if SLATE_WIDE_KERNELS
+	// Rows of a block the fused passes below keep of each pass's result: enough for windows of a
+	// radius up to BlurRingRows / 2 - 1.
+	constexpr int32 BlurRingRows = 128;
+
+	// One pass's running sums over a block's 64 lanes, and its mean row.
+	struct FBlockSums
+	{
+		__m512i Sum[4];
+	};
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStart(FBlockSums& S, const uint16* const* Rows, int32 Count)
+	{
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm512_setzero_si512();
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], BlockLanes(Rows[I], Q));
+			}
+		}
+	}
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const uint16* Add, const uint16* Sub, const __m512i& Scale, uint16* Out)
+	{
+		const __m512i Round = _mm512_set1_epi32(32768);
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
+			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(S.Sum[Q], Scale), Round), 16);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+		}
+	}
+
+	// The three passes of BoxPassBlockWide down one block at once, each a few rows behind the one
+	// before it, whose rows it reads from a ring small enough to stay in the nearest cache: the block
+	// crosses the far caches once, not three times each way. The same sums as the passes one after
+	// another.
+	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockThree(const uint16* In, uint16* Out, int32 Count, int64 Stride, const int32 Radii[3])
+	{
+		alignas(64) uint16 Rings[2][BlurRingRows * BlurColumnBlock * 4];
+		constexpr int32 Mask = BlurRingRows - 1;
+		constexpr int64 RingStride = BlurColumnBlock * 4;
+		auto Clamp = [Count](int32 I)
+		{ return FMath::Clamp(I, 0, Count - 1); };
+		// Row I of what pass P reads: the block itself for the first pass, the ring before it for the
+		// others.
+		auto Source = [&](int32 P, int32 I) -> const uint16*
+		{ return P == 0 ? In + (int64)Clamp(I) * Stride : Rings[P - 1] + (int64)(Clamp(I) & Mask) * RingStride; };
+		auto Target = [&](int32 P, int32 I) -> uint16*
+		{ return P == 2 ? Out + (int64)I * Stride : Rings[P] + (int64)(I & Mask) * RingStride; };
+		__m512i Scale[3];
+		FBlockSums Sums[3];
+		for (int32 P = 0; P < 3; ++P)
+		{
+			Scale[P] = _mm512_set1_epi32((int)(65536u / (uint32)(2 * Radii[P] + 1)));
+		}
+		// Pass P takes row I once the pass before has made row I + Radii[P] (or its last row).
+		const int32 Lag[3] = {0, Radii[1], Radii[1] + Radii[2]};
+		const uint16* Window[BlurRingRows];
+		// While all three passes are under way and none reads past the ends, each step is the same.
+		const int32 SteadyBegin = FMath::Max(Radii[0] + 1, FMath::Max(Lag[1] + Radii[1] + 1, Lag[2] + Radii[2] + 1));
+		const int32 SteadyEnd = Count - Radii[0];
+		for (int32 Step = 0; Step < Count + Lag[2]; ++Step)
+		{
+			if (Step >= SteadyBegin && Step < SteadyEnd)
+			{
+				const int32 I0 = Step;
+				const int32 I1 = Step - Lag[1];
+				const int32 I2 = Step - Lag[2];
+				BlockSumsStep(Sums[0], In + (int64)(I0 + Radii[0]) * Stride, In + (int64)(I0 - Radii[0] - 1) * Stride, Scale[0], Rings[0] + (int64)(I0 & Mask) * RingStride);
+				BlockSumsStep(Sums[1], Rings[0] + (int64)((I1 + Radii[1]) & Mask) * RingStride, Rings[0] + (int64)((I1 - Radii[1] - 1) & Mask) * RingStride, Scale[1],
+							  Rings[1] + (int64)(I1 & Mask) * RingStride);
+				BlockSumsStep(Sums[2], Rings[1] + (int64)((I2 + Radii[2]) & Mask) * RingStride, Rings[1] + (int64)((I2 - Radii[2] - 1) & Mask) * RingStride, Scale[2],
+							  Out + (int64)I2 * Stride);
+				continue;
+			}
+			for (int32 P = 0; P < 3; ++P)
+			{
+				const int32 I = Step - Lag[P];
+				if (I < 0 || I >= Count)
+				{
+					continue;
+				}
+				if (I == 0)
+				{
+					for (int32 J = 0; J < 2 * Radii[P] + 1; ++J)
+					{
+						Window[J] = Source(P, J - Radii[P] - 1);
+					}
+					BlockSumsStart(Sums[P], Window, 2 * Radii[P] + 1);
+				}
+				BlockSumsStep(Sums[P], Source(P, I + Radii[P]), Source(P, I - Radii[P] - 1), Scale[P], Target(P, I));
+			}
+		}
+	}
+#endif
 
 	// One box pass down the columns of blocks [Block0, Block1).
 	SLATE_WIDE_PATH void BoxPassColumnBlocks(const uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, int32 Radius)
 	{
 		const int64 RowLanes = (int64)Width * 4;
+#if SLATE_WIDE_KERNELS
+		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+#endif
 		for (int32 Block = Block0; Block < Block1; ++Block)
 		{
 			const int32 X = Block * BlurColumnBlock;
 			const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
+#if SLATE_WIDE_KERNELS
+			if (Columns == BlurColumnBlock && bWide)
+			{
+				BoxPassBlockWide(From + X * 4, To + X * 4, Height, RowLanes, Radius);
+				continue;
+			}
+#endif
 			BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radius, Columns * 4);
+		}
+	}
+
+	// The three box passes of BlurImage down the columns of blocks [Block0, Block1), from From
+	// into To (From is left as scratch).
+	SLATE_WIDE_PATH void BoxPassColumnBlocksThree(uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, const int32 Radii[3])
+	{
+		for (int32 Block = Block0; Block < Block1; ++Block)
+		{
+#if SLATE_WIDE_KERNELS
+			const int32 X = Block * BlurColumnBlock;
+			const bool bFits = Radii[0] < BlurRingRows / 2 && Radii[1] < BlurRingRows / 2 && Radii[2] < BlurRingRows / 2;
+			if (X + BlurColumnBlock <= Width && bFits && bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles())
+			{
+				BoxPassBlockThree(From + X * 4, To + X * 4, Height, (int64)Width * 4, Radii);
+				continue;
+			}
+#endif
+			BoxPassColumnBlocks(From, To, Width, Height, Block, Block + 1, Radii[0]);
+			BoxPassColumnBlocks(To, From, Width, Height, Block, Block + 1, Radii[1]);
+			BoxPassColumnBlocks(From, To, Width, Height, Block, Block + 1, Radii[2]);
 		}
 	}
 
@@ -227,10 +456,7 @@ namespace
 		// After three row passes the image is in B.
 		const int32 Blocks = (Width + BlurColumnBlock - 1) / BlurColumnBlock;
 		ForRowBands(0, Blocks, (int64)BlurColumnBlock * Height * 12, [&](int32 First, int32 End, int32)
-					{
-						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[0]);
-						BoxPassColumnBlocks(A, B, Width, Height, First, End, Radii[1]);
-						BoxPassColumnBlocks(B, A, Width, Height, First, End, Radii[2]); });
+					{ BoxPassColumnBlocksThree(B, A, Width, Height, First, End, Radii); });
 		// Six passes in all, alternating: the result is back in A.
 	}
 
@@ -332,6 +558,79 @@ namespace
 		return K;
 	}
 
+	// Where each byte of a row of sixteen pixels (B, G, R, A each, as the frame holds them) lies
+	// among the bytes UpsampleRowBytes packs: two vectors of eight pixels' R, G, B, A words packed
+	// a 128-bit lane at a time, each lane two pixels of the first vector, then two of the second.
+	struct FUpsampleByteOrder
+	{
+		alignas(64) uint8 From[64];
+		constexpr FUpsampleByteOrder()
+			: From()
+		{
+			constexpr int32 Channel[4] = {2, 1, 0, 3};
+			for (int32 Pixel = 0; Pixel < 16; ++Pixel)
+			{
+				const int32 Half = Pixel / 8;
+				const int32 Lane = Pixel % 8 / 2;
+				for (int32 F = 0; F < 4; ++F)
+				{
+					From[Pixel * 4 + F] = (uint8)(16 * Lane + 8 * Half + 4 * (Pixel % 2) + Channel[F]);
+				}
+			}
+		}
+	};
+	constexpr FUpsampleByteOrder UpsampleByteOrder;
+
+	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 8 all inside the
+	// row, encoded through the byte shuffles of the table. Starts at column First and returns the
+	// first column it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 UpsampleRowBytes(const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
+	{
+		FSrgbByteTables Tables;
+		LoadSrgbBytes(GetSrgbBytes(), Tables);
+		const __m512i ToFrame = _mm512_load_si512(UpsampleByteOrder.From);
+		const __m512i Round = _mm512_set1_epi32(8);
+		int32 K = First;
+		if (!(K >= 1 && K + 11 < BW && 2 * K + 15 < RW))
+		{
+			return K;
+		}
+		// Each four columns are summed once and shifted a column either way for their neighbours':
+		// Before holds column K - 1 in its last 128-bit lane.
+		const __m128i NearBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowNear + (int64)(K - 1) * 4)));
+		const __m128i FarBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowFar + (int64)(K - 1) * 4)));
+		__m512i Before = _mm512_broadcast_i32x4(_mm_add_epi32(_mm_add_epi32(NearBefore, _mm_slli_epi32(NearBefore, 1)), FarBefore));
+		__m512i Columns = UpsampleFourColumns(RowNear, RowFar, K);
+		for (; K + 11 < BW && 2 * K + 15 < RW; K += 8)
+		{
+			const __m512i Quads[3] = {Columns, UpsampleFourColumns(RowNear, RowFar, K + 4), UpsampleFourColumns(RowNear, RowFar, K + 8)};
+			__m512i Buckets[2];
+			__m512i Alphas[2];
+			for (int32 Half = 0; Half < 2; ++Half)
+			{
+				const __m512i Middle = Quads[Half];
+				const __m512i Centre = _mm512_add_epi32(Middle, _mm512_slli_epi32(Middle, 1));
+				const __m512i Earlier = _mm512_alignr_epi64(Middle, Half == 0 ? Before : Quads[0], 6);
+				const __m512i Later = _mm512_alignr_epi64(Quads[Half + 1], Middle, 2);
+				// Pixel 2(J + I) in the I-th 128-bit lane of the left, 2(J + I) + 1 of the right: packed
+				// a lane at a time, they come out in order.
+				const __m512i Left = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Earlier), Round), 4);
+				const __m512i Right = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Later), Round), 4);
+				const __m512i Linear = _mm512_packus_epi32(Left, Right);
+				Buckets[Half] = _mm512_srli_epi16(Linear, 4);
+				// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
+				// where the result is 255 either way.
+				const __m512i Raised = _mm512_adds_epu16(Linear, _mm512_set1_epi16(128));
+				Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
+			}
+			Before = Quads[1];
+			Columns = Quads[2];
+			const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
+			_mm512_storeu_si512(Out + 2 * K, _mm512_permutexvar_epi8(ToFrame, Bytes));
+		}
+		return K;
+	}
+
 	// Two pixels of a row in linear light (lanes B, G, R, A as in the frame), alpha widened.
 	SLATE_WIDE_KERNEL FORCEINLINE __m256i DecodePairWide(const int* Table, const FColor* Pair)
 	{
@@ -387,6 +686,52 @@ namespace
 		return X;
 	}
 
+	// Sixteen pixels' bytes in linear light, each a 16-bit lane in the frame's order, looked up 64 at
+	// once from the decode table's low and high bytes (alpha widened, not looked up). Pixels 0, 1,
+	// 4, 5, 8, 9, 12 and 13 come back in OutEven, the others in OutOdd, two to a 128-bit lane.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void DecodeSixteenBytes(const __m512i Low[4], const __m512i High[4], const FColor* Pixels, __m512i& OutEven,
+																									__m512i& OutOdd)
+	{
+		const __m512i Bytes = _mm512_loadu_si512(Pixels);
+		const __mmask64 Upper = _mm512_movepi8_mask(Bytes);
+		constexpr __mmask64 Alpha = 0x8888888888888888ull;
+		const __m512i Lows = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(Low[0], Bytes, Low[1]), _mm512_permutex2var_epi8(Low[2], Bytes, Low[3])), Alpha, Bytes);
+		const __m512i Highs = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(High[0], Bytes, High[1]), _mm512_permutex2var_epi8(High[2], Bytes, High[3])), Alpha, Bytes);
+		OutEven = _mm512_unpacklo_epi8(Lows, Highs);
+		OutOdd = _mm512_unpackhi_epi8(Lows, Highs);
+	}
+
+	// HalfRowShuffled with the decode looked up through byte shuffles, sixteen pixels of a row at
+	// once. Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 HalfRowBytes(const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
+	{
+		const FLinearBytes& Tables = GetLinearBytes();
+		__m512i Low[4];
+		__m512i High[4];
+		for (int32 V = 0; V < 4; ++V)
+		{
+			Low[V] = _mm512_load_si512(Tables.Low + V * 64);
+			High[V] = _mm512_load_si512(Tables.High + V * 64);
+		}
+		const __m512i Unbias = _mm512_set1_epi32(4 * 32768 + 2);
+		int32 X = 0;
+		for (; 2 * X + 16 <= RW; X += 8)
+		{
+			__m512i Even0, Odd0, Even1, Odd1;
+			// The frame's rows are read once and far from the cache by now: ask for them ahead.
+			_mm_prefetch(reinterpret_cast<const char*>(Row0 + 2 * X) + 1024, _MM_HINT_T0);
+			_mm_prefetch(reinterpret_cast<const char*>(Row1 + 2 * X) + 1024, _MM_HINT_T0);
+			DecodeSixteenBytes(Low, High, Row0 + 2 * X, Even0, Odd0);
+			DecodeSixteenBytes(Low, High, Row1 + 2 * X, Even1, Odd1);
+			// Samples 0, 2, 4 and 6 of the eight, then 1, 3, 5 and 7: packed a 128-bit lane at a time,
+			// they come out in order.
+			const __m512i MeansEven = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(SumPairsShuffled(Even0), SumPairsShuffled(Even1)), Unbias), 2);
+			const __m512i MeansOdd = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(SumPairsShuffled(Odd0), SumPairsShuffled(Odd1)), Unbias), 2);
+			_mm512_storeu_si512(Out + (int64)X * 4, _mm512_packus_epi32(MeansEven, MeansOdd));
+		}
+		return X;
+	}
+
 	// HalfRow for samples X and X + 1 at a time, while all four pixels of both lie inside the
 	// row, from sample First. Returns the first sample it left to the caller.
 	SLATE_WIDE_KERNEL int32 HalfRowWide(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 First, uint16* Out)
@@ -417,7 +762,8 @@ namespace
 #if SLATE_WIDE_KERNELS
 		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
 		{
-			X = HasWordShuffles() ? HalfRowShuffled(T, Row0, Row1, RW, O) : 0;
+			X = HasByteShuffles() ? HalfRowBytes(Row0, Row1, RW, O) : 0;
+			X = HasWordShuffles() ? X + HalfRowShuffled(T, Row0 + 2 * X, Row1 + 2 * X, RW - 2 * X, O + (int64)X * 4) : X;
 			X = HalfRowWide(T, Row0, Row1, RW, X, O);
 		}
 #endif
@@ -482,7 +828,8 @@ namespace
 		if (BW > 1 && bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
 		{
 			Pixels(0, 1);
-			K = HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, 1, Out) : 1;
+			K = HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
+			K = HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
 			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif
@@ -553,10 +900,50 @@ namespace
 		}
 	}
 
+#if SLATE_WIDE_KERNELS
+	// QuarterRow for four samples at a time, while all sixteen pixels of each of the four rows lie
+	// inside them, decoded through byte shuffles. Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 QuarterRowBytes(const FColor* const Rows[4], int32 RW, uint16* Out)
+	{
+		const FLinearBytes& Tables = GetLinearBytes();
+		__m512i Low[4];
+		__m512i High[4];
+		for (int32 V = 0; V < 4; ++V)
+		{
+			Low[V] = _mm512_load_si512(Tables.Low + V * 64);
+			High[V] = _mm512_load_si512(Tables.High + V * 64);
+		}
+		// Eight pairs' biases back, and the rounding of the mean.
+		const __m512i Unbias = _mm512_set1_epi32(8 * 65536 + 8);
+		int32 K = 0;
+		for (; 4 * K + 16 <= RW; K += 4)
+		{
+			// Block J of the four lies in the J-th 128-bit lane: two of its pixels in the even
+			// vector, two in the odd.
+			__m512i Sum = Unbias;
+			for (int32 DY = 0; DY < 4; ++DY)
+			{
+				__m512i Even, Odd;
+				DecodeSixteenBytes(Low, High, Rows[DY] + 4 * K, Even, Odd);
+				Sum = _mm512_add_epi32(Sum, _mm512_add_epi32(SumPairsShuffled(Even), SumPairsShuffled(Odd)));
+			}
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)K * 4), _mm512_cvtepi32_epi16(_mm512_srli_epi32(Sum, 4)));
+		}
+		return K;
+	}
+#endif
+
 	// One sample per 4 x 4 block of the four rows, the last column repeated where the row ends.
 	SLATE_WIDE_PATH void QuarterRow(const FTables& T, const FColor* const Rows[4], int32 RW, int32 BW, uint16* Out)
 	{
-		for (int32 K = 0; K < BW; ++K)
+		int32 First = 0;
+#if SLATE_WIDE_KERNELS
+		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasByteShuffles())
+		{
+			First = QuarterRowBytes(Rows, RW, Out);
+		}
+#endif
+		for (int32 K = First; K < BW; ++K)
 		{
 			FChannels Sum = {0u, 0u, 0u, 0u};
 			for (int32 DX = 0; DX < 4; ++DX)
