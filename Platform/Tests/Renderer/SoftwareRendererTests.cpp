@@ -600,6 +600,78 @@ TEST_F(FRenderFixture, KeptLinesOfTextGiveThePixelsOfFreshOnes)
 	}
 }
 
+// A line over a picture keeps the pixels under its ink and those it left once they held still:
+// drawn again over the same pixels it copies them back; over anything else (the picture or the
+// frame under a translucent one changed, the line moved, recoloured, clipped otherwise) it must
+// give the pixels a renderer that never saw it gives, however many frames it stays so.
+TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
+{
+	const FSlateImageBrush Busy(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	FSlateFontInfo Outlined = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 12.f);
+	Outlined.OutlineSettings = FFontOutlineSettings(1, FLinearColor(0.1f, 0.f, 0.2f, 0.8f));
+	struct FStep
+	{
+		const char* What;
+		FLinearColor Under = FLinearColor(1.f, 1.f, 1.f, 1.f);
+		FLinearColor Clear = Backdrop;
+		FLinearColor Ink = FLinearColor(1.f, 1.f, 0.9f, 0.95f);
+		float X = 6.f;
+		float ClipRight = 120.f;
+	};
+	FStep Steps[9];
+	Steps[0].What = "first frames";
+	Steps[1].What = "the picture tinted";
+	Steps[1].Under = FLinearColor(0.6f, 1.f, 0.8f, 1.f);
+	Steps[2].What = "a translucent picture";
+	Steps[2].Under = FLinearColor(1.f, 1.f, 1.f, 0.5f);
+	Steps[3].What = "the frame under the translucent picture changed";
+	Steps[3].Under = Steps[2].Under;
+	Steps[3].Clear = FLinearColor(0.4f, 0.1f, 0.1f, 1.f);
+	Steps[4].What = "recoloured";
+	Steps[4].Ink = FLinearColor(0.1f, 0.9f, 1.f, 0.7f);
+	Steps[5].What = "moved by a pixel";
+	Steps[5].X = 7.f;
+	Steps[6].What = "clipped";
+	Steps[6].ClipRight = 50.f;
+	Steps[7].What = "a dark line";
+	Steps[7].Ink = FLinearColor(0.f, 0.f, 0.05f, 1.f);
+	Steps[8].What = "back as it was";
+	auto Paint = [&](FSlateSoftwareRenderer& With, const FStep& Step)
+	{
+		List.ResetElementList();
+		// The label starts over a flat panel and runs onto the picture.
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 40.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.3f, 0.1f, 0.2f, 1.f));
+		FSlateDrawElement::MakeBox(List, 0, Box(30.f, 0.f, 90.f, 40.f), &Busy, ESlateDrawEffect::None, Step.Under);
+		List.PushClip(FSlateClippingZone(FSlateRect(0.f, 0.f, Step.ClipRight, 40.f)));
+		FSlateDrawElement::MakeText(List, 1, Box(Step.X, 2.f, 110.f, 20.f), FString(TEXT("Wavy fjord quiz")), Font, ESlateDrawEffect::None, Step.Ink);
+		FSlateDrawElement::MakeText(List, 1, Box(Step.X + 4.f, 20.f, 110.f, 20.f), FString(TEXT("AVAST ye")), Outlined, ESlateDrawEffect::None, Step.Ink);
+		List.PopClip();
+		Frame.Resize(128, 40);
+		Frame.Clear(Step.Clear);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	bool bKept = false;
+	for (const FStep& Step : Steps)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Paint(Fresh, Step);
+		// Three frames: one to see it is over a picture, one to see what is under held still, and
+		// one drawn from what was kept.
+		for (int32 Frame = 0; Frame < 3; ++Frame)
+		{
+			EXPECT_EQ(CountDifferentPixels(Paint(Renderer, Step), Expected), 0) << Step.What << ", frame " << Frame;
+		}
+		bKept |= Renderer.GetKeptTextMemoryBytes() > 0;
+	}
+	EXPECT_TRUE(bKept) << "no line was kept: the steps show nothing";
+	// Lines not drawn any more let go of what they kept.
+	List.ResetElementList();
+	Render(128, 40);
+	EXPECT_EQ(Renderer.GetKeptTextMemoryBytes(), (SIZE_T)0);
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);
