@@ -1747,6 +1747,19 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 										FString::Printf(TEXT("Option %d — on"), Row), Small);
 		}
 	};
+	// Labels over pictures, still from the second frame on: the last frames copy back what the
+	// lines kept.
+	auto Captions = [&](int32 Step)
+	{
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &OpaqueBrush);
+		FSlateDrawElement::MakeBox(List, 1, Box(90.f + (float)FMath::Min(Step, 1) * 7.f, 60.f, 500.f, 300.f), &PictureBrush);
+		FSlateDrawElement::MakeText(List, 2, Box(20.f, 3.f, 760.f, 60.f), FString(TEXT("Graphics & Sound")), Big);
+		for (int32 Row = 0; Row < 30; ++Row)
+		{
+			FSlateDrawElement::MakeText(List, 2, Box(14.f + (float)(Row % 3) * 260.f, 90.f + (float)(Row / 3) * 37.f, 240.f, 20.f),
+										FString::Printf(TEXT("Option %d — on"), Row), Small);
+		}
+	};
 	// Opaque tiles over pictures: what they hide is left out, found through the grid of cells.
 	auto Tiles = [&](int32 Step)
 	{
@@ -1781,16 +1794,20 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 		const char* What;
 		TFunction<void(int32)> Scene;
 		EDraw How;
+		// Its last frames draw lines from what they kept, alone and in bands.
+		bool bKeepsText = false;
 	};
 	const FCase Cases[] = {
 		{"pictures, boxes and shapes", Pictures, EDraw::Whole},
 		{"text", Labels, EDraw::Whole},
+		{"text over pictures", Captions, EDraw::Whole, true},
 		{"covers", Tiles, EDraw::Whole},
 		{"blurs", Dialog, EDraw::Whole},
 		{"a kept start of the list", Dialog, EDraw::Cleared},
 		{"a kept start without blurs", Labels, EDraw::Cleared},
 		{"damage", Pictures, EDraw::Damage},
 		{"damaged text", Labels, EDraw::Damage},
+		{"damaged text over pictures", Captions, EDraw::Damage},
 		{"damage under a blur", Dialog, EDraw::Damage},
 	};
 	auto Draw = [&](FSlateSoftwareRenderer& With, const FCase& Case, int32 Step)
@@ -1836,6 +1853,11 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 					First = Expected[I] == Actual[I] ? -1 : I;
 				}
 				EXPECT_EQ(CountDifferentPixels(Expected, Actual), 0) << Case.What << " in " << Bands << " bands, frame " << Step << ", first at (" << First % W << ", " << First / W << ")";
+			}
+			if (Case.bKeepsText)
+			{
+				EXPECT_GT(Alone.GetKeptTextMemoryBytes(), (SIZE_T)0) << Case.What << ": no line kept alone";
+				EXPECT_GT(Banded.GetKeptTextMemoryBytes(), (SIZE_T)0) << Case.What << ": no line kept in " << Bands << " bands";
 			}
 		}
 	}
