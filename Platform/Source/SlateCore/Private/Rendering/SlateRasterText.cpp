@@ -287,6 +287,8 @@ void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, con
 	LineResultBytes -= Line.GetResultBytes();
 	Line.bOverBusy = false;
 	Line.UnderHash = 0;
+	Line.bInkedRuns = false;
+	Line.InkedRuns.Empty();
 	Line.Under.Empty();
 	Line.Over.Empty();
 	if (LineGlyphs.Num() == 0)
@@ -533,17 +535,27 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 			}
 		}
 	};
+	// Body(Out, Count) for each run of inked pixels the line keeps, in order.
+	auto ForInked = [&](auto&& Body)
+	{
+		const int32* Run = Line.InkedRuns.GetData();
+		for (int32 I = 0; I < Line.InkedRuns.Num(); I += 3)
+		{
+			Body(Pixels + (int64)(Line.Y0 + Run[I]) * FrameWidth + Line.X0 + Run[I + 1], Run[I + 2] - Run[I + 1]);
+		}
+	};
 	const uint32 ColorWords[4] = {Color.B, Color.G, Color.R, Color.A};
 	const int32 ClipWords[4] = {Clip.X0, Clip.X1, Y0, Y1};
-	const bool bSameDraw = std::memcmp(Line.ResultColor, ColorWords, sizeof(ColorWords)) == 0 && std::memcmp(Line.ResultClip, ClipWords, sizeof(ClipWords)) == 0;
+	const bool bSameClip = std::memcmp(Line.ResultClip, ClipWords, sizeof(ClipWords)) == 0;
+	const bool bSameDraw = bSameClip && std::memcmp(Line.ResultColor, ColorWords, sizeof(ColorWords)) == 0;
 	// The scratch line is another line each draw; the plain blends keep nothing.
 	const bool bMayKeep = &Line != &ScratchLine && UseFlatRunKernels();
 	if (bMayKeep && bSameDraw && Line.Over.Num() > 0)
 	{
 		int64 At = 0;
 		bool bSame = true;
-		ForSpans(
-			[&](FColor* Out, const uint8*, int32 Count)
+		ForInked(
+			[&](FColor* Out, int32 Count)
 			{
 				bSame = bSame && std::memcmp(Out, Line.Under.GetData() + At, (size_t)Count * sizeof(FColor)) == 0;
 				At += Count;
@@ -551,8 +563,8 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 		if (bSame)
 		{
 			At = 0;
-			ForSpans(
-				[&](FColor* Out, const uint8*, int32 Count)
+			ForInked(
+				[&](FColor* Out, int32 Count)
 				{
 					std::memcpy(static_cast<void*>(Out), Line.Over.GetData() + At, (size_t)Count * sizeof(FColor));
 					At += Count;
@@ -565,10 +577,46 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 	bool bKeep = false;
 	if (bMayKeep && Line.bOverBusy)
 	{
+		LineResultBytes -= Line.GetResultBytes();
+		if (!bSameClip || !Line.bInkedRuns)
+		{
+			// Runs of inked pixels, split where at least InkedGap pixels of no ink lie between:
+			// a shorter gap costs less to copy than a run of its own.
+			constexpr int32 InkedGap = 16;
+			Line.InkedRuns.Reset();
+			for (int32 Y = Y0; Y < Y1; ++Y)
+			{
+				const int32 Row = Y - Line.Y0;
+				const int32 First = FMath::Max(Line.Ink[Row * 2], ClipFirst);
+				const int32 End = FMath::Min(Line.Ink[Row * 2 + 1], ClipEnd);
+				const uint8* Coverage = Line.Coverage.GetData() + (int64)Row * Line.Width;
+				int32 RunBegin = -1;
+				int32 LastInked = -1;
+				for (int32 X = First; X < End; ++X)
+				{
+					if (Coverage[X] == 0)
+					{
+						continue;
+					}
+					if (RunBegin >= 0 && X - LastInked > InkedGap)
+					{
+						Line.InkedRuns.Append({Row, RunBegin, LastInked + 1});
+						RunBegin = -1;
+					}
+					RunBegin = RunBegin < 0 ? X : RunBegin;
+					LastInked = X;
+				}
+				if (RunBegin >= 0)
+				{
+					Line.InkedRuns.Append({Row, RunBegin, LastInked + 1});
+				}
+			}
+			Line.bInkedRuns = true;
+		}
 		uint64 Lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull};
 		int64 Total = 0;
-		ForSpans(
-			[&](FColor* Out, const uint8*, int32 Count)
+		ForInked(
+			[&](FColor* Out, int32 Count)
 			{
 				// Four lanes of words side by side, so the multiplies do not wait on each other.
 				const uint8* Bytes = reinterpret_cast<const uint8*>(Out);
@@ -600,15 +648,14 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 		std::memcpy(Line.ResultColor, ColorWords, sizeof(ColorWords));
 		std::memcpy(Line.ResultClip, ClipWords, sizeof(ClipWords));
 		const SIZE_T Bytes = (SIZE_T)Total * 2 * sizeof(FColor);
-		LineResultBytes -= Line.GetResultBytes();
 		if (bStill && LineResultBytes + Bytes <= LineResultMaxBytes)
 		{
 			bKeep = true;
 			Line.Under.SetNumUninitialized((int32)Total, false);
 			Line.Over.SetNumUninitialized((int32)Total, false);
 			int64 At = 0;
-			ForSpans(
-				[&](FColor* Out, const uint8*, int32 Count)
+			ForInked(
+				[&](FColor* Out, int32 Count)
 				{
 					std::memcpy(Line.Under.GetData() + At, Out, (size_t)Count * sizeof(FColor));
 					At += Count;
@@ -637,8 +684,8 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 	if (bKeep)
 	{
 		int64 At = 0;
-		ForSpans(
-			[&](FColor* Out, const uint8*, int32 Count)
+		ForInked(
+			[&](FColor* Out, int32 Count)
 			{
 				std::memcpy(Line.Over.GetData() + At, Out, (size_t)Count * sizeof(FColor));
 				At += Count;

@@ -401,9 +401,13 @@ private:
 		uint64 UnderHash = 0;
 		uint32 ResultColor[4] = {};
 		int32 ResultClip[4] = {};
+		// The pixels kept, as runs of inked ones in ResultClip (row, first column, end column): the
+		// wide gaps between them are left as they are by the blend and need no keeping.
+		bool bInkedRuns = false;
+		TArray<int32> InkedRuns;
 		TArray<FColor> Under;
 		TArray<FColor> Over;
-		SIZE_T GetResultBytes() const { return ((SIZE_T)Under.Max() + (SIZE_T)Over.Max()) * sizeof(FColor); }
+		SIZE_T GetResultBytes() const { return ((SIZE_T)Under.Max() + (SIZE_T)Over.Max()) * sizeof(FColor) + (SIZE_T)InkedRuns.Max() * sizeof(int32); }
 	};
 	TArray<FLineMask> LineMasks;
 	// Open addressing over LineMasks by key: -1 is an empty slot.
