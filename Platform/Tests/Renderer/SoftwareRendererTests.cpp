@@ -1031,10 +1031,12 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		FColor* Picture = Frame.GetData();
 		for (int32 I = 0; I < 640 * 480; ++I)
 		{
-			// Dark and bright bands of every alpha above a backdrop of one colour.
+			// Dark and bright bands of every alpha above a backdrop of one colour; just above it,
+			// rows of that colour only at the first of every eight pixels from the picture's edge.
 			const uint32 Hash = (uint32)I * 2654435761u;
 			const uint8 Level = (uint8)(I / 640 % 64 < 32 ? Hash >> 27 : Hash >> 24);
-			Picture[I] = I / 640 >= 400 ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+			const bool bBackdrop = I / 640 >= 400 || (I / 640 >= 370 && (I % 640 - (int32)Case.X) % 8 == 0);
+			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
