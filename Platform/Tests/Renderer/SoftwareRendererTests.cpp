@@ -600,6 +600,78 @@ TEST_F(FRenderFixture, KeptLinesOfTextGiveThePixelsOfFreshOnes)
 	}
 }
 
+// A line over a picture keeps the pixels under its ink and those it left once they held still:
+// drawn again over the same pixels it copies them back; over anything else (the picture or the
+// frame under a translucent one changed, the line moved, recoloured, clipped otherwise) it must
+// give the pixels a renderer that never saw it gives, however many frames it stays so.
+TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
+{
+	const FSlateImageBrush Busy(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	FSlateFontInfo Outlined = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 12.f);
+	Outlined.OutlineSettings = FFontOutlineSettings(1, FLinearColor(0.1f, 0.f, 0.2f, 0.8f));
+	struct FStep
+	{
+		const char* What;
+		FLinearColor Under = FLinearColor(1.f, 1.f, 1.f, 1.f);
+		FLinearColor Clear = Backdrop;
+		FLinearColor Ink = FLinearColor(1.f, 1.f, 0.9f, 0.95f);
+		float X = 6.f;
+		float ClipRight = 120.f;
+	};
+	FStep Steps[9];
+	Steps[0].What = "first frames";
+	Steps[1].What = "the picture tinted";
+	Steps[1].Under = FLinearColor(0.6f, 1.f, 0.8f, 1.f);
+	Steps[2].What = "a translucent picture";
+	Steps[2].Under = FLinearColor(1.f, 1.f, 1.f, 0.5f);
+	Steps[3].What = "the frame under the translucent picture changed";
+	Steps[3].Under = Steps[2].Under;
+	Steps[3].Clear = FLinearColor(0.4f, 0.1f, 0.1f, 1.f);
+	Steps[4].What = "recoloured";
+	Steps[4].Ink = FLinearColor(0.1f, 0.9f, 1.f, 0.7f);
+	Steps[5].What = "moved by a pixel";
+	Steps[5].X = 7.f;
+	Steps[6].What = "clipped";
+	Steps[6].ClipRight = 50.f;
+	Steps[7].What = "a dark line";
+	Steps[7].Ink = FLinearColor(0.f, 0.f, 0.05f, 1.f);
+	Steps[8].What = "back as it was";
+	auto Paint = [&](FSlateSoftwareRenderer& With, const FStep& Step)
+	{
+		List.ResetElementList();
+		// The label starts over a flat panel and runs onto the picture.
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 40.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.3f, 0.1f, 0.2f, 1.f));
+		FSlateDrawElement::MakeBox(List, 0, Box(30.f, 0.f, 90.f, 40.f), &Busy, ESlateDrawEffect::None, Step.Under);
+		List.PushClip(FSlateClippingZone(FSlateRect(0.f, 0.f, Step.ClipRight, 40.f)));
+		FSlateDrawElement::MakeText(List, 1, Box(Step.X, 2.f, 110.f, 20.f), FString(TEXT("Wavy fjord quiz")), Font, ESlateDrawEffect::None, Step.Ink);
+		FSlateDrawElement::MakeText(List, 1, Box(Step.X + 4.f, 20.f, 110.f, 20.f), FString(TEXT("AVAST ye")), Outlined, ESlateDrawEffect::None, Step.Ink);
+		List.PopClip();
+		Frame.Resize(128, 40);
+		Frame.Clear(Step.Clear);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	bool bKept = false;
+	for (const FStep& Step : Steps)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Paint(Fresh, Step);
+		// Three frames: one to see it is over a picture, one to see what is under held still, and
+		// one drawn from what was kept.
+		for (int32 Frame = 0; Frame < 3; ++Frame)
+		{
+			EXPECT_EQ(CountDifferentPixels(Paint(Renderer, Step), Expected), 0) << Step.What << ", frame " << Frame;
+		}
+		bKept |= Renderer.GetKeptTextMemoryBytes() > 0;
+	}
+	EXPECT_TRUE(bKept) << "no line was kept: the steps show nothing";
+	// Lines not drawn any more let go of what they kept.
+	List.ResetElementList();
+	Render(128, 40);
+	EXPECT_EQ(Renderer.GetKeptTextMemoryBytes(), (SIZE_T)0);
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);
@@ -959,10 +1031,12 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		FColor* Picture = Frame.GetData();
 		for (int32 I = 0; I < 640 * 480; ++I)
 		{
-			// Dark and bright bands of every alpha above a backdrop of one colour.
+			// Dark and bright bands of every alpha above a backdrop of one colour; just above it,
+			// rows of that colour only at the first of every eight pixels from the picture's edge.
 			const uint32 Hash = (uint32)I * 2654435761u;
 			const uint8 Level = (uint8)(I / 640 % 64 < 32 ? Hash >> 27 : Hash >> 24);
-			Picture[I] = I / 640 >= 400 ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+			const bool bBackdrop = I / 640 >= 400 || (I / 640 >= 370 && (I % 640 - (int32)Case.X) % 8 == 0);
+			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
@@ -1679,6 +1753,19 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 										FString::Printf(TEXT("Option %d — on"), Row), Small);
 		}
 	};
+	// Labels over pictures, still from the second frame on: the last frames copy back what the
+	// lines kept.
+	auto Captions = [&](int32 Step)
+	{
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &OpaqueBrush);
+		FSlateDrawElement::MakeBox(List, 1, Box(90.f + (float)FMath::Min(Step, 1) * 7.f, 60.f, 500.f, 300.f), &PictureBrush);
+		FSlateDrawElement::MakeText(List, 2, Box(20.f, 3.f, 760.f, 60.f), FString(TEXT("Graphics & Sound")), Big);
+		for (int32 Row = 0; Row < 30; ++Row)
+		{
+			FSlateDrawElement::MakeText(List, 2, Box(14.f + (float)(Row % 3) * 260.f, 90.f + (float)(Row / 3) * 37.f, 240.f, 20.f),
+										FString::Printf(TEXT("Option %d — on"), Row), Small);
+		}
+	};
 	// Opaque tiles over pictures: what they hide is left out, found through the grid of cells.
 	auto Tiles = [&](int32 Step)
 	{
@@ -1713,16 +1800,20 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 		const char* What;
 		TFunction<void(int32)> Scene;
 		EDraw How;
+		// Its last frames draw lines from what they kept, alone and in bands.
+		bool bKeepsText = false;
 	};
 	const FCase Cases[] = {
 		{"pictures, boxes and shapes", Pictures, EDraw::Whole},
 		{"text", Labels, EDraw::Whole},
+		{"text over pictures", Captions, EDraw::Whole, true},
 		{"covers", Tiles, EDraw::Whole},
 		{"blurs", Dialog, EDraw::Whole},
 		{"a kept start of the list", Dialog, EDraw::Cleared},
 		{"a kept start without blurs", Labels, EDraw::Cleared},
 		{"damage", Pictures, EDraw::Damage},
 		{"damaged text", Labels, EDraw::Damage},
+		{"damaged text over pictures", Captions, EDraw::Damage},
 		{"damage under a blur", Dialog, EDraw::Damage},
 	};
 	auto Draw = [&](FSlateSoftwareRenderer& With, const FCase& Case, int32 Step)
@@ -1768,6 +1859,11 @@ TEST_F(FRenderFixture, AFrameDrawnInBandsIsTheFrameOneThreadDraws)
 					First = Expected[I] == Actual[I] ? -1 : I;
 				}
 				EXPECT_EQ(CountDifferentPixels(Expected, Actual), 0) << Case.What << " in " << Bands << " bands, frame " << Step << ", first at (" << First % W << ", " << First / W << ")";
+			}
+			if (Case.bKeepsText)
+			{
+				EXPECT_GT(Alone.GetKeptTextMemoryBytes(), (SIZE_T)0) << Case.What << ": no line kept alone";
+				EXPECT_GT(Banded.GetKeptTextMemoryBytes(), (SIZE_T)0) << Case.What << ": no line kept in " << Bands << " bands";
 			}
 		}
 	}

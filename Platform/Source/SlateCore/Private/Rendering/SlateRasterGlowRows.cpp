@@ -1,8 +1,9 @@
 // A glow blown up behind a screen, blended a row at a time straight from its kept row of texels:
 // sixteen pixels' samples made in registers from the few texels they lie between, blended over the
-// frame's pixels decoded by word shuffles, and encoded from the first 512 buckets of the encode
-// table held in registers when they are all that dark (as a glow over a dimmed screen is), by the
-// search of the sRGB steps when not. To the bit what the column lerp and the span blend give.
+// frame's pixels decoded by word shuffles (once for a run of pixels of one colour), and encoded from
+// the first 512 buckets of the encode table held in registers when they are all that dark (as a
+// glow over a dimmed screen is), by the search of the sRGB steps when not. To the bit what the
+// column lerp and the span blend give.
 #include "SlateRasterGlowRows.h"
 #include "SlateRasterFlatRuns.h"
 #include "SlateRasterSrgbSearch.h"
@@ -72,15 +73,20 @@ namespace SlateRaster
 			return _mm512_or_si512(_mm512_slli_epi16(High, 8), _mm512_srli_epi16(Sum2, 8));
 		}
 
-		// The encode table's bucket of each colour lane: S + (D * (65535 - A) + 32767) >> 16, at
-		// most 65535, over the frame's pixels decoded.
-		SLATE_GLOW_TARGET FORCEINLINE __m512i BlendBuckets(const FGlowKernel& K, const __m512i& Sample, const __m256i& Dest)
+		// Eight of the frame's pixels decoded to linear light, four 16-bit channels a pixel.
+		SLATE_GLOW_TARGET FORCEINLINE __m512i DecodeDest(const FGlowKernel& K, const __m256i& Dest)
 		{
 			const __m512i Index = _mm512_cvtepu8_epi16(Dest);
 			const __mmask32 Bit6 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(64));
 			const __m512i LowHalf = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(K.Linear[0], Index, K.Linear[1]), _mm512_permutex2var_epi16(K.Linear[2], Index, K.Linear[3]));
 			const __m512i HighHalf = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(K.Linear[4], Index, K.Linear[5]), _mm512_permutex2var_epi16(K.Linear[6], Index, K.Linear[7]));
-			const __m512i DestLinear = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(Index, _mm512_set1_epi16(128)), LowHalf, HighHalf);
+			return _mm512_mask_blend_epi16(_mm512_test_epi16_mask(Index, _mm512_set1_epi16(128)), LowHalf, HighHalf);
+		}
+
+		// The encode table's bucket of each colour lane: S + (D * (65535 - A) + 32767) >> 16, at
+		// most 65535, over the frame's pixels decoded.
+		SLATE_GLOW_TARGET FORCEINLINE __m512i BlendBuckets(const FGlowKernel& K, const __m512i& Sample, const __m512i& DestLinear)
+		{
 			const __m512i Inv = _mm512_xor_si512(_mm512_permutexvar_epi16(K.SpreadAlpha, Sample), _mm512_set1_epi16(-1));
 			const __mmask32 Carry = _mm512_cmpgt_epu16_mask(_mm512_mullo_epi16(DestLinear, Inv), _mm512_set1_epi16((short)32768));
 			const __m512i Under = _mm512_mulhi_epu16(DestLinear, Inv);
@@ -119,6 +125,10 @@ namespace SlateRaster
 			LoadGlowKernel(T, K);
 			const FSrgbSteps& Steps = GetSrgbSteps();
 			const int32 NumBlocks = (Count + 7) / 8;
+			// Under a glow lies mostly a backdrop of one colour: eight pixels like the eight before
+			// take their decode.
+			__m256i LastDest = _mm256_setzero_si256();
+			__m512i LastLinear = DecodeDest(K, LastDest);
 			for (int32 Block = 0; Block < NumBlocks; Block += 2)
 			{
 				__m512i Sample[2];
@@ -146,7 +156,12 @@ namespace SlateRaster
 				for (int32 V = 0; V < 2; ++V)
 				{
 					Dest[V] = _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
-					Bucket[V] = BlendBuckets(K, Sample[V], Dest[V]);
+					if (_mm256_cmpneq_epi32_mask(Dest[V], LastDest) != 0)
+					{
+						LastDest = Dest[V];
+						LastLinear = DecodeDest(K, LastDest);
+					}
+					Bucket[V] = BlendBuckets(K, Sample[V], LastLinear);
 					Bright |= _mm512_cmpge_epu16_mask(Bucket[V], _mm512_set1_epi16(DarkBuckets)) & ~AlphaLanes;
 				}
 				__m256i Bytes[2];

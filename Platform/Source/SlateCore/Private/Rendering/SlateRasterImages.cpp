@@ -32,16 +32,29 @@ const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FS
 	Digest.Texture = Texture;
 	const uint16* Texels = Texture->GetLinearPremultiplied16();
 	const int64 Count = (int64)Texture->GetWidth() * Texture->GetHeight();
-	uint64 Hash = 0xcbf29ce484222325ull;
+	// Four texels at a time, each into a hash of its own, so the multiplies do not wait on each
+	// other: a big picture is hashed every frame it is drawn.
+	uint64 Lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull};
 	uint32 AllAlpha = 65535u;
-	for (int64 I = 0; I < Count; ++I)
+	int64 I = 0;
+	for (; I + 4 <= Count; I += 4)
+	{
+		for (int32 L = 0; L < 4; ++L)
+		{
+			uint64 Word;
+			__builtin_memcpy(&Word, Texels + (I + L) * 4, sizeof(Word));
+			Lanes[L] = (Lanes[L] ^ Word) * 0x100000001b3ull + (Lanes[L] >> 29);
+			AllAlpha &= Texels[(I + L) * 4 + 3];
+		}
+	}
+	for (; I < Count; ++I)
 	{
 		uint64 Word;
 		__builtin_memcpy(&Word, Texels + I * 4, sizeof(Word));
-		Hash = (Hash ^ Word) * 0x100000001b3ull + (Hash >> 29);
+		Lanes[0] = (Lanes[0] ^ Word) * 0x100000001b3ull + (Lanes[0] >> 29);
 		AllAlpha &= Texels[I * 4 + 3];
 	}
-	Digest.Hash = Hash;
+	Digest.Hash = MixHash(MixHash(Lanes[0], Lanes[1]), MixHash(Lanes[2], Lanes[3]));
 	Digest.bOpaque = Count > 0 && AllAlpha == 65535u;
 	return Digest;
 }

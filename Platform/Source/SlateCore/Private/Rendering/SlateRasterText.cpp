@@ -1,7 +1,9 @@
 // Text: each line shaped by the font cache, then its glyphs' coverage blitted on whole pixels (eight
 // pixels at a time where the processor allows, remembering blends over flat panels) or, under a
-// transform, mapped through the quad coverage stage. Outlines are a pass of their own beneath.
+// transform, mapped through the quad coverage stage. Outlines are a pass of their own beneath. A
+// line over a picture that stays as it was copies back the pixels it left there.
 #include "Fonts/FontCache.h"
+#include "SlateRasterFlatRuns.h"
 #include "SlateRasterQuad.h"
 
 using namespace SlateRaster;
@@ -134,6 +136,7 @@ public:
 	// through its table, over anything else (a picture, the glyph before) by the wide blend.
 	void Row(FColor* Out, const uint8* Coverage, int32 Count, const FPremul& Premul)
 	{
+		++BusyRows;
 		SlateColorTables::FPackedPixel* Words = reinterpret_cast<SlateColorTables::FPackedPixel*>(Out);
 		// Eights to blend wide are gathered into one call: over a picture a whole row is.
 		int32 Wide = -1;
@@ -201,6 +204,9 @@ public:
 		}
 		return true;
 	}
+
+	// Rows blended by Row, over pixels of more than one colour, since the blend was made.
+	int32 BusyRows = 0;
 
 private:
 	void BlendPixels(FColor* Out, const uint8* Coverage, int32 Count, const FPremul& Premul) const
@@ -277,6 +283,14 @@ void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, con
 	}
 	Line.bOverlap = false;
 	Line.bBoxOnly = false;
+	// Pixels left by another mask are not this one's.
+	LineResultBytes -= Line.GetResultBytes();
+	Line.bOverBusy = false;
+	Line.UnderHash = 0;
+	Line.bInkedRuns = false;
+	Line.InkedRuns.Empty();
+	Line.Under.Empty();
+	Line.Over.Empty();
 	if (LineGlyphs.Num() == 0)
 	{
 		Line.X0 = Line.Y0 = Line.Width = Line.Height = 0;
@@ -344,6 +358,16 @@ void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, con
 	}
 }
 
+SIZE_T FSlateRasterizer::GetKeptTextMemoryBytes() const
+{
+	SIZE_T Bytes = LineResultBytes;
+	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
+	{
+		Bytes += Band->LineResultBytes;
+	}
+	return Bytes;
+}
+
 void FSlateRasterizer::IndexLineMasks()
 {
 	int32 Slots = 64;
@@ -375,16 +399,18 @@ void FSlateRasterizer::DropUnusedLineMasks()
 	if (LineMasks.Num() != Before)
 	{
 		LineMaskBytes = 0;
+		LineResultBytes = 0;
 		for (const FLineMask& Line : LineMasks)
 		{
 			LineMaskBytes += Line.GetAllocatedBytes();
+			LineResultBytes += Line.GetResultBytes();
 		}
 		IndexLineMasks();
 	}
 }
 
-const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX,
-																  float BaselineY, float PixelSize, int32 PassOutline, const FClip& Clip)
+FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX,
+															float BaselineY, float PixelSize, int32 PassOutline, const FClip& Clip)
 {
 	uint64 Key = MixHash(0x3c6ef372u, (uint64)(UPTRINT)Shaped.Get());
 	Key = MixHash(Key, FloatBits(OriginX) | (FloatBits(BaselineY) << 32));
@@ -459,7 +485,7 @@ const FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCach
 void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
 									int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const FPremul& Color)
 {
-	const FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip);
+	FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip);
 	if (Line.bBoxOnly)
 	{
 		return;
@@ -495,21 +521,175 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 	const int32 Y1 = FMath::Min(Line.Y0 + Line.Height, Clip.Y1);
 	const int32 ClipFirst = Clip.X0 - Line.X0;
 	const int32 ClipEnd = Clip.X1 - Line.X0;
-	for (int32 Y = Y0; Y < Y1; ++Y)
+	// Body(Out, Coverage, Count) for each row's ink span inside the clip, in order.
+	auto ForSpans = [&](auto&& Body)
 	{
-		const int32 Row = Y - Line.Y0;
-		const int32 First = FMath::Max(Line.Ink[Row * 2], ClipFirst);
-		const int32 End = FMath::Min(Line.Ink[Row * 2 + 1], ClipEnd);
-		if (End <= First)
+		for (int32 Y = Y0; Y < Y1; ++Y)
 		{
-			continue;
+			const int32 Row = Y - Line.Y0;
+			const int32 First = FMath::Max(Line.Ink[Row * 2], ClipFirst);
+			const int32 End = FMath::Min(Line.Ink[Row * 2 + 1], ClipEnd);
+			if (End > First)
+			{
+				Body(Pixels + (int64)Y * FrameWidth + Line.X0 + First, Line.Coverage.GetData() + (int64)Row * Line.Width + First, End - First);
+			}
 		}
-		FColor* Out = Pixels + (int64)Y * FrameWidth + Line.X0 + First;
-		const uint8* Coverage = Line.Coverage.GetData() + (int64)Row * Line.Width + First;
-		if (!Blend.FlatRow(Out, Coverage, End - First))
+	};
+	// Body(Out, Count) for each run of inked pixels the line keeps, in order.
+	auto ForInked = [&](auto&& Body)
+	{
+		const int32* Run = Line.InkedRuns.GetData();
+		for (int32 I = 0; I < Line.InkedRuns.Num(); I += 3)
 		{
-			Blend.Row(Out, Coverage, End - First, Color);
+			Body(Pixels + (int64)(Line.Y0 + Run[I]) * FrameWidth + Line.X0 + Run[I + 1], Run[I + 2] - Run[I + 1]);
 		}
+	};
+	const uint32 ColorWords[4] = {Color.B, Color.G, Color.R, Color.A};
+	const int32 ClipWords[4] = {Clip.X0, Clip.X1, Y0, Y1};
+	const bool bSameClip = std::memcmp(Line.ResultClip, ClipWords, sizeof(ClipWords)) == 0;
+	const bool bSameDraw = bSameClip && std::memcmp(Line.ResultColor, ColorWords, sizeof(ColorWords)) == 0;
+	// The scratch line is another line each draw; the plain blends keep nothing.
+	const bool bMayKeep = &Line != &ScratchLine && UseFlatRunKernels();
+	if (bMayKeep && bSameDraw && Line.Over.Num() > 0)
+	{
+		int64 At = 0;
+		bool bSame = true;
+		ForInked(
+			[&](FColor* Out, int32 Count)
+			{
+				bSame = bSame && std::memcmp(Out, Line.Under.GetData() + At, (size_t)Count * sizeof(FColor)) == 0;
+				At += Count;
+			});
+		if (bSame)
+		{
+			At = 0;
+			ForInked(
+				[&](FColor* Out, int32 Count)
+				{
+					std::memcpy(static_cast<void*>(Out), Line.Over.GetData() + At, (size_t)Count * sizeof(FColor));
+					At += Count;
+				});
+			return;
+		}
+	}
+	// Over pixels of one colour the blend is a table lookup a pixel: nothing is worth keeping.
+	// Over others, what lies under is hashed, and kept only when it held still since last time.
+	bool bKeep = false;
+	if (bMayKeep && Line.bOverBusy)
+	{
+		LineResultBytes -= Line.GetResultBytes();
+		if (!bSameClip || !Line.bInkedRuns)
+		{
+			// Runs of inked pixels, split where at least InkedGap pixels of no ink lie between:
+			// a shorter gap costs less to copy than a run of its own.
+			constexpr int32 InkedGap = 16;
+			Line.InkedRuns.Reset();
+			for (int32 Y = Y0; Y < Y1; ++Y)
+			{
+				const int32 Row = Y - Line.Y0;
+				const int32 First = FMath::Max(Line.Ink[Row * 2], ClipFirst);
+				const int32 End = FMath::Min(Line.Ink[Row * 2 + 1], ClipEnd);
+				const uint8* Coverage = Line.Coverage.GetData() + (int64)Row * Line.Width;
+				int32 RunBegin = -1;
+				int32 LastInked = -1;
+				for (int32 X = First; X < End; ++X)
+				{
+					if (Coverage[X] == 0)
+					{
+						continue;
+					}
+					if (RunBegin >= 0 && X - LastInked > InkedGap)
+					{
+						Line.InkedRuns.Append({Row, RunBegin, LastInked + 1});
+						RunBegin = -1;
+					}
+					RunBegin = RunBegin < 0 ? X : RunBegin;
+					LastInked = X;
+				}
+				if (RunBegin >= 0)
+				{
+					Line.InkedRuns.Append({Row, RunBegin, LastInked + 1});
+				}
+			}
+			Line.bInkedRuns = true;
+		}
+		uint64 Lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0x7f4a7c159e3779b9ull};
+		int64 Total = 0;
+		ForInked(
+			[&](FColor* Out, int32 Count)
+			{
+				// Four lanes of words side by side, so the multiplies do not wait on each other.
+				const uint8* Bytes = reinterpret_cast<const uint8*>(Out);
+				const int64 Size = (int64)Count * (int64)sizeof(FColor);
+				int64 I = 0;
+				for (; I + 32 <= Size; I += 32)
+				{
+					for (int32 L = 0; L < 4; ++L)
+					{
+						uint64 Word;
+						__builtin_memcpy(&Word, Bytes + I + L * 8, sizeof(Word));
+						Lanes[L] = (Lanes[L] ^ Word) * 0x100000001b3ull;
+					}
+				}
+				for (; I + 4 <= Size; I += 4)
+				{
+					uint32 Word;
+					__builtin_memcpy(&Word, Bytes + I, sizeof(Word));
+					Lanes[0] = (Lanes[0] ^ Word) * 0x100000001b3ull;
+				}
+				// Where a row ends matters as much as what it holds.
+				Lanes[1] = (Lanes[1] ^ (uint64)Size) * 0x100000001b3ull;
+				Total += Count;
+			});
+		uint64 Hash = MixHash(MixHash(Lanes[0], Lanes[1]), MixHash(Lanes[2], Lanes[3]));
+		Hash = MixHash(Hash, (uint64)Total);
+		const bool bStill = bSameDraw && Hash == Line.UnderHash;
+		Line.UnderHash = Hash;
+		std::memcpy(Line.ResultColor, ColorWords, sizeof(ColorWords));
+		std::memcpy(Line.ResultClip, ClipWords, sizeof(ClipWords));
+		const SIZE_T Bytes = (SIZE_T)Total * 2 * sizeof(FColor);
+		if (bStill && LineResultBytes + Bytes <= LineResultMaxBytes)
+		{
+			bKeep = true;
+			Line.Under.SetNumUninitialized((int32)Total, false);
+			Line.Over.SetNumUninitialized((int32)Total, false);
+			int64 At = 0;
+			ForInked(
+				[&](FColor* Out, int32 Count)
+				{
+					std::memcpy(Line.Under.GetData() + At, Out, (size_t)Count * sizeof(FColor));
+					At += Count;
+				});
+		}
+		else
+		{
+			Line.Under.Empty();
+			Line.Over.Empty();
+		}
+		LineResultBytes += Line.GetResultBytes();
+	}
+	const int32 BusyBefore = Blend.BusyRows;
+	ForSpans(
+		[&](FColor* Out, const uint8* Coverage, int32 Count)
+		{
+			if (!Blend.FlatRow(Out, Coverage, Count))
+			{
+				Blend.Row(Out, Coverage, Count, Color);
+			}
+		});
+	if (bMayKeep)
+	{
+		Line.bOverBusy = Blend.BusyRows != BusyBefore;
+	}
+	if (bKeep)
+	{
+		int64 At = 0;
+		ForInked(
+			[&](FColor* Out, int32 Count)
+			{
+				std::memcpy(Line.Over.GetData() + At, Out, (size_t)Count * sizeof(FColor));
+				At += Count;
+			});
 	}
 }
 

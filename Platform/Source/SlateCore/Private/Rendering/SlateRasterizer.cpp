@@ -629,10 +629,10 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 
 SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 {
-	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes;
+	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes + LineResultBytes;
 	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
 	{
-		Bytes += Band->LineMaskBytes;
+		Bytes += Band->LineMaskBytes + Band->LineResultBytes;
 	}
 	return Bytes;
 }
@@ -713,6 +713,7 @@ void FSlateRasterizer::ReleaseMemory()
 	LineMaskSlots.Empty();
 	LineMaskSlots.Shrink();
 	LineMaskBytes = 0;
+	LineResultBytes = 0;
 	ScratchLine = FLineMask();
 	LineGlyphs.Empty();
 	LineGlyphs.Shrink();

@@ -113,6 +113,8 @@ public:
 	int32 GetElementsReusedLastDraw() const { return ReusedLastDraw; }
 	SIZE_T GetReusedPixelMemoryBytes() const { return (SIZE_T)Prefix.Pixels.Max() * sizeof(FColor); }
 	SIZE_T GetKeptPictureMemoryBytes() const;
+	// The pixels under and over the ink of lines kept over pictures, of every band.
+	SIZE_T GetKeptTextMemoryBytes() const;
 	// What the draws keep between frames: blurs, kept pictures and text line masks, of every band.
 	SIZE_T GetHeldMemoryBytes() const;
 	// Hands the heap's free pages back if a rasterizer let go of several megabytes since the
@@ -391,6 +393,21 @@ private:
 		// Per row, the first column with ink and the one past the last (none: first >= end).
 		TArray<int32> Ink;
 		SIZE_T GetAllocatedBytes() const { return (SIZE_T)Coverage.Max() + (SIZE_T)Ink.Max() * sizeof(int32); }
+		// A line over pixels of more than one colour (a label over a picture) blends every one of its
+		// pixels on its own. Once what lies under it held still from one draw to the next, the
+		// pixels of its ink spans are kept as they were under it and as it left them: while they are
+		// found again under it, in the same colour and clip, its pixels are copied back.
+		bool bOverBusy = false;
+		uint64 UnderHash = 0;
+		uint32 ResultColor[4] = {};
+		int32 ResultClip[4] = {};
+		// The pixels kept, as runs of inked ones in ResultClip (row, first column, end column): the
+		// wide gaps between them are left as they are by the blend and need no keeping.
+		bool bInkedRuns = false;
+		TArray<int32> InkedRuns;
+		TArray<FColor> Under;
+		TArray<FColor> Over;
+		SIZE_T GetResultBytes() const { return ((SIZE_T)Under.Max() + (SIZE_T)Over.Max()) * sizeof(FColor) + (SIZE_T)InkedRuns.Max() * sizeof(int32); }
 	};
 	TArray<FLineMask> LineMasks;
 	// Open addressing over LineMasks by key: -1 is an empty slot.
@@ -405,8 +422,12 @@ private:
 	static constexpr int32 LineMaskMaxLines = 4096;
 	// A line bigger than this (a huge heading) is blended glyph by glyph rather than put together.
 	static constexpr int64 LineMaskMaxPixels = 256 * 1024;
-	const FLineMask& FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
-								  int32 PassOutline, const FClip& Clip);
+	// What the kept lines' pixels under and over them hold, and at most: the labels of a screen over
+	// a picture.
+	SIZE_T LineResultBytes = 0;
+	static constexpr SIZE_T LineResultMaxBytes = 4 * 1024 * 1024;
+	FLineMask& FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
+							int32 PassOutline, const FClip& Clip);
 	void MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, const FClip& Clip);
 	static bool LineMeetsClip(const FLineMask& Line, const FClip& Clip)
 	{

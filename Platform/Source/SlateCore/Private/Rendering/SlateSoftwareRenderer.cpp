@@ -149,6 +149,11 @@ SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
 	return Rasterizer->GetKeptPictureMemoryBytes();
 }
 
+SIZE_T FSlateSoftwareRenderer::GetKeptTextMemoryBytes() const
+{
+	return Rasterizer->GetKeptTextMemoryBytes();
+}
+
 void FSlateSoftwareRenderer::SetDisplayGamma(float InGamma)
 {
 	const float NewGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;

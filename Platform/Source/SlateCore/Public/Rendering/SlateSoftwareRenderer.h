@@ -111,6 +111,8 @@ public:
 	bool HasPostProcess() const { return !(bGammaIdentity && bColorMatrixIdentity); }
 	// What kept pictures hold now: samples and the pixels under and over them.
 	SIZE_T GetKeptPictureMemoryBytes() const;
+	// What lines of text over pictures hold now: the pixels under and over their ink.
+	SIZE_T GetKeptTextMemoryBytes() const;
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
