@@ -239,7 +239,8 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 
 	const bool bTiled = Element.Tiling != ESlateBrushTileType::NoTile;
 	const bool bDisabled = HasDrawEffect(Element.Effects, ESlateDrawEffect::DisabledEffect);
-	if (bUpright && bSnap && Clip.NumStencils == 0 && !bTiled && !bDisabled && DrawTexturedUpright(Element, Clip, Tint, bSliced, bBorder))
+	if (bUpright && bSnap && Clip.NumStencils == 0 && !bTiled && !bDisabled &&
+		((bSliced && !bBorder && DrawRoundedUpright(Element, Clip, Tint)) || DrawTexturedUpright(Element, Clip, Tint, bSliced, bBorder)))
 	{
 		return;
 	}

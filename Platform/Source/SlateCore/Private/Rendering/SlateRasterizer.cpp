@@ -629,10 +629,10 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 
 SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 {
-	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes;
+	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes + GetRoundedCornerBytes();
 	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
 	{
-		Bytes += Band->LineMaskBytes;
+		Bytes += Band->LineMaskBytes + Band->GetRoundedCornerBytes();
 	}
 	return Bytes;
 }
@@ -716,5 +716,6 @@ void FSlateRasterizer::ReleaseMemory()
 	ScratchLine = FLineMask();
 	LineGlyphs.Empty();
 	LineGlyphs.Shrink();
+	RoundedCorners.Reset();
 	TrimHeapAfterRelease(true);
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 struct FGlyphBitmap;
+struct FRoundedCornerRows;
 class FSlateFontCache;
 struct FShapedGlyphSequence;
 namespace SlateRaster
@@ -212,6 +213,13 @@ private:
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
+	// The same for a nine-sliced box (not a border) whose middle is one colour along each row and
+	// whose middle rows are all alike, a rounded panel: those rows are worked out once. False when
+	// the box is not one of those.
+	bool DrawRoundedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint);
+	// The corner rows of rounded boxes, kept between boxes and frames.
+	TSharedPtr<FRoundedCornerRows> RoundedCorners;
+	SIZE_T GetRoundedCornerBytes() const;
 	// A rectangle of whole pixels an element later in the draw order paints opaque whatever lies
 	// under it: pixels of earlier elements there are never seen. Covers of one run share a run
 	// number; a kept copy of the frame between two elements starts a new run, since that copy must
