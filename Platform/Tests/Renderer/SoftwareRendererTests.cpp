@@ -568,10 +568,10 @@ TEST_F(FRenderFixture, RoundedBoxesFromKeptRowsGiveThePixelsOfTheGeneralPath)
 			const FCase& Case = Cases[I];
 			if (Case.bClipped)
 			{
-				List.PushClip(FSlateClippingZone(FSlateRect(Case.X + 9.f, Case.Y + 3.f, Case.X + Case.W + 20.f, Case.Y + Case.H - 7.f)));
+				List.PushClip(FSlateClippingZone(FSlateRect(Case.X + 9.f, Case.Y + 3.f, Case.X + Case.W + 20.f, Case.Y + Case.H - (Step == 3 ? 1.f : 7.f))));
 			}
 			FSlateDrawElement::MakeBox(List, 1 + I % 2, Box(Case.X + (float)(Step % 2), Case.Y, Case.W, Case.H), &Brushes[I], ESlateDrawEffect::None,
-									   FLinearColor(0.2f + 0.05f * (float)I, 0.4f, 0.7f, Case.Alpha));
+									   FLinearColor(0.2f + 0.05f * (float)I + (Step == 3 && !Case.bClipped ? 0.1f : 0.f), 0.4f, 0.7f, Case.Alpha));
 			if (Case.bClipped)
 			{
 				List.PopClip();
@@ -594,7 +594,8 @@ TEST_F(FRenderFixture, RoundedBoxesFromKeptRowsGiveThePixelsOfTheGeneralPath)
 	FSlateSoftwareRenderer OneThread;
 	OneThread.SetElementBands(1);
 	FSlateSoftwareRenderer* Renderers[] = {&Renderer, &OneThread};
-	// Frames moved by a pixel and back find the corners kept by the frame before.
+	// Frames moved by a pixel and back find the boxes and corners kept by the frame before; in the
+	// last one, boxes where the second's were take other colours or another clip.
 	for (int32 Step = 0; Step < 4; ++Step)
 	{
 		if (Step == 2)

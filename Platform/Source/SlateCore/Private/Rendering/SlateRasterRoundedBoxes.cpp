@@ -254,6 +254,8 @@ struct FRoundedCornerRows
 	{
 		FCornerKey Key;
 		uint64 LastUsed = 0;
+		// Changes whenever the slot is given to other rows, so a box that kept it finds out.
+		uint32 Generation = 0;
 		TArray<FCornerRun> Runs;
 		// Row R's runs are Runs[RowStarts[R], RowStarts[R + 1]).
 		TArray<int32> RowStarts;
@@ -263,72 +265,135 @@ struct FRoundedCornerRows
 			return (SIZE_T)Runs.Max() * sizeof(FCornerRun) + (SIZE_T)RowStarts.Max() * sizeof(int32) + (SIZE_T)Samples.Max() * sizeof(uint16);
 		}
 	};
-	// Enough for the corners of a few busy screens of panels in colours of their own.
-	static constexpr int32 MaxEntries = 256;
+	// Enough for the corners of a few busy screens of panels in colours of their own; a band's
+	// rasterizer draws a share of them only.
+	static constexpr int32 WholeFrameEntries = 256;
+	static constexpr int32 BandEntries = 64;
+	int32 MaxEntries = WholeFrameEntries;
 	TArray<FEntry> Entries;
 	std::unordered_map<uint64, int32> Index;
 	uint64 Stamp = 0;
 
-	SIZE_T GetAllocatedBytes() const
+	// A box as it was set up the last time it was drawn where it was, with the tint it had: its
+	// pieces, the runs of its middle rows and the corner rows it takes. Most boxes stay put.
+	constexpr static int32 BoxKeyWords = 14;
+	struct FBoxKey
 	{
-		SIZE_T Bytes = (SIZE_T)Entries.Max() * sizeof(FEntry) + Index.size() * (sizeof(uint64) + sizeof(int32) + 2 * sizeof(void*));
-		for (const FEntry& Entry : Entries)
+		int64 Words[BoxKeyWords] = {};
+		bool operator==(const FBoxKey& Other) const { return std::memcmp(Words, Other.Words, sizeof(Words)) == 0; }
+		uint64 Hash() const
 		{
-			Bytes += Entry.GetAllocatedBytes();
+			uint64 H = 0x9e3779b97f4a7c15ull;
+			for (int64 Word : Words)
+			{
+				H = MixHash(H, (uint64)Word);
+			}
+			return H;
 		}
-		return Bytes;
-	}
+	};
+	struct FBox
+	{
+		FBoxKey Key;
+		uint64 LastUsed = 0;
+		// Whether it is a box this path draws at all.
+		bool bShortcut = false;
+		FAxisPiece PiecesX[3];
+		FAxisPiece PiecesY[3];
+		// The corner entries of its top and bottom rows (-1: none), as they were when taken.
+		int32 Corners[3] = {-1, -1, -1};
+		uint32 CornerGenerations[3] = {};
+		TArray<FRowRun> MiddleRuns;
+		// Where in MiddleSpans each texel span of MiddleRuns starts (a kept box moves in memory).
+		TArray<int32> MiddleTexelsAt;
+		TArray<uint16> MiddleSpans;
+		SIZE_T GetAllocatedBytes() const
+		{
+			return (SIZE_T)MiddleRuns.Max() * sizeof(FRowRun) + (SIZE_T)MiddleTexelsAt.Max() * sizeof(int32) + (SIZE_T)MiddleSpans.Max() * sizeof(uint16);
+		}
+	};
+	static constexpr int32 WholeFrameBoxes = 1024;
+	static constexpr int32 BandBoxes = 256;
+	int32 MaxBoxes = WholeFrameBoxes;
+	TArray<FBox> Boxes;
+	std::unordered_map<uint64, int32> BoxIndex;
 
-	// The entry for Key, and whether it holds its rows already; null when none can be had.
-	FEntry* Find(const FCornerKey& Key, bool& bOutMade)
+	// The slot for Key in Slots (found through SlotIndex, at most MaxSlots of them), and whether
+	// it was there already; -1 when none can be had. Slots stamped with Stamp are never taken.
+	template <typename TSlot, typename TKey>
+	int32 FindSlot(TArray<TSlot>& Slots, std::unordered_map<uint64, int32>& SlotIndex, int32 MaxSlots, const TKey& Key, bool& bOutFound)
 	{
 		const uint64 Hash = Key.Hash();
-		auto Found = Index.find(Hash);
-		if (Found != Index.end() && Entries[Found->second].Key == Key)
+		auto Found = SlotIndex.find(Hash);
+		if (Found != SlotIndex.end() && Slots[Found->second].Key == Key)
 		{
-			FEntry& Entry = Entries[Found->second];
-			Entry.LastUsed = Stamp;
-			bOutMade = true;
-			return &Entry;
+			Slots[Found->second].LastUsed = Stamp;
+			bOutFound = true;
+			return Found->second;
 		}
-		bOutMade = false;
+		bOutFound = false;
 		int32 Slot = -1;
-		if (Entries.Num() < MaxEntries)
+		if (Slots.Num() < MaxSlots)
 		{
-			Slot = Entries.Num();
-			Entries.AddDefaulted();
+			Slot = Slots.Num();
+			Slots.AddDefaulted();
 		}
 		else
 		{
-			// The one drawn least lately makes way, never one the box at hand holds.
+			// The one drawn least lately makes way.
 			uint64 Oldest = Stamp;
-			for (int32 I = 0; I < Entries.Num(); ++I)
+			for (int32 I = 0; I < Slots.Num(); ++I)
 			{
-				if (Entries[I].LastUsed < Oldest)
+				if (Slots[I].LastUsed < Oldest)
 				{
-					Oldest = Entries[I].LastUsed;
+					Oldest = Slots[I].LastUsed;
 					Slot = I;
 				}
 			}
 			if (Slot < 0)
 			{
-				return nullptr;
+				return -1;
 			}
-			auto Old = Index.find(Entries[Slot].Key.Hash());
-			if (Old != Index.end() && Old->second == Slot)
+			auto Old = SlotIndex.find(Slots[Slot].Key.Hash());
+			if (Old != SlotIndex.end() && Old->second == Slot)
 			{
-				Index.erase(Old);
+				SlotIndex.erase(Old);
 			}
 		}
-		FEntry& Entry = Entries[Slot];
-		Entry.Key = Key;
-		Entry.LastUsed = Stamp;
-		Entry.Runs.Reset();
-		Entry.RowStarts.Reset();
-		Entry.Samples.Reset();
+		Slots[Slot].Key = Key;
+		Slots[Slot].LastUsed = Stamp;
 		// A key whose hash another holds is drawn all the same, only not found again.
-		Index.emplace(Hash, Slot);
-		return &Entry;
+		SlotIndex.emplace(Hash, Slot);
+		return Slot;
+	}
+
+	SIZE_T GetAllocatedBytes() const
+	{
+		const SIZE_T IndexEntry = sizeof(uint64) + sizeof(int32) + 2 * sizeof(void*);
+		SIZE_T Bytes = (SIZE_T)Entries.Max() * sizeof(FEntry) + (SIZE_T)Boxes.Max() * sizeof(FBox) + (Index.size() + BoxIndex.size()) * IndexEntry;
+		for (const FEntry& Entry : Entries)
+		{
+			Bytes += Entry.GetAllocatedBytes();
+		}
+		for (const FBox& Box : Boxes)
+		{
+			Bytes += Box.GetAllocatedBytes();
+		}
+		return Bytes;
+	}
+
+	// The corner entry for Key, and whether it holds its rows already; -1 when none can be had.
+	int32 FindCorner(const FCornerKey& Key, bool& bOutMade)
+	{
+		const int32 Slot = FindSlot(Entries, Index, MaxEntries, Key, bOutMade);
+		if (Slot >= 0 && !bOutMade)
+		{
+			FEntry& Entry = Entries[Slot];
+			++Entry.Generation;
+			Entry.Runs.Reset();
+			Entry.RowStarts.Reset();
+			Entry.Samples.Reset();
+		}
+		return Slot;
 	}
 };
 
@@ -362,298 +427,396 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 	{
 		return false;
 	}
-	FSliceAxis AxisU;
-	FSliceAxis AxisV;
-	AxisU.Setup(W, Element.Margin.Left, Element.Margin.Right, Element.ImageSize.X, (float)TexW, true);
-	AxisV.Setup(H, Element.Margin.Top, Element.Margin.Bottom, Element.ImageSize.Y, (float)TexH, true);
-	FAxisPiece PiecesX[3];
-	FAxisPiece PiecesY[3];
-	if (SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX) != 3 || SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY) != 3)
-	{
-		return false;
-	}
-	// Pieces that meet end to end; ends wider than the box between them overlap, and are the
-	// general path's.
-	auto Tiles = [](const FAxisPiece* Pieces, int32 P0, int32 P1)
-	{ return Pieces[0].Begin == P0 && Pieces[0].End == Pieces[1].Begin && Pieces[1].End == Pieces[2].Begin && Pieces[2].End == P1; };
-	if (!Tiles(PiecesX, X0, X1) || !Tiles(PiecesY, Y0, Y1))
-	{
-		return false;
-	}
-
-	// Samples of the side pieces whole, of the middle ones at their two ends: the middle is one
-	// colour along each row, so its first column is all of it.
-	FBoxScratch& Box = GBox;
-	auto Samples = [](const FAxisPiece& Piece, bool bEndsOnly, int32 TexSize, int32 Stride, TArray<int32>& Out)
-	{
-		const int32 Count = Piece.End - Piece.Begin;
-		if (Count <= 0)
-		{
-			Out.Reset();
-			return;
-		}
-		if (!bEndsOnly || Count <= 2)
-		{
-			Out.SetNumUninitialized(Count * 3, false);
-			FillSamples(&Piece, 1, Piece.Begin, TexSize, Stride, Out.GetData());
-			return;
-		}
-		Out.SetNumUninitialized(2 * 3, false);
-		FAxisPiece Ends[2] = {Piece, Piece};
-		Ends[0].End = Piece.Begin + 1;
-		Ends[1].Begin = Piece.End - 1;
-		Ends[1].Fixed = Piece.Fixed + Piece.Step * (int64)(Count - 1);
-		FillSamples(&Ends[0], 1, Ends[0].Begin, TexSize, Stride, Out.GetData());
-		FillSamples(&Ends[1], 1, Ends[1].Begin, TexSize, Stride, Out.GetData() + 3);
-	};
-	for (int32 P = 0; P < 3; ++P)
-	{
-		Samples(PiecesX[P], P == 1, TexW, 4, Box.Columns[P]);
-		Samples(PiecesY[P], P == 1, TexH, TexW * 4, Box.Rows[P]);
-	}
-
-	// Each piece's kind, as the general path finds it.
-	FPieceKind Kinds[3][3];
-	for (int32 PY = 0; PY < 3; ++PY)
-	{
-		const int32 Rows = PiecesY[PY].End - PiecesY[PY].Begin;
-		if (Rows <= 0)
-		{
-			continue;
-		}
-		const int32* FirstRow = Box.Rows[PY].GetData();
-		const int32* LastRow = FirstRow + (Box.Rows[PY].Num() - 3);
-		const int32 TexY0 = FMath::Min(FirstRow[0], LastRow[0]) / (TexW * 4);
-		const int32 TexY1 = FMath::Max(FirstRow[1], LastRow[1]) / (TexW * 4);
-		for (int32 PX = 0; PX < 3; ++PX)
-		{
-			const FAxisPiece& Piece = PiecesX[PX];
-			const int32 Count = Piece.End - Piece.Begin;
-			FPieceKind& Kind = Kinds[PY][PX];
-			if (Count <= 0)
-			{
-				continue;
-			}
-			Kind.bEmpty = false;
-			const int32* FirstColumn = Box.Columns[PX].GetData();
-			const int32* LastColumn = FirstColumn + (Box.Columns[PX].Num() - 3);
-			const int32 TexX0 = FMath::Min(FirstColumn[0], LastColumn[0]) / 4;
-			const int32 TexX1 = FMath::Max(FirstColumn[1], LastColumn[1]) / 4;
-			const bool bSmallWindow = (int64)(TexX1 - TexX0 + 1) * (TexY1 - TexY0 + 1) <= (int64)Count * Rows + 1024;
-			Kind.bSameDownColumns = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
-			Kind.bSameAlongRows = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
-			Kind.FirstTexel = TexX0;
-			Kind.bEnlarged = Piece.Step <= 65536;
-			Kind.TexSpan = TexX1 - TexX0 + 1;
-			// Only the side pieces are ever sampled along their columns; the middle one is one texel.
-			if (PX != 1)
-			{
-				Kind.bOneToOne = true;
-				for (int32 I = 0; I < Count && Kind.bOneToOne; ++I)
-				{
-					const int32* Column = FirstColumn + I * 3;
-					Kind.bOneToOne = Column[0] == (TexX0 + I) * 4 && Column[2] == 0;
-				}
-			}
-			// The middle of every row is one colour, and the middle rows all alike: else the box is
-			// not one this path knows.
-			if ((PX == 1 && !Kind.bSameAlongRows) || (PY == 1 && !Kind.bSameDownColumns))
-			{
-				return false;
-			}
-		}
-	}
-
-	if (GatherCovers(X0, Y0, X1, Y1))
-	{
-		return true;
-	}
-
 	auto ToTint = [](float V)
 	{ return (uint32)(Clamp01(V) * 65536.f + 0.5f); };
 	const float TintA = Clamp01(Tint.A);
 	const FChannels TintFixed = {ToTint(Tint.B * TintA), ToTint(Tint.G * TintA), ToTint(Tint.R * TintA), ToTint(TintA)};
-
-	int32 LerpTexels = 1;
-	for (int32 PY = 0; PY < 3; ++PY)
-	{
-		for (int32 PX = 0; PX < 3; PX += 2)
-		{
-			LerpTexels = FMath::Max(LerpTexels, Kinds[PY][PX].TexSpan);
-		}
-	}
-	const int32 SideCount[2] = {PiecesX[0].End - PiecesX[0].Begin, PiecesX[2].End - PiecesX[2].Begin};
-	const int32 SpanTexels = SideCount[0] + SideCount[1] + 1;
-
-	// Row RowSample's samples of the pieces of row piece PY: the two sides into Spans (left, then
-	// right, then the middle's one texel), each as the general path samples it.
-	auto SampleRow = [&](int32 PY, const int32* RowSample, uint16* Spans, uint16* Lerp, bool bFirstRow)
-	{
-		const uint16* Row0 = Texels + RowSample[0];
-		const uint16* Row1 = Texels + RowSample[1];
-		const uint32 FY = (uint32)RowSample[2];
-		uint16* Outs[3] = {Spans, Spans + (int64)(SideCount[0] + SideCount[1]) * 4, Spans + (int64)SideCount[0] * 4};
-		for (int32 PX = 0; PX < 3; ++PX)
-		{
-			const FPieceKind& Kind = Kinds[PY][PX];
-			if (Kind.bEmpty || (Kind.bSameDownColumns && !bFirstRow))
-			{
-				continue;
-			}
-			const int32* Columns = Box.Columns[PX].GetData();
-			const int32 Count = PiecesX[PX].End - PiecesX[PX].Begin;
-			uint16* Out = Outs[PX];
-			if (Kind.bSameAlongRows)
-			{
-				SampleTexel(Row0, Row1, Columns, FY, TintFixed, Out);
-				if (PX != 1)
-				{
-					for (int32 I = 1; I < Count; ++I)
-					{
-						__builtin_memcpy(Out + (int64)I * 4, Out, 4 * sizeof(uint16));
-					}
-				}
-			}
-			else if (Kind.bEnlarged)
-			{
-				if (Kind.bOneToOne)
-				{
-					LerpRows(Row0, Row1, Kind.FirstTexel, Count, FY, TintFixed, Out);
-				}
-				else
-				{
-					LerpRows(Row0, Row1, Kind.FirstTexel, Kind.TexSpan, FY, TintFixed, Lerp);
-					LerpColumns(Lerp, Kind.FirstTexel, Columns, Count, Out);
-				}
-			}
-			else
-			{
-				SampleSpan(Row0, Row1, Columns, Count, FY, TintFixed, Out);
-			}
-		}
-	};
-	auto BuildRuns = [&](const uint16* Spans, TArray<FRowRun>& Runs)
-	{
-		FRunBuilder Builder(Tables, Runs);
-		Builder.AddSpan(PiecesX[0].Begin, PiecesX[0].End, Spans);
-		Builder.AddFlat(PiecesX[1].Begin, PiecesX[1].End, Spans + (int64)(SideCount[0] + SideCount[1]) * 4);
-		Builder.AddSpan(PiecesX[2].Begin, PiecesX[2].End, Spans + (int64)SideCount[0] * 4);
-	};
-
-	// The middle rows, alike all down: sampled and made into runs once for every band.
-	const int32 MiddleRows = PiecesY[1].End - PiecesY[1].Begin;
-	if (MiddleRows > 0)
-	{
-		Box.MiddleSpans.SetNumUninitialized(SpanTexels * 4, false);
-		GRow.Lerp.SetNumUninitialized(LerpTexels * 4, false);
-		SampleRow(1, Box.Rows[1].GetData(), Box.MiddleSpans.GetData(), GRow.Lerp.GetData(), true);
-		BuildRuns(Box.MiddleSpans.GetData(), Box.MiddleRuns);
-	}
-	const TArray<FRowRun>& MiddleRuns = Box.MiddleRuns;
-
-	// The corner rows, top and bottom, kept: found by what they depend on, made on a miss.
 	if (!RoundedCorners)
 	{
 		RoundedCorners = MakeShared<FRoundedCornerRows>();
+		RoundedCorners->MaxEntries = DigestOwner ? FRoundedCornerRows::BandEntries : FRoundedCornerRows::WholeFrameEntries;
+		RoundedCorners->MaxBoxes = DigestOwner ? FRoundedCornerRows::BandBoxes : FRoundedCornerRows::WholeFrameBoxes;
 	}
 	FRoundedCornerRows& Corners = *RoundedCorners;
 	++Corners.Stamp;
 	const uint64 TextureHash = DigestTexture(Texture).Hash;
-	FRoundedCornerRows::FEntry* CornerEntries[3] = {};
-	for (int32 PY = 0; PY < 3; PY += 2)
+	FRoundedCornerRows::FBoxKey BoxKey;
 	{
-		const FAxisPiece& RowsPiece = PiecesY[PY];
-		const int32 Rows = RowsPiece.End - RowsPiece.Begin;
-		if (Rows <= 0)
+		auto Floats = [](float A, float B)
 		{
-			continue;
-		}
-		FCornerKey Key;
+			uint32 WordA;
+			uint32 WordB;
+			__builtin_memcpy(&WordA, &A, sizeof(WordA));
+			__builtin_memcpy(&WordB, &B, sizeof(WordB));
+			return (int64)WordA | ((int64)WordB << 32);
+		};
+		auto Ints = [](int32 A, int32 B)
+		{ return (int64)(uint32)A | ((int64)(uint32)B << 32); };
 		int32 K = 0;
-		Key.Words[K++] = (int64)(UPTRINT)Texture;
-		Key.Words[K++] = (int64)TextureHash;
-		Key.Words[K++] = (int64)TexW | ((int64)TexH << 32);
-		Key.Words[K++] = (int64)TintFixed[0] | ((int64)TintFixed[1] << 32);
-		Key.Words[K++] = (int64)TintFixed[2] | ((int64)TintFixed[3] << 32);
-		for (int32 PX = 0; PX < 3; ++PX)
+		BoxKey.Words[K++] = (int64)(UPTRINT)Texture;
+		BoxKey.Words[K++] = (int64)TextureHash;
+		BoxKey.Words[K++] = Ints(TexW, TexH);
+		BoxKey.Words[K++] = Floats(T.Translation.X, T.Translation.Y);
+		BoxKey.Words[K++] = Floats(T.M00, T.M11);
+		BoxKey.Words[K++] = Floats(W, H);
+		BoxKey.Words[K++] = Floats(Element.Margin.Left, Element.Margin.Top);
+		BoxKey.Words[K++] = Floats(Element.Margin.Right, Element.Margin.Bottom);
+		BoxKey.Words[K++] = Floats(Element.ImageSize.X, Element.ImageSize.Y);
+		BoxKey.Words[K++] = Ints(X0, X1);
+		BoxKey.Words[K++] = Ints(Y0, Y1);
+		BoxKey.Words[K++] = Ints((int32)TintFixed[0], (int32)TintFixed[1]);
+		BoxKey.Words[K++] = Ints((int32)TintFixed[2], (int32)TintFixed[3]);
+		check(K <= FRoundedCornerRows::BoxKeyWords);
+	}
+	bool bBoxKept = false;
+	const int32 BoxSlot = Corners.FindSlot(Corners.Boxes, Corners.BoxIndex, Corners.MaxBoxes, BoxKey, bBoxKept);
+	if (BoxSlot < 0)
+	{
+		return false;
+	}
+	if (bBoxKept && Corners.Boxes[BoxSlot].bShortcut)
+	{
+		// Its corner rows may have made way for others since.
+		const FRoundedCornerRows::FBox& Kept = Corners.Boxes[BoxSlot];
+		for (int32 PY = 0; PY < 3; PY += 2)
 		{
-			const FAxisPiece& Piece = PiecesX[PX];
-			const FPieceKind& Kind = Kinds[PY][PX];
-			// The middle's length changes none of the row but whether it is there.
-			Key.Words[K++] = PX == 1 ? (Piece.End > Piece.Begin ? 1 : 0) : (int64)(Piece.End - Piece.Begin);
-			Key.Words[K++] = Piece.Fixed;
-			Key.Words[K++] = Piece.Step;
-			Key.Words[K++] = (int64)Kind.bEmpty | ((int64)Kind.bSameDownColumns << 1) | ((int64)Kind.bSameAlongRows << 2) | ((int64)Kind.bEnlarged << 3) |
-							 ((int64)Kind.bOneToOne << 4) | ((int64)(uint32)Kind.FirstTexel << 8) | ((int64)(uint32)Kind.TexSpan << 36);
+			if (Kept.Corners[PY] >= 0 && Corners.Entries[Kept.Corners[PY]].Generation != Kept.CornerGenerations[PY])
+			{
+				bBoxKept = false;
+			}
 		}
-		Key.Words[K++] = (int64)Rows | ((int64)PY << 32);
-		Key.Words[K++] = RowsPiece.Fixed;
-		Key.Words[K++] = RowsPiece.Step;
-		check(K <= CornerKeyWords);
-		bool bMade = false;
-		FRoundedCornerRows::FEntry* Entry = Corners.Find(Key, bMade);
-		if (!Entry)
+	}
+	if (bBoxKept && !Corners.Boxes[BoxSlot].bShortcut)
+	{
+		return false;
+	}
+
+	// Set up anew: the box's pieces and their kinds, its middle rows' runs and its corner rows.
+	auto SetUp = [&]() -> bool
+	{
+		FSliceAxis AxisU;
+		FSliceAxis AxisV;
+		AxisU.Setup(W, Element.Margin.Left, Element.Margin.Right, Element.ImageSize.X, (float)TexW, true);
+		AxisV.Setup(H, Element.Margin.Top, Element.Margin.Bottom, Element.ImageSize.Y, (float)TexH, true);
+		FAxisPiece PiecesX[3];
+		FAxisPiece PiecesY[3];
+		if (SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX) != 3 || SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY) != 3)
 		{
 			return false;
 		}
-		CornerEntries[PY] = Entry;
-		if (bMade)
+		// Pieces that meet end to end; ends wider than the box between them overlap, and are the
+		// general path's.
+		auto Tiles = [](const FAxisPiece* Pieces, int32 P0, int32 P1)
+		{ return Pieces[0].Begin == P0 && Pieces[0].End == Pieces[1].Begin && Pieces[1].End == Pieces[2].Begin && Pieces[2].End == P1; };
+		if (!Tiles(PiecesX, X0, X1) || !Tiles(PiecesY, Y0, Y1))
 		{
-			continue;
+			return false;
 		}
-		// Each row sampled and made into runs, their ends held against the sides.
-		GRow.Spans.SetNumUninitialized(SpanTexels * 4, false);
-		GRow.Lerp.SetNumUninitialized(LerpTexels * 4, false);
-		Entry->RowStarts.SetNumUninitialized(Rows + 1, false);
-		const int32 LeftBegin = PiecesX[0].Begin;
-		const int32 LeftEnd = PiecesX[0].End;
-		const int32 RightBegin = PiecesX[2].Begin;
-		bool bFits = true;
-		for (int32 R = 0; R < Rows; ++R)
+
+		// Samples of the side pieces whole, of the middle ones at their two ends: the middle is one
+		// colour along each row, so its first column is all of it.
+		FBoxScratch& Box = GBox;
+		auto Samples = [](const FAxisPiece& Piece, bool bEndsOnly, int32 TexSize, int32 Stride, TArray<int32>& Out)
 		{
-			Entry->RowStarts[R] = Entry->Runs.Num();
-			SampleRow(PY, Box.Rows[PY].GetData() + R * 3, GRow.Spans.GetData(), GRow.Lerp.GetData(), R == 0);
-			BuildRuns(GRow.Spans.GetData(), GRow.CornerRuns);
-			for (const FRowRun& Run : GRow.CornerRuns)
+			const int32 Count = Piece.End - Piece.Begin;
+			if (Count <= 0)
 			{
-				FCornerRun& Kept = Entry->Runs.AddDefaulted_GetRef();
-				const bool bBeginRight = Run.Begin > LeftEnd;
-				const bool bEndRight = Run.End > LeftEnd;
-				const int32 BeginOffset = Run.Begin - (bBeginRight ? RightBegin : LeftBegin);
-				const int32 EndOffset = Run.End - (bEndRight ? RightBegin : LeftBegin);
-				bFits &= BeginOffset >= INT16_MIN && BeginOffset <= INT16_MAX && EndOffset >= INT16_MIN && EndOffset <= INT16_MAX;
-				Kept.BeginOffset = (int16)BeginOffset;
-				Kept.EndOffset = (int16)EndOffset;
-				Kept.Anchors = (bBeginRight ? 1 : 0) | (bEndRight ? 2 : 0);
-				Kept.Kind = Run.Kind;
-				Kept.LastUnder = Run.LastUnder;
-				Kept.LastOut = Run.LastOut;
-				for (int32 C = 0; C < 4; ++C)
+				Out.Reset();
+				return;
+			}
+			if (!bEndsOnly || Count <= 2)
+			{
+				Out.SetNumUninitialized(Count * 3, false);
+				FillSamples(&Piece, 1, Piece.Begin, TexSize, Stride, Out.GetData());
+				return;
+			}
+			Out.SetNumUninitialized(2 * 3, false);
+			FAxisPiece Ends[2] = {Piece, Piece};
+			Ends[0].End = Piece.Begin + 1;
+			Ends[1].Begin = Piece.End - 1;
+			Ends[1].Fixed = Piece.Fixed + Piece.Step * (int64)(Count - 1);
+			FillSamples(&Ends[0], 1, Ends[0].Begin, TexSize, Stride, Out.GetData());
+			FillSamples(&Ends[1], 1, Ends[1].Begin, TexSize, Stride, Out.GetData() + 3);
+		};
+		for (int32 P = 0; P < 3; ++P)
+		{
+			Samples(PiecesX[P], P == 1, TexW, 4, Box.Columns[P]);
+			Samples(PiecesY[P], P == 1, TexH, TexW * 4, Box.Rows[P]);
+		}
+
+		// Each piece's kind, as the general path finds it.
+		FPieceKind Kinds[3][3];
+		for (int32 PY = 0; PY < 3; ++PY)
+		{
+			const int32 Rows = PiecesY[PY].End - PiecesY[PY].Begin;
+			if (Rows <= 0)
+			{
+				continue;
+			}
+			const int32* FirstRow = Box.Rows[PY].GetData();
+			const int32* LastRow = FirstRow + (Box.Rows[PY].Num() - 3);
+			const int32 TexY0 = FMath::Min(FirstRow[0], LastRow[0]) / (TexW * 4);
+			const int32 TexY1 = FMath::Max(FirstRow[1], LastRow[1]) / (TexW * 4);
+			for (int32 PX = 0; PX < 3; ++PX)
+			{
+				const FAxisPiece& Piece = PiecesX[PX];
+				const int32 Count = Piece.End - Piece.Begin;
+				FPieceKind& Kind = Kinds[PY][PX];
+				if (Count <= 0)
 				{
-					Kept.Color[C] = (uint16)Run.Channels[C];
+					continue;
 				}
-				if (Run.Kind == ERunKind::Fill)
+				Kind.bEmpty = false;
+				const int32* FirstColumn = Box.Columns[PX].GetData();
+				const int32* LastColumn = FirstColumn + (Box.Columns[PX].Num() - 3);
+				const int32 TexX0 = FMath::Min(FirstColumn[0], LastColumn[0]) / 4;
+				const int32 TexX1 = FMath::Max(FirstColumn[1], LastColumn[1]) / 4;
+				const bool bSmallWindow = (int64)(TexX1 - TexX0 + 1) * (TexY1 - TexY0 + 1) <= (int64)Count * Rows + 1024;
+				Kind.bSameDownColumns = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, true);
+				Kind.bSameAlongRows = bSmallWindow && TexelsRepeat(Texels, TexW, TexX0, TexX1, TexY0, TexY1, false);
+				Kind.FirstTexel = TexX0;
+				Kind.bEnlarged = Piece.Step <= 65536;
+				Kind.TexSpan = TexX1 - TexX0 + 1;
+				// Only the side pieces are ever sampled along their columns; the middle one is one texel.
+				if (PX != 1)
 				{
-					__builtin_memcpy(&Kept.Word, &Run.Opaque, sizeof(uint32));
-				}
-				else if (Run.Kind == ERunKind::Texels)
-				{
-					Kept.Word = (uint32)Entry->Samples.Num();
-					for (int32 I = 0; I < (Run.End - Run.Begin) * 4; ++I)
+					Kind.bOneToOne = true;
+					for (int32 I = 0; I < Count && Kind.bOneToOne; ++I)
 					{
-						Entry->Samples.Add(Run.Texels[I]);
+						const int32* Column = FirstColumn + I * 3;
+						Kind.bOneToOne = Column[0] == (TexX0 + I) * 4 && Column[2] == 0;
 					}
+				}
+				// The middle of every row is one colour, and the middle rows all alike: else the box is
+				// not one this path knows.
+				if ((PX == 1 && !Kind.bSameAlongRows) || (PY == 1 && !Kind.bSameDownColumns))
+				{
+					return false;
 				}
 			}
 		}
-		Entry->RowStarts[Rows] = Entry->Runs.Num();
-		// Sides too wide for the runs' offsets (never a corner) are the general path's.
-		if (!bFits)
+
+		int32 LerpTexels = 1;
+		for (int32 PY = 0; PY < 3; ++PY)
 		{
-			Entry->Key = FCornerKey();
+			for (int32 PX = 0; PX < 3; PX += 2)
+			{
+				LerpTexels = FMath::Max(LerpTexels, Kinds[PY][PX].TexSpan);
+			}
+		}
+		const int32 SideCount[2] = {PiecesX[0].End - PiecesX[0].Begin, PiecesX[2].End - PiecesX[2].Begin};
+		const int32 SpanTexels = SideCount[0] + SideCount[1] + 1;
+
+		// Row RowSample's samples of the pieces of row piece PY: the two sides into Spans (left, then
+		// right, then the middle's one texel), each as the general path samples it.
+		auto SampleRow = [&](int32 PY, const int32* RowSample, uint16* Spans, uint16* Lerp, bool bFirstRow)
+		{
+			const uint16* Row0 = Texels + RowSample[0];
+			const uint16* Row1 = Texels + RowSample[1];
+			const uint32 FY = (uint32)RowSample[2];
+			uint16* Outs[3] = {Spans, Spans + (int64)(SideCount[0] + SideCount[1]) * 4, Spans + (int64)SideCount[0] * 4};
+			for (int32 PX = 0; PX < 3; ++PX)
+			{
+				const FPieceKind& Kind = Kinds[PY][PX];
+				if (Kind.bEmpty || (Kind.bSameDownColumns && !bFirstRow))
+				{
+					continue;
+				}
+				const int32* Columns = Box.Columns[PX].GetData();
+				const int32 Count = PiecesX[PX].End - PiecesX[PX].Begin;
+				uint16* Out = Outs[PX];
+				if (Kind.bSameAlongRows)
+				{
+					SampleTexel(Row0, Row1, Columns, FY, TintFixed, Out);
+					if (PX != 1)
+					{
+						for (int32 I = 1; I < Count; ++I)
+						{
+							__builtin_memcpy(Out + (int64)I * 4, Out, 4 * sizeof(uint16));
+						}
+					}
+				}
+				else if (Kind.bEnlarged)
+				{
+					if (Kind.bOneToOne)
+					{
+						LerpRows(Row0, Row1, Kind.FirstTexel, Count, FY, TintFixed, Out);
+					}
+					else
+					{
+						LerpRows(Row0, Row1, Kind.FirstTexel, Kind.TexSpan, FY, TintFixed, Lerp);
+						LerpColumns(Lerp, Kind.FirstTexel, Columns, Count, Out);
+					}
+				}
+				else
+				{
+					SampleSpan(Row0, Row1, Columns, Count, FY, TintFixed, Out);
+				}
+			}
+		};
+		auto BuildRuns = [&](const uint16* Spans, TArray<FRowRun>& Runs)
+		{
+			FRunBuilder Builder(Tables, Runs);
+			Builder.AddSpan(PiecesX[0].Begin, PiecesX[0].End, Spans);
+			Builder.AddFlat(PiecesX[1].Begin, PiecesX[1].End, Spans + (int64)(SideCount[0] + SideCount[1]) * 4);
+			Builder.AddSpan(PiecesX[2].Begin, PiecesX[2].End, Spans + (int64)SideCount[0] * 4);
+		};
+
+		// The middle rows, alike all down: sampled and made into runs once for every band.
+		const int32 MiddleRows = PiecesY[1].End - PiecesY[1].Begin;
+		if (MiddleRows > 0)
+		{
+			Box.MiddleSpans.SetNumUninitialized(SpanTexels * 4, false);
+			GRow.Lerp.SetNumUninitialized(LerpTexels * 4, false);
+			SampleRow(1, Box.Rows[1].GetData(), Box.MiddleSpans.GetData(), GRow.Lerp.GetData(), true);
+			BuildRuns(Box.MiddleSpans.GetData(), Box.MiddleRuns);
+		}
+		else
+		{
+			Box.MiddleRuns.Reset();
+		}
+
+		// The corner rows, top and bottom, kept: found by what they depend on, made on a miss.
+		int32 CornerSlots[3] = {-1, -1, -1};
+		for (int32 PY = 0; PY < 3; PY += 2)
+		{
+			const FAxisPiece& RowsPiece = PiecesY[PY];
+			const int32 Rows = RowsPiece.End - RowsPiece.Begin;
+			if (Rows <= 0)
+			{
+				continue;
+			}
+			FCornerKey Key;
+			int32 K = 0;
+			Key.Words[K++] = (int64)(UPTRINT)Texture;
+			Key.Words[K++] = (int64)TextureHash;
+			Key.Words[K++] = (int64)TexW | ((int64)TexH << 32);
+			Key.Words[K++] = (int64)TintFixed[0] | ((int64)TintFixed[1] << 32);
+			Key.Words[K++] = (int64)TintFixed[2] | ((int64)TintFixed[3] << 32);
+			for (int32 PX = 0; PX < 3; ++PX)
+			{
+				const FAxisPiece& Piece = PiecesX[PX];
+				const FPieceKind& Kind = Kinds[PY][PX];
+				// The middle's length changes none of the row but whether it is there.
+				Key.Words[K++] = PX == 1 ? (Piece.End > Piece.Begin ? 1 : 0) : (int64)(Piece.End - Piece.Begin);
+				Key.Words[K++] = Piece.Fixed;
+				Key.Words[K++] = Piece.Step;
+				Key.Words[K++] = (int64)Kind.bEmpty | ((int64)Kind.bSameDownColumns << 1) | ((int64)Kind.bSameAlongRows << 2) | ((int64)Kind.bEnlarged << 3) |
+								 ((int64)Kind.bOneToOne << 4) | ((int64)(uint32)Kind.FirstTexel << 8) | ((int64)(uint32)Kind.TexSpan << 36);
+			}
+			Key.Words[K++] = (int64)Rows | ((int64)PY << 32);
+			Key.Words[K++] = RowsPiece.Fixed;
+			Key.Words[K++] = RowsPiece.Step;
+			check(K <= CornerKeyWords);
+			bool bMade = false;
+			const int32 Slot = Corners.FindCorner(Key, bMade);
+			if (Slot < 0)
+			{
+				return false;
+			}
+			CornerSlots[PY] = Slot;
+			FRoundedCornerRows::FEntry* Entry = &Corners.Entries[Slot];
+			if (bMade)
+			{
+				continue;
+			}
+			// Each row sampled and made into runs, their ends held against the sides.
+			GRow.Spans.SetNumUninitialized(SpanTexels * 4, false);
+			GRow.Lerp.SetNumUninitialized(LerpTexels * 4, false);
+			Entry->RowStarts.SetNumUninitialized(Rows + 1, false);
+			const int32 LeftBegin = PiecesX[0].Begin;
+			const int32 LeftEnd = PiecesX[0].End;
+			const int32 RightBegin = PiecesX[2].Begin;
+			bool bFits = true;
+			for (int32 R = 0; R < Rows; ++R)
+			{
+				Entry->RowStarts[R] = Entry->Runs.Num();
+				SampleRow(PY, Box.Rows[PY].GetData() + R * 3, GRow.Spans.GetData(), GRow.Lerp.GetData(), R == 0);
+				BuildRuns(GRow.Spans.GetData(), GRow.CornerRuns);
+				for (const FRowRun& Run : GRow.CornerRuns)
+				{
+					FCornerRun& Kept = Entry->Runs.AddDefaulted_GetRef();
+					const bool bBeginRight = Run.Begin > LeftEnd;
+					const bool bEndRight = Run.End > LeftEnd;
+					const int32 BeginOffset = Run.Begin - (bBeginRight ? RightBegin : LeftBegin);
+					const int32 EndOffset = Run.End - (bEndRight ? RightBegin : LeftBegin);
+					bFits &= BeginOffset >= INT16_MIN && BeginOffset <= INT16_MAX && EndOffset >= INT16_MIN && EndOffset <= INT16_MAX;
+					Kept.BeginOffset = (int16)BeginOffset;
+					Kept.EndOffset = (int16)EndOffset;
+					Kept.Anchors = (bBeginRight ? 1 : 0) | (bEndRight ? 2 : 0);
+					Kept.Kind = Run.Kind;
+					Kept.LastUnder = Run.LastUnder;
+					Kept.LastOut = Run.LastOut;
+					for (int32 C = 0; C < 4; ++C)
+					{
+						Kept.Color[C] = (uint16)Run.Channels[C];
+					}
+					if (Run.Kind == ERunKind::Fill)
+					{
+						__builtin_memcpy(&Kept.Word, &Run.Opaque, sizeof(uint32));
+					}
+					else if (Run.Kind == ERunKind::Texels)
+					{
+						Kept.Word = (uint32)Entry->Samples.Num();
+						for (int32 I = 0; I < (Run.End - Run.Begin) * 4; ++I)
+						{
+							Entry->Samples.Add(Run.Texels[I]);
+						}
+					}
+				}
+			}
+			Entry->RowStarts[Rows] = Entry->Runs.Num();
+			// Sides too wide for the runs' offsets (never a corner) are the general path's.
+			if (!bFits)
+			{
+				Entry->Key = FCornerKey();
+				return false;
+			}
+		}
+
+		FRoundedCornerRows::FBox& Made = Corners.Boxes[BoxSlot];
+		for (int32 P = 0; P < 3; ++P)
+		{
+			Made.PiecesX[P] = PiecesX[P];
+			Made.PiecesY[P] = PiecesY[P];
+			Made.Corners[P] = CornerSlots[P];
+			Made.CornerGenerations[P] = CornerSlots[P] >= 0 ? Corners.Entries[CornerSlots[P]].Generation : 0u;
+		}
+		Made.MiddleRuns = Box.MiddleRuns;
+		Made.MiddleSpans = Box.MiddleSpans;
+		Made.MiddleTexelsAt.SetNumUninitialized(Made.MiddleRuns.Num(), false);
+		for (int32 R = 0; R < Made.MiddleRuns.Num(); ++R)
+		{
+			const FRowRun& Run = Made.MiddleRuns[R];
+			Made.MiddleTexelsAt[R] = Run.Kind == ERunKind::Texels ? (int32)(Run.Texels - Box.MiddleSpans.GetData()) : 0;
+		}
+		return true;
+	};
+	if (!bBoxKept)
+	{
+		Corners.Boxes[BoxSlot].bShortcut = false;
+		if (!SetUp())
+		{
 			return false;
 		}
+		Corners.Boxes[BoxSlot].bShortcut = true;
 	}
+	const FRoundedCornerRows::FBox& Kept = Corners.Boxes[BoxSlot];
+	FRoundedCornerRows::FEntry* CornerEntries[3] = {};
+	for (int32 PY = 0; PY < 3; PY += 2)
+	{
+		if (Kept.Corners[PY] >= 0)
+		{
+			CornerEntries[PY] = &Corners.Entries[Kept.Corners[PY]];
+			CornerEntries[PY]->LastUsed = Corners.Stamp;
+		}
+	}
+	if (GatherCovers(X0, Y0, X1, Y1))
+	{
+		return true;
+	}
+	const FAxisPiece* PiecesX = Kept.PiecesX;
+	const FAxisPiece* PiecesY = Kept.PiecesY;
 
 	// Pixels [Begin, End) of Run, which starts at RunBegin.
 	auto DrawPart = [this](FColor* FrameRow, FRowRun& Run, int32 RunBegin, int32 Begin, int32 End)
@@ -805,7 +968,11 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 			{
 				if (!bMiddleCopied)
 				{
-					Middle = MiddleRuns;
+					Middle = Kept.MiddleRuns;
+					for (int32 R = 0; R < Middle.Num(); ++R)
+					{
+						Middle[R].Texels = Kept.MiddleSpans.GetData() + Kept.MiddleTexelsAt[R];
+					}
 					bMiddleCopied = true;
 				}
 				DrawRuns(
