@@ -4,6 +4,7 @@
 // pixels of their rims blended one by one. The pixels are those the general upright texture
 // path makes, to the bit; boxes of any other make are left to it.
 #include "Rendering/SlateSoftwareRenderer.h"
+#include "SlateRasterFlatRuns.h"
 #include "SlateRasterImageSampling.h"
 #include "Styling/SlateBrush.h"
 #include "Textures/SlateTextureData.h"
@@ -491,6 +492,11 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 		return false;
 	}
 
+	// Short rows far apart: the frame's rows are asked for a few rows ahead.
+	constexpr int32 PrefetchRows = 4;
+	// A few blends of every byte make a colour's tables; this many pixels of it win them back.
+	constexpr int64 MiddleTableMinPixels = 8 * FlatTableMakeMinRun;
+
 	// Set up anew: the box's pieces and their kinds, its middle rows' runs and its corner rows.
 	auto SetUp = [&]() -> bool
 	{
@@ -811,6 +817,11 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 			CornerEntries[PY]->LastUsed = Corners.Stamp;
 		}
 	}
+	// The rows drawn first are asked for while the covers over the box are gathered.
+	for (int32 Y = Y0; Y < FMath::Min(Y0 + PrefetchRows, Y1); ++Y)
+	{
+		PrefetchRow(Pixels + (int64)Y * FrameWidth + X0, X1 - X0);
+	}
 	if (GatherCovers(X0, Y0, X1, Y1))
 	{
 		return true;
@@ -819,7 +830,10 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 	const FAxisPiece* PiecesY = Kept.PiecesY;
 
 	// Pixels [Begin, End) of Run, which starts at RunBegin.
-	auto DrawPart = [this](FColor* FrameRow, FRowRun& Run, int32 RunBegin, int32 Begin, int32 End)
+	// A panel's middle rows are one colour over many pixels, which is worth that colour's tables.
+	const int64 MiddlePixels = (int64)(PiecesY[1].End - PiecesY[1].Begin) * (X1 - X0);
+	const bool bMiddleTables = UseFlatRunKernels() && MiddlePixels >= MiddleTableMinPixels;
+	auto DrawPart = [this, bMiddleTables, MiddlePixels](FColor* FrameRow, FRowRun& Run, int32 RunBegin, int32 Begin, int32 End)
 	{
 		switch (Run.Kind)
 		{
@@ -830,6 +844,10 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 				BlendTexels(Tables, FrameRow + Begin, Run.Texels + (int64)(Begin - RunBegin) * 4, End - Begin);
 				return;
 			case ERunKind::Blend:
+				if (bMiddleTables && End - Begin >= FlatTableMinRun && BlendColorThroughTables(Tables, FrameRow + Begin, End - Begin, Run.Channels, MiddlePixels))
+				{
+					return;
+				}
 				if (End - Begin >= 8)
 				{
 					BlendFlatRun(FrameRow, Begin, End, Run.Channels);
@@ -926,7 +944,6 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 	};
 
 	const int32 Anchors[2] = {PiecesX[0].Begin, PiecesX[2].Begin};
-	constexpr int32 PrefetchRows = 4;
 	for (int32 PY = 0; PY < 3; PY += 2)
 	{
 		if (CornerEntries[PY])
@@ -959,7 +976,6 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 				continue;
 			}
 			FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
-			// Short rows far apart: the frame's rows are asked for a few rows ahead.
 			if (Y + PrefetchRows < Y1)
 			{
 				PrefetchRow(FrameRow + PrefetchRows * (int64)FrameWidth + X0, X1 - X0);
