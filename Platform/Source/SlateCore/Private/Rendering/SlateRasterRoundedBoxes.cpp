@@ -850,7 +850,10 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 				}
 				if (End - Begin >= 8)
 				{
-					BlendFlatRun(FrameRow, Begin, End, Run.Channels);
+					FFlatBlendMemo Memo{true, Run.LastUnder, Run.LastOut};
+					BlendFlatRun(FrameRow, Begin, End, Run.Channels, &Memo);
+					Run.LastUnder = Memo.Under;
+					Run.LastOut = Memo.Out;
 					return;
 				}
 				for (int32 X = Begin; X < End; ++X)
@@ -888,7 +891,10 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 				if (End - Begin >= 8)
 				{
 					const uint32 Channels[4] = {Run.Color[0], Run.Color[1], Run.Color[2], Run.Color[3]};
-					BlendFlatRun(FrameRow, Begin, End, Channels);
+					FFlatBlendMemo Memo{true, Run.LastUnder, Run.LastOut};
+					BlendFlatRun(FrameRow, Begin, End, Channels, &Memo);
+					Run.LastUnder = Memo.Under;
+					Run.LastOut = Memo.Out;
 					return;
 				}
 				for (int32 X = Begin; X < End; ++X)

@@ -343,6 +343,15 @@ private:
 	FTextureDigest ShareDigest(const FSlateTextureData* Texture);
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
+	// The same for one of many runs of the colour (the rows of a box), which mostly begin over what
+	// the last one ended on: Memo holds that pixel and its blend from one run to the next.
+	struct FFlatBlendMemo
+	{
+		bool bValid = false;
+		uint32 Under = 0;
+		uint32 Out = 0;
+	};
+	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4], FFlatBlendMemo* Memo);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	// The blends of every glyph coverage of one text colour over one destination colour: text
 	// mostly lies on flat panels, so most glyph pixels take their result from one of these.
