@@ -577,11 +577,11 @@ TEST_F(FRenderFixture, RoundedBoxesFromKeptRowsGiveThePixelsOfTheGeneralPath)
 				List.PopClip();
 			}
 		}
-		// More corner colours than are kept, over and under each other, in the last frame.
-		for (int32 I = 0; I < (Step == 3 ? 300 : 0); ++I)
+		// More boxes and corner colours than are kept, over and under each other, in the last frame.
+		for (int32 I = 0; I < (Step == 3 ? 1100 : 0); ++I)
 		{
 			FSlateDrawElement::MakeBox(List, 3, Box((float)((I * 53) % 440), 200.f + (float)((I * 29) % 140), 30.f + (float)(I % 13), 16.f + (float)(I % 7)), &Small,
-									   ESlateDrawEffect::None, FLinearColor((float)I / 300.f, 0.5f, 0.3f, I % 3 == 0 ? 0.8f : 1.f));
+									   ESlateDrawEffect::None, FLinearColor((float)(I % 300) / 300.f, 0.5f, 0.3f, I % 3 == 0 ? 0.8f : 1.f));
 		}
 		// Opaque boxes over parts of them.
 		FSlateDrawElement::MakeBox(List, 4, Box(60.f, 30.f, 90.f, 200.f), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.8f, 0.1f, 1.f));

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <unordered_map>
 
 using namespace SlateRaster;
 
@@ -246,6 +245,99 @@ namespace
 	};
 }
 
+namespace
+{
+	// Slots found by their keys' hashes: open addressing in one array, probed a word at a time
+	// (a map of nodes costs a miss or two a lookup, for every box of every frame).
+	class FSlotIndex
+	{
+	public:
+		void Size(int32 MaxSlots)
+		{
+			int32 Capacity = 16;
+			while (Capacity < MaxSlots * 2)
+			{
+				Capacity *= 2;
+			}
+			Hashes.SetNumUninitialized(Capacity, false);
+			Slots.SetNumUninitialized(Capacity, false);
+			for (int32& Slot : Slots)
+			{
+				Slot = -1;
+			}
+			Mask = Capacity - 1;
+		}
+
+		int32 Find(uint64 Hash) const
+		{
+			int32 Probes = 0;
+			for (int32 At = (int32)(Hash & Mask); Slots[At] >= 0 && Probes <= Mask; At = (At + 1) & Mask, ++Probes)
+			{
+				if (Hashes[At] == Hash)
+				{
+					return Slots[At];
+				}
+			}
+			return -1;
+		}
+
+		// A hash already held keeps its slot.
+		void Add(uint64 Hash, int32 Slot)
+		{
+			int32 At = (int32)(Hash & Mask);
+			int32 Probes = 0;
+			for (; Slots[At] >= 0; At = (At + 1) & Mask)
+			{
+				// Full (it never is: it holds at most half as many as it has room for).
+				if (Hashes[At] == Hash || ++Probes > Mask)
+				{
+					return;
+				}
+			}
+			Hashes[At] = Hash;
+			Slots[At] = Slot;
+		}
+
+		void Remove(uint64 Hash, int32 Slot)
+		{
+			int32 At = (int32)(Hash & Mask);
+			int32 Probes = 0;
+			for (; Slots[At] >= 0 && Probes <= Mask; At = (At + 1) & Mask, ++Probes)
+			{
+				if (Hashes[At] == Hash)
+				{
+					break;
+				}
+			}
+			if (Slots[At] != Slot || Hashes[At] != Hash)
+			{
+				return;
+			}
+			// The ones after it that probed past it move back, so every one stays reachable.
+			int32 Hole = At;
+			for (int32 Next = (Hole + 1) & Mask; Slots[Next] >= 0 && Next != At; Next = (Next + 1) & Mask)
+			{
+				const int32 Home = (int32)(Hashes[Next] & Mask);
+				const bool bPastHole = Hole <= Next ? (Home <= Hole || Home > Next) : (Home <= Hole && Home > Next);
+				if (bPastHole)
+				{
+					Hashes[Hole] = Hashes[Next];
+					Slots[Hole] = Slots[Next];
+					Hole = Next;
+				}
+			}
+			Slots[Hole] = -1;
+		}
+
+		SIZE_T GetAllocatedBytes() const { return (SIZE_T)Hashes.Max() * sizeof(uint64) + (SIZE_T)Slots.Max() * sizeof(int32); }
+
+	private:
+		TArray<uint64> Hashes;
+		TArray<int32> Slots;
+		int32 Mask = 0;
+	};
+}
+
 // The rows of the corner pieces of rounded boxes, kept from one box to the next and one frame to
 // the next: panels of one make share their corners, and most of a corner row is working out its
 // runs, not drawing them.
@@ -272,7 +364,7 @@ struct FRoundedCornerRows
 	static constexpr int32 BandEntries = 64;
 	int32 MaxEntries = WholeFrameEntries;
 	TArray<FEntry> Entries;
-	std::unordered_map<uint64, int32> Index;
+	FSlotIndex Index;
 	uint64 Stamp = 0;
 
 	// A box as it was set up the last time it was drawn where it was, with the tint it had: its
@@ -316,20 +408,20 @@ struct FRoundedCornerRows
 	static constexpr int32 BandBoxes = 256;
 	int32 MaxBoxes = WholeFrameBoxes;
 	TArray<FBox> Boxes;
-	std::unordered_map<uint64, int32> BoxIndex;
+	FSlotIndex BoxIndex;
 
 	// The slot for Key in Slots (found through SlotIndex, at most MaxSlots of them), and whether
 	// it was there already; -1 when none can be had. Slots stamped with Stamp are never taken.
 	template <typename TSlot, typename TKey>
-	int32 FindSlot(TArray<TSlot>& Slots, std::unordered_map<uint64, int32>& SlotIndex, int32 MaxSlots, const TKey& Key, bool& bOutFound)
+	int32 FindSlot(TArray<TSlot>& Slots, FSlotIndex& SlotIndex, int32 MaxSlots, const TKey& Key, bool& bOutFound)
 	{
 		const uint64 Hash = Key.Hash();
-		auto Found = SlotIndex.find(Hash);
-		if (Found != SlotIndex.end() && Slots[Found->second].Key == Key)
+		const int32 Found = SlotIndex.Find(Hash);
+		if (Found >= 0 && Slots[Found].Key == Key)
 		{
-			Slots[Found->second].LastUsed = Stamp;
+			Slots[Found].LastUsed = Stamp;
 			bOutFound = true;
-			return Found->second;
+			return Found;
 		}
 		bOutFound = false;
 		int32 Slot = -1;
@@ -354,23 +446,18 @@ struct FRoundedCornerRows
 			{
 				return -1;
 			}
-			auto Old = SlotIndex.find(Slots[Slot].Key.Hash());
-			if (Old != SlotIndex.end() && Old->second == Slot)
-			{
-				SlotIndex.erase(Old);
-			}
+			SlotIndex.Remove(Slots[Slot].Key.Hash(), Slot);
 		}
 		Slots[Slot].Key = Key;
 		Slots[Slot].LastUsed = Stamp;
 		// A key whose hash another holds is drawn all the same, only not found again.
-		SlotIndex.emplace(Hash, Slot);
+		SlotIndex.Add(Hash, Slot);
 		return Slot;
 	}
 
 	SIZE_T GetAllocatedBytes() const
 	{
-		const SIZE_T IndexEntry = sizeof(uint64) + sizeof(int32) + 2 * sizeof(void*);
-		SIZE_T Bytes = (SIZE_T)Entries.Max() * sizeof(FEntry) + (SIZE_T)Boxes.Max() * sizeof(FBox) + (Index.size() + BoxIndex.size()) * IndexEntry;
+		SIZE_T Bytes = (SIZE_T)Entries.Max() * sizeof(FEntry) + (SIZE_T)Boxes.Max() * sizeof(FBox) + Index.GetAllocatedBytes() + BoxIndex.GetAllocatedBytes();
 		for (const FEntry& Entry : Entries)
 		{
 			Bytes += Entry.GetAllocatedBytes();
@@ -437,6 +524,8 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 		RoundedCorners = MakeShared<FRoundedCornerRows>();
 		RoundedCorners->MaxEntries = DigestOwner ? FRoundedCornerRows::BandEntries : FRoundedCornerRows::WholeFrameEntries;
 		RoundedCorners->MaxBoxes = DigestOwner ? FRoundedCornerRows::BandBoxes : FRoundedCornerRows::WholeFrameBoxes;
+		RoundedCorners->Index.Size(RoundedCorners->MaxEntries);
+		RoundedCorners->BoxIndex.Size(RoundedCorners->MaxBoxes);
 	}
 	FRoundedCornerRows& Corners = *RoundedCorners;
 	++Corners.Stamp;
@@ -775,6 +864,7 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 			// Sides too wide for the runs' offsets (never a corner) are the general path's.
 			if (!bFits)
 			{
+				Corners.Index.Remove(Entry->Key.Hash(), Slot);
 				Entry->Key = FCornerKey();
 				return false;
 			}
