@@ -1,8 +1,8 @@
 // Nine-sliced boxes whose middle is one colour along each row and whose sides repeat down the
 // middle rows (a rounded panel, a soft-edged button): the middle rows are worked out once and
-// replayed row after row, the corner rows sampled only where their corners are, and only the
-// pixels of their rims blended one by one. The pixels are those the general upright texture
-// path makes, to the bit; boxes of any other make are left to it.
+// replayed row after row, the corner rows are kept for every box of the same make and tint, and a
+// box that stays put keeps all it was set up with from one frame to the next. The pixels are those
+// the general upright texture path makes, to the bit; boxes of any other make are left to it.
 #include "Rendering/SlateSoftwareRenderer.h"
 #include "SlateRasterFlatRuns.h"
 #include "SlateRasterImageSampling.h"
