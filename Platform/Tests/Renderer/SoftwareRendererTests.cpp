@@ -510,6 +510,115 @@ TEST_F(FRenderFixture, RoundedBoxesDrawnInRunsGiveThePixelsOfOneColumnAtATime)
 	EXPECT_NE(Middle, Outside);
 }
 
+// Rounded boxes whose middle rows are worked out once and whose corner rows are kept from box to
+// box and frame to frame give the pixels of the general path, frame after frame: corners shrunk,
+// at their texels' size and enlarged, off whole pixels, wider than half the box, cut by clips,
+// partly under later opaque boxes, drawn in bands and split into rows by threads; more corner
+// colours than are kept; a texture changed in place; and boxes the shortcut must leave alone.
+TEST_F(FRenderFixture, RoundedBoxesFromKeptRowsGiveThePixelsOfTheGeneralPath)
+{
+	constexpr int32 W = 480;
+	constexpr int32 H = 360;
+	const FSlateImageBrush BusyBrush(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	const TSharedPtr<FSlateTextureData> Quarter = MakeRoundedTexture(0.f, 16.f);
+	const TSharedPtr<FSlateTextureData> Inset = MakeRoundedTexture(4.f, 12.f);
+	// A middle that changes along its rows: never the shortcut's.
+	const TSharedPtr<FSlateTextureData> Busy = MakeBusyTexture();
+	struct FCase
+	{
+		float X, Y, W, H;
+		float Radius;
+		const TSharedPtr<FSlateTextureData>* Texture;
+		float Alpha;
+		bool bClipped;
+	};
+	const FCase Cases[] = {
+		{4.f, 4.f, 120.f, 50.f, 12.f, &Quarter, 1.f, false},
+		{130.f, 4.f, 120.f, 50.f, 16.f, &Quarter, 0.7f, false},
+		{256.f, 4.f, 120.f, 50.f, 22.f, &Quarter, 1.f, false},
+		{4.3f, 60.6f, 101.4f, 41.2f, 7.75f, &Inset, 0.999f, false},
+		{110.f, 60.f, 60.f, 30.f, 40.f, &Quarter, 1.f, false},
+		{180.f, 60.f, 140.f, 70.f, 14.f, &Inset, 0.85f, true},
+		{330.f, 60.f, 140.f, 70.f, 1.f, &Quarter, 0.5f, false},
+		{4.f, 140.f, 100.f, 60.f, 12.f, &Busy, 1.f, false},
+		// Big enough to be split into rows drawn by several threads.
+		{40.f, 20.f, 420.f, 330.f, 18.f, &Quarter, 0.6f, false},
+	};
+	TArray<FSlateBrush> Brushes;
+	for (const FCase& Case : Cases)
+	{
+		FSlateBrush& Brush = Brushes.AddDefaulted_GetRef();
+		Brush.DrawAs = ESlateBrushDrawType::Box;
+		Brush.SetTextureData(*Case.Texture);
+		Brush.Margin = FMargin(0.5f);
+		Brush.ImageSize = FVector2D(2.f * Case.Radius, 2.f * Case.Radius);
+	}
+	FSlateBrush Small;
+	Small.DrawAs = ESlateBrushDrawType::Box;
+	Small.SetTextureData(Quarter);
+	Small.Margin = FMargin(0.5f);
+	Small.ImageSize = FVector2D(12.f, 12.f);
+	auto Draw = [&](FSlateSoftwareRenderer& With, bool bShortcut, int32 Step)
+	{
+		FSlateSoftwareRenderer::SetRoundedBoxShortcut(bShortcut);
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, (float)W, (float)H), &BusyBrush);
+		for (int32 I = 0; I < (int32)UE_ARRAY_COUNT(Cases); ++I)
+		{
+			const FCase& Case = Cases[I];
+			if (Case.bClipped)
+			{
+				List.PushClip(FSlateClippingZone(FSlateRect(Case.X + 9.f, Case.Y + 3.f, Case.X + Case.W + 20.f, Case.Y + Case.H - (Step == 3 ? 1.f : 7.f))));
+			}
+			FSlateDrawElement::MakeBox(List, 1 + I % 2, Box(Case.X + (float)(Step % 2), Case.Y, Case.W, Case.H), &Brushes[I], ESlateDrawEffect::None,
+									   FLinearColor(0.2f + 0.05f * (float)I + (Step == 3 && !Case.bClipped ? 0.1f : 0.f), 0.4f, 0.7f, Case.Alpha));
+			if (Case.bClipped)
+			{
+				List.PopClip();
+			}
+		}
+		// More boxes and corner colours than are kept, over and under each other, in the last frame.
+		for (int32 I = 0; I < (Step == 3 ? 1100 : 0); ++I)
+		{
+			FSlateDrawElement::MakeBox(List, 3, Box((float)((I * 53) % 440), 200.f + (float)((I * 29) % 140), 30.f + (float)(I % 13), 16.f + (float)(I % 7)), &Small,
+									   ESlateDrawEffect::None, FLinearColor((float)(I % 300) / 300.f, 0.5f, 0.3f, I % 3 == 0 ? 0.8f : 1.f));
+		}
+		// Opaque boxes over parts of them.
+		FSlateDrawElement::MakeBox(List, 4, Box(60.f, 30.f, 90.f, 200.f), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.8f, 0.1f, 1.f));
+		FSlateDrawElement::MakeBox(List, 4, Box(300.f, 100.f, 120.f, 40.f), &BusyBrush);
+		Frame.Resize(W, H);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	FSlateSoftwareRenderer OneThread;
+	OneThread.SetElementBands(1);
+	FSlateSoftwareRenderer* Renderers[] = {&Renderer, &OneThread};
+	// Frames moved by a pixel and back find the boxes and corners kept by the frame before; in the
+	// last one, boxes where the second's were take other colours or another clip.
+	for (int32 Step = 0; Step < 4; ++Step)
+	{
+		if (Step == 2)
+		{
+			// The same texture, other texels: what was kept of its corners is not.
+			for (FColor& Texel : Quarter->EditPixels())
+			{
+				Texel.R = (uint8)(Texel.R / 2);
+			}
+		}
+		for (FSlateSoftwareRenderer* With : Renderers)
+		{
+			const TArray<FColor> Kept = Draw(*With, true, Step);
+			const TArray<FColor> General = Draw(*With, false, Step);
+			EXPECT_EQ(CountDifferentPixels(Kept, General), 0) << "frame " << Step << (With == &OneThread ? " on one thread" : " in bands");
+		}
+	}
+	FSlateSoftwareRenderer::SetRoundedBoxShortcut(true);
+	// The boxes were drawn: a corner's outside shows the backdrop, the middle the tint.
+	const TArray<FColor> Last = Draw(Renderer, true, 0);
+	EXPECT_NE(Last[10 * W + 60], Last[4 * W + 4]);
+}
+
 // Glyph pixels over one colour take their blend from a table of that colour's blends; a glyph
 // row cut to one pixel (a clip one column wide) is blended on its own. Over flat panels, a
 // picture and the text before, both must give the same pixels.

@@ -43,7 +43,7 @@ namespace SlateRaster
 		};
 		thread_local FThreadTables GThreadTables;
 
-		const FColorTables* FindTables(const FTables& T, const uint32 Color[4], int32 Count)
+		const FColorTables* FindTables(const FTables& T, const uint32 Color[4], int64 Count)
 		{
 			FThreadTables& Kept = GThreadTables;
 			FColorKey Key;
@@ -176,7 +176,12 @@ namespace SlateRaster
 
 	bool BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4])
 	{
-		const FColorTables* Found = FindTables(T, Color, Count);
+		return BlendColorThroughTables(T, Dst, Count, Color, Count);
+	}
+
+	bool BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4], int64 PixelsOfColour)
+	{
+		const FColorTables* Found = FindTables(T, Color, PixelsOfColour);
 		if (!Found)
 		{
 			return false;

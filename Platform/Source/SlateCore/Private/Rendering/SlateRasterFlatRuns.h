@@ -18,6 +18,9 @@ namespace SlateRaster
 	// with nothing drawn, for a colour without tables on this thread and a run too short to make
 	// them.
 	bool BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4]);
+	// The same for a run one of many of its colour (a row of a panel's middle): PixelsOfColour, how
+	// many the caller will blend in it, decides whether its tables are worth making.
+	bool BlendColorThroughTables(const FTables& T, FColor* Dst, int32 Count, const uint32 Color[4], int64 PixelsOfColour);
 
 	// Off only where a test compares these kernels with the span blends they stand for.
 	void SetFlatRunKernels(bool bOn);

@@ -198,14 +198,17 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 					return;
 				}
 				const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};
+				// Each row mostly begins over what the one before did.
 				ForRowBands(Y0, Y1, X1 - X0, [&](int32 First, int32 End, int32)
-							{ ForVisibleSpans(X0, X1, First, End, [&](int32 Y, FColor* Row, int32 Begin, int32 SpanEnd)
+							{
+								FFlatBlendMemo Memo;
+								ForVisibleSpans(X0, X1, First, End, [&](int32 Y, FColor* Row, int32 Begin, int32 SpanEnd)
 											  {
 													if (Begin == X0 && Y + 2 < End)
 													{
 														PrefetchRow(Row + 2 * (int64)FrameWidth + X0, X1 - X0);
 													}
-													BlendFlatRun(Row, Begin, SpanEnd, Color); }); });
+													BlendFlatRun(Row, Begin, SpanEnd, Color, &Memo); }); });
 			};
 			const float L = T.Translation.X;
 			const float Tp = T.Translation.Y;
@@ -239,7 +242,8 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 
 	const bool bTiled = Element.Tiling != ESlateBrushTileType::NoTile;
 	const bool bDisabled = HasDrawEffect(Element.Effects, ESlateDrawEffect::DisabledEffect);
-	if (bUpright && bSnap && Clip.NumStencils == 0 && !bTiled && !bDisabled && DrawTexturedUpright(Element, Clip, Tint, bSliced, bBorder))
+	if (bUpright && bSnap && Clip.NumStencils == 0 && !bTiled && !bDisabled &&
+		((bSliced && !bBorder && DrawRoundedUpright(Element, Clip, Tint)) || DrawTexturedUpright(Element, Clip, Tint, bSliced, bBorder)))
 	{
 		return;
 	}

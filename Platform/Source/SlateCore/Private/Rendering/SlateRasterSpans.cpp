@@ -255,6 +255,11 @@ namespace SlateRaster
 
 void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4])
 {
+	BlendFlatRun(Row, X0, X1, Color, nullptr);
+}
+
+void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4], FFlatBlendMemo* Memo)
+{
 	if (X1 <= X0 || Color[3] == 0)
 	{
 		return;
@@ -284,19 +289,38 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		return In;
 	};
 	SlateColorTables::FPackedPixel Last = Packed[X0];
-	SlateColorTables::FPackedPixel LastOut = BlendPacked(Last);
+	SlateColorTables::FPackedPixel LastOut;
+	if (Memo && Memo->bValid && Memo->Under == Last)
+	{
+		LastOut = Memo->Out;
+	}
+	else
+	{
+		LastOut = BlendPacked(Last);
+	}
+	// The run's last pixel met, and what it became, for the next run of the colour.
+	auto Keep = [Memo, &Last, &LastOut]
+	{
+		if (Memo)
+		{
+			Memo->bValid = true;
+			Memo->Under = Last;
+			Memo->Out = LastOut;
+		}
+	};
 #if SLATE_WIDE_KERNELS
 	if (HasWideKernels())
 	{
 		uint32 WideLast = Last;
 		uint32 WideLastOut = LastOut;
 		X0 += BlendColorWide(Tables, Row + X0, X1 - X0, Color, WideLast, WideLastOut);
-		if (X0 >= X1)
-		{
-			return;
-		}
 		Last = WideLast;
 		LastOut = WideLastOut;
+		if (X0 >= X1)
+		{
+			Keep();
+			return;
+		}
 	}
 #endif
 	// Four pixels at a time while they all match the last one.
@@ -330,4 +354,5 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		Packed[X] = LastOut;
 		++X;
 	}
+	Keep();
 }

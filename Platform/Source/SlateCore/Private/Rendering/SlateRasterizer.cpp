@@ -629,10 +629,10 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 
 SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 {
-	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes + LineResultBytes;
+	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes + LineResultBytes + GetRoundedCornerBytes();
 	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
 	{
-		Bytes += Band->LineMaskBytes + Band->LineResultBytes;
+		Bytes += Band->LineMaskBytes + Band->LineResultBytes + Band->GetRoundedCornerBytes();
 	}
 	return Bytes;
 }
@@ -717,5 +717,6 @@ void FSlateRasterizer::ReleaseMemory()
 	ScratchLine = FLineMask();
 	LineGlyphs.Empty();
 	LineGlyphs.Shrink();
+	RoundedCorners.Reset();
 	TrimHeapAfterRelease(true);
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 struct FGlyphBitmap;
+struct FRoundedCornerRows;
 class FSlateFontCache;
 struct FShapedGlyphSequence;
 namespace SlateRaster
@@ -214,6 +215,13 @@ private:
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
+	// The same for a nine-sliced box (not a border) whose middle is one colour along each row and
+	// whose middle rows are all alike, a rounded panel: those rows are worked out once. False when
+	// the box is not one of those.
+	bool DrawRoundedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint);
+	// The corner rows of rounded boxes, kept between boxes and frames.
+	TSharedPtr<FRoundedCornerRows> RoundedCorners;
+	SIZE_T GetRoundedCornerBytes() const;
 	// A rectangle of whole pixels an element later in the draw order paints opaque whatever lies
 	// under it: pixels of earlier elements there are never seen. Covers of one run share a run
 	// number; a kept copy of the frame between two elements starts a new run, since that copy must
@@ -337,6 +345,15 @@ private:
 	FTextureDigest ShareDigest(const FSlateTextureData* Texture);
 	// One premultiplied 16-bit colour (B, G, R, A) over pixels [X0, X1) of a row.
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4]);
+	// The same for one of many runs of the colour (the rows of a box), which mostly begin over what
+	// the last one ended on: Memo holds that pixel and its blend from one run to the next.
+	struct FFlatBlendMemo
+	{
+		bool bValid = false;
+		uint32 Under = 0;
+		uint32 Out = 0;
+	};
+	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4], FFlatBlendMemo* Memo);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	// The blends of every glyph coverage of one text colour over one destination colour: text
 	// mostly lies on flat panels, so most glyph pixels take their result from one of these.

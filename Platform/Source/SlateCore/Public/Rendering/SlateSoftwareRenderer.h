@@ -89,6 +89,9 @@ public:
 	// The same for the kernels that blend one colour through tables of what each byte becomes,
 	// against the span blends they stand for.
 	static void SetTableBlendKernels(bool bOn);
+	// The same for rounded boxes whose middle rows are worked out once and replayed, against the
+	// general path of upright textured boxes.
+	static void SetRoundedBoxShortcut(bool bOn);
 	// How many bands of rows a big frame's elements are drawn in at once, each by its own thread:
 	// 0 (the default) as many as there are threads to draw them, 1 on the calling thread only.
 	void SetElementBands(int32 Bands);
