@@ -78,6 +78,42 @@ namespace
 		}
 	}
 
+	// The fog amounts of Count whole pieces of a span, the first Offset pixels into it: what
+	// FSceneFogTable::At gives for each piece's middle, the same arithmetic four pieces at a time.
+	constexpr int32 MaxFogPieces = 64;
+	void FogOfPieces(const FSceneFogTable& Fog, float Q0, float DqDx, int32 Offset, int32 Count, int32* Out)
+	{
+		const float Half = DqDx * (float)(FogPieceLength - 1) * 0.5f;
+		int32 Piece = 0;
+#if defined(__SSE2__)
+		const __m128 Q0s = _mm_set1_ps(Q0);
+		const __m128 DqDxs = _mm_set1_ps(DqDx);
+		const __m128 Halves = _mm_set1_ps(Half);
+		const __m128 Nearest = _mm_set1_ps(1e-12f);
+		const __m128 Ones = _mm_set1_ps(1.f);
+		const __m128 Start = _mm_set1_ps(Fog.Start);
+		const __m128 Scale = _mm_set1_ps(Fog.Scale);
+		alignas(16) float Index[4];
+		for (; Piece + 4 <= Count; Piece += 4)
+		{
+			const int32 First = Offset + Piece * FogPieceLength;
+			const __m128 Along = _mm_cvtepi32_ps(_mm_set_epi32(First + 3 * FogPieceLength, First + 2 * FogPieceLength, First + FogPieceLength, First));
+			const __m128 Middle = _mm_add_ps(_mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along)), Halves);
+			// The larger of the two, the floor where the middle is not a number, as FMath::Max has it.
+			const __m128 Distance = _mm_div_ps(Ones, _mm_max_ps(Middle, Nearest));
+			_mm_store_ps(Index, _mm_mul_ps(_mm_sub_ps(Distance, Start), Scale));
+			for (int32 Lane = 0; Lane < 4; ++Lane)
+			{
+				Out[Piece + Lane] = Fog.AtIndex(Index[Lane]);
+			}
+		}
+#endif
+		for (; Piece < Count; ++Piece)
+		{
+			Out[Piece] = Fog.At(Q0 + DqDx * (float)(Offset + Piece * FogPieceLength) + Half);
+		}
+	}
+
 	float EdgeX(const FSceneScreenVertex& A, const FSceneScreenVertex& B, float Y)
 	{
 		return A.X + (Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
@@ -174,13 +210,32 @@ namespace
 				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, FogFirst));
 				continue;
 			}
-			// Otherwise the fog of a piece of the span is that of its middle.
-			for (int32 X = XStart; X < XEnd; X += FogPieceLength)
+			// Otherwise the fog of a piece of the span is that of its middle. The whole pieces' fog is
+			// found a run of them at a time, and neighbours mostly share theirs, so their colour too.
+			int32 LastAmount = -1;
+			uint32 LastColour = 0;
+			int32 Amounts[MaxFogPieces];
+			for (int32 X = XStart; X < XEnd;)
 			{
-				const int32 Count = FMath::Min(FogPieceLength, XEnd - X);
-				const float QStart = Q0 + DqDx * (float)(X - XStart);
-				const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
-				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
+				const int32 Whole = FMath::Min((XEnd - X) / FogPieceLength, MaxFogPieces);
+				if (Whole == 0)
+				{
+					const int32 Count = XEnd - X;
+					const float QStart = Q0 + DqDx * (float)(X - XStart);
+					const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
+					FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
+					break;
+				}
+				FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts);
+				for (int32 Piece = 0; Piece < Whole; ++Piece, X += FogPieceLength)
+				{
+					if (Amounts[Piece] != LastAmount)
+					{
+						LastAmount = Amounts[Piece];
+						LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
+					}
+					FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour);
+				}
 			}
 		}
 	}

@@ -110,9 +110,10 @@ struct FSceneFogTable
 	int32 At(float Q) const
 	{
 		const float Distance = 1.f / FMath::Max(Q, 1e-12f);
-		const float Index = (Distance - Start) * Scale;
-		return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index];
+		return AtIndex((Distance - Start) * Scale);
 	}
+
+	int32 AtIndex(float Index) const { return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index]; }
 
 	float Start = 0.f;
 	float Scale = 1.f;
