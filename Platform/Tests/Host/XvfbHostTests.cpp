@@ -286,8 +286,8 @@ TEST_F(XvfbHost, APresentCarriesOnlyTheChangedRectangleAndAMessageEndsAWait)
 // Each way a frame can reach an X11 window, on a server that shares memory, on one that does not
 // (as a remote display), and through the windowing library's renderer: whole frames in both byte
 // orders, a changed rectangle alone, a frame of another size stretched to the window, the first
-// frame after the window grew carried whole, and the frame shown again when the window is mapped
-// again, without a new present.
+// frame after the window grew carried whole, a frame drawn straight into the window's own pixels,
+// and the frame shown again when the window is mapped again, without a new present.
 namespace
 {
 	struct FPresentPathCase
@@ -400,6 +400,35 @@ TEST_P(XvfbPresentPath, CarriesFramesRectanglesAndNewSizesAndShowsTheFrameAgainW
 	EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(0, 0, 400, 300));
 	Shows(399, 299, 0x802040u);
 	Shows(200, 150, 0x802040u);
+
+	// Drawn straight into what the window shows, where the way to it keeps the window's pixels: the
+	// memory holds the frame before, and a present in place carries only the rectangle drawn.
+	bool bHolds = false;
+	EXPECT_EQ(Window->GetFrameInPlace(320, 240, bHolds), nullptr) << "memory of another size than the window";
+	uint32_t* InPlace = static_cast<uint32_t*>(Window->GetFrameInPlace(400, 300, bHolds));
+	const bool bOffersMemory = GetParam().Expected != EFramePresentPath::Renderer;
+	ASSERT_EQ(InPlace != nullptr, bOffersMemory);
+	if (InPlace)
+	{
+		EXPECT_TRUE(bHolds);
+		EXPECT_EQ(InPlace[150 * 400 + 200] & 0xFFFFFFu, 0x802040u);
+		for (int Y = 40; Y < 100; ++Y)
+		{
+			std::fill(InPlace + Y * 400 + 50, InPlace + Y * 400 + 150, 0xFF40C020u);
+		}
+		ASSERT_TRUE(Window->PresentInPlace(FFrameRegion(50, 40, 100, 60)));
+		EXPECT_EQ(Window->GetLastPresentedRegion(), FFrameRegion(50, 40, 100, 60));
+		Shows(100, 70, 0x40C020u);
+		Shows(200, 150, 0x802040u);
+		EXPECT_FALSE(Window->PresentInPlace(FFrameRegion(500, 0, 10, 10))) << "a rectangle off the window";
+		// A present from a frame of the caller's carries its rectangle over what was drawn in place.
+		ASSERT_TRUE(Window->PresentRegion(Large.data(), 400, 300, 400 * 4, FFrameRegion(50, 40, 100, 60)));
+		Shows(100, 70, 0x802040u);
+	}
+	else
+	{
+		EXPECT_FALSE(Window->PresentInPlace(FFrameRegion(50, 40, 100, 60)));
+	}
 
 	// Unmapped, the window's pixels are gone; mapped again, it shows the frame with no new present.
 	const int32 Presents = Window->GetPresentedFrameCount();

@@ -105,6 +105,58 @@ namespace
 		}
 	};
 
+	// A window that keeps what it shows in memory of its own, as one on an X server does, and
+	// offers that memory for a frame to be drawn straight into. Presents copy what changed into it.
+	class FImageWindow : public FNullWindow
+	{
+	public:
+		bool PresentRegion(const void* Pixels, int32 InWidth, int32 InHeight, int32 StrideBytes, const FFrameRegion& Changed, EFramePixelFormat Format) override
+		{
+			if (!FNullWindow::PresentRegion(Pixels, InWidth, InHeight, StrideBytes, Changed, Format))
+			{
+				return false;
+			}
+			const bool bSame = bHoldsFrame && Shown.GetWidth() == InWidth && Shown.GetHeight() == InHeight;
+			Shown.Resize(InWidth, InHeight);
+			const FFrameRegion Region = bSame ? GetLastPresentedRegion() : FFrameRegion(0, 0, InWidth, InHeight);
+			const FColor* From = static_cast<const FColor*>(Pixels);
+			for (int32 Y = Region.Y; Y < Region.Y + Region.Height; ++Y)
+			{
+				for (int32 X = Region.X; X < Region.X + Region.Width; ++X)
+				{
+					Shown.SetPixel(X, Y, From[(int64)Y * (StrideBytes / 4) + X]);
+				}
+			}
+			bHoldsFrame = true;
+			++CopiedFrames;
+			return true;
+		}
+		void* GetFrameInPlace(int32 InWidth, int32 InHeight, bool& bOutHoldsLastFrame) override
+		{
+			bOutHoldsLastFrame = false;
+			if (!bOffersMemory)
+			{
+				return nullptr;
+			}
+			bOutHoldsLastFrame = bHoldsFrame && Shown.GetWidth() == InWidth && Shown.GetHeight() == InHeight;
+			Shown.Resize(InWidth, InHeight);
+			return Shown.GetData();
+		}
+		bool PresentInPlace(const FFrameRegion&) override
+		{
+			bHoldsFrame = true;
+			++InPlaceFrames;
+			return true;
+		}
+
+		FSlateFrameBuffer Shown;
+		bool bOffersMemory = true;
+		// Cleared for memory made anew (the window changed size, its image was lost).
+		bool bHoldsFrame = false;
+		int32 CopiedFrames = 0;
+		int32 InPlaceFrames = 0;
+	};
+
 	class FInterfaceLayerTest : public FSlateTest
 	{
 	protected:
@@ -238,4 +290,65 @@ TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAf
 	EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
 	MoveCamera();
 	EXPECT_TRUE(Scene->bOneThread);
+}
+
+TEST_F(FInterfaceLayerTest, AFrameNobodyReadsBackIsLaidStraightIntoTheWindowAndTheFrameBufferCatchesUpWhole)
+{
+	const TSharedRef<FImageWindow> Shown = MakeShared<FImageWindow>();
+	App().GetRootWindow()->SetNativeWindow(Shown);
+	const FGeometry& Geometry = Button->GetCachedGeometry();
+	const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5f;
+	const FVector2D Away((float)Width - 5.f, (float)Height - 5.f);
+	struct FStep
+	{
+		const char* What;
+		bool bMoveCamera;
+		bool bPointerOver;
+		bool bOffersMemory;
+		bool bMemoryLost;
+		bool bLaidInPlace;
+	};
+	const FStep Steps[] = {
+		{"the level moves", true, false, true, false, true},
+		{"a hover over a still level lays only the button again", false, true, true, false, true},
+		{"the level moves under the hover", true, true, true, false, true},
+		{"the window offers no memory: the frame buffer, behind it, is laid whole", false, false, false, false, false},
+		{"the window offers memory again", true, false, true, false, true},
+		{"memory made anew holds nothing: it is laid whole", false, true, true, true, true},
+	};
+	for (const FStep& Step : Steps)
+	{
+		SCOPED_TRACE(Step.What);
+		Shown->bOffersMemory = Step.bOffersMemory;
+		Shown->bHoldsFrame = Shown->bHoldsFrame && !Step.bMemoryLost;
+		if (Step.bMemoryLost)
+		{
+			Shown->Shown = FSlateFrameBuffer(Width, Height);
+		}
+		const int32 InPlaceBefore = Shown->InPlaceFrames;
+		MoveMouse(Step.bPointerOver ? Centre : Away);
+		if (Step.bMoveCamera)
+		{
+			MoveCamera();
+		}
+		else
+		{
+			Frame();
+		}
+		const FSlateRepaintStats& Stats = App().GetLastRepaint();
+		EXPECT_TRUE(Stats.bFromLayer);
+		EXPECT_TRUE(Stats.bPresented);
+		EXPECT_EQ(Shown->InPlaceFrames - InPlaceBefore, Step.bLaidInPlace ? 1 : 0);
+		EXPECT_LE(CompareFrames(Shown->Shown, DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+		if (!Step.bLaidInPlace)
+		{
+			EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+		}
+	}
+	// A frame asked for whole is read back (a shot): it is drawn into the frame buffer.
+	const int32 InPlaceBefore = Shown->InPlaceFrames;
+	App().RenderFrame(ESlateRepaint::Full);
+	EXPECT_EQ(Shown->InPlaceFrames, InPlaceBefore);
+	EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+	EXPECT_LE(CompareFrames(Shown->Shown, DrawnOverThePicture(), 0).MaxChannelDelta, 1);
 }

@@ -378,6 +378,35 @@ bool FSDLWindow::PresentRegion(const void* Pixels, int32 Width, int32 Height, in
 	return PresentThroughRenderer(Pixels, Width, Height, StrideBytes, Format);
 }
 
+void* FSDLWindow::GetFrameInPlace(int32 Width, int32 Height, bool& bOutHoldsLastFrame)
+{
+	bOutHoldsLastFrame = false;
+	if (!X11Presenter || bIsDestroyed || Width <= 0 || Height <= 0)
+	{
+		return nullptr;
+	}
+	int WindowWidth = 0;
+	int WindowHeight = 0;
+	SDL_GetWindowSize(Window, &WindowWidth, &WindowHeight);
+	return X11Presenter->GetFrameInPlace(Width, Height, WindowWidth, WindowHeight, bOutHoldsLastFrame);
+}
+
+bool FSDLWindow::PresentInPlace(const FFrameRegion& Changed)
+{
+	if (!X11Presenter || bIsDestroyed)
+	{
+		return false;
+	}
+	FFrameRegion Carried;
+	if (!X11Presenter->PresentInPlace(Changed, Carried))
+	{
+		return false;
+	}
+	LastPresentedRegion = Carried;
+	++PresentedFrameCount;
+	return true;
+}
+
 bool FSDLWindow::PresentThroughRenderer(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, EFramePixelFormat Format)
 {
 	// A new texture holds nothing yet: it takes the whole frame.

@@ -64,6 +64,8 @@ public:
 	virtual void Destroy() override;
 	virtual bool PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed,
 							   EFramePixelFormat Format = EFramePixelFormat::BGRA8) override;
+	virtual void* GetFrameInPlace(int32 Width, int32 Height, bool& bOutHoldsLastFrame) override;
+	virtual bool PresentInPlace(const FFrameRegion& Changed) override;
 	virtual void SetVSyncEnabled(bool bEnable) override;
 	virtual float GetDisplayRefreshRate() const override;
 	virtual void* GetOSWindowHandle() const override;

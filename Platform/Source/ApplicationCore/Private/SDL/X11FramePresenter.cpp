@@ -381,6 +381,48 @@ bool FX11FramePresenter::Present(const void* Pixels, int32 Width, int32 Height, 
 	return true;
 }
 
+void* FX11FramePresenter::GetFrameInPlace(int32 Width, int32 Height, int32 WindowWidth, int32 WindowHeight, bool& bOutHoldsLastFrame)
+{
+	bOutHoldsLastFrame = false;
+	if (Width <= 0 || Height <= 0 || Width != WindowWidth || Height != WindowHeight)
+	{
+		return nullptr;
+	}
+	const bool bHadImage = State->Image && State->bImageHoldsFrame;
+	// The server may still be reading the image for the last put: nothing is drawn into it before.
+	State->WaitForPut();
+	if (!State->EnsureImage(Width, Height) || State->Image->bytes_per_line != Width * 4)
+	{
+		return nullptr;
+	}
+	bOutHoldsLastFrame = bHadImage && State->bImageHoldsFrame && State->FrameWidth == Width && State->FrameHeight == Height && State->FrameFormat == EFramePixelFormat::BGRA8;
+	return State->Image->data;
+}
+
+bool FX11FramePresenter::PresentInPlace(const FFrameRegion& Region, FFrameRegion& OutCarried)
+{
+	XImage* Image = State->Image;
+	if (!Image)
+	{
+		return false;
+	}
+	const int32 X0 = FMath::Clamp(Region.X, 0, Image->width);
+	const int32 Y0 = FMath::Clamp(Region.Y, 0, Image->height);
+	const int32 X1 = FMath::Clamp(Region.X + Region.Width, 0, Image->width);
+	const int32 Y1 = FMath::Clamp(Region.Y + Region.Height, 0, Image->height);
+	if (X1 <= X0 || Y1 <= Y0)
+	{
+		return false;
+	}
+	State->FrameWidth = Image->width;
+	State->FrameHeight = Image->height;
+	State->FrameFormat = EFramePixelFormat::BGRA8;
+	State->bImageHoldsFrame = true;
+	State->Put(X0, Y0, X1 - X0, Y1 - Y0);
+	OutCarried = FFrameRegion(X0, Y0, X1 - X0, Y1 - Y0);
+	return true;
+}
+
 void FX11FramePresenter::Refresh()
 {
 	if (State->Image && State->bImageHoldsFrame)
@@ -413,6 +455,17 @@ EFramePresentPath FX11FramePresenter::GetPath() const
 }
 
 bool FX11FramePresenter::Present(const void*, int32, int32, int32, const FFrameRegion&, EFramePixelFormat, int32, int32, FFrameRegion&)
+{
+	return false;
+}
+
+void* FX11FramePresenter::GetFrameInPlace(int32, int32, int32, int32, bool& bOutHoldsLastFrame)
+{
+	bOutHoldsLastFrame = false;
+	return nullptr;
+}
+
+bool FX11FramePresenter::PresentInPlace(const FFrameRegion&, FFrameRegion&)
 {
 	return false;
 }

@@ -45,6 +45,14 @@ public:
 	// another path).
 	bool Present(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Region, EFramePixelFormat Format, int32 WindowWidth,
 				 int32 WindowHeight, FFrameRegion& OutCarried);
+	// The image itself, for a frame of Width x Height drawn straight into it (BGRA8, rows Width
+	// pixels apart, the fourth byte 255) in a window of that size, once the server is done reading
+	// it; null for another size or an image with other rows. OutbHoldsLastFrame: it holds the frame
+	// presented last.
+	void* GetFrameInPlace(int32 Width, int32 Height, int32 WindowWidth, int32 WindowHeight, bool& bOutHoldsLastFrame);
+	// Sends Region (cut to the image) of what was drawn into it; false when nothing of it is left
+	// or there is no image.
+	bool PresentInPlace(const FFrameRegion& Region, FFrameRegion& OutCarried);
 	// Sends the whole copy again, for a window that was uncovered or mapped again.
 	void Refresh();
 

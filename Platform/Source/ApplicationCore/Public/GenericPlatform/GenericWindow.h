@@ -83,6 +83,19 @@ public:
 	virtual bool PresentRegion(const void* Pixels, int32 Width, int32 Height, int32 StrideBytes, const FFrameRegion& Changed,
 							   EFramePixelFormat Format = EFramePixelFormat::BGRA8);
 
+	// Memory the window shows from, where a frame of Width x Height (BGRA8, rows Width pixels
+	// apart) can be drawn straight into it and then shown with PresentInPlace, sparing the copy a
+	// present makes; null where the window has none (or not for that size). OutbHoldsLastFrame:
+	// it holds the frame presented last, so only what changed need be drawn again.
+	virtual void* GetFrameInPlace(int32 Width, int32 Height, bool& bOutHoldsLastFrame)
+	{
+		bOutHoldsLastFrame = false;
+		return nullptr;
+	}
+	// Shows Changed of the frame drawn into GetFrameInPlace's memory (cut to the frame); false
+	// when nothing of it is left or the window has no such memory.
+	virtual bool PresentInPlace(const FFrameRegion& Changed) { return false; }
+
 	// Whether presenting waits for the display's next refresh.
 	virtual void SetVSyncEnabled(bool bEnable) { bVSyncEnabled = bEnable; }
 	bool IsVSyncEnabled() const { return bVSyncEnabled; }

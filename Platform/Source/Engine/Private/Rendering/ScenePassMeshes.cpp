@@ -78,56 +78,112 @@ namespace
 		}
 	}
 
+	// The fog amounts of Count whole pieces of a span, the first Offset pixels into it: what
+	// FSceneFogTable::At gives for each piece's middle, the same arithmetic four pieces at a time.
+	constexpr int32 MaxFogPieces = 64;
+	void FogOfPieces(const FSceneFogTable& Fog, float Q0, float DqDx, int32 Offset, int32 Count, int32* Out)
+	{
+		const float Half = DqDx * (float)(FogPieceLength - 1) * 0.5f;
+		int32 Piece = 0;
+#if defined(__SSE2__)
+		const __m128 Q0s = _mm_set1_ps(Q0);
+		const __m128 DqDxs = _mm_set1_ps(DqDx);
+		const __m128 Halves = _mm_set1_ps(Half);
+		const __m128 Nearest = _mm_set1_ps(1e-12f);
+		const __m128 Ones = _mm_set1_ps(1.f);
+		const __m128 Start = _mm_set1_ps(Fog.Start);
+		const __m128 Scale = _mm_set1_ps(Fog.Scale);
+		alignas(16) float Index[4];
+		for (; Piece + 4 <= Count; Piece += 4)
+		{
+			const int32 First = Offset + Piece * FogPieceLength;
+			const __m128 Along = _mm_cvtepi32_ps(_mm_set_epi32(First + 3 * FogPieceLength, First + 2 * FogPieceLength, First + FogPieceLength, First));
+			const __m128 Middle = _mm_add_ps(_mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along)), Halves);
+			// The larger of the two, the floor where the middle is not a number, as FMath::Max has it.
+			const __m128 Distance = _mm_div_ps(Ones, _mm_max_ps(Middle, Nearest));
+			_mm_store_ps(Index, _mm_mul_ps(_mm_sub_ps(Distance, Start), Scale));
+			for (int32 Lane = 0; Lane < 4; ++Lane)
+			{
+				Out[Piece + Lane] = Fog.AtIndex(Index[Lane]);
+			}
+		}
+#endif
+		for (; Piece < Count; ++Piece)
+		{
+			Out[Piece] = Fog.At(Q0 + DqDx * (float)(Offset + Piece * FogPieceLength) + Half);
+		}
+	}
+
 	float EdgeX(const FSceneScreenVertex& A, const FSceneScreenVertex& B, float Y)
 	{
 		return A.X + (Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
 	}
 
-	void RasterTriangle(const FSceneScreenVertex& A, const FSceneScreenVertex& B, const FSceneScreenVertex& C, const FSceneTriangleShade& Shade, const FSceneFogTable& Fog,
-						const FSceneViewSetup& View, FSceneTarget& Target)
+	// Works out what every row of the triangle shares; false for one that fills no pixel centre
+	// whatever the rows. A corner at no number or beyond any screen (a mesh placed at NaN, or scaled
+	// past what floats hold) leaves nothing to draw that a row could hold.
+	bool SetUpTriangle(FSceneScreenTriangle& T)
 	{
-		// A corner at no number or beyond any screen (a mesh placed at NaN, or scaled past what
-		// floats hold) leaves nothing to draw that a row could hold.
+		const FSceneScreenVertex& A = T.A;
+		const FSceneScreenVertex& B = T.B;
+		const FSceneScreenVertex& C = T.C;
 		const float Limit = 1e8f;
 		const float Corners[] = {A.X, A.Y, A.Q, B.X, B.Y, B.Q, C.X, C.Y, C.Q};
 		for (float Value : Corners)
 		{
 			if (!(std::fabs(Value) < Limit))
 			{
-				return;
+				return false;
 			}
 		}
 		const float Area = (B.X - A.X) * (C.Y - A.Y) - (C.X - A.X) * (B.Y - A.Y);
 		if (!(std::fabs(Area) > 1e-8f))
 		{
-			return;
+			return false;
 		}
 		const float InvArea = 1.f / Area;
-		const float DqDx = ((B.Q - A.Q) * (C.Y - A.Y) - (C.Q - A.Q) * (B.Y - A.Y)) * InvArea;
-		const float DqDy = ((C.Q - A.Q) * (B.X - A.X) - (B.Q - A.Q) * (C.X - A.X)) * InvArea;
-		const FSceneScreenVertex* V0 = &A;
-		const FSceneScreenVertex* V1 = &B;
-		const FSceneScreenVertex* V2 = &C;
-		if (V1->Y < V0->Y)
+		T.DqDx = ((B.Q - A.Q) * (C.Y - A.Y) - (C.Q - A.Q) * (B.Y - A.Y)) * InvArea;
+		T.DqDy = ((C.Q - A.Q) * (B.X - A.X) - (B.Q - A.Q) * (C.X - A.X)) * InvArea;
+		uint8 V0 = 0;
+		uint8 V1 = 1;
+		uint8 V2 = 2;
+		if (T.Corner(V1).Y < T.Corner(V0).Y)
 		{
 			std::swap(V0, V1);
 		}
-		if (V2->Y < V1->Y)
+		if (T.Corner(V2).Y < T.Corner(V1).Y)
 		{
 			std::swap(V1, V2);
 		}
-		if (V1->Y < V0->Y)
+		if (T.Corner(V1).Y < T.Corner(V0).Y)
 		{
 			std::swap(V0, V1);
 		}
+		T.Top = V0;
+		T.Middle = V1;
+		T.Bottom = V2;
 		// Pixel centres inside the triangle: a shared edge gives each of its pixels to one side.
-		const int32 YStart = (int32)FMath::Max((float)View.Y0, std::ceil(V0->Y - 0.5f));
-		const int32 YEnd = (int32)FMath::Min((float)View.Y1, std::ceil(V2->Y - 0.5f));
+		T.FirstRow = (int32)std::ceil(T.Corner(V0).Y - 0.5f);
+		T.EndRow = (int32)std::ceil(T.Corner(V2).Y - 0.5f);
+		return T.FirstRow < T.EndRow;
+	}
+
+	void RasterTriangle(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, FSceneTarget& Target)
+	{
+		const FSceneScreenVertex& A = T.A;
+		const FSceneScreenVertex& V0 = T.Corner(T.Top);
+		const FSceneScreenVertex& V1 = T.Corner(T.Middle);
+		const FSceneScreenVertex& V2 = T.Corner(T.Bottom);
+		const float DqDx = T.DqDx;
+		const float DqDy = T.DqDy;
+		const FSceneTriangleShade& Shade = T.Shade;
+		const int32 YStart = FMath::Max(View.Y0, T.FirstRow);
+		const int32 YEnd = FMath::Min(View.Y1, T.EndRow);
 		for (int32 Y = YStart; Y < YEnd; ++Y)
 		{
 			const float Yc = (float)Y + 0.5f;
-			const float XLong = EdgeX(*V0, *V2, Yc);
-			const float XShort = Yc < V1->Y ? EdgeX(*V0, *V1, Yc) : EdgeX(*V1, *V2, Yc);
+			const float XLong = EdgeX(V0, V2, Yc);
+			const float XShort = Yc < V1.Y ? EdgeX(V0, V1, Yc) : EdgeX(V1, V2, Yc);
 			const float XLeft = FMath::Min(XLong, XShort);
 			const float XRight = FMath::Max(XLong, XShort);
 			const int32 XStart = (int32)FMath::Clamp(std::ceil(XLeft - 0.5f), (float)View.X0, (float)View.X1);
@@ -154,13 +210,32 @@ namespace
 				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, FogFirst));
 				continue;
 			}
-			// Otherwise the fog of a piece of the span is that of its middle.
-			for (int32 X = XStart; X < XEnd; X += FogPieceLength)
+			// Otherwise the fog of a piece of the span is that of its middle. The whole pieces' fog is
+			// found a run of them at a time, and neighbours mostly share theirs, so their colour too.
+			int32 LastAmount = -1;
+			uint32 LastColour = 0;
+			int32 Amounts[MaxFogPieces];
+			for (int32 X = XStart; X < XEnd;)
 			{
-				const int32 Count = FMath::Min(FogPieceLength, XEnd - X);
-				const float QStart = Q0 + DqDx * (float)(X - XStart);
-				const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
-				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
+				const int32 Whole = FMath::Min((XEnd - X) / FogPieceLength, MaxFogPieces);
+				if (Whole == 0)
+				{
+					const int32 Count = XEnd - X;
+					const float QStart = Q0 + DqDx * (float)(X - XStart);
+					const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
+					FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
+					break;
+				}
+				FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts);
+				for (int32 Piece = 0; Piece < Whole; ++Piece, X += FogPieceLength)
+				{
+					if (Amounts[Piece] != LastAmount)
+					{
+						LastAmount = Amounts[Piece];
+						LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
+					}
+					FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour);
+				}
 			}
 		}
 	}
@@ -246,7 +321,7 @@ namespace
 	}
 }
 
-int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch)
+int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch, int32 GroupRows)
 {
 	FSceneViewSetup Clamped = View;
 	Clamped.X0 = FMath::Clamp(View.X0, 0, Width);
@@ -254,6 +329,9 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 	Clamped.Y0 = FMath::Clamp(View.Y0, 0, Height);
 	Clamped.Y1 = FMath::Clamp(View.Y1, 0, Height);
 	Scratch.Triangles.Reset();
+	Scratch.GroupStart.Reset();
+	Scratch.GroupTriangles.Reset();
+	Scratch.GroupRows = 0;
 	if (Clamped.X1 <= Clamped.X0 || Clamped.Y1 <= Clamped.Y0)
 	{
 		return 0;
@@ -341,6 +419,56 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 			Drawn += ClipAndQueue(CA, CB, CC, Shade, Clamped, Scratch.Triangles);
 		}
 	}
+	TArray<FSceneScreenTriangle>& Triangles = Scratch.Triangles;
+	int32 Kept = 0;
+	for (int32 Index = 0; Index < Triangles.Num(); ++Index)
+	{
+		FSceneScreenTriangle& Triangle = Triangles[Index];
+		if (SetUpTriangle(Triangle) && Triangle.FirstRow < Clamped.Y1 && Triangle.EndRow > Clamped.Y0)
+		{
+			Triangles[Kept++] = Triangle;
+		}
+	}
+	Triangles.SetNum(Kept, false);
+	if (GroupRows > 0)
+	{
+		// Most triangles reach a few runs of rows: each run is handed only those, in the order
+		// they are drawn, so that whichever ties in depth are settled as drawing them all would.
+		const int32 NumGroups = (Clamped.Y1 - Clamped.Y0 + GroupRows - 1) / GroupRows;
+		Scratch.GroupY0 = Clamped.Y0;
+		Scratch.GroupRows = GroupRows;
+		Scratch.GroupStart.SetNumZeroed(NumGroups + 1, false);
+		auto GroupsOf = [&](const FSceneScreenTriangle& Triangle, int32& OutFirst, int32& OutEnd)
+		{
+			OutFirst = (FMath::Max(Triangle.FirstRow, Clamped.Y0) - Clamped.Y0) / GroupRows;
+			OutEnd = (FMath::Min(Triangle.EndRow, Clamped.Y1) - Clamped.Y0 + GroupRows - 1) / GroupRows;
+		};
+		int32 First = 0;
+		int32 End = 0;
+		for (const FSceneScreenTriangle& Triangle : Triangles)
+		{
+			GroupsOf(Triangle, First, End);
+			for (int32 Group = First; Group < End; ++Group)
+			{
+				++Scratch.GroupStart[Group + 1];
+			}
+		}
+		for (int32 Group = 0; Group < NumGroups; ++Group)
+		{
+			Scratch.GroupStart[Group + 1] += Scratch.GroupStart[Group];
+		}
+		Scratch.GroupTriangles.SetNumUninitialized(Scratch.GroupStart[NumGroups], false);
+		TArray<int32>& Next = Scratch.GroupFill;
+		Next = Scratch.GroupStart;
+		for (int32 Index = 0; Index < Triangles.Num(); ++Index)
+		{
+			GroupsOf(Triangles[Index], First, End);
+			for (int32 Group = First; Group < End; ++Group)
+			{
+				Scratch.GroupTriangles[Next[Group]++] = Index;
+			}
+		}
+	}
 	return Drawn;
 }
 
@@ -355,17 +483,21 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewS
 	{
 		return;
 	}
-	const float RowsTop = (float)Clamped.Y0;
-	const float RowsBottom = (float)Clamped.Y1;
+	// Rows within one run of the scratch's take that run's triangles; any others take them all.
+	const int32 Group = Scratch.GroupRows > 0 ? (Clamped.Y0 - Scratch.GroupY0) / Scratch.GroupRows : -1;
+	if (Group >= 0 && Group + 1 < Scratch.GroupStart.Num() && Clamped.Y0 >= Scratch.GroupY0 && Clamped.Y1 <= Scratch.GroupY0 + (Group + 1) * Scratch.GroupRows)
+	{
+		for (int32 Entry = Scratch.GroupStart[Group]; Entry < Scratch.GroupStart[Group + 1]; ++Entry)
+		{
+			RasterTriangle(Scratch.Triangles[Scratch.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target);
+		}
+		return;
+	}
 	for (const FSceneScreenTriangle& Triangle : Scratch.Triangles)
 	{
-		// Most of a band's triangles miss any few rows of it.
-		const float Top = FMath::Min3(Triangle.A.Y, Triangle.B.Y, Triangle.C.Y);
-		const float Bottom = FMath::Max3(Triangle.A.Y, Triangle.B.Y, Triangle.C.Y);
-		if (std::ceil(Bottom - 0.5f) <= RowsTop || std::ceil(Top - 0.5f) >= RowsBottom)
+		if (Triangle.FirstRow < Clamped.Y1 && Triangle.EndRow > Clamped.Y0)
 		{
-			continue;
+			RasterTriangle(Triangle, Scratch.Fog, Clamped, Target);
 		}
-		RasterTriangle(Triangle.A, Triangle.B, Triangle.C, Triangle.Shade, Scratch.Fog, Clamped, Target);
 	}
 }

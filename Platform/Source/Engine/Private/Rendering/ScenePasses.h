@@ -110,9 +110,10 @@ struct FSceneFogTable
 	int32 At(float Q) const
 	{
 		const float Distance = 1.f / FMath::Max(Q, 1e-12f);
-		const float Index = (Distance - Start) * Scale;
-		return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index];
+		return AtIndex((Distance - Start) * Scale);
 	}
+
+	int32 AtIndex(float Index) const { return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index]; }
 
 	float Start = 0.f;
 	float Scale = 1.f;
@@ -140,15 +141,33 @@ struct FSceneScreenTriangle
 	FSceneScreenVertex B;
 	FSceneScreenVertex C;
 	FSceneTriangleShade Shade;
+	// Worked out once for every row the triangle is filled in: how depth changes across the
+	// screen, its corners from top to bottom, and the rows whose pixel centres it can hold.
+	float DqDx = 0.f;
+	float DqDy = 0.f;
+	uint8 Top = 0;
+	uint8 Middle = 1;
+	uint8 Bottom = 2;
+	int32 FirstRow = 0;
+	int32 EndRow = 0;
+
+	const FSceneScreenVertex& Corner(uint8 Index) const { return Index == 0 ? A : (Index == 1 ? B : C); }
 };
 
 // A band's meshes made ready once for all its rows: its triangles on the screen, each with its
-// colour, in the order they are drawn.
+// colour, in the order they are drawn, and for each run of GroupRows rows from GroupY0 the
+// triangles that reach it, in that order (GroupStart holds where each run's list starts in
+// GroupTriangles, and one more entry for the end).
 struct FSceneMeshScratch
 {
 	TArray<FVector> Vertices;
 	TArray<FSceneScreenTriangle> Triangles;
 	FSceneFogTable Fog;
+	int32 GroupY0 = 0;
+	int32 GroupRows = 0;
+	TArray<int32> GroupStart;
+	TArray<int32> GroupTriangles;
+	TArray<int32> GroupFill;
 };
 
 namespace ScenePasses
@@ -161,9 +180,9 @@ namespace ScenePasses
 	// Stage 2: the view's rectangle filled with sky, its depth emptied.
 	void DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target);
 	// Stage 3: the meshes over it, nearest in front: made ready for the view's rows (lit, cut at the
-	// near plane, projected; returns the triangles that will reach the rasteriser), then filled
-	// into any of those rows.
-	int32 PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch);
+	// near plane, projected, sorted into runs of GroupRows rows when that is above 0; returns the
+	// triangles that will reach the rasteriser), then filled into any of those rows.
+	int32 PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch, int32 GroupRows = 0);
 	void DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewSetup& View, FSceneTarget& Target);
 }
 
@@ -175,7 +194,7 @@ struct FSceneRenderState
 	// for each picture costs more in fresh pages than the picture does to draw, and one kept would
 	// be the largest buffer of a frame.
 	static constexpr int32 MaxBands = 16;
-	static constexpr int32 DepthRows = 4;
+	static constexpr int32 DepthRows = 16;
 
 	FSceneSnapshot Scene;
 	TArray<AActor*> Actors;

@@ -192,7 +192,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 				Part.Y0 = BandY0;
 				Part.Y1 = BandY1;
 				FSceneMeshScratch& Meshes = State->BandMeshes[Band];
-				State->BandTriangles[Band] = ScenePasses::PrepareMeshes(Scene, Part, Width, Height, Meshes);
+				State->BandTriangles[Band] = ScenePasses::PrepareMeshes(Scene, Part, Width, Height, Meshes, FSceneRenderState::DepthRows);
 				for (int32 Y = BandY0; Y < BandY1; Y += FSceneRenderState::DepthRows)
 				{
 					Part.Y0 = Y;
@@ -220,6 +220,9 @@ void FSceneRenderer::ReleaseMemory()
 	{
 		Meshes.Vertices.Empty();
 		Meshes.Triangles.Empty();
+		Meshes.GroupStart.Empty();
+		Meshes.GroupTriangles.Empty();
+		Meshes.GroupFill.Empty();
 	}
 	for (TArray<float>& Depth : State->BandDepth)
 	{

@@ -216,6 +216,8 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	LastRepaint.NumRects = DamageRects.Num();
 	bReducedBlurOnScreen = SoftwareRenderer && SoftwareRenderer->GetReducedBlursMade() != ReducedBefore;
 	Damage.MarkDrawn(DrawElements, Width, Height);
+	// A frame after one laid into the window is drawn whole (its damage was let go of).
+	bFrameBehindWindow = false;
 	DrawnPostProcessRevision = PostProcessRevision;
 	// A blur over the level is made again only when the level's picture (or what else lies under
 	// the blur) changed, and the next picture is drawn with a depth as large as the frame: the
@@ -311,22 +313,44 @@ bool FSlateApplication::RenderWithLayer(ESlateRepaint Repaint, bool bSceneChange
 	{
 		return true;
 	}
+	// A frame nobody reads back (all but a whole repaint, which a shot asks for) is laid straight
+	// into what the window shows, which spares copying the whole frame there; the frame buffer is
+	// behind the window then, and the first frame laid into it again is laid whole.
+	const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow();
+	bool bTargetHolds = !bFrameBehindWindow;
+	FColor* InPlace = nullptr;
+	if (NativeWindow && Repaint != ESlateRepaint::Full && !SoftwareRenderer->HasPostProcess())
+	{
+		bool bWindowHolds = false;
+		InPlace = static_cast<FColor*>(NativeWindow->GetFrameInPlace(Width, Height, bWindowHolds));
+		bTargetHolds = InPlace ? bWindowHolds : bTargetHolds;
+	}
+	if (!bTargetHolds)
+	{
+		LayerRects.Reset();
+		LayerRects.Add(Whole);
+	}
 	for (const FSlatePixelRect& InRect : LayerRects)
 	{
 		const FSlatePixelRect Rect = InRect.Intersection(Whole);
-		SlateLayerComposite::Composite(Picture->GetData(), InterfaceLayer.GetData(), FrameBuffer.GetData(), Width, Height, Rect);
-		SoftwareRenderer->ApplyPostProcess(FrameBuffer, Rect);
+		SlateLayerComposite::Composite(Picture->GetData(), InterfaceLayer.GetData(), InPlace ? InPlace : FrameBuffer.GetData(), Width, Height, Rect);
+		if (!InPlace)
+		{
+			SoftwareRenderer->ApplyPostProcess(FrameBuffer, Rect);
+		}
 		LastRepaint.PaintedPixels += Rect.GetArea();
 		LastRepaint.Bounds = LastRepaint.Bounds.Union(Rect);
 	}
 	LastRepaint.NumRects = LayerRects.Num();
 	LastRepaint.bFromLayer = true;
 	DrawnPostProcessRevision = PostProcessRevision;
+	bFrameBehindWindow = InPlace != nullptr;
 	++NumRepaints;
-	if (const TSharedPtr<FGenericWindow>& NativeWindow = RootWindow->GetNativeWindow())
+	if (NativeWindow)
 	{
 		const FSlatePixelRect& B = LastRepaint.Bounds;
-		LastRepaint.bPresented = NativeWindow->PresentRegion(FrameBuffer.GetData(), Width, Height, Width * 4, FFrameRegion(B.X0, B.Y0, B.X1 - B.X0, B.Y1 - B.Y0));
+		const FFrameRegion Changed(B.X0, B.Y0, B.X1 - B.X0, B.Y1 - B.Y0);
+		LastRepaint.bPresented = InPlace ? NativeWindow->PresentInPlace(Changed) : NativeWindow->PresentRegion(FrameBuffer.GetData(), Width, Height, Width * 4, Changed);
 		NumPresents += LastRepaint.bPresented ? 1 : 0;
 	}
 	return true;

@@ -330,6 +330,8 @@ private:
 	// Holds the elements LayerDamage last marked drawn, over transparent black.
 	bool bInterfaceLayerValid = false;
 	FSlateFrameBuffer InterfaceLayer;
+	// The last layered frame went straight into the window's memory, not the frame buffer.
+	bool bFrameBehindWindow = false;
 	FSlateDamageTracker LayerDamage;
 	TArray<FSlatePixelRect> LayerRects;
 	FOnPostTick PostTickEvent;
