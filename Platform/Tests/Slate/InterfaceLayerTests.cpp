@@ -228,10 +228,15 @@ TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAf
 		// The frame that finds the blur is drawn in bands already: it has the most to draw.
 		EXPECT_FALSE(Scene->bOneThread) << "step " << Step;
 	}
-	// Without the blur the widgets are still again for a frame, then the layer is made anew.
+	App().PrepareBetweenFrames();
+	EXPECT_FALSE(App().HoldsInterfaceLayerStorage()) << "under a blur the layer's storage would sit beside the blur's";
+	// Without the blur the widgets are still again for a frame, then the layer is made anew, in
+	// storage the wait between the two made ready.
 	SetContent(SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.3f, 0.f, 0.f, 0.5f)));
 	MoveCamera();
 	EXPECT_FALSE(App().GetLastRepaint().bFromLayer);
+	App().PrepareBetweenFrames();
+	EXPECT_TRUE(App().HoldsInterfaceLayerStorage());
 	MoveCamera();
 	EXPECT_TRUE(App().GetLastRepaint().bFromLayer);
 	EXPECT_EQ(App().GetLastRepaint().LayerPixelsDrawn, (int64)Width * Height);

@@ -450,6 +450,15 @@ void FLaunchLoop::RecordFrame(double FrameStart)
 	FrameLog.Add(Record);
 }
 
+void FLaunchLoop::PrepareNextFrames()
+{
+	// Storage a coming frame would otherwise make (and fault in, page by page) in its own time.
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().PrepareBetweenFrames();
+	}
+}
+
 double FLaunchLoop::GetFramePeriod() const
 {
 	float Rate = FDisplayModel::Get().GetFrameRateLimit();
@@ -501,6 +510,7 @@ void FLaunchLoop::PaceFrame()
 	}
 	if (bIdle && PlatformApplication)
 	{
+		PrepareNextFrames();
 		FSlateSoftwareRenderer::TrimHeapIfAsked();
 		++IdleWaitCount;
 		PlatformApplication->WaitForMessages(IdleWakeSeconds);
@@ -511,6 +521,7 @@ void FLaunchLoop::PaceFrame()
 	// Memory the renderer let go of goes back to the system in a wait long enough to hold it.
 	if (Remaining > HeapTrimSlackSeconds)
 	{
+		PrepareNextFrames();
 		FSlateSoftwareRenderer::TrimHeapIfAsked();
 		Remaining = NextFrameTime - FPlatformTime::Seconds();
 	}

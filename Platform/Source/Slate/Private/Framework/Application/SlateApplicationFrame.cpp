@@ -241,6 +241,20 @@ void FSlateApplication::SetKeepInterfaceLayer(bool bIn)
 	Damage.Invalidate();
 }
 
+void FSlateApplication::PrepareBetweenFrames()
+{
+	// Only over a level, with no blur on screen: under one the storage would sit beside the blur's
+	// own, the largest buffers a frame has.
+	const int32 Width = FrameBuffer.GetWidth();
+	const int32 Height = FrameBuffer.GetHeight();
+	if (!bKeepInterfaceLayer || bInterfaceLayerValid || HoldsInterfaceLayerStorage() || !bScenePictureUnder || LayerDamage.GetTopBlur().bPresent || Width <= 0 ||
+		Height <= 0)
+	{
+		return;
+	}
+	InterfaceLayer.Resize(Width, Height);
+}
+
 void FSlateApplication::ReleaseInterfaceLayer()
 {
 	InterfaceLayer = FSlateFrameBuffer();
