@@ -452,7 +452,8 @@ void FLaunchLoop::RecordFrame(double FrameStart)
 
 void FLaunchLoop::PrepareNextFrames()
 {
-	// Storage a coming frame would otherwise make (and fault in, page by page) in its own time.
+	// Storage a coming frame would otherwise make (and fault in, page by page) in its own time;
+	// after the trim, so that what was let go is gone before it comes.
 	if (FSlateApplication::IsInitialized())
 	{
 		FSlateApplication::Get().PrepareBetweenFrames();
@@ -510,8 +511,8 @@ void FLaunchLoop::PaceFrame()
 	}
 	if (bIdle && PlatformApplication)
 	{
-		PrepareNextFrames();
 		FSlateSoftwareRenderer::TrimHeapIfAsked();
+		PrepareNextFrames();
 		++IdleWaitCount;
 		PlatformApplication->WaitForMessages(IdleWakeSeconds);
 		NextFrameTime = FPlatformTime::Seconds();
@@ -521,8 +522,8 @@ void FLaunchLoop::PaceFrame()
 	// Memory the renderer let go of goes back to the system in a wait long enough to hold it.
 	if (Remaining > HeapTrimSlackSeconds)
 	{
-		PrepareNextFrames();
 		FSlateSoftwareRenderer::TrimHeapIfAsked();
+		PrepareNextFrames();
 		Remaining = NextFrameTime - FPlatformTime::Seconds();
 	}
 	if (Remaining > 0.0)

@@ -243,12 +243,14 @@ void FSlateApplication::SetKeepInterfaceLayer(bool bIn)
 
 void FSlateApplication::PrepareBetweenFrames()
 {
-	// Only over a level, with no blur on screen: under one the storage would sit beside the blur's
-	// own, the largest buffers a frame has.
+	// Only over a level, with no blur on screen and none of one kept: the storage would sit beside
+	// the blur's own, the largest buffers a frame has (a blur just gone is let go with the next
+	// whole frame).
 	const int32 Width = FrameBuffer.GetWidth();
 	const int32 Height = FrameBuffer.GetHeight();
-	if (!bKeepInterfaceLayer || bInterfaceLayerValid || HoldsInterfaceLayerStorage() || !bScenePictureUnder || LayerDamage.GetTopBlur().bPresent || Width <= 0 ||
-		Height <= 0)
+	const FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	if (!bKeepInterfaceLayer || bInterfaceLayerValid || HoldsInterfaceLayerStorage() || !bScenePictureUnder || LayerDamage.GetTopBlur().bPresent ||
+		BlurBackdrop.Num() > 0 || (SoftwareRenderer && SoftwareRenderer->GetBlurMemoryBytes() > 0) || Width <= 0 || Height <= 0)
 	{
 		return;
 	}
