@@ -255,6 +255,11 @@ void FLaunchLoop::OpenWindow()
 	PlatformApplication->InitializeWindow(Window.ToSharedRef(), Definition, nullptr, true);
 
 	Window->SetVSyncEnabled(Display.IsVSyncEnabled());
+	// A blur made anew each frame over a moving level frees its scratch (blocks just under the
+	// mapping threshold) at the heap's top every frame: handed back at once, the next frame would
+	// fault every page of them in again. They stay for the next frame to take; the wait between
+	// frames trims the heap when the renderer lets go of more.
+	mallopt(M_TRIM_THRESHOLD, 4 << 20);
 	// Slate renders every frame and presents it in the window itself.
 	Application.GetRootWindow()->SetNativeWindow(Window);
 	Application.SetRenderEveryFrame(true);
