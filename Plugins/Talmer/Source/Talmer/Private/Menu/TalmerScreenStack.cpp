@@ -169,6 +169,8 @@ void FTalmerScreenStack::Prepare(UClass* Class)
 	{
 		Prepared->StyleVersion = StyleVersion;
 		Prepared->OnPrepared();
+		// Its Slate tree too, which the push would build when it puts the screen on the viewport.
+		Prepared->TakeWidget();
 	}
 }
 
