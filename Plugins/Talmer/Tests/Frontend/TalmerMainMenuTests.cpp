@@ -222,7 +222,8 @@ TEST_F(FTalmerEntryMenuScreenTest, ThePointedEntryKeepsTheOneFocusTheKeysMoveFro
 }
 
 // Resting on the Settings entry makes the settings screen ahead, once: the press that opens it
-// shows that screen rather than building one in its own frame.
+// shows that screen rather than building one in its own frame. Nothing is made in the frames of a
+// transition.
 TEST_F(FTalmerEntryMenuScreenTest, RestingOnTheSettingsEntryMakesItsScreenAheadForThePressToShow)
 {
 	GetMutableDefault<UTalmerProjectSettings>()->bNewsBanner = false;
@@ -254,6 +255,14 @@ TEST_F(FTalmerEntryMenuScreenTest, RestingOnTheSettingsEntryMakesItsScreenAheadF
 	ASSERT_FALSE(Menu()->GetScreens().IsEmpty());
 	EXPECT_EQ(Menu()->GetScreens().Last(), Made[0]);
 	EXPECT_EQ(SettingsScreens(), Made);
+	// Focus comes back to the entry while the settings close: their frames have enough to do.
+	FUITestHelpers::TapKey(EKeys::Escape);
+	for (int32 Frame = 0; Frame < 40; ++Frame)
+	{
+		TickFrames(1);
+		EXPECT_EQ(SettingsScreens(), Made) << "frame " << Frame;
+	}
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->GetEntryButton(TEXT("SettingsButton")));
 }
 
 TEST_F(FTalmerEntryMenuScreenTest, TheVersionLineAndTheBannerFollowTheProject)

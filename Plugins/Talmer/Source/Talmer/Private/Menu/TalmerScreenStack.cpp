@@ -157,6 +157,13 @@ void FTalmerScreenStack::Prepare(UClass* Class)
 	{
 		return;
 	}
+	// Its making is a frame's worth of work, for a frame with little else to do: not one of a
+	// transition (focus coming back to the entry as the screen it opened closes).
+	const UTalmerScreen* Top = GetTop();
+	if (Closing.Num() > 0 || (Top && Top->TransitionProgress != Top->TransitionTarget))
+	{
+		return;
+	}
 	const int32 StyleVersion = TalmerUI::GetStyleVersion();
 	const auto IsReady = [Class, StyleVersion](const UTalmerScreen* Screen)
 	{ return IsReadyToShow(Screen, Class, StyleVersion); };

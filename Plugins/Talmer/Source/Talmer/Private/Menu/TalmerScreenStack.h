@@ -24,7 +24,8 @@ public:
 
 	UTalmerScreen* Push(UClass* Class);
 	// A screen of Class made and built ahead, for a push expected soon (the next push of Class
-	// takes it); nothing while one of Class is open or waits to be taken, here or in the pool.
+	// takes it); nothing while one of Class is open or waits to be taken, here or in the pool, or
+	// while a screen opens or closes.
 	void Prepare(UClass* Class);
 	// The steps of a push once the screen exists: shown on top, above the one it covers.
 	void PlaceOnTop(UTalmerScreen* Screen);
