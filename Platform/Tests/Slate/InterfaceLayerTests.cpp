@@ -2,7 +2,8 @@
 // the layer is drawn once while the widgets hold still, drawn again where one changes (a hover),
 // never used under a blur (which reads the level), and what it shows stays within a level a
 // channel of drawing the widgets over the picture. The picture under a still layer is drawn on one
-// thread, the frame having nothing else to wait on.
+// thread, the frame having nothing else to wait on. A blur fading over the moving level is made once
+// for its fade.
 #include "SlateTestWidgets.h"
 
 #include "Brushes/SlateColorBrush.h"
@@ -280,10 +281,15 @@ TEST_F(FInterfaceLayerTest, ABlurIsDrawnOverTheLevelItselfAndTheLayerComesBackAf
 		// The frame that finds the blur is drawn in bands already: it has the most to draw.
 		EXPECT_FALSE(Scene->bOneThread) << "step " << Step;
 	}
-	// Without the blur the widgets are still again for a frame, then the layer is made anew.
+	App().PrepareBetweenFrames();
+	EXPECT_FALSE(App().HoldsInterfaceLayerStorage()) << "under a blur the layer's storage would sit beside the blur's";
+	// Without the blur the widgets are still again for a frame, then the layer is made anew, in
+	// storage the wait between the two made ready.
 	SetContent(SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.3f, 0.f, 0.f, 0.5f)));
 	MoveCamera();
 	EXPECT_FALSE(App().GetLastRepaint().bFromLayer);
+	App().PrepareBetweenFrames();
+	EXPECT_TRUE(App().HoldsInterfaceLayerStorage());
 	MoveCamera();
 	EXPECT_TRUE(App().GetLastRepaint().bFromLayer);
 	EXPECT_EQ(App().GetLastRepaint().LayerPixelsDrawn, (int64)Width * Height);
@@ -351,4 +357,37 @@ TEST_F(FInterfaceLayerTest, AFrameNobodyReadsBackIsLaidStraightIntoTheWindowAndT
 	EXPECT_EQ(Shown->InPlaceFrames, InPlaceBefore);
 	EXPECT_LE(CompareFrames(App().GetFrameBuffer(), DrawnOverThePicture(), 0).MaxChannelDelta, 1);
 	EXPECT_LE(CompareFrames(Shown->Shown, DrawnOverThePicture(), 0).MaxChannelDelta, 1);
+}
+
+// A blur fading in with its screen over a level that moves every frame is made once, coarse, for
+// the fade and blended at each step of it; the fade over, it is made anew over the level as it is
+// then, coarse while the level still moves, and the frame is what drawing it afresh gives.
+TEST_F(FInterfaceLayerTest, ABlurFadingOverAMovingLevelIsMadeOnceForTheFade)
+{
+	App().SetCoarseBlursWhileMoving(true);
+	TSharedPtr<SBox> Dialog;
+	SetContent(SNew(SOverlay) + SOverlay::Slot()[SAssignNew(Dialog, SBox)[SNew(SBackgroundBlur).BlurStrength(8.f)[SNew(SBorder).BorderImage(&WhiteBrush).BorderBackgroundColor(FLinearColor(0.f, 0.f, 0.f, 0.3f))]]]);
+	FSlateSoftwareRenderer* Renderer = App().GetSoftwareRenderer();
+	ASSERT_NE(Renderer, nullptr);
+	Dialog->SetRenderOpacity(0.1f);
+	MoveCamera();
+	const uint32 MadeForTheFade = Renderer->GetBlursMade();
+	for (const float Opacity : {0.3f, 0.5f, 0.7f, 0.9f})
+	{
+		Dialog->SetRenderOpacity(Opacity);
+		MoveCamera();
+		EXPECT_GT(App().GetLastRepaint().PaintedPixels, 0);
+		EXPECT_EQ(Renderer->GetBlursMade(), MadeForTheFade) << "at opacity " << Opacity;
+	}
+	Dialog->SetRenderOpacity(1.f);
+	const uint32 ReducedBefore = Renderer->GetReducedBlursMade();
+	MoveCamera();
+	EXPECT_EQ(Renderer->GetBlursMade(), MadeForTheFade + 1) << "the fade over, the blur is of the level of now";
+	EXPECT_EQ(Renderer->GetReducedBlursMade(), ReducedBefore + 1) << "made coarse while the level moves";
+	FSlateFrameBuffer Expected(Width, Height);
+	Scene->CopyPicture(Expected, FSlatePixelRect(0, 0, Width, Height));
+	FSlateSoftwareRenderer Fresh;
+	Fresh.SetCoarseBlursWhileMoving(true);
+	Fresh.DrawWindow(App().GetDrawElements(), Expected);
+	EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), Expected, 0).MaxChannelDelta, 0);
 }

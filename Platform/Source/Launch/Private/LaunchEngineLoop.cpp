@@ -255,6 +255,11 @@ void FLaunchLoop::OpenWindow()
 	PlatformApplication->InitializeWindow(Window.ToSharedRef(), Definition, nullptr, true);
 
 	Window->SetVSyncEnabled(Display.IsVSyncEnabled());
+	// A blur made anew each frame over a moving level frees its scratch (blocks just under the
+	// mapping threshold) at the heap's top every frame: handed back at once, the next frame would
+	// fault every page of them in again. They stay for the next frame to take; the wait between
+	// frames trims the heap when the renderer lets go of more.
+	mallopt(M_TRIM_THRESHOLD, 4 << 20);
 	// Slate renders every frame and presents it in the window itself.
 	Application.GetRootWindow()->SetNativeWindow(Window);
 	Application.SetRenderEveryFrame(true);
@@ -450,6 +455,16 @@ void FLaunchLoop::RecordFrame(double FrameStart)
 	FrameLog.Add(Record);
 }
 
+void FLaunchLoop::PrepareNextFrames()
+{
+	// Storage a coming frame would otherwise make (and fault in, page by page) in its own time;
+	// after the trim, so that what was let go is gone before it comes.
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().PrepareBetweenFrames();
+	}
+}
+
 double FLaunchLoop::GetFramePeriod() const
 {
 	float Rate = FDisplayModel::Get().GetFrameRateLimit();
@@ -502,6 +517,7 @@ void FLaunchLoop::PaceFrame()
 	if (bIdle && PlatformApplication)
 	{
 		FSlateSoftwareRenderer::TrimHeapIfAsked();
+		PrepareNextFrames();
 		++IdleWaitCount;
 		PlatformApplication->WaitForMessages(IdleWakeSeconds);
 		NextFrameTime = FPlatformTime::Seconds();
@@ -512,6 +528,7 @@ void FLaunchLoop::PaceFrame()
 	if (Remaining > HeapTrimSlackSeconds)
 	{
 		FSlateSoftwareRenderer::TrimHeapIfAsked();
+		PrepareNextFrames();
 		Remaining = NextFrameTime - FPlatformTime::Seconds();
 	}
 	if (Remaining > 0.0)

@@ -150,6 +150,7 @@ private:
 	void StartLoadingScreenPresents();
 	void StopLoadingScreenPresents();
 	void PaceFrame();
+	void PrepareNextFrames();
 	void RecordFrame(double FrameStart);
 	void WriteFrameLog();
 	void UpdateHeadlessScreenshot();

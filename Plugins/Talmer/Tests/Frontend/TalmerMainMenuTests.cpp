@@ -14,12 +14,14 @@
 #include "Rendering/SlateFrameBuffer.h"
 #include "Save/TalmerSaveSubsystem.h"
 #include "Save/TalmerSaveTestTypes.h"
+#include "Settings/Rows/TalmerSettingsScreen.h"
 #include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
 #include "Support/TalmerTestStyle.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
+#include "UObject/UObjectIterator.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerToast.h"
 #include "Widgets/TalmerUIState.h"
@@ -217,6 +219,50 @@ TEST_F(FTalmerEntryMenuScreenTest, ThePointedEntryKeepsTheOneFocusTheKeysMoveFro
 	Settle();
 	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Quit) << "the key moves on from the entry pointed at";
 	EXPECT_EQ(Lit(), TArray<FString>({Quit->GetName()}));
+}
+
+// Resting on the Settings entry makes the settings screen ahead, once: the press that opens it
+// shows that screen rather than building one in its own frame. Nothing is made in the frames of a
+// transition.
+TEST_F(FTalmerEntryMenuScreenTest, RestingOnTheSettingsEntryMakesItsScreenAheadForThePressToShow)
+{
+	GetMutableDefault<UTalmerProjectSettings>()->bNewsBanner = false;
+	UTalmerMainMenu* Screen = Open<UTalmerMainMenu>();
+	ASSERT_NE(Screen, nullptr);
+	const auto SettingsScreens = []()
+	{
+		TArray<UTalmerSettingsScreen*> Found;
+		for (TObjectIterator<UTalmerSettingsScreen> It; It; ++It)
+		{
+			if (IsValid(*It))
+			{
+				Found.Add(*It);
+			}
+		}
+		return Found;
+	};
+	EXPECT_EQ(SettingsScreens().Num(), 0) << "nothing is made before the player comes to the entry";
+	for (const FKey& Key : {EKeys::Down, EKeys::Up, EKeys::Down})
+	{
+		FUITestHelpers::TapKey(Key);
+		Settle();
+	}
+	ASSERT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->GetEntryButton(TEXT("SettingsButton")));
+	const TArray<UTalmerSettingsScreen*> Made = SettingsScreens();
+	ASSERT_EQ(Made.Num(), 1) << "made once, however often the entry takes focus";
+	FUITestHelpers::TapKey(EKeys::Enter);
+	Settle();
+	ASSERT_FALSE(Menu()->GetScreens().IsEmpty());
+	EXPECT_EQ(Menu()->GetScreens().Last(), Made[0]);
+	EXPECT_EQ(SettingsScreens(), Made);
+	// Focus comes back to the entry while the settings close: their frames have enough to do.
+	FUITestHelpers::TapKey(EKeys::Escape);
+	for (int32 Frame = 0; Frame < 40; ++Frame)
+	{
+		TickFrames(1);
+		EXPECT_EQ(SettingsScreens(), Made) << "frame " << Frame;
+	}
+	EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->GetEntryButton(TEXT("SettingsButton")));
 }
 
 TEST_F(FTalmerEntryMenuScreenTest, TheVersionLineAndTheBannerFollowTheProject)

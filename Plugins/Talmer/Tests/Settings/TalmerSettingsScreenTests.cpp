@@ -958,6 +958,65 @@ TEST_F(FTalmerSettingsScreenTest, APooledScreenShownAgainWithNothingChangedMakes
 	EXPECT_EQ(Made, TArray<FString>());
 }
 
+// Made ahead of its push (the player resting on the entry that opens it), the screen is the one
+// the push shows, pooled or not: the push builds no widget, begins the edit then and shows the
+// values of then, not those of the moment it was made.
+TEST_F(FTalmerSettingsScreenTest, AScreenMadeAheadIsTheOneThePushShowsWithTheValuesOfThePush)
+{
+	UTalmerSettingsLayout* Layout = UseLayout();
+	FTalmerSettingsCategory& Sound = Layout->AddCategory(TEXT("Sound"), TEXT("Cat.Audio"));
+	AddRow<UTalmerSetting_Audio>(Layout, Sound)->Channel = ETalmerAudioChannel::Master;
+	AddRow<UTalmerSetting_Audio>(Layout, Sound)->Channel = ETalmerAudioChannel::Music;
+	for (const bool bPools : {false, true})
+	{
+		SCOPED_TRACE(bPools ? "with pools" : "without pools");
+		Project()->bPoolScreens = bPools;
+		Settings->SetValue(AudioMusic, 0.6f);
+		Menu->PrepareSettings();
+		Menu->PrepareSettings();
+		TArray<UTalmerSettingsScreen*> Made;
+		for (TObjectIterator<UTalmerSettingsScreen> It; It; ++It)
+		{
+			Made.Add(IsValid(*It) ? *It : nullptr);
+		}
+		Made.Remove(nullptr);
+		ASSERT_EQ(Made.Num(), 1) << "made once, however often it is asked for";
+		EXPECT_TRUE(Menu->GetScreens().IsEmpty()) << "nothing is shown yet";
+		Settings->SetValue(AudioMusic, 0.2f);
+
+		CollectGarbage();
+		TSet<const UObject*> Before;
+		for (TObjectIterator<UObject> It; It; ++It)
+		{
+			Before.Add(*It);
+		}
+		ASSERT_EQ(TalmerMenu::OpenSettings(Menu), Made[0]);
+		TArray<FString> MadeByPush;
+		for (TObjectIterator<UObject> It; It; ++It)
+		{
+			// The edit's snapshot of the changed record is the push's own.
+			if (!Before.Contains(*It) && (It->IsA<UWidget>() || It->IsA<UTalmerSetting>()))
+			{
+				MadeByPush.Add(It->GetClass()->GetName() + TEXT(" ") + It->GetName());
+			}
+		}
+		EXPECT_EQ(MadeByPush, TArray<FString>()) << "no widget or setting object is made by the push";
+		TickFrames(30);
+		UTalmerSettingsScreen* Screen = Made[0];
+		ASSERT_EQ(Screen->Rows.Num(), 2);
+		EXPECT_EQ(Screen->Rows[1]->SliderText->GetText().ToString(), Screen->Rows[1]->Setting->FormatNumber(0.2f).ToString());
+		EXPECT_EQ(FUITestHelpers::GetFocusedWidget(), Screen->Rows[0]);
+		EXPECT_FALSE(Settings->HasPendingChanges()) << "the edit began with the push, after the change";
+		Tap(EKeys::Down);
+		Tap(EKeys::Right);
+		EXPECT_TRUE(Settings->HasPendingChanges());
+		Settings->DiscardChanges();
+		Tap(EKeys::Escape, 40);
+		ASSERT_TRUE(Menu->GetScreens().IsEmpty());
+		CollectGarbage();
+	}
+}
+
 // The settings open over the game and nothing changes: a frame then costs no heap allocation,
 // whatever the screen, its rows, the hint bar or the game under it do every frame.
 TEST_F(FTalmerSettingsScreenTest, ASteadyFrameWithTheSettingsOpenAllocatesNothing)

@@ -5,10 +5,15 @@
 
 using namespace SlateRaster;
 
-void FSlateRasterizer::FlushCaches()
+void FSlateRasterizer::FlushCaches(bool bKeepFades)
 {
 	// Samples of magnified pictures depend on the elements alone, not on the frame: they stay.
-	BlurCache.Empty();
+	BlurCache.RemoveAll([bKeepFades](const FBlurEntry& Entry)
+						{ return !bKeepFades || Entry.Weight >= 256 || Entry.CoarseSamples.Num() == 0; });
+	for (FBlurEntry& Entry : BlurCache)
+	{
+		Entry.bBeneathMoved = true;
+	}
 	ReleaseBlurScratch();
 }
 
@@ -183,7 +188,10 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	for (FBlurEntry& Candidate : BlurCache)
 	{
 		const bool bFadesOn = bFading && Candidate.CoarseSamples.Num() > 0 && Candidate.Weight != Weight;
-		if (Candidate.Key == Key && !Candidate.bUsed && (!Candidate.bReduced || bFadesOn))
+		// Kept for its fade though the pixels under it moved since: the fade goes on with it.
+		const bool bKeptForFade = bFadesOn && Candidate.bBeneathMoved && Candidate.X0 == X0 && Candidate.Y0 == Y0 && Candidate.Width == RW &&
+								  Candidate.Height == RH && Candidate.Sigma == Sigma;
+		if ((Candidate.Key == Key || bKeptForFade) && !Candidate.bUsed && (!Candidate.bReduced || bFadesOn))
 		{
 			Entry = &Candidate;
 			break;
@@ -207,7 +215,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		// blur keeps its strength through the fade: over pixels that held still since the last
 		// frame it is made in full, once, and blended from then on; over pixels that move with it
 		// (a screen beneath fading out) it is seen for a frame only.
-		const bool bSameBeneath = Entry && Entry->Key == Key;
+		const bool bSameBeneath = Entry && Entry->Key == Key && !Entry->bBeneathMoved;
 		const bool bReduced = bFading ? !bSameBeneath : ((Entry && Entry->Sigma != Sigma) || (bCoarseWhileMoving && !bSameBeneath));
 		if (!Entry)
 		{
@@ -220,6 +228,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		Entry->Height = RH;
 		Entry->Sigma = Sigma;
 		Entry->bReduced = bReduced;
+		Entry->bBeneathMoved = false;
 		LetGo(Entry->FadeSamples);
 		Entry->CoarseSamples.Empty();
 		Entry->CoarseSamples.Shrink();

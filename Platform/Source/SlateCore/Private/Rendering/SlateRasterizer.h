@@ -97,7 +97,8 @@ class FSlateRasterizer
 public:
 	FSlateRasterizer();
 	void Draw(const FSlateWindowElementList& ElementList, FSlateFrameBuffer& Frame);
-	void FlushCaches();
+	// bKeepFades keeps the coarse blurs made for a fade, which the rest of the fade blends.
+	void FlushCaches(bool bKeepFades = false);
 	// Lets go of the scratch blurs are made in (the kept backdrops stay).
 	void ReleaseBlurScratch();
 	// Lets go of everything kept between frames and of the scratch: the next frame starts cold.
@@ -554,6 +555,9 @@ private:
 		// of the fade blends while the opacity moves; made again in full once it holds still.
 		TArray<uint16> CoarseSamples;
 		uint32 Weight = 256;
+		// Kept for its fade by FlushCaches though the pixels under it changed: what it shows is
+		// not of the pixels beneath now.
+		bool bBeneathMoved = false;
 		// While a blur kept as samples fades, the samples encoded: each frame of the fade makes its
 		// rows from these with no lookup per pixel. Let go once it shows whole.
 		TArray<FColor> FadeSamples;

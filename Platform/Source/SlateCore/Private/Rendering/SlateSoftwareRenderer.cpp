@@ -89,6 +89,11 @@ void FSlateSoftwareRenderer::FlushCaches()
 	Rasterizer->FlushCaches();
 }
 
+void FSlateSoftwareRenderer::FlushCachesKeepingFades()
+{
+	Rasterizer->FlushCaches(true);
+}
+
 void FSlateSoftwareRenderer::ReleaseBlurScratch()
 {
 	Rasterizer->ReleaseBlurScratch();

@@ -52,6 +52,9 @@ public:
 	void ApplyPostProcess(FSlateFrameBuffer& Frame) const;
 	// Forgets what was kept from earlier frames (blurred backdrops), so the next frame makes it anew.
 	void FlushCaches();
+	// As FlushCaches, but a blur fading in or out keeps what was made for its fade (coarse, and
+	// seen for a moment only through its fading screen), though the pixels under it changed.
+	void FlushCachesKeepingFades();
 	// Lets go of the scratch blurs are made in; the kept backdrops stay.
 	void ReleaseBlurScratch();
 	// Forgets everything kept from earlier frames (blurred backdrops, kept pictures) and lets go of

@@ -118,6 +118,17 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	// reads); one that held still leaves the frame to the widgets' own changes.
 	bool bScenePicture = false;
 	uint64 SceneRevision = 0;
+	// A blur fading in or out with its screen over a level that moves is made once for the fade
+	// and blended from then on: a frame of the fade is seen for a moment, through the fading
+	// screen, and the fade's end makes the blur anew over the level as it is then.
+	const bool bKeepFades = bCoarseBlursWhileMoving && SoftwareRenderer && SoftwareRenderer->WasLastBlurFading();
+	const auto FlushRendererCaches = [this, bKeepFades]()
+	{
+		if (FSlateSoftwareRenderer* Renderer = GetSoftwareRenderer())
+		{
+			bKeepFades ? Renderer->FlushCachesKeepingFades() : Renderer->FlushCaches();
+		}
+	};
 	if (ViewportScene)
 	{
 		// A still interface laid from its layer leaves the frame little to do besides the level's
@@ -129,13 +140,10 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 		// What is kept of the frame over the old picture is of no use over the new one, and would
 		// otherwise sit beside the new picture's buffers while it is drawn.
 		ViewportScene->UpdatePicture(Width, Height,
-									 [this]()
+									 [this, &FlushRendererCaches]()
 									 {
 										 ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
-										 if (FSlateSoftwareRenderer* Renderer = GetSoftwareRenderer())
-										 {
-											 Renderer->FlushCaches();
-										 }
+										 FlushRendererCaches();
 									 });
 		bScenePicture = ViewportScene->HasPicture();
 		SceneRevision = ViewportScene->GetPictureRevision();
@@ -148,10 +156,7 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	{
 		Damage.Invalidate();
 		ReleaseBackdropCopy(BlurBackdrop, bBlurBackdropValid);
-		if (SoftwareRenderer)
-		{
-			SoftwareRenderer->FlushCaches();
-		}
+		FlushRendererCaches();
 	}
 	if (bKeepInterfaceLayer && bScenePicture && SoftwareRenderer && RenderWithLayer(Repaint, bSceneChanged, PostProcessRevision, Width, Height))
 	{
@@ -241,6 +246,22 @@ void FSlateApplication::SetKeepInterfaceLayer(bool bIn)
 	bKeepInterfaceLayer = bIn;
 	ReleaseInterfaceLayer();
 	Damage.Invalidate();
+}
+
+void FSlateApplication::PrepareBetweenFrames()
+{
+	// Only over a level, with no blur on screen and none of one kept: the storage would sit beside
+	// the blur's own, the largest buffers a frame has (a blur just gone is let go with the next
+	// whole frame).
+	const int32 Width = FrameBuffer.GetWidth();
+	const int32 Height = FrameBuffer.GetHeight();
+	const FSlateSoftwareRenderer* SoftwareRenderer = GetSoftwareRenderer();
+	if (!bKeepInterfaceLayer || bInterfaceLayerValid || HoldsInterfaceLayerStorage() || !bScenePictureUnder || LayerDamage.GetTopBlur().bPresent ||
+		BlurBackdrop.Num() > 0 || (SoftwareRenderer && SoftwareRenderer->GetBlurMemoryBytes() > 0) || Width <= 0 || Height <= 0)
+	{
+		return;
+	}
+	InterfaceLayer.Resize(Width, Height);
 }
 
 void FSlateApplication::ReleaseInterfaceLayer()

@@ -116,6 +116,11 @@ public:
 	// only has that layer laid over it. Where the elements are translucent a pixel may differ by a
 	// level a channel from drawing them over the picture directly.
 	void SetKeepInterfaceLayer(bool bIn);
+	// For the wait between frames: the interface layer's storage, let go under a blur, is made
+	// again once the blur is gone, so the frame that draws the layer anew does not also take the
+	// system's time for a frame's worth of fresh pages.
+	void PrepareBetweenFrames();
+	bool HoldsInterfaceLayerStorage() const { return InterfaceLayer.GetPixels().Num() > 0; }
 	const FSlateFrameBuffer& GetFrameBuffer() const { return FrameBuffer; }
 	const FSlateWindowElementList& GetDrawElements() const { return DrawElements; }
 	const FHittestGrid& GetHittestGrid() const { return HittestGrid; }

@@ -180,6 +180,17 @@ void UTalmerEntryMenu::BuildEntryButtons()
 			continue;
 		}
 		TWeakObjectPtr<UTalmerButton> WeakButton = Button;
+		if (Entry.Action == ETalmerEntryAction::Settings)
+		{
+			// The settings screen's first build is a frame's worth of work: done while the player
+			// rests on its entry, the press that opens it only shows it.
+			Button->OnFocusedNative.AddWeakLambda(this, [this](UTalmerButton*)
+												  {
+				if (UTalmerMenuSubsystem* Menu = GetMenu())
+				{
+					Menu->PrepareSettings();
+				} });
+		}
 		Button->OnLockedClicked.AddWeakLambda(this, [this, Index]()
 											  {
 			if (Entries.IsValidIndex(Index))

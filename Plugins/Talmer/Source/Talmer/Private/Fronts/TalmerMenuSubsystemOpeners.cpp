@@ -52,6 +52,11 @@ UTalmerScreen* UTalmerMenuSubsystem::OpenSettings()
 	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::SettingsScreenClass));
 }
 
+void UTalmerMenuSubsystem::PrepareSettings()
+{
+	PrepareScreen(ResolveOpenerClass(&UTalmerProjectSettings::SettingsScreenClass));
+}
+
 UTalmerScreen* UTalmerMenuSubsystem::OpenCredits()
 {
 	return PushScreen(ResolveOpenerClass(&UTalmerProjectSettings::CreditsScreenClass));

@@ -84,6 +84,11 @@ UTalmerScreen* UTalmerMenuSubsystem::PushScreen(TSubclassOf<UTalmerScreen> Scree
 	return ScreenStack->Push(ScreenClass.Get());
 }
 
+void UTalmerMenuSubsystem::PrepareScreen(TSubclassOf<UTalmerScreen> ScreenClass)
+{
+	ScreenStack->Prepare(ScreenClass.Get());
+}
+
 void UTalmerMenuSubsystem::PopScreen(UTalmerScreen* Screen)
 {
 	ScreenStack->Pop(Screen);

@@ -21,6 +21,12 @@
 
 namespace
 {
+	// A closed or made-ahead screen a push of Class may show: only one built with the current look.
+	bool IsReadyToShow(const UTalmerScreen* Screen, const UClass* Class, int32 StyleVersion)
+	{
+		return IsValid(Screen) && Screen->GetClass() == Class && !Screen->IsInViewport() && Screen->StyleVersion == StyleVersion;
+	}
+
 	bool ArePoolsEnabled()
 	{
 		const UTalmerProjectSettings* Settings = UTalmerProjectSettings::Get();
@@ -116,17 +122,20 @@ UTalmerScreen* FTalmerScreenStack::Push(UClass* Class)
 	if (ArePoolsEnabled())
 	{
 		// Only a screen built with the current look may come back; older ones wait to be evicted.
-		const int32 Found = Pool.IndexOfByPredicate(
-			[Class, StyleVersion](const UTalmerScreen* Pooled)
-			{
-				return IsValid(Pooled) && Pooled->GetClass() == Class && !Pooled->IsInViewport() && Pooled->StyleVersion == StyleVersion;
-			});
+		const int32 Found = Pool.IndexOfByPredicate([Class, StyleVersion](const UTalmerScreen* Pooled)
+													{ return IsReadyToShow(Pooled, Class, StyleVersion); });
 		if (Found != INDEX_NONE)
 		{
 			Screen = Pool[Found];
 			Pool.RemoveAt(Found);
 			Screen->OnReused();
 		}
+	}
+	// Made ahead, never shown: as new as one made now, with or without pools.
+	if (!Screen && IsReadyToShow(Prepared, Class, StyleVersion))
+	{
+		Screen = Prepared;
+		Prepared = nullptr;
 	}
 	if (!Screen)
 	{
@@ -139,6 +148,37 @@ UTalmerScreen* FTalmerScreenStack::Push(UClass* Class)
 	}
 	PlaceOnTop(Screen);
 	return Screen;
+}
+
+void FTalmerScreenStack::Prepare(UClass* Class)
+{
+	APlayerController* PC = Menu.GetPlayerController();
+	if (!PC || !Class || !Class->IsChildOf(UTalmerScreen::StaticClass()) || FindOpen(Class))
+	{
+		return;
+	}
+	// Its making is a frame's worth of work, for a frame with little else to do: not one of a
+	// transition (focus coming back to the entry as the screen it opened closes).
+	const UTalmerScreen* Top = GetTop();
+	if (Closing.Num() > 0 || (Top && Top->TransitionProgress != Top->TransitionTarget))
+	{
+		return;
+	}
+	const int32 StyleVersion = TalmerUI::GetStyleVersion();
+	const auto IsReady = [Class, StyleVersion](const UTalmerScreen* Screen)
+	{ return IsReadyToShow(Screen, Class, StyleVersion); };
+	if (IsReady(Prepared) || (ArePoolsEnabled() && Pool.ContainsByPredicate(IsReady)))
+	{
+		return;
+	}
+	Prepared = CreateWidget<UTalmerScreen>(PC, Class);
+	if (Prepared)
+	{
+		Prepared->StyleVersion = StyleVersion;
+		Prepared->OnPrepared();
+		// Its Slate tree too, which the push would build when it puts the screen on the viewport.
+		Prepared->TakeWidget();
+	}
 }
 
 void FTalmerScreenStack::PlaceOnTop(UTalmerScreen* Screen)
@@ -246,8 +286,9 @@ void FTalmerScreenStack::RebuildForLook()
 {
 	EndBlurUnder();
 	APlayerController* PC = Menu.GetPlayerController();
-	// Pooled screens were built with the old look.
+	// Pooled screens (and one made ahead) were built with the old look.
 	Pool.Reset();
+	Prepared = nullptr;
 	if (!PC)
 	{
 		return;
@@ -305,6 +346,7 @@ TArray<UTalmerScreen*> FTalmerScreenStack::DropAll()
 	Stack.Reset();
 	Closing.Reset();
 	Pool.Reset();
+	Prepared = nullptr;
 	return Dropped;
 }
 
@@ -325,6 +367,7 @@ void FTalmerScreenStack::AddReferencedObjects(FReferenceCollector& Collector)
 	Collector.AddReferencedObjects(Stack);
 	Collector.AddReferencedObjects(Closing);
 	Collector.AddReferencedObjects(Pool);
+	Collector.AddReferencedObject(Prepared);
 }
 
 void FTalmerScreenStack::BeginBlurUnder(UTalmerScreen* Over, UTalmerScreen* Beneath, bool bOverCloses)

@@ -23,6 +23,10 @@ public:
 	~FTalmerScreenStack();
 
 	UTalmerScreen* Push(UClass* Class);
+	// A screen of Class made and built ahead, for a push expected soon (the next push of Class
+	// takes it); nothing while one of Class is open or waits to be taken, here or in the pool, or
+	// while a screen opens or closes.
+	void Prepare(UClass* Class);
 	// The steps of a push once the screen exists: shown on top, above the one it covers.
 	void PlaceOnTop(UTalmerScreen* Screen);
 	void Pop(UTalmerScreen* Screen);
@@ -71,6 +75,8 @@ private:
 	TArray<UTalmerScreen*>& Stack;
 	TArray<UTalmerScreen*> Closing;
 	TArray<UTalmerScreen*> Pool;
+	// At most one screen made ahead of its push (see Prepare).
+	UTalmerScreen* Prepared = nullptr;
 	bool bClosingAll = false;
 	FBlurUnder BlurUnder;
 };

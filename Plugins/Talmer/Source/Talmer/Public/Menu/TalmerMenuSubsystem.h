@@ -104,6 +104,11 @@ public:
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* PushScreen(TSubclassOf<UTalmerScreen> ScreenClass);
 
+	// Makes a screen of ScreenClass ahead of its push, while little else happens (the entry that
+	// opens it took focus): the next push of that class takes it built. Nothing while one is open
+	// or ready.
+	void PrepareScreen(TSubclassOf<UTalmerScreen> ScreenClass);
+
 	// Closes Screen and every screen above it, the top first; nothing when the stack lacks it.
 	UFUNCTION(BlueprintCallable)
 	void PopScreen(UTalmerScreen* Screen);
@@ -335,6 +340,9 @@ public:
 	// plugin's own; null when nothing was pushed.
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenSettings();
+	// The settings screen made ahead (see PrepareScreen): its tabs and rows are the most a push
+	// builds.
+	void PrepareSettings();
 
 	UFUNCTION(BlueprintCallable)
 	UTalmerScreen* OpenCredits();

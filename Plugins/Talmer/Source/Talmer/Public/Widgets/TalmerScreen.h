@@ -87,6 +87,9 @@ public:
 	// is dropped right after, so what must happen once (a continuation) moves across.
 	virtual void CopyStateTo(UTalmerScreen* Replacement) {}
 	virtual void OnReused() {}
+	// Made ahead of its push (see UTalmerMenuSubsystem::PrepareScreen): what a first showing
+	// builds that needs nothing of the showing itself is built now, so the push only updates it.
+	virtual void OnPrepared() {}
 	// Back closes the screen (see CloseOnBack); every other action is left unhandled.
 	virtual bool HandleMenuAction(ETalmerMenuAction Action);
 	// The screen leaves for good, whoever made it leave: its closing starts (its own answer, a pop

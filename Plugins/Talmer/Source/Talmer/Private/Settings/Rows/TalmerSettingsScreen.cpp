@@ -478,6 +478,14 @@ void UTalmerSettingsScreen::OnShown()
 	Super::OnShown();
 }
 
+void UTalmerSettingsScreen::OnPrepared()
+{
+	BuildTab();
+	bSelectingFirstTab = true;
+	SelectTab(0);
+	bSelectingFirstTab = false;
+}
+
 void UTalmerSettingsScreen::CopyStateTo(UTalmerScreen* Replacement)
 {
 	UTalmerSettingsScreen* Other = Cast<UTalmerSettingsScreen>(Replacement);

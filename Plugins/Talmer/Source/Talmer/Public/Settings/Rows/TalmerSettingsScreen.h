@@ -133,6 +133,9 @@ public:
 
 	// Makes the tabs, their setting objects and the tab buttons from the settings layout.
 	virtual void BuildTab();
+	// The tabs and the first tab's rows, made ahead; the push that shows the screen begins the
+	// edit and fills them with the values as they are then.
+	void OnPrepared() override;
 	// After a tab was selected.
 	virtual void OnTabSelected() {}
 
