@@ -358,10 +358,11 @@ struct FRoundedCornerRows
 			return (SIZE_T)Runs.Max() * sizeof(FCornerRun) + (SIZE_T)RowStarts.Max() * sizeof(int32) + (SIZE_T)Samples.Max() * sizeof(uint16);
 		}
 	};
-	// Enough for the corners of a few busy screens of panels in colours of their own; a band's
-	// rasterizer draws a share of them only.
+	// Enough for the corners of a few busy screens of panels in colours of their own. A frame big
+	// enough for bands has sixteen band rasterizers, each keeping its own: they keep a few only,
+	// or a window's resident memory would grow by what sixteen whole-frame stores hold.
 	static constexpr int32 WholeFrameEntries = 256;
-	static constexpr int32 BandEntries = 64;
+	static constexpr int32 BandEntries = 8;
 	int32 MaxEntries = WholeFrameEntries;
 	TArray<FEntry> Entries;
 	FSlotIndex Index;
@@ -405,7 +406,7 @@ struct FRoundedCornerRows
 		}
 	};
 	static constexpr int32 WholeFrameBoxes = 1024;
-	static constexpr int32 BandBoxes = 256;
+	static constexpr int32 BandBoxes = 32;
 	int32 MaxBoxes = WholeFrameBoxes;
 	TArray<FBox> Boxes;
 	FSlotIndex BoxIndex;

@@ -648,7 +648,10 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 		std::memcpy(Line.ResultColor, ColorWords, sizeof(ColorWords));
 		std::memcpy(Line.ResultClip, ClipWords, sizeof(ClipWords));
 		const SIZE_T Bytes = (SIZE_T)Total * 2 * sizeof(FColor);
-		if (bStill && LineResultBytes + Bytes <= LineResultMaxBytes)
+		// Only the whole-frame rasterizer keeps what lines left: sixteen bands keeping as much each
+		// would hold a window's memory far above what one frame's text needs.
+		const SIZE_T MaxBytes = DigestOwner ? 0 : LineResultMaxBytes;
+		if (bStill && LineResultBytes + Bytes <= MaxBytes)
 		{
 			bKeep = true;
 			Line.Under.SetNumUninitialized((int32)Total, false);
