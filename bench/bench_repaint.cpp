@@ -176,34 +176,63 @@ static void BM_RepaintOneButtonAnimates(benchmark::State& State)
 BENCHMARK(BM_RepaintOneButtonAnimates)->Unit(benchmark::kMicrosecond);
 
 // A still interface over a moving level in a window: each new picture of the level has the kept
-// interface layer laid over it, here a 1080p picture under a layer translucent everywhere (a
-// darkening gradient across the screen) with opaque panels and bare corners.
+// interface layer laid over it, here a 1080p layer translucent everywhere (a darkening gradient
+// across the screen) with opaque panels and bare corners, over a picture that varies at every pixel
+// or over one like a lit level's, of one colour across most runs of pixels.
+namespace
+{
+	void LayInterfaceOverPicture(benchmark::State& State, bool bFlatLevel)
+	{
+		constexpr int32 Width = 1920;
+		constexpr int32 Height = 1080;
+		TArray<FColor> Picture;
+		TArray<FColor> Layer;
+		TArray<FColor> Out;
+		Picture.SetNumUninitialized(Width * Height);
+		Layer.SetNumUninitialized(Width * Height);
+		Out.SetNumUninitialized(Width * Height);
+		for (int32 Y = 0; Y < Height; ++Y)
+		{
+			for (int32 X = 0; X < Width; ++X)
+			{
+				const int32 I = Y * Width + X;
+				if (bFlatLevel)
+				{
+					// Sky shading by rows down to a horizon, flat ground, and a shaded sphere whose
+					// every pixel differs.
+					const int32 DX = X - 1300;
+					const int32 DY = Y - 500;
+					const bool bSphere = DX * DX + DY * DY < 180 * 180;
+					Picture[I] = bSphere   ? FColor((uint8)(120 + DX / 3 + DY / 5), (uint8)(90 + (DX * DY) / 400), 40, 255)
+								 : Y < 420 ? FColor((uint8)(140 + Y / 8), (uint8)(170 + Y / 10), 230, 255)
+										   : FColor(100, 130, 95, 255);
+				}
+				else
+				{
+					Picture[I] = FColor((uint8)(X * 7 + Y), (uint8)(Y / 5 + 40), (uint8)(X / 8 + Y / 9), 255);
+				}
+				const uint8 Alpha = (uint8)FMath::Clamp(230 - X / 9 - Y / 20, 0, 255);
+				const bool bPanel = X >= 100 && X < 500 && Y >= 700 && Y < 760;
+				Layer[I] = bPanel ? FColor(40, 90, 200, 255) : (X > 1800 && Y < 100 ? FColor(0, 0, 0, 0) : FColor(0, 0, 0, Alpha));
+			}
+		}
+		for (auto _ : State)
+		{
+			SlateLayerComposite::Composite(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height));
+			benchmark::DoNotOptimize(Out.GetData());
+		}
+		State.counters["pixels"] = (double)Width * Height;
+	}
+}
+
 static void BM_InterfaceLayerOverPicture(benchmark::State& State)
 {
-	constexpr int32 Width = 1920;
-	constexpr int32 Height = 1080;
-	TArray<FColor> Picture;
-	TArray<FColor> Layer;
-	TArray<FColor> Out;
-	Picture.SetNumUninitialized(Width * Height);
-	Layer.SetNumUninitialized(Width * Height);
-	Out.SetNumUninitialized(Width * Height);
-	for (int32 Y = 0; Y < Height; ++Y)
-	{
-		for (int32 X = 0; X < Width; ++X)
-		{
-			const int32 I = Y * Width + X;
-			Picture[I] = FColor((uint8)(X * 7 + Y), (uint8)(Y / 5 + 40), (uint8)(X / 8 + Y / 9), 255);
-			const uint8 Alpha = (uint8)FMath::Clamp(230 - X / 9 - Y / 20, 0, 255);
-			const bool bPanel = X >= 100 && X < 500 && Y >= 700 && Y < 760;
-			Layer[I] = bPanel ? FColor(40, 90, 200, 255) : (X > 1800 && Y < 100 ? FColor(0, 0, 0, 0) : FColor(0, 0, 0, Alpha));
-		}
-	}
-	for (auto _ : State)
-	{
-		SlateLayerComposite::Composite(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height));
-		benchmark::DoNotOptimize(Out.GetData());
-	}
-	State.counters["pixels"] = (double)Width * Height;
+	LayInterfaceOverPicture(State, false);
 }
 BENCHMARK(BM_InterfaceLayerOverPicture)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+static void BM_InterfaceLayerOverFlatLevel(benchmark::State& State)
+{
+	LayInterfaceOverPicture(State, true);
+}
+BENCHMARK(BM_InterfaceLayerOverFlatLevel)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -196,3 +196,86 @@ TEST(LayerComposite, EveryLoopBlendsEveryCoverageOverEveryByteAsOnePixelDoes)
 	}
 	SlateLayerComposite::SetKernels(SlateLayerComposite::EKernels::Widest);
 }
+
+// Runs of sixteen whose picture, layer or both are of one colour, or repeat the run above, are laid
+// by shortcuts: each must give the one-pixel-at-a-time pass's pixels to the bit, whether the run is
+// whole or the row's end, one pixel in it differs, the output is the picture itself, or the
+// rectangle starts inside a row and below the top.
+TEST(LayerComposite, RunsOfOneColourOrLikeTheRowAboveAreLaidAsOnePixelAtATime)
+{
+	constexpr int32 Wide = 16 * 20 + 7;
+	constexpr int32 High = 258;
+	enum class EKind : uint8
+	{
+		Flat,
+		Varying,
+		FlatButOne,
+	};
+	const EKind Kinds[] = {EKind::Flat, EKind::Varying, EKind::FlatButOne};
+	TArray<FColor> Picture;
+	TArray<FColor> Layer;
+	Picture.SetNumUninitialized(Wide * High);
+	Layer.SetNumUninitialized(Wide * High);
+	for (int32 Y = 0; Y < High; ++Y)
+	{
+		// Three rows alike in turn, so runs meet the row above both alike and not.
+		const int32 Band = Y / 3;
+		for (int32 X = 0; X < Wide; ++X)
+		{
+			const int32 Run = X / 16;
+			const EKind PictureKind = Kinds[Run % 3];
+			const EKind LayerKind = Kinds[(Run / 3) % 3];
+			// A pixel the third row of a band changes, in picture or layer by turns, where the row above
+			// would otherwise be laid again.
+			const bool bOdd = Y % 3 == 2 && X % 16 == (Band + Run) % 16;
+			const bool bOddPicture = bOdd && Run % 2 == 0;
+			const bool bOddLayer = bOdd && Run % 2 == 1;
+			const bool bPictureVaries = PictureKind == EKind::Varying || (PictureKind == EKind::FlatButOne && X % 16 == 9);
+			const uint8 PictureSeed = (uint8)(Band * 5 + Run * 29 + (bPictureVaries ? X * 3 : 0) + (bOddPicture ? 101 : 0));
+			Picture[Y * Wide + X] = FColor(PictureSeed, (uint8)(255 - PictureSeed), (uint8)(PictureSeed * 7 + Run), 255);
+			const bool bLayerVaries = LayerKind == EKind::Varying || (LayerKind == EKind::FlatButOne && X % 16 == 4);
+			// Every coverage from bare to opaque comes in flat runs and varying ones.
+			const uint8 Alpha = (uint8)(Band * 7 + Run * 13 + (bLayerVaries ? X * 11 : 0) + (bOddLayer ? 57 : 0));
+			const uint8 Tint = (uint8)(Run % 4);
+			Layer[Y * Wide + X] = Alpha == 0 ? FColor(0, 0, 0, 0) : FColor((uint8)(Alpha * Tint / 3), (uint8)(Alpha / 2), (uint8)(Alpha * (3 - Tint) / 3), Alpha);
+		}
+	}
+	// A row whose picture is what laying the row above gives, under the same layer: laid over the
+	// picture itself, the row above then matches it though the blend differs.
+	constexpr int32 Laid = 121;
+	for (int32 X = 0; X < Wide; ++X)
+	{
+		Layer[Laid * Wide + X] = Layer[(Laid - 1) * Wide + X];
+		Picture[Laid * Wide + X] = SlateLayerComposite::CompositePixel(Picture[(Laid - 1) * Wide + X], Layer[(Laid - 1) * Wide + X]);
+	}
+	struct FCase
+	{
+		const char* What;
+		bool bInPlace;
+		FSlatePixelRect Rect;
+	};
+	const FCase Cases[] = {
+		{"whole, into an image of its own", false, FSlatePixelRect(0, 0, Wide, High)},
+		{"whole, over the picture", true, FSlatePixelRect(0, 0, Wide, High)},
+		{"from inside a row and below the top", false, FSlatePixelRect(5, 7, Wide - 2, High - 1)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		TArray<FColor> Want[2];
+		for (int32 Pass = 0; Pass < 2; ++Pass)
+		{
+			SlateLayerComposite::SetKernels(Pass == 0 ? SlateLayerComposite::EKernels::Plain : SlateLayerComposite::EKernels::Widest);
+			Want[Pass] = Picture;
+			const FColor* Under = Case.bInPlace ? Want[Pass].GetData() : Picture.GetData();
+			SlateLayerComposite::Composite(Under, Layer.GetData(), Want[Pass].GetData(), Wide, High, Case.Rect);
+		}
+		SlateLayerComposite::SetKernels(SlateLayerComposite::EKernels::Widest);
+		int32 Unlike = 0;
+		for (int32 I = 0; I < Wide * High; ++I)
+		{
+			Unlike += Want[0][I] == Want[1][I] ? 0 : 1;
+		}
+		EXPECT_EQ(Unlike, 0);
+	}
+}

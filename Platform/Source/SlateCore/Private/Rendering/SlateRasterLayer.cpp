@@ -1,7 +1,8 @@
 // Laying a kept layer of interface pixels over a picture in one pass: the blend a translucent
 // texel of the layer's colour and coverage makes over the picture (the same arithmetic as the
 // rasterizer's), while runs the layer leaves bare take the picture as it is and runs it covers take
-// the layer as it is. A still interface over a moving level then costs one such pass a picture.
+// the layer as it is; runs like the row above take what it was laid as, and runs of one picture
+// colour decode it once. A still interface over a moving level then costs one such pass a picture.
 #include "Rendering/SlateLayerComposite.h"
 
 #include "Rendering/SlateRasterKernels.h"
@@ -332,7 +333,9 @@ namespace
 			return _mm512_packus_epi16(CodeA, CodeB);
 		}
 
-		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
+		// Above is how far back the row above lies in all three, when this pass has laid it from a
+		// picture and layer still there to compare with; 0 where it has not.
+		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count, int64 Above)
 		{
 			struct FSplitTable
 			{
@@ -388,6 +391,12 @@ namespace
 			int32 I = 0;
 			for (; I + 16 <= Count; I += 16)
 			{
+				// The picture comes fresh from other cores and the layer and window image have left
+				// the caches since the last picture: asked for two kilobytes ahead, their lines are
+				// in when the loop gets there. A hint past the row's end costs nothing.
+				_mm_prefetch(reinterpret_cast<const char*>(Over + I + 512), _MM_HINT_T0);
+				_mm_prefetch(reinterpret_cast<const char*>(Under + I + 512), _MM_HINT_T0);
+				_mm_prefetch(reinterpret_cast<const char*>(Out + I + 512), _MM_HINT_T0);
 				const __m512i Lw = _mm512_loadu_si512(Over + I);
 				const __m512i Pw = _mm512_loadu_si512(Under + I);
 				const __mmask16 Bare = _mm512_cmpeq_epi32_mask(Lw, _mm512_setzero_si512());
@@ -402,6 +411,23 @@ namespace
 					_mm512_storeu_si512(Out + I, Lw);
 					continue;
 				}
+				// Shading across a level and a gradient across the layer change little from row to
+				// row: where neither does here, the row above has this blend laid already.
+				if (Above != 0 && _mm512_cmpeq_epi32_mask(Pw, _mm512_loadu_si512(Under + I - Above)) == 0xffff &&
+					_mm512_cmpeq_epi32_mask(Lw, _mm512_loadu_si512(Over + I - Above)) == 0xffff)
+				{
+					_mm512_storeu_si512(Out + I, _mm512_loadu_si512(Out + I - Above));
+					continue;
+				}
+				// Most of a level's picture is of one colour sixteen pixels at a time (sky, floor, flat
+				// faces), so its colour is decoded once; and under a layer of one colour too the block
+				// is one blend.
+				const bool bFlatPicture = _mm512_cmpeq_epi32_mask(Pw, _mm512_set1_epi32((int)Under[I])) == 0xffff;
+				if (bFlatPicture && _mm512_cmpeq_epi32_mask(Lw, _mm512_set1_epi32((int)Over[I])) == 0xffff)
+				{
+					_mm512_storeu_si512(Out + I, _mm512_set1_epi32((int)BlendWord(T, Under[I], Over[I])));
+					continue;
+				}
 				// What each pixel leaves uncovered, a byte in all four of its bytes; a byte beside
 				// itself is that byte times 257, the share the rasterizer's alpha stands for.
 				const __m512i Alpha = _mm512_srli_epi32(Lw, 24);
@@ -410,10 +436,26 @@ namespace
 				const __m512i InvB = _mm512_unpackhi_epi8(InvByte, InvByte);
 				const __m512i LLow = Lookup(Low, Lw);
 				const __m512i LHigh = Lookup(High, Lw);
-				const __m512i PLow = Lookup(Low, Pw);
-				const __m512i PHigh = Lookup(High, Pw);
-				const __m512i VA = _mm512_adds_epu16(_mm512_unpacklo_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpacklo_epi8(PLow, PHigh), InvA));
-				const __m512i VB = _mm512_adds_epu16(_mm512_unpackhi_epi8(LLow, LHigh), _mm512_mulhi_epu16(_mm512_unpackhi_epi8(PLow, PHigh), InvB));
+				// The linear values come unpacked two pixels a 128-bit lane, so one pixel's four are
+				// the same 64 bits in both halves.
+				__m512i PA;
+				__m512i PB;
+				if (bFlatPicture)
+				{
+					const uint32 Word = Under[I];
+					PA = _mm512_set1_epi64((long long)((uint64)T.ToLinear[Word & 255u] | (uint64)T.ToLinear[(Word >> 8) & 255u] << 16 | (uint64)T.ToLinear[(Word >> 16) & 255u] << 32 |
+													   (uint64)T.ToLinear[Word >> 24] << 48));
+					PB = PA;
+				}
+				else
+				{
+					const __m512i PLow = Lookup(Low, Pw);
+					const __m512i PHigh = Lookup(High, Pw);
+					PA = _mm512_unpacklo_epi8(PLow, PHigh);
+					PB = _mm512_unpackhi_epi8(PLow, PHigh);
+				}
+				const __m512i VA = _mm512_adds_epu16(_mm512_unpacklo_epi8(LLow, LHigh), _mm512_mulhi_epu16(PA, InvA));
+				const __m512i VB = _mm512_adds_epu16(_mm512_unpackhi_epi8(LLow, LHigh), _mm512_mulhi_epu16(PB, InvB));
 				__m512i Word = _mm512_or_si512(Encode(Enc, VA, VB), AlphaWord);
 				// Bare pixels keep the picture's word and covered ones the layer's, as the plain loop does.
 				Word = _mm512_mask_mov_epi32(Word, Opaque, Lw);
@@ -470,6 +512,7 @@ namespace SlateLayerComposite
 		const FTables& T = SlateColorTables::Get();
 		const int32 Count = Rect.X1 - Rect.X0;
 		const EKernels Kernels = GKernels.load(std::memory_order_relaxed);
+		const bool bOutApart = Out != Picture && Out != Layer;
 		auto Rows = [&](int32 Y0, int32 Y1)
 		{
 			for (int32 Y = Y0; Y < Y1; ++Y)
@@ -484,7 +527,7 @@ namespace SlateLayerComposite
 				{
 					if (HasBytePermutes())
 					{
-						Done = BytePermute::CompositeRun(T, Under, Over, Row, Count);
+						Done = BytePermute::CompositeRun(T, Under, Over, Row, Count, Y > Rect.Y0 && bOutApart ? Width : 0);
 					}
 					Done += Shuffle::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
 				}
