@@ -363,12 +363,13 @@ void FSlateWindowElementList::AppendCached(const FSlateCachedElements& Cached)
 	const int32 PointBase = PointPool.Num();
 	const int32 StopBase = GradientStopPool.Num();
 	const int32 Enclosing = GetClippingIndex();
-	Elements.Append(Cached.Elements);
-	ClipStates.Append(Cached.ClipStates);
-	StencilZones.Append(Cached.StencilZones);
-	TextPool.Append(Cached.TextPool);
-	PointPool.Append(Cached.PointPool);
-	GradientStopPool.Append(Cached.GradientStopPool);
+	// Each array goes in as one block copy: a list of rows at rest appends a few of these a frame.
+	Elements.Append(Cached.Elements.GetData(), Cached.Elements.Num());
+	ClipStates.Append(Cached.ClipStates.GetData(), Cached.ClipStates.Num());
+	StencilZones.Append(Cached.StencilZones.GetData(), Cached.StencilZones.Num());
+	TextPool.Append(Cached.TextPool.GetData(), Cached.TextPool.Num());
+	PointPool.Append(Cached.PointPool.GetData(), Cached.PointPool.Num());
+	GradientStopPool.Append(Cached.GradientStopPool.GetData(), Cached.GradientStopPool.Num());
 	for (int32 Index = ElementBase; Index < Elements.Num(); ++Index)
 	{
 		FSlateDrawElement& Element = Elements[Index];
