@@ -450,8 +450,13 @@ FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fon
 		Line.LastUsed = DrawSerial;
 		MakeLineMask(Fonts, Line, Clip);
 	};
-	auto IsFull = [this]
-	{ return LineMaskBytes >= LineMaskMaxBytes || LineMasks.Num() >= LineMaskMaxLines; };
+	// A band draws a sixteenth of the frame's rows: an eighth of the whole frame's store is room
+	// for its lines and those crossing into it, where sixteen full stores would hold a window's
+	// memory far above what its text needs.
+	const SIZE_T MaxBytes = DigestOwner ? LineMaskMaxBytes / 8 : LineMaskMaxBytes;
+	const int32 MaxLines = DigestOwner ? LineMaskMaxLines / 8 : LineMaskMaxLines;
+	auto IsFull = [this, MaxBytes, MaxLines]
+	{ return LineMaskBytes >= MaxBytes || LineMasks.Num() >= MaxLines; };
 	if (IsFull())
 	{
 		// Full: the lines this draw has not drawn (a screen gone, text that moved) make room.
