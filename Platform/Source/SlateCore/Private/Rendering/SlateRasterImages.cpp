@@ -186,10 +186,11 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 		return false;
 	}
 	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
-	const int32 X0 = FMath::Max(SnapEdge(T.Translation.X), Clip.X0);
-	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
-	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
-	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
+	const FSlatePixelRect Covered = UprightPixels(Element, Clip);
+	const int32 X0 = Covered.X0;
+	const int32 X1 = Covered.X1;
+	const int32 Y0 = Covered.Y0;
+	const int32 Y1 = Covered.Y1;
 	if (X1 <= X0 || Y1 <= Y0)
 	{
 		return false;
@@ -470,6 +471,15 @@ int32 FSlateRasterizer::FindHiddenSpans(int32 Y, int32 X0, int32 X1, int32* Hidd
 	return NumHidden;
 }
 
+FSlatePixelRect FSlateRasterizer::UprightPixels(const FSlateDrawElement& Element, const FClip& Clip)
+{
+	const FSlateRenderTransform& T = Element.Transform;
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	return FSlatePixelRect(FMath::Max(SnapEdge(T.Translation.X), Clip.X0), FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0), FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1),
+						   FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1));
+}
+
 bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder)
 {
 	const FSlateRenderTransform& T = Element.Transform;
@@ -483,10 +493,11 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 	const int32 TexH = Texture->GetHeight();
 	const float W = Element.LocalSize.X;
 	const float H = Element.LocalSize.Y;
-	const int32 X0 = FMath::Max(SnapEdge(T.Translation.X), Clip.X0);
-	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
-	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
-	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
+	const FSlatePixelRect Covered = UprightPixels(Element, Clip);
+	const int32 X0 = Covered.X0;
+	const int32 X1 = Covered.X1;
+	const int32 Y0 = Covered.Y0;
+	const int32 Y1 = Covered.Y1;
 	if (X1 <= X0 || Y1 <= Y0 || GatherCovers(X0, Y0, X1, Y1))
 	{
 		return true;

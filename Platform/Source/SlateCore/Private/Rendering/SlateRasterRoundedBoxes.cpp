@@ -210,14 +210,15 @@ namespace
 
 	// Everything the rows of one corner piece of a box depend on: the texture and its texels, the
 	// tint, where each piece of the row samples and how, and where the corner rows sample.
-	constexpr int32 CornerKeyWords = 21;
-	struct FCornerKey
+	// A key of words compared whole and hashed from a seed of its own kind.
+	template <int32 NumWords, uint64 Seed>
+	struct TWordKey
 	{
-		int64 Words[CornerKeyWords] = {};
-		bool operator==(const FCornerKey& Other) const { return std::memcmp(Words, Other.Words, sizeof(Words)) == 0; }
+		int64 Words[NumWords] = {};
+		bool operator==(const TWordKey& Other) const { return std::memcmp(Words, Other.Words, sizeof(Words)) == 0; }
 		uint64 Hash() const
 		{
-			uint64 H = 0x2545f4914f6cdd1dull;
+			uint64 H = Seed;
 			for (int64 Word : Words)
 			{
 				H = MixHash(H, (uint64)Word);
@@ -225,6 +226,9 @@ namespace
 			return H;
 		}
 	};
+
+	constexpr int32 CornerKeyWords = 21;
+	using FCornerKey = TWordKey<CornerKeyWords, 0x2545f4914f6cdd1dull>;
 
 	// A run of a kept corner row, small (the corners of many boxes are read every frame), its ends
 	// held against the box's sides: the left side's first pixel (anchor bit clear) or the right
@@ -371,20 +375,7 @@ struct FRoundedCornerRows
 	// A box as it was set up the last time it was drawn where it was, with the tint it had: its
 	// pieces, the runs of its middle rows and the corner rows it takes. Most boxes stay put.
 	constexpr static int32 BoxKeyWords = 14;
-	struct FBoxKey
-	{
-		int64 Words[BoxKeyWords] = {};
-		bool operator==(const FBoxKey& Other) const { return std::memcmp(Words, Other.Words, sizeof(Words)) == 0; }
-		uint64 Hash() const
-		{
-			uint64 H = 0x9e3779b97f4a7c15ull;
-			for (int64 Word : Words)
-			{
-				H = MixHash(H, (uint64)Word);
-			}
-			return H;
-		}
-	};
+	using FBoxKey = TWordKey<BoxKeyWords, 0x9e3779b97f4a7c15ull>;
 	struct FBox
 	{
 		FBoxKey Key;
@@ -508,10 +499,11 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 	const int32 TexH = Texture->GetHeight();
 	const float W = Element.LocalSize.X;
 	const float H = Element.LocalSize.Y;
-	const int32 X0 = FMath::Max(SnapEdge(T.Translation.X), Clip.X0);
-	const int32 X1 = FMath::Min(SnapEdge(T.Translation.X + W * T.M00), Clip.X1);
-	const int32 Y0 = FMath::Max(SnapEdge(T.Translation.Y), Clip.Y0);
-	const int32 Y1 = FMath::Min(SnapEdge(T.Translation.Y + H * T.M11), Clip.Y1);
+	const FSlatePixelRect Covered = UprightPixels(Element, Clip);
+	const int32 X0 = Covered.X0;
+	const int32 X1 = Covered.X1;
+	const int32 Y0 = Covered.Y0;
+	const int32 Y1 = Covered.Y1;
 	if (X1 <= X0 || Y1 <= Y0)
 	{
 		return false;

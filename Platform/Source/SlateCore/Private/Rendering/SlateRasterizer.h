@@ -215,6 +215,8 @@ private:
 	void DrawBox(const FSlateDrawElement& Element, const FClip& Clip);
 	// An upright, pixel-snapped textured box without stencils, drawn piece by nine-slice piece in
 	// integer arithmetic. False when the element needs the general path.
+	// The whole pixels an upright element covers, inside Clip (empty where X1 <= X0 or Y1 <= Y0).
+	static FSlatePixelRect UprightPixels(const FSlateDrawElement& Element, const FClip& Clip);
 	bool DrawTexturedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint, bool bSliced, bool bBorder);
 	// The same for a nine-sliced box (not a border) whose middle is one colour along each row and
 	// whose middle rows are all alike, a rounded panel: those rows are worked out once. False when
