@@ -701,18 +701,24 @@ namespace
 		OutOdd = _mm512_unpackhi_epi8(Lows, Highs);
 	}
 
-	// HalfRowShuffled with the decode looked up through byte shuffles, sixteen pixels of a row at
-	// once. Returns the first sample it left to the caller.
-	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 HalfRowBytes(const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
+	// The decode table's low and high bytes in registers, for DecodeSixteenBytes.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void LoadDecodeBytes(__m512i Low[4], __m512i High[4])
 	{
 		const FLinearBytes& Tables = GetLinearBytes();
-		__m512i Low[4];
-		__m512i High[4];
 		for (int32 V = 0; V < 4; ++V)
 		{
 			Low[V] = _mm512_load_si512(Tables.Low + V * 64);
 			High[V] = _mm512_load_si512(Tables.High + V * 64);
 		}
+	}
+
+	// HalfRowShuffled with the decode looked up through byte shuffles, sixteen pixels of a row at
+	// once. Returns the first sample it left to the caller.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 HalfRowBytes(const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
+	{
+		__m512i Low[4];
+		__m512i High[4];
+		LoadDecodeBytes(Low, High);
 		const __m512i Unbias = _mm512_set1_epi32(4 * 32768 + 2);
 		int32 X = 0;
 		for (; 2 * X + 16 <= RW; X += 8)
@@ -905,14 +911,9 @@ namespace
 	// inside them, decoded through byte shuffles. Returns the first sample it left to the caller.
 	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 QuarterRowBytes(const FColor* const Rows[4], int32 RW, uint16* Out)
 	{
-		const FLinearBytes& Tables = GetLinearBytes();
 		__m512i Low[4];
 		__m512i High[4];
-		for (int32 V = 0; V < 4; ++V)
-		{
-			Low[V] = _mm512_load_si512(Tables.Low + V * 64);
-			High[V] = _mm512_load_si512(Tables.High + V * 64);
-		}
+		LoadDecodeBytes(Low, High);
 		// Eight pairs' biases back, and the rounding of the mean.
 		const __m512i Unbias = _mm512_set1_epi32(8 * 65536 + 8);
 		int32 K = 0;
