@@ -750,7 +750,9 @@ def generate_event_thunk(owner, fn, is_interface):
         lines.append('\t{')
         lines.append(f'\t\treturn{" " + ret + "()" if returns else ""};')
         lines.append('\t}')
-    lines.append(f'\tif (const TFunction<{sig}>* Override = TalmerFindScriptOverride<{sig}>({obj}, TEXT("{fn.name}")))')
+    # The name is made once: native events run in every frame's hot paths.
+    lines.append(f'\tstatic const FName OverrideName(TEXT("{fn.name}"));')
+    lines.append(f'\tif (const TFunction<{sig}>* Override = TalmerFindScriptOverride<{sig}>({obj}, OverrideName))')
     lines.append('\t{')
     call_args = f'const_cast<UObject*>(static_cast<const UObject*>({obj}))' + (', ' + args if args else '')
     if returns:

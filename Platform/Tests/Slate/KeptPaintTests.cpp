@@ -267,3 +267,46 @@ TEST_F(FSlateKeptPaintTest, AChangeNothingWasToldOfStopsTheCheck)
 		},
 		"Kept paint of .* no longer holds");
 }
+
+TEST_F(FSlateKeptPaintTest, SeveralChangesUnderTheSameRowsBeforeAFrameAreAllDrawn)
+{
+	// The second and later marks under rows already marked stop early; every change must still
+	// reach the rows that keep paint, also under a row that was collapsed while it was marked.
+	SWidget::SetCheckKeptPaint(true);
+	Rows[1].Counter->SetColor(FLinearColor::Red);
+	Rows[1].Label->SetColorAndOpacity(FLinearColor::Yellow);
+	Rows[2].Counter->SetColor(FLinearColor::Blue);
+	Rows[1].Label->SetText(FText::FromString(TEXT("Renamed")));
+	Frame();
+	Rows[4].Border->SetVisibility(EVisibility::Collapsed);
+	Frame();
+	Rows[4].Counter->SetColor(FLinearColor::Green);
+	Frame();
+	Rows[3].Counter->SetColor(FLinearColor::White);
+	Rows[4].Counter->SetColor(FLinearColor::Red);
+	Rows[4].Border->SetVisibility(EVisibility::Visible);
+	Frame(2);
+	EXPECT_TRUE(Rows[4].Probe->WasPaintedLastFrame());
+}
+
+TEST_F(FSlateKeptPaintTest, SettingWhatAWidgetAlreadyShowsPaintsNothingAnew)
+{
+	Rows[1].Label->SetColorAndOpacity(FLinearColor::Yellow);
+	Rows[1].Label->SetVisibility(EVisibility::Visible);
+	Rows[1].Counter->SetRenderTransform(FSlateRenderTransform(FVector2D(6.f, 0.f)));
+	Rows[1].Counter->SetRenderTransformPivot(FVector2D::ZeroVector);
+	Frame(2);
+	SWidget::SetCheckKeptPaint(false);
+	const int32 Before = PaintsOf(1);
+	// What a screen shown again from a pool does to every part.
+	Rows[1].Label->SetColorAndOpacity(FLinearColor::Yellow);
+	Rows[1].Label->SetVisibility(EVisibility::Visible);
+	Rows[1].Counter->SetRenderTransform(FSlateRenderTransform(FVector2D(6.f, 0.f)));
+	Rows[1].Counter->SetRenderTransformPivot(FVector2D::ZeroVector);
+	Frame();
+	EXPECT_EQ(PaintsOf(1), Before);
+	// A brush is a pointer whose contents may have changed behind it: set again, it paints anew.
+	Rows[1].Border->SetBorderImage(&WhiteBrush);
+	Frame();
+	EXPECT_GT(PaintsOf(1), Before);
+}

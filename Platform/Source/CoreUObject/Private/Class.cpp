@@ -877,6 +877,11 @@ const FScriptOverrideBase* UClass::FindScriptOverrideRaw(FName FunctionName) con
 {
 	for (const UClass* Class = this; Class; Class = Class->GetSuperClass())
 	{
+		// Most classes of a chain override nothing in script; they are passed without a lookup.
+		if (Class->ScriptOverrides.Num() == 0)
+		{
+			continue;
+		}
 		if (const TSharedPtr<FScriptOverrideBase>* Found = Class->ScriptOverrides.Find(FunctionName))
 		{
 			return Found->Get();

@@ -191,9 +191,9 @@ void SetScriptOverride(UClass* Class, FName FunctionName, R (C::*)(A...) const, 
 
 // Looks up the override a native event's entry point should call for Object, if any.
 template <typename Signature>
-const TFunction<Signature>* TalmerFindScriptOverride(const UObject* Object, const TCHAR* FunctionName)
+const TFunction<Signature>* TalmerFindScriptOverride(const UObject* Object, FName FunctionName)
 {
-	return (Object && Object->GetClass()) ? Object->GetClass()->template FindScriptOverride<Signature>(FName(FunctionName)) : nullptr;
+	return (Object && Object->GetClass()) ? Object->GetClass()->template FindScriptOverride<Signature>(FunctionName) : nullptr;
 }
 
 // Hooks other systems fill in.

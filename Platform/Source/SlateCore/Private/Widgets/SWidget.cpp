@@ -64,6 +64,13 @@ namespace
 {
 	int32 CheckKeptPaintSetting = -1;
 
+	// Moves on whenever a mark could be cleared (a widget painted anew, a desired size worked out)
+	// or a parent changes. Until it moves, a widget whose walk-up ran in this epoch still has its
+	// whole chain marked, so a second mark of it or of anything below it stops there: a screen set
+	// up from a pool marks hundreds of parts under the same few ancestors. Per thread, as each
+	// thread paints widget trees of its own.
+	thread_local uint32 GInvalidationEpoch = 1;
+
 	float CurrentApplicationScale()
 	{
 		return FSlateApplicationBase::IsInitialized() ? FSlateApplicationBase::Get().GetApplicationScale() : 1.f;
@@ -155,6 +162,7 @@ bool SWidget::SlatePrepass(float InLayoutScaleMultiplier)
 		DesiredSize = NewDesiredSize;
 		PrepassLayoutScale = InLayoutScaleMultiplier;
 		bNeedsDesiredSize = false;
+		++GInvalidationEpoch;
 		if (bSizeChanged || bChildChanged || bVisibilityChanged)
 		{
 			// Painted after a change and before this prepass (a tick that added rows), the kept
@@ -178,25 +186,29 @@ void SWidget::Invalidate(EInvalidateWidgetReason Reason)
 	}
 	// Every ancestor may keep paint that holds this widget's. The walk goes all the way up: an
 	// ancestor marked before and not painted since (culled, collapsed) may have kept-paint holders
-	// above it that were painted anew in between.
+	// above it that were painted anew in between. It stops only at a widget walked up from in the
+	// same epoch, whose chain is still marked (see GInvalidationEpoch).
 	const bool bLayout = ((uint8)Reason & ((uint8)EInvalidateWidgetReason::Layout | (uint8)EInvalidateWidgetReason::Visibility)) != 0;
 	if (!bLayout)
 	{
 		MarkPaintInvalidated();
 		return;
 	}
-	for (SWidget* Widget = this; Widget; Widget = Widget->RawParent)
+	for (SWidget* Widget = this; Widget && Widget->LayoutWalkEpoch != GInvalidationEpoch; Widget = Widget->RawParent)
 	{
 		Widget->bPaintInvalidated = true;
 		Widget->bNeedsDesiredSize = true;
+		Widget->LayoutWalkEpoch = GInvalidationEpoch;
+		Widget->PaintWalkEpoch = GInvalidationEpoch;
 	}
 }
 
 void SWidget::MarkPaintInvalidated() const
 {
-	for (const SWidget* Widget = this; Widget; Widget = Widget->RawParent)
+	for (const SWidget* Widget = this; Widget && Widget->PaintWalkEpoch != GInvalidationEpoch; Widget = Widget->RawParent)
 	{
 		Widget->bPaintInvalidated = true;
+		Widget->PaintWalkEpoch = GInvalidationEpoch;
 	}
 }
 
@@ -218,12 +230,20 @@ void SWidget::SetRenderOpacity(float InOpacity)
 
 void SWidget::SetRenderTransform(const TAttribute<TOptional<FSlateRenderTransform>>& InTransform)
 {
+	if (RenderTransform.IdenticalTo(InTransform))
+	{
+		return;
+	}
 	RenderTransform = InTransform;
 	Invalidate(InTransform.IsBound() ? EInvalidateWidgetReason::Layout : EInvalidateWidgetReason::Paint);
 }
 
 void SWidget::SetRenderTransformPivot(const TAttribute<FVector2D>& InPivot)
 {
+	if (RenderTransformPivot.IdenticalTo(InPivot))
+	{
+		return;
+	}
 	RenderTransformPivot = InPivot;
 	Invalidate(InPivot.IsBound() ? EInvalidateWidgetReason::Layout : EInvalidateWidgetReason::Paint);
 }
@@ -239,6 +259,11 @@ void SWidget::SetClipping(EWidgetClipping InClipping)
 
 void SWidget::SetVisibility(const TAttribute<EVisibility>& InVisibility)
 {
+	// Screens shown again from a pool set every part's visibility as it already stands.
+	if (Visibility.IdenticalTo(InVisibility))
+	{
+		return;
+	}
 	Visibility = InVisibility;
 	Invalidate(EInvalidateWidgetReason::Visibility);
 }
@@ -326,6 +351,7 @@ int32 SWidget::PaintAnew(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 	// What is drawn now reflects every change made so far; one made by the tick below or while the
 	// subtree paints marks it again.
 	bPaintInvalidated = false;
+	++GInvalidationEpoch;
 	const uint64 FrameNumber = Args.GetFrameNumber();
 	if (bCanTick && (FrameNumber == 0 || LastTickFrame != FrameNumber))
 	{
@@ -669,6 +695,7 @@ void SWidget::AssignParentWidget(const TSharedPtr<SWidget>& InParent)
 	}
 	ParentWidgetPtr = InParent;
 	RawParent = InParent.Get();
+	++GInvalidationEpoch;
 	if (RawParent)
 	{
 		Invalidate(EInvalidateWidgetReason::Layout);
@@ -681,6 +708,7 @@ void SWidget::ConditionallyDetatchParentWidget(const SWidget* InExpectedParent)
 	{
 		ParentWidgetPtr.Reset();
 		RawParent = nullptr;
+		++GInvalidationEpoch;
 	}
 }
 

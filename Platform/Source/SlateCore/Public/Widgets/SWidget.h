@@ -248,6 +248,15 @@ protected:
 	template <typename T>
 	void SetPaintAttribute(TAttribute<T>& Attribute, const TAttribute<T>& Value)
 	{
+		// A pointer may stand for contents that changed behind it (a brush edited in place), so
+		// only values compare as unchanged.
+		if constexpr (!std::is_pointer_v<T>)
+		{
+			if (Attribute.IdenticalTo(Value))
+			{
+				return;
+			}
+		}
 		const bool bBindingChanged = Attribute.IsBound() || Value.IsBound();
 		Attribute = Value;
 		Invalidate(bBindingChanged ? EInvalidateWidgetReason::Layout : EInvalidateWidgetReason::Paint);
@@ -303,6 +312,9 @@ private:
 	int32 SettledTextRevision = 0;
 	// Something in the subtree was invalidated since this widget was last painted anew.
 	mutable bool bPaintInvalidated = true;
+	// The invalidation epochs in which a paint or layout mark last walked up from here.
+	mutable uint32 PaintWalkEpoch = 0;
+	uint32 LayoutWalkEpoch = 0;
 	bool bKeepsPaint = false;
 	// Ticked already this frame (a widget drawn from kept paint is ticked before the paint is drawn).
 	mutable uint64 LastTickFrame = 0;
