@@ -17,6 +17,9 @@ static void BM_CollectManyNamesakes(benchmark::State& State)
 {
 	const int32 Count = (int32)State.range(0);
 	const FName Shared(TEXT("PlayerController"));
+	// A teardown meets objects made long before, out of the caches, whatever their number: without
+	// this the small counts run from cache and the fit reads the caches' sizes, not the index.
+	std::vector<uint8> Evictor(64 << 20, 1);
 	for (auto _ : State)
 	{
 		State.PauseTiming();
@@ -25,6 +28,11 @@ static void BM_CollectManyNamesakes(benchmark::State& State)
 			UObject* Outer = NewObject<UObject>(GetTransientPackage());
 			benchmark::DoNotOptimize(NewObject<UObject>(Outer, UObject::StaticClass(), Shared));
 		}
+		for (size_t I = 0; I < Evictor.size(); I += 64)
+		{
+			++Evictor[I];
+		}
+		benchmark::DoNotOptimize(Evictor.data());
 		State.ResumeTiming();
 		CollectGarbage();
 	}
