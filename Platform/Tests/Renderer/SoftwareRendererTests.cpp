@@ -1106,9 +1106,9 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 }
 
 // A glow kept from one frame to the next is blended straight from its kept samples: over dark
-// pixels and bright ones, pixels of any alpha and a backdrop of one colour, blown up a long way or
-// a little, at widths that end inside a group of pixels taken at once, tinted or colourless, it
-// must give what sampling it again and blending the span gives.
+// pixels and bright ones, pixels of any alpha or all opaque and a backdrop of one colour, blown up a
+// long way or a little, at widths that end inside a group of pixels taken at once, tinted or
+// colourless, it must give what sampling it again and blending the span gives.
 TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 {
 	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
@@ -1125,12 +1125,17 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		float X, W, H;
 		FLinearColor Tint;
 		const FSlateBrush* Brush;
+		// A picture of opaque pixels only, as a game's frame under a screen is, but for one
+		// translucent pixel in some groups.
+		bool bOpaque = false;
 	};
 	const FCase Cases[] = {
 		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 1.f), &Glow},
 		{3.f, 613.f, 440.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow},
 		{1.f, 600.f, 440.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide},
 		{2.f, 637.f, 450.f, FLinearColor(0.f, 0.f, 0.f, 0.6f), &Glow},
+		{0.f, 629.f, 470.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow, true},
+		{5.f, 611.f, 460.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide, true},
 	};
 	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With)
 	{
@@ -1145,7 +1150,8 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 			const uint32 Hash = (uint32)I * 2654435761u;
 			const uint8 Level = (uint8)(I / 640 % 64 < 32 ? Hash >> 27 : Hash >> 24);
 			const bool bBackdrop = I / 640 >= 400 || (I / 640 >= 370 && (I % 640 - (int32)Case.X) % 8 == 0);
-			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+			const uint8 Alpha = Case.bOpaque ? (I % 997 == 0 ? (uint8)(Hash >> 3) : 255) : (uint8)(Hash >> 3);
+			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), Alpha);
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
