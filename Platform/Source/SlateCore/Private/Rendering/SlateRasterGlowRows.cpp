@@ -84,9 +84,9 @@ namespace SlateRaster
 		// products' halves summed with their carries.
 		SLATE_GLOW_TARGET FORCEINLINE __m512i SampleBlock(const FGlowKernel& K, const uint16* Lerped, int32 TexCount, const FMagnifyBlock& B)
 		{
+			// A load under a mask waits for the mask: only the last texels of a row take one.
 			const int32 Left = TexCount - B.Texel;
-			const __mmask8 Texels = Left >= 8 ? (__mmask8)0xff : (__mmask8)((1u << Left) - 1u);
-			const __m512i Window = _mm512_maskz_loadu_epi64(Texels, Lerped + (int64)B.Texel * 4);
+			const __m512i Window = Left >= 8 ? _mm512_loadu_si512(Lerped + (int64)B.Texel * 4) : _mm512_maskz_loadu_epi64((__mmask8)((1u << Left) - 1u), Lerped + (int64)B.Texel * 4);
 			int64 LeftIndex;
 			int64 RightIndex;
 			__builtin_memcpy(&LeftIndex, B.Left, sizeof(LeftIndex));
@@ -197,7 +197,7 @@ namespace SlateRaster
 				__mmask32 Bright = 0;
 				for (int32 V = 0; V < 2; ++V)
 				{
-					Dest[V] = _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
+					Dest[V] = Pixels[V] == 0xff ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At[V])) : _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
 				}
 				const __m512i BothDest = _mm512_inserti64x4(_mm512_castsi256_si512(Dest[0]), Dest[1], 1);
 				if (_mm512_cmpneq_epi32_mask(BothDest, LastDest) != 0)
