@@ -1106,9 +1106,9 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 }
 
 // A glow kept from one frame to the next is blended straight from its kept samples: over dark
-// pixels and bright ones, pixels of any alpha and a backdrop of one colour, blown up a long way or
-// a little, at widths that end inside a group of pixels taken at once, tinted or colourless, it
-// must give what sampling it again and blending the span gives.
+// pixels and bright ones, pixels of any alpha or all opaque and a backdrop of one colour, blown up a
+// long way or a little, at widths that end inside a group of pixels taken at once, tinted or
+// colourless, it must give what sampling it again and blending the span gives.
 TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 {
 	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
@@ -1125,12 +1125,17 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		float X, W, H;
 		FLinearColor Tint;
 		const FSlateBrush* Brush;
+		// A picture of opaque pixels only, as a game's frame under a screen is, but for one
+		// translucent pixel in some groups.
+		bool bOpaque = false;
 	};
 	const FCase Cases[] = {
 		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 1.f), &Glow},
 		{3.f, 613.f, 440.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow},
 		{1.f, 600.f, 440.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide},
 		{2.f, 637.f, 450.f, FLinearColor(0.f, 0.f, 0.f, 0.6f), &Glow},
+		{0.f, 629.f, 470.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow, true},
+		{5.f, 611.f, 460.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide, true},
 	};
 	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With)
 	{
@@ -1145,7 +1150,8 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 			const uint32 Hash = (uint32)I * 2654435761u;
 			const uint8 Level = (uint8)(I / 640 % 64 < 32 ? Hash >> 27 : Hash >> 24);
 			const bool bBackdrop = I / 640 >= 400 || (I / 640 >= 370 && (I % 640 - (int32)Case.X) % 8 == 0);
-			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+			const uint8 Alpha = Case.bOpaque ? (I % 997 == 0 ? (uint8)(Hash >> 3) : 255) : (uint8)(Hash >> 3);
+			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), Alpha);
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
@@ -1347,6 +1353,83 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 			const TArray<FColor> Plain = Draw(Case, bCoarse, false);
 			ASSERT_EQ(Wide.Num(), Plain.Num());
 			EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept");
+		}
+	}
+}
+
+// A translucent tint laid over exactly a blur's pixels takes each row as the blur makes it: over a
+// picture that changes from frame to frame and one that holds still (the blur kept), made at half
+// and at full resolution, on one thread and in bands, it must give what the blur drawn and then the
+// tint drawn over it give; and so must a tint a pixel short of the blur, one on fractional edges
+// and an opaque one, which are drawn on their own.
+TEST_F(FRenderFixture, ATintOverABlurGivesTheBlurAndThenTheTint)
+{
+	struct FArea
+	{
+		float X, Y, W, H;
+	};
+	struct FCase
+	{
+		FArea Blur;
+		FArea Tint;
+		float Strength;
+		FLinearColor Colour;
+		int32 Bands;
+	};
+	const FLinearColor Dim(0.003f, 0.004f, 0.007f, 0.93f);
+	const FLinearColor Violet(0.5f, 0.2f, 0.8f, 0.4f);
+	const FArea Whole{0.f, 0.f, 240.f, 140.f};
+	const FArea Inside{13.f, 7.f, 200.f, 110.f};
+	const FCase Cases[] = {
+		{Whole, Whole, 12.f, Dim, 1},
+		{Inside, Inside, 12.f, Violet, 1},
+		{Inside, Inside, 3.f, Violet, 1},
+		{Whole, Whole, 12.f, Dim, 4},
+		{Inside, Inside, 3.f, Violet, 3},
+		{Inside, FArea{14.f, 7.f, 199.f, 110.f}, 12.f, Violet, 1},
+		{Inside, FArea{12.6f, 7.3f, 200.f, 110.f}, 12.f, Violet, 1},
+		{Whole, Whole, 12.f, FLinearColor(0.2f, 0.3f, 0.4f, 1.f), 1},
+	};
+	auto Paint = [this](int32 Seed)
+	{
+		Frame.Resize(240, 140);
+		FColor* Picture = Frame.GetData();
+		for (int32 I = 0; I < 240 * 140; ++I)
+		{
+			const uint32 Hash = (uint32)(I + Seed * 7919) * 2654435761u;
+			Picture[I] = FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), 255);
+		}
+	};
+	auto AddBlur = [this](const FCase& Case)
+	{ FSlateDrawElement::MakeBlur(List, 1, Box(Case.Blur.X, Case.Blur.Y, Case.Blur.W, Case.Blur.H), Case.Strength); };
+	auto AddTint = [this](const FCase& Case)
+	{ FSlateDrawElement::MakeBox(List, 2, Box(Case.Tint.X, Case.Tint.Y, Case.Tint.W, Case.Tint.H), &White, ESlateDrawEffect::None, Case.Colour); };
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer Both;
+		Both.SetElementBands(Case.Bands);
+		// A picture, another, then the same again: the last blur is kept.
+		for (const int32 Seed : {0, 1, 1})
+		{
+			FSlateSoftwareRenderer Blurring;
+			FSlateSoftwareRenderer Tinting;
+			Blurring.SetElementBands(Case.Bands);
+			Tinting.SetElementBands(Case.Bands);
+			Paint(Seed);
+			List.ResetElementList();
+			AddBlur(Case);
+			Blurring.DrawWindow(List, Frame);
+			List.ResetElementList();
+			AddTint(Case);
+			Tinting.DrawWindow(List, Frame);
+			const TArray<FColor> Expected = Frame.GetPixels();
+			Paint(Seed);
+			List.ResetElementList();
+			AddBlur(Case);
+			AddTint(Case);
+			Both.DrawWindow(List, Frame);
+			EXPECT_EQ(CountDifferentPixels(Frame.GetPixels(), Expected), 0) << "blur at " << Case.Blur.X << " strength " << Case.Strength << ", tint at " << Case.Tint.X
+																			<< " alpha " << Case.Colour.A << ", " << Case.Bands << " bands, picture " << Seed;
 		}
 	}
 }

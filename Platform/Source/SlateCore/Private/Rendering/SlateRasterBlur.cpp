@@ -1,7 +1,10 @@
 // Blur elements: where one blurs, the backdrops kept while what lies under them stays the same (so a
 // still screen under a dialog is blurred once), the elements such a kept backdrop hides, and the
-// copy of a blur into the frame. Making a blur is in SlateRasterBlurPasses.cpp.
+// copy of a blur into the frame, which takes a translucent tint laid right over it a row at a time.
+// Making a blur is in SlateRasterBlurPasses.cpp.
 #include "SlateRasterKernels.h"
+#include "Styling/SlateBrush.h"
+#include "Textures/SlateTextureData.h"
 
 using namespace SlateRaster;
 
@@ -151,20 +154,86 @@ namespace
 	}
 }
 
+bool FSlateRasterizer::IsTintOver(const FSlateDrawElement& Element, const FClip& Clip, const FBlurPlace& Place, uint32 OutColor[4]) const
+{
+	// As the solid fill of an upright box on whole pixels takes it, with nothing over it left out.
+	const FSlateRenderTransform& T = Element.Transform;
+	const float W = Element.LocalSize.X;
+	const float H = Element.LocalSize.Y;
+	if (Element.Type != ESlateDrawElementType::Box || !(W > 0.f) || !(H > 0.f) || (Element.Texture && Element.Texture->IsValid()) ||
+		Element.DrawAs == ESlateBrushDrawType::Border || HasDrawEffect(Element.Effects, ESlateDrawEffect::NoPixelSnapping) || !T.IsAxisAlignedScale() ||
+		Clip.NumStencils > 0 || Covers.Num() > 0)
+	{
+		return false;
+	}
+	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
+	if (!(Tint.A > 0.f))
+	{
+		return false;
+	}
+	const FPremul Color = PremulFromStraight(Tint);
+	if (Color.A == 0u || Color.A >= 65535u)
+	{
+		return false;
+	}
+	const float L = T.Translation.X;
+	const float Tp = T.Translation.Y;
+	const int32 X0 = FMath::Max(SnapEdge(L), Clip.X0);
+	const int32 X1 = FMath::Min(SnapEdge(L + W * T.M00), Clip.X1);
+	const int32 Y0 = FMath::Max(SnapEdge(Tp), Clip.Y0);
+	const int32 Y1 = FMath::Min(SnapEdge(Tp + H * T.M11), Clip.Y1);
+	if (X0 != Place.X0 || X1 != Place.X1 || Y0 != Place.Y0 || Y1 != Place.Y1)
+	{
+		return false;
+	}
+	OutColor[0] = Color.B;
+	OutColor[1] = Color.G;
+	OutColor[2] = Color.R;
+	OutColor[3] = Color.A;
+	return true;
+}
+
+int32 FSlateRasterizer::FindTintAfterBlur(const TArray<FSlateDrawElement>& Elements, int32 Position, uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt,
+										  uint32 OutColor[4]) const
+{
+	const FClip* BlurClip = nullptr;
+	const FSlateDrawElement* Blur = FindDrawn(Elements, Position, MinKey, MaxKey, FullFrame, BlurClip);
+	FBlurPlace Place;
+	if (!Blur || !BlurPlace(*Blur, *BlurClip, Place) || !Place.bCoversRect || BlurWeight(*Blur) < 256)
+	{
+		return INDEX_NONE;
+	}
+	for (int32 Next = Position + 1; Next < SortKeys.Num(); ++Next)
+	{
+		// The frame kept at KeepAt holds the blur without the tint.
+		if (Next == KeepAt)
+		{
+			return INDEX_NONE;
+		}
+		const FClip* Clip = nullptr;
+		const FSlateDrawElement* Drawn = FindDrawn(Elements, Next, MinKey, MaxKey, FullFrame, Clip);
+		if (Drawn)
+		{
+			return !IsHiddenByKeptBlur(*Drawn, *Clip, Next) && IsTintOver(*Drawn, *Clip, Place, OutColor) ? Next : INDEX_NONE;
+		}
+	}
+	return INDEX_NONE;
+}
+
 uint32 FSlateRasterizer::BlurWeight(const FSlateDrawElement& Element)
 {
 	// An element is made only with some opacity, so some of it always shows.
 	return (uint32)FMath::Clamp(FMath::RoundToInt(Element.Tint.A * 256.f), 1, 256);
 }
 
-void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip)
+bool FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip, const uint32* Tint)
 {
 	ShownBlurKey = 0;
 	bLastBlurFading = false;
 	FBlurPlace Place;
 	if (!BlurPlace(Element, Clip, Place))
 	{
-		return;
+		return false;
 	}
 	const FSlateRenderTransform& T = Element.Transform;
 	const float W = Element.LocalSize.X;
@@ -245,7 +314,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			Entry->LastUsed = DrawSerial;
 			Entry->Weight = Weight;
 			MakeBlur(X0, Y0, RW, RH, Sigma, true, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight, bFading ? &Entry->CoarseSamples : nullptr);
-			return;
+			return false;
 		}
 		// One to be kept is kept at half resolution where it is made so; over one colour it is
 		// that colour, kept as one (a backdrop over an empty frame holds no frame-sized copy).
@@ -290,7 +359,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	{
 		// Taken for a frame of its fade: the pixels under it were drawn.
 		BlendQuarterBlur(Entry->CoarseSamples.GetData(), RW, RH, Pixels + (int64)Y0 * FrameWidth + X0, FrameWidth, Weight);
-		return;
+		return false;
 	}
 	if (!bFading || Entry->bReduced || Entry->bFlat)
 	{
@@ -301,7 +370,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 	if (Entry->bFlat && (bFoundFlat || bFading))
 	{
 		ShownBlurKey = bFading ? 0u : Key;
-		return;
+		return false;
 	}
 	if (Entry->bFlat)
 	{
@@ -313,7 +382,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 				SlateColorTables::FillPixels(Pixels + (int64)(Y0 + Y) * FrameWidth + X0, RW, Flat);
 			} });
 		ShownBlurKey = bFading ? 0u : Key;
-		return;
+		return false;
 	}
 
 	// Only pixels inside the (possibly rotated) element and the clip take the blurred colour.
@@ -340,6 +409,10 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 				if (!bFading)
 				{
 					KeptBlurRow(*Entry, Y, Row);
+					if (Tint)
+					{
+						BlendFlatRun(Row - X0, X0, X0 + RW, Tint);
+					}
 					continue;
 				}
 				const FColor* In = Blurred + (int64)Y * RW;
@@ -351,7 +424,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 				BlendTowards(Row, In, Row, RW, Weight);
 			} });
 		ShownBlurKey = bFading ? 0u : Key;
-		return;
+		return Tint && !bFading;
 	}
 	const FSlateRenderTransform Inv = T.Inverse();
 	for (int32 Y = 0; Y < RH; ++Y)
@@ -388,6 +461,7 @@ void FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 			}
 		}
 	}
+	return false;
 }
 
 const FSlateRasterizer::FBlurEntry* FSlateRasterizer::FindShownBlur(const FSlatePixelRect& Area) const

@@ -139,11 +139,13 @@ namespace SlateRaster
 			bool bHasLast = false;
 			for (int64 I = 0; I < Total; I += 64)
 			{
-				const __mmask64 Live = Total - I >= 64 ? ~0ull : ((1ull << (Total - I)) - 1ull);
-				const __m512i Index = _mm512_maskz_loadu_epi8(Live, Bytes + I);
+				// A load or store under a mask waits for the mask: only a run's last pixels take one.
+				const bool bWhole = Total - I >= 64;
+				const __mmask64 Live = bWhole ? ~0ull : ((1ull << (Total - I)) - 1ull);
+				const __m512i Index = bWhole ? _mm512_loadu_si512(Bytes + I) : _mm512_maskz_loadu_epi8(Live, Bytes + I);
 				if (bHasLast && _mm512_cmpneq_epi32_mask(Index, LastIn) == 0)
 				{
-					_mm512_mask_storeu_epi8(Bytes + I, Live, LastOut);
+					bWhole ? _mm512_storeu_si512(Bytes + I, LastOut) : _mm512_mask_storeu_epi8(Bytes + I, Live, LastOut);
 					continue;
 				}
 				__m512i Low = _mm512_permutex2var_epi8(Lower[0], Index, Upper[0]);
@@ -155,7 +157,7 @@ namespace SlateRaster
 				}
 				// Bytes of 128 and up take the upper half of their table.
 				const __m512i Out = _mm512_mask_mov_epi8(Low, _mm512_movepi8_mask(Index), High);
-				_mm512_mask_storeu_epi8(Bytes + I, Live, Out);
+				bWhole ? _mm512_storeu_si512(Bytes + I, Out) : _mm512_mask_storeu_epi8(Bytes + I, Live, Out);
 				LastIn = Index;
 				LastOut = Out;
 				bHasLast = true;

@@ -1,11 +1,12 @@
 // A glow blown up behind a screen, blended a row at a time straight from its kept row of texels:
 // sixteen pixels' samples made in registers from the few texels they lie between, blended over the
-// frame's pixels decoded by word shuffles (once for a run of pixels of one colour), and encoded from
+// frame's pixels decoded by byte shuffles (once for a run of pixels of one colour), and encoded from
 // the first 512 buckets of the encode table held in registers when they are all that dark (as a
 // glow over a dimmed screen is), by the search of the sRGB steps when not. To the bit what the
 // column lerp and the span blend give.
 #include "SlateRasterGlowRows.h"
 #include "SlateRasterFlatRuns.h"
+#include "SlateRasterSrgbBytes.h"
 #include "SlateRasterSrgbSearch.h"
 
 namespace SlateRaster
@@ -28,21 +29,52 @@ namespace SlateRaster
 		// Buckets below this are encoded from the bytes held in registers.
 		constexpr int32 DarkBuckets = 512;
 
-		// What every block of a row uses, loaded once: the decode table in eight vectors, the dark
-		// end of the encode table in eight, and the lane spreads.
+		// What every block of a row uses, loaded once: the decode table's low and high bytes in four
+		// vectors each, the dark end of the encode table in eight, the lane spreads, and where each
+		// pixel's decoded bytes lie among the looked-up low and high bytes.
 		struct FGlowKernel
 		{
-			__m512i Linear[8];
+			__m512i DecodeLow[4], DecodeHigh[4];
 			__m512i Dark[8];
 			__m512i SpreadAlpha, SpreadWeight;
+			__m512i Interleave[2];
 		};
+
+		// Lane J of the first eight pixels' words, then of the second eight: its low byte from the
+		// low bytes looked up (indices below 64), its high byte from the high ones.
+		struct FDecodeInterleave
+		{
+			alignas(64) uint8 From[2][64];
+			constexpr FDecodeInterleave()
+				: From()
+			{
+				for (int32 Half = 0; Half < 2; ++Half)
+				{
+					for (int32 J = 0; J < 32; ++J)
+					{
+						From[Half][2 * J] = (uint8)(32 * Half + J);
+						From[Half][2 * J + 1] = (uint8)(64 + 32 * Half + J);
+					}
+				}
+			}
+		};
+		constexpr FDecodeInterleave DecodeInterleave;
 
 		SLATE_GLOW_TARGET FORCEINLINE void LoadGlowKernel(const FTables& T, FGlowKernel& K)
 		{
+			const FLinearBytes& Decode = GetLinearBytes();
+			for (int32 V = 0; V < 4; ++V)
+			{
+				K.DecodeLow[V] = _mm512_load_si512(Decode.Low + V * 64);
+				K.DecodeHigh[V] = _mm512_load_si512(Decode.High + V * 64);
+			}
 			for (int32 V = 0; V < 8; ++V)
 			{
-				K.Linear[V] = _mm512_loadu_si512(T.ToLinear + V * 32);
 				K.Dark[V] = _mm512_loadu_si512(T.ToSrgb + V * 64);
+			}
+			for (int32 Half = 0; Half < 2; ++Half)
+			{
+				K.Interleave[Half] = _mm512_load_si512(DecodeInterleave.From[Half]);
 			}
 			K.SpreadAlpha = _mm512_set_epi16(31, 31, 31, 31, 27, 27, 27, 27, 23, 23, 23, 23, 19, 19, 19, 19, 15, 15, 15, 15, 11, 11, 11, 11, 7, 7, 7, 7, 3, 3, 3, 3);
 			K.SpreadWeight = _mm512_set_epi16(7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
@@ -52,9 +84,9 @@ namespace SlateRaster
 		// products' halves summed with their carries.
 		SLATE_GLOW_TARGET FORCEINLINE __m512i SampleBlock(const FGlowKernel& K, const uint16* Lerped, int32 TexCount, const FMagnifyBlock& B)
 		{
+			// A load under a mask waits for the mask: only the last texels of a row take one.
 			const int32 Left = TexCount - B.Texel;
-			const __mmask8 Texels = Left >= 8 ? (__mmask8)0xff : (__mmask8)((1u << Left) - 1u);
-			const __m512i Window = _mm512_maskz_loadu_epi64(Texels, Lerped + (int64)B.Texel * 4);
+			const __m512i Window = Left >= 8 ? _mm512_loadu_si512(Lerped + (int64)B.Texel * 4) : _mm512_maskz_loadu_epi64((__mmask8)((1u << Left) - 1u), Lerped + (int64)B.Texel * 4);
 			int64 LeftIndex;
 			int64 RightIndex;
 			__builtin_memcpy(&LeftIndex, B.Left, sizeof(LeftIndex));
@@ -73,14 +105,15 @@ namespace SlateRaster
 			return _mm512_or_si512(_mm512_slli_epi16(High, 8), _mm512_srli_epi16(Sum2, 8));
 		}
 
-		// Eight of the frame's pixels decoded to linear light, four 16-bit channels a pixel.
-		SLATE_GLOW_TARGET FORCEINLINE __m512i DecodeDest(const FGlowKernel& K, const __m256i& Dest)
+		// Sixteen of the frame's pixels decoded to linear light, four 16-bit channels a pixel, eight
+		// pixels to a vector: every byte's low and high decoded bytes looked up at once.
+		SLATE_GLOW_TARGET FORCEINLINE void DecodeDest(const FGlowKernel& K, const __m512i& Dest, __m512i Out[2])
 		{
-			const __m512i Index = _mm512_cvtepu8_epi16(Dest);
-			const __mmask32 Bit6 = _mm512_test_epi16_mask(Index, _mm512_set1_epi16(64));
-			const __m512i LowHalf = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(K.Linear[0], Index, K.Linear[1]), _mm512_permutex2var_epi16(K.Linear[2], Index, K.Linear[3]));
-			const __m512i HighHalf = _mm512_mask_blend_epi16(Bit6, _mm512_permutex2var_epi16(K.Linear[4], Index, K.Linear[5]), _mm512_permutex2var_epi16(K.Linear[6], Index, K.Linear[7]));
-			return _mm512_mask_blend_epi16(_mm512_test_epi16_mask(Index, _mm512_set1_epi16(128)), LowHalf, HighHalf);
+			const __mmask64 Upper = _mm512_movepi8_mask(Dest);
+			const __m512i Lows = _mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(K.DecodeLow[0], Dest, K.DecodeLow[1]), _mm512_permutex2var_epi8(K.DecodeLow[2], Dest, K.DecodeLow[3]));
+			const __m512i Highs = _mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(K.DecodeHigh[0], Dest, K.DecodeHigh[1]), _mm512_permutex2var_epi8(K.DecodeHigh[2], Dest, K.DecodeHigh[3]));
+			Out[0] = _mm512_permutex2var_epi8(Lows, K.Interleave[0], Highs);
+			Out[1] = _mm512_permutex2var_epi8(Lows, K.Interleave[1], Highs);
 		}
 
 		// The encode table's bucket of each colour lane: S + (D * (65535 - A) + 32767) >> 16, at
@@ -108,15 +141,23 @@ namespace SlateRaster
 
 		// The colours with the alpha the one-pixel blend gives, (A * 255 + D * (65535 - A) + 32767)
 		// / 65535, stored but where the sample has no alpha: those pixels stay exactly as they were.
+		// Over pixels all opaque the alpha is 255 whatever the sample's: (A * 255 + 255 * (65535 - A)
+		// + 32767) / 65535 leaves A out.
 		SLATE_GLOW_TARGET FORCEINLINE void StoreBlock(const __m512i& Sample, const __m256i& Dest, const __m256i& Bytes, __mmask8 Pixels, FColor* Out)
 		{
 			const __m256i Alpha = _mm512_cvtepi64_epi32(_mm512_srli_epi64(Sample, 48));
+			const __mmask8 Shown = Pixels & _mm256_test_epi32_mask(Alpha, Alpha);
+			if (_mm256_mask_cmplt_epu32_mask(Pixels, Dest, _mm256_set1_epi32((int)0xff000000u)) == 0)
+			{
+				_mm256_mask_storeu_epi32(Out, Shown, _mm256_or_si256(Bytes, _mm256_set1_epi32((int)0xff000000u)));
+				return;
+			}
 			const __m256i X = _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(Alpha, 8), Alpha),
 																_mm256_mullo_epi32(_mm256_srli_epi32(Dest, 24), _mm256_sub_epi32(_mm256_set1_epi32(65535), Alpha))),
 											   _mm256_set1_epi32(32767));
 			const __m256i Coverage = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 16)), _mm256_set1_epi32(1)), 16);
 			const __m256i Colours = _mm256_and_si256(Bytes, _mm256_set1_epi32(0x00ffffff));
-			_mm256_mask_storeu_epi32(Out, Pixels & _mm256_test_epi32_mask(Alpha, Alpha), _mm256_or_si256(Colours, _mm256_slli_epi32(Coverage, 24)));
+			_mm256_mask_storeu_epi32(Out, Shown, _mm256_or_si256(Colours, _mm256_slli_epi32(Coverage, 24)));
 		}
 
 		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
@@ -125,10 +166,11 @@ namespace SlateRaster
 			LoadGlowKernel(T, K);
 			const FSrgbSteps& Steps = GetSrgbSteps();
 			const int32 NumBlocks = (Count + 7) / 8;
-			// Under a glow lies mostly a backdrop of one colour: eight pixels like the eight before
-			// take their decode.
-			__m256i LastDest = _mm256_setzero_si256();
-			__m512i LastLinear = DecodeDest(K, LastDest);
+			// Under a glow lies mostly a backdrop of one colour: sixteen pixels like the sixteen
+			// before take their decode.
+			__m512i LastDest = _mm512_setzero_si512();
+			__m512i LastLinear[2];
+			DecodeDest(K, LastDest, LastLinear);
 			for (int32 Block = 0; Block < NumBlocks; Block += 2)
 			{
 				__m512i Sample[2];
@@ -155,13 +197,17 @@ namespace SlateRaster
 				__mmask32 Bright = 0;
 				for (int32 V = 0; V < 2; ++V)
 				{
-					Dest[V] = _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
-					if (_mm256_cmpneq_epi32_mask(Dest[V], LastDest) != 0)
-					{
-						LastDest = Dest[V];
-						LastLinear = DecodeDest(K, LastDest);
-					}
-					Bucket[V] = BlendBuckets(K, Sample[V], LastLinear);
+					Dest[V] = Pixels[V] == 0xff ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At[V])) : _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
+				}
+				const __m512i BothDest = _mm512_inserti64x4(_mm512_castsi256_si512(Dest[0]), Dest[1], 1);
+				if (_mm512_cmpneq_epi32_mask(BothDest, LastDest) != 0)
+				{
+					LastDest = BothDest;
+					DecodeDest(K, LastDest, LastLinear);
+				}
+				for (int32 V = 0; V < 2; ++V)
+				{
+					Bucket[V] = BlendBuckets(K, Sample[V], LastLinear[V]);
 					Bright |= _mm512_cmpge_epu16_mask(Bucket[V], _mm512_set1_epi16(DarkBuckets)) & ~AlphaLanes;
 				}
 				__m256i Bytes[2];

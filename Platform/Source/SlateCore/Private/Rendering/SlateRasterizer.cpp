@@ -280,7 +280,15 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 			}
 			if (Element.Type == ESlateDrawElementType::Blur)
 			{
-				DrawBlur(Element, Clip);
+				uint32 Tint[4];
+				const int32 TintAt = FindTintAfterBlur(Elements, Position, MinKey, MaxKey, FullFrame, KeepAt, Tint);
+				if (DrawBlur(Element, Clip, TintAt != INDEX_NONE ? Tint : nullptr))
+				{
+					BeneathHash = MixHash(BeneathHash, ElementHash);
+					Position = TintAt;
+					BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
+					continue;
+				}
 			}
 			else
 			{
@@ -435,7 +443,15 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 			if (Element.Type == ESlateDrawElementType::Blur)
 			{
 				DrawPending();
-				DrawBlur(Element, Clip);
+				uint32 Tint[4];
+				const int32 TintAt = FindTintAfterBlur(Elements, Position, MinKey, MaxKey, FullFrame, KeepAt, Tint);
+				if (DrawBlur(Element, Clip, TintAt != INDEX_NONE ? Tint : nullptr))
+				{
+					BeneathHash = MixHash(BeneathHash, ElementHash);
+					Position = TintAt;
+					BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
+					continue;
+				}
 			}
 			else
 			{

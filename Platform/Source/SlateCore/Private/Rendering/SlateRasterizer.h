@@ -461,7 +461,10 @@ private:
 					  int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const SlateRaster::FPremul& Color);
 	void DrawLines(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	void DrawGradient(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
-	void DrawBlur(const FSlateDrawElement& Element, const FClip& Clip);
+	// With Tint, the premultiplied colour of a translucent box over exactly the blur's pixels drawn
+	// next: each row of the blur takes it as it is made, while in the nearest cache, where the blur
+	// is made full size from what it keeps. True where the tint was drawn so.
+	bool DrawBlur(const FSlateDrawElement& Element, const FClip& Clip, const uint32* Tint = nullptr);
 	// How much of a blur shows over what lies beneath it, in 256ths.
 	static uint32 BlurWeight(const FSlateDrawElement& Element);
 	// Where a blur element blurs, and the cache key of what it would make there.
@@ -476,6 +479,14 @@ private:
 		bool bCoversRect = false;
 	};
 	bool BlurPlace(const FSlateDrawElement& Element, const FClip& Clip, FBlurPlace& Out) const;
+	// Whether Element is a translucent box of one colour the solid fill would blend over exactly
+	// the pixels Place covers, row by row, and its colour.
+	bool IsTintOver(const FSlateDrawElement& Element, const FClip& Clip, const FBlurPlace& Place, uint32 OutColor[4]) const;
+	// The place in the draw order of such a tint drawn right after the blur at Position, which no
+	// copy of the frame kept between them needs without it, and its colour; INDEX_NONE where there
+	// is none.
+	int32 FindTintAfterBlur(const TArray<FSlateDrawElement>& Elements, int32 Position, uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt,
+							uint32 OutColor[4]) const;
 	// Pixels [X0, X1) x [Y0, Y1) an element can touch. False when unknown.
 	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
 	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
