@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -603,49 +604,58 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 		BlurredSeconds += Paint(Blurring, WithBlur);
 		PlainSeconds += Paint(Plain, WithoutBlur);
 	}
+	// Each kind of frame is drawn many times and its median frame is what counts: a frame the
+	// machine took the core from, or one that faulted its memory in, says nothing of the paint.
+	constexpr int32 FreshFrames = 31;
+	auto Median = [](TArray<double>& Seconds)
+	{
+		std::sort(Seconds.GetData(), Seconds.GetData() + Seconds.Num());
+		return Seconds.Num() > 0 ? Seconds[Seconds.Num() / 2] : 0.0;
+	};
 	// The blur made anew each frame, as under a moving scene.
-	double FreshSeconds = 0.0;
-	const int32 FreshFrames = 10;
+	TArray<double> FreshSeconds;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
 		Blurring.FlushCaches();
-		FreshSeconds += Paint(Blurring, WithBlur);
+		FreshSeconds.Add(Paint(Blurring, WithBlur));
 	}
 	// The same over a picture that differs each frame, as under a moving game: a blur of one
 	// colour (the black frame above) is a fill, this one is made. A renderer of its own, so the
-	// memory read below is the blurring one's.
+	// memory read below is the blurring one's, warmed over such a picture.
 	FSlateSoftwareRenderer OverPicture;
-	Paint(OverPicture, WithBlur);
-	double OverPictureSeconds = 0.0;
+	PaintMovingPicture(Frame, FreshFrames);
+	OverPicture.DrawWindow(WithBlur, Frame);
+	TArray<double> OverPictureSeconds;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
 		PaintMovingPicture(Frame, I);
 		const double T0 = CpuSeconds();
 		OverPicture.DrawWindow(WithBlur, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		OverPictureSeconds += CpuSeconds() - T0;
+		OverPictureSeconds.Add(CpuSeconds() - T0);
 	}
 	// Without the blur over a frame that differs each time, as under a moving game: nothing drawn
 	// over it can be copied from the frame before.
-	double MovingSeconds = 0.0;
+	TArray<double> MovingSeconds;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
 		const double T0 = CpuSeconds();
 		Frame.Clear(FLinearColor(0.1f * (float)(I % 5 + 1), 0.2f, 0.3f, 1.f));
 		Plain.DrawWindow(WithoutBlur, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		MovingSeconds += CpuSeconds() - T0;
+		MovingSeconds.Add(CpuSeconds() - T0);
 	}
 	OneThread.reset();
 	// In bands, each with a renderer of its own, warmed once as above.
 	FSlateSoftwareRenderer BandedPlain;
 	FSlateSoftwareRenderer BandedBlurring;
 	Paint(BandedPlain, WithoutBlur);
-	Paint(BandedBlurring, WithBlur);
-	double BandedMovingWall = 0.0;
-	double BandedMovingCpu = 0.0;
-	double BandedPictureWall = 0.0;
-	double BandedPictureCpu = 0.0;
+	PaintMovingPicture(Frame, FreshFrames);
+	BandedBlurring.DrawWindow(WithBlur, Frame);
+	TArray<double> BandedMovingWall;
+	TArray<double> BandedMovingCpu;
+	TArray<double> BandedPictureWall;
+	TArray<double> BandedPictureCpu;
 	for (int32 I = 0; I < FreshFrames; ++I)
 	{
 		const double W0 = WallSeconds();
@@ -653,29 +663,29 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 		Frame.Clear(FLinearColor(0.1f * (float)(I % 5 + 1), 0.2f, 0.3f, 1.f));
 		BandedPlain.DrawWindow(WithoutBlur, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		BandedMovingCpu += CpuSeconds() - T0;
-		BandedMovingWall += WallSeconds() - W0;
+		BandedMovingCpu.Add(CpuSeconds() - T0);
+		BandedMovingWall.Add(WallSeconds() - W0);
 		PaintMovingPicture(Frame, I);
 		const double W1 = WallSeconds();
 		const double T1 = CpuSeconds();
 		BandedBlurring.DrawWindow(WithBlur, Frame);
 		benchmark::DoNotOptimize(Frame.GetData());
-		BandedPictureCpu += CpuSeconds() - T1;
-		BandedPictureWall += WallSeconds() - W1;
+		BandedPictureCpu.Add(CpuSeconds() - T1);
+		BandedPictureWall.Add(WallSeconds() - W1);
 	}
-	State.counters["bands_without_blur_moving_wall_ms"] = BandedMovingWall / FreshFrames * 1000.0;
-	State.counters["bands_without_blur_moving_cpu_ms"] = BandedMovingCpu / FreshFrames * 1000.0;
-	State.counters["bands_over_picture_wall_ms"] = BandedPictureWall / FreshFrames * 1000.0;
-	State.counters["bands_over_picture_cpu_ms"] = BandedPictureCpu / FreshFrames * 1000.0;
+	State.counters["bands_without_blur_moving_wall_ms"] = Median(BandedMovingWall) * 1000.0;
+	State.counters["bands_without_blur_moving_cpu_ms"] = Median(BandedMovingCpu) * 1000.0;
+	State.counters["bands_over_picture_wall_ms"] = Median(BandedPictureWall) * 1000.0;
+	State.counters["bands_over_picture_cpu_ms"] = Median(BandedPictureCpu) * 1000.0;
 	const double Iterations = (double)FMath::Max<int64>(State.iterations(), 1);
 	State.counters["elements"] = (double)WithBlur.GetDrawElements().Num();
-	State.counters["without_blur_moving_ms"] = MovingSeconds / FreshFrames * 1000.0;
+	State.counters["without_blur_moving_ms"] = Median(MovingSeconds) * 1000.0;
 	// A 1080p paint over a changing frame leaves room in a 60 Hz frame for the rest of it.
 	State.counters["moving_target_ms"] = 5.0;
 	State.counters["blurs"] = (double)CountBlurs(WithBlur);
 	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
-	State.counters["fresh_blur_ms"] = FreshSeconds / FreshFrames * 1000.0;
-	State.counters["fresh_blur_over_picture_ms"] = OverPictureSeconds / FreshFrames * 1000.0;
+	State.counters["fresh_blur_ms"] = Median(FreshSeconds) * 1000.0;
+	State.counters["fresh_blur_over_picture_ms"] = Median(OverPictureSeconds) * 1000.0;
 	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
 	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
 	State.counters["kept_pictures_mb"] = (double)Blurring.GetKeptPictureMemoryBytes() / (1024.0 * 1024.0);
