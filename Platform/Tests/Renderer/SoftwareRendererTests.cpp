@@ -727,8 +727,11 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 		FLinearColor Ink = FLinearColor(1.f, 1.f, 0.9f, 0.95f);
 		float X = 6.f;
 		float ClipRight = 120.f;
+		// A patch under the lower rows of the second line only: when it alone changes, the rows
+		// above it are still what the line left.
+		FLinearColor Patch = FLinearColor(0.2f, 0.5f, 0.3f, 1.f);
 	};
-	FStep Steps[9];
+	FStep Steps[10];
 	Steps[0].What = "first frames";
 	Steps[1].What = "the picture tinted";
 	Steps[1].Under = FLinearColor(0.6f, 1.f, 0.8f, 1.f);
@@ -745,13 +748,17 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 	Steps[6].ClipRight = 50.f;
 	Steps[7].What = "a dark line";
 	Steps[7].Ink = FLinearColor(0.f, 0.f, 0.05f, 1.f);
-	Steps[8].What = "back as it was";
+	Steps[8].What = "only what lies under its lower rows changed";
+	Steps[8].Ink = Steps[7].Ink;
+	Steps[8].Patch = FLinearColor(0.7f, 0.2f, 0.3f, 1.f);
+	Steps[9].What = "back as it was";
 	auto Paint = [&](FSlateSoftwareRenderer& With, const FStep& Step)
 	{
 		List.ResetElementList();
 		// The label starts over a flat panel and runs onto the picture.
 		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 40.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.3f, 0.1f, 0.2f, 1.f));
 		FSlateDrawElement::MakeBox(List, 0, Box(30.f, 0.f, 90.f, 40.f), &Busy, ESlateDrawEffect::None, Step.Under);
+		FSlateDrawElement::MakeBox(List, 0, Box(60.f, 32.f, 30.f, 8.f), &White, ESlateDrawEffect::None, Step.Patch);
 		List.PushClip(FSlateClippingZone(FSlateRect(0.f, 0.f, Step.ClipRight, 40.f)));
 		FSlateDrawElement::MakeText(List, 1, Box(Step.X, 2.f, 110.f, 20.f), FString(TEXT("Wavy fjord quiz")), Font, ESlateDrawEffect::None, Step.Ink);
 		FSlateDrawElement::MakeText(List, 1, Box(Step.X + 4.f, 20.f, 110.f, 20.f), FString(TEXT("AVAST ye")), Outlined, ESlateDrawEffect::None, Step.Ink);

@@ -44,6 +44,74 @@ namespace
 	};
 }
 
+namespace
+{
+	// The kept pixels of a line's inked runs copied back where the frame still holds, to the bit,
+	// what lay under them: compared and copied in one pass over each run, eight pixels a step, so a
+	// run's frame pixels are read once. Runs holds (row, first column, end column) triples from
+	// (X0, Y0). At the first pixel that differs every pixel copied so far is given back what was
+	// under it (the very value it held), and the frame is left as it was: false.
+	SLATE_WIDE_PATH bool CopyBackOverSameUnder(FColor* Pixels, int64 FrameWidth, int32 X0, int32 Y0, const int32* Runs, int32 NumWords, const FColor* Under,
+											   const FColor* Over)
+	{
+		typedef uint32 FEight __attribute__((vector_size(32)));
+		int64 At = 0;
+		int32 Run = 0;
+		int32 Done = 0;
+		bool bSame = true;
+		for (; Run < NumWords && bSame; Run += 3)
+		{
+			uint8* Out = reinterpret_cast<uint8*>(Pixels + (int64)(Y0 + Runs[Run]) * FrameWidth + X0 + Runs[Run + 1]);
+			const uint8* From = reinterpret_cast<const uint8*>(Under + At);
+			const uint8* To = reinterpret_cast<const uint8*>(Over + At);
+			const int32 Count = Runs[Run + 2] - Runs[Run + 1];
+			int32 I = 0;
+			for (; I + 8 <= Count; I += 8)
+			{
+				FEight Now;
+				FEight Was;
+				__builtin_memcpy(&Now, Out + I * 4, sizeof(Now));
+				__builtin_memcpy(&Was, From + I * 4, sizeof(Was));
+				const FEight Diff = Now ^ Was;
+				if ((Diff[0] | Diff[1] | Diff[2] | Diff[3] | Diff[4] | Diff[5] | Diff[6] | Diff[7]) != 0)
+				{
+					bSame = false;
+					break;
+				}
+				__builtin_memcpy(Out + I * 4, To + I * 4, sizeof(FEight));
+			}
+			for (; bSame && I < Count; ++I)
+			{
+				uint32 Now;
+				uint32 Was;
+				__builtin_memcpy(&Now, Out + I * 4, sizeof(Now));
+				__builtin_memcpy(&Was, From + I * 4, sizeof(Was));
+				if (Now != Was)
+				{
+					bSame = false;
+					break;
+				}
+				__builtin_memcpy(Out + I * 4, To + I * 4, sizeof(Now));
+			}
+			Done = I;
+			At += Count;
+		}
+		if (bSame)
+		{
+			return true;
+		}
+		// Run - 3 is the run that differed, Done pixels into it.
+		At = 0;
+		for (int32 Back = 0; Back < Run; Back += 3)
+		{
+			const int32 Count = Back + 3 < Run ? Runs[Back + 2] - Runs[Back + 1] : Done;
+			std::memcpy(static_cast<void*>(Pixels + (int64)(Y0 + Runs[Back]) * FrameWidth + X0 + Runs[Back + 1]), Under + At, (size_t)Count * sizeof(FColor));
+			At += Runs[Back + 2] - Runs[Back + 1];
+		}
+		return false;
+	}
+}
+
 uint32 FSlateRasterizer::CoverageTableSet(const uint32 Color[4], uint32 Dest) const
 {
 	uint64 Hash = MixHash(Dest, (uint64)Color[0] | ((uint64)Color[1] << 32));
@@ -555,27 +623,10 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 	const bool bSameDraw = bSameClip && std::memcmp(Line.ResultColor, ColorWords, sizeof(ColorWords)) == 0;
 	// The scratch line is another line each draw; the plain blends keep nothing.
 	const bool bMayKeep = &Line != &ScratchLine && UseFlatRunKernels();
-	if (bMayKeep && bSameDraw && Line.Over.Num() > 0)
+	if (bMayKeep && bSameDraw && Line.Over.Num() > 0 &&
+		CopyBackOverSameUnder(Pixels, FrameWidth, Line.X0, Line.Y0, Line.InkedRuns.GetData(), Line.InkedRuns.Num(), Line.Under.GetData(), Line.Over.GetData()))
 	{
-		int64 At = 0;
-		bool bSame = true;
-		ForInked(
-			[&](FColor* Out, int32 Count)
-			{
-				bSame = bSame && std::memcmp(Out, Line.Under.GetData() + At, (size_t)Count * sizeof(FColor)) == 0;
-				At += Count;
-			});
-		if (bSame)
-		{
-			At = 0;
-			ForInked(
-				[&](FColor* Out, int32 Count)
-				{
-					std::memcpy(static_cast<void*>(Out), Line.Over.GetData() + At, (size_t)Count * sizeof(FColor));
-					At += Count;
-				});
-			return;
-		}
+		return;
 	}
 	// Over pixels of one colour the blend is a table lookup a pixel: nothing is worth keeping.
 	// Over others, what lies under is hashed, and kept only when it held still since last time.
