@@ -788,6 +788,51 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 	EXPECT_EQ(Renderer.GetKeptTextMemoryBytes(), (SIZE_T)0);
 }
 
+// A label on a panel of one colour (its descender rows too narrow for the panel colour's table)
+// is kept by that colour alone: the panel recoloured, or only
+// the part under its lower rows, must give the pixels a renderer that never saw it gives.
+TEST_F(FRenderFixture, TextKeptOverOneColourGivesThePixelsOfFreshText)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	struct FStep
+	{
+		const char* What;
+		FLinearColor Panel;
+		FLinearColor Patch;
+	};
+	const FLinearColor Teal(0.1f, 0.4f, 0.45f, 1.f);
+	const FStep Steps[] = {
+		{"first frames", Teal, Teal},
+		{"the panel recoloured", FLinearColor(0.5f, 0.2f, 0.1f, 1.f), FLinearColor(0.5f, 0.2f, 0.1f, 1.f)},
+		{"only what lies under its lower rows changed", FLinearColor(0.5f, 0.2f, 0.1f, 1.f), FLinearColor(0.9f, 0.8f, 0.1f, 1.f)},
+		{"back as it was", Teal, Teal},
+	};
+	auto Paint = [&](FSlateSoftwareRenderer& With, const FStep& Step)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 120.f, 32.f), &White, ESlateDrawEffect::None, Step.Panel);
+		FSlateDrawElement::MakeBox(List, 0, Box(50.f, 14.f, 40.f, 18.f), &White, ESlateDrawEffect::None, Step.Patch);
+		FSlateDrawElement::MakeText(List, 1, Box(6.f, 4.f, 110.f, 20.f), FString(TEXT("Volume up")), Font, ESlateDrawEffect::None,
+									FLinearColor(1.f, 1.f, 0.9f, 0.95f));
+		Frame.Resize(128, 32);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	bool bKept = false;
+	for (const FStep& Step : Steps)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Paint(Fresh, Step);
+		for (int32 Frame = 0; Frame < 4; ++Frame)
+		{
+			EXPECT_EQ(CountDifferentPixels(Paint(Renderer, Step), Expected), 0) << Step.What << ", frame " << Frame;
+			bKept |= Renderer.GetKeptTextMemoryBytes() > 0;
+		}
+	}
+	EXPECT_TRUE(bKept) << "no line was kept: the steps show nothing";
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);

@@ -426,6 +426,9 @@ private:
 		bool bInkedRuns = false;
 		TArray<int32> InkedRuns;
 		TArray<FColor> Under;
+		// Or, where every pixel under its ink was one colour (a label on a panel), that colour alone.
+		bool bUnderFlat = false;
+		uint32 UnderWord = 0;
 		TArray<FColor> Over;
 		SIZE_T GetResultBytes() const { return ((SIZE_T)Under.Max() + (SIZE_T)Over.Max()) * sizeof(FColor) + (SIZE_T)InkedRuns.Max() * sizeof(int32); }
 	};
