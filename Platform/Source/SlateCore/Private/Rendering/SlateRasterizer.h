@@ -355,6 +355,9 @@ private:
 		bool bValid = false;
 		uint32 Under = 0;
 		uint32 Out = 0;
+		// The colour found no tables for an earlier run of the box: its other runs, no longer,
+		// blend without asking again.
+		bool bNoTables = false;
 	};
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4], FFlatBlendMemo* Memo);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
