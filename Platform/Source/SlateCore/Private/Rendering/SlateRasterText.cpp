@@ -46,12 +46,6 @@ namespace
 
 namespace
 {
-	// The kept pixels of a line's inked runs copied back where the frame still holds, to the bit,
-	// what lay under them (Under, or UnderWord everywhere where Under is null): compared and copied
-	// in one pass over each run, eight pixels a step, so a run's frame pixels are read once. Runs
-	// holds (row, first column, end column) triples from (X0, Y0). At the first pixel that differs
-	// every pixel copied so far is given back what was under it (the very value it held), and the
-	// frame is left as it was: false.
 #if SLATE_WIDE_KERNELS
 	// The whole eights of pixels of one run, while the frame holds what was under them: how many
 	// pixels were copied (short of Count rounded down to eight where an eight differed).
@@ -74,6 +68,12 @@ namespace
 	}
 #endif
 
+	// The kept pixels of a line's inked runs copied back where the frame still holds, to the bit,
+	// what lay under them (Under, or UnderWord everywhere where Under is null): compared and copied
+	// in one pass over each run, eight pixels a step, so a run's frame pixels are read once. Runs
+	// holds (row, first column, end column) triples from (X0, Y0). At the first pixel that differs
+	// every pixel copied so far is given back what was under it (the very value it held), and the
+	// frame is left as it was: false.
 	bool CopyBackOverSameUnder(FColor* Pixels, int64 FrameWidth, int32 X0, int32 Y0, const int32* Runs, int32 NumWords, const FColor* Under,
 							   uint32 UnderWord, const FColor* Over)
 	{
