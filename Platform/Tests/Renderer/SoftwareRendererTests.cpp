@@ -727,8 +727,11 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 		FLinearColor Ink = FLinearColor(1.f, 1.f, 0.9f, 0.95f);
 		float X = 6.f;
 		float ClipRight = 120.f;
+		// A patch under the lower rows of the second line only: when it alone changes, the rows
+		// above it are still what the line left.
+		FLinearColor Patch = FLinearColor(0.2f, 0.5f, 0.3f, 1.f);
 	};
-	FStep Steps[9];
+	FStep Steps[10];
 	Steps[0].What = "first frames";
 	Steps[1].What = "the picture tinted";
 	Steps[1].Under = FLinearColor(0.6f, 1.f, 0.8f, 1.f);
@@ -745,13 +748,17 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 	Steps[6].ClipRight = 50.f;
 	Steps[7].What = "a dark line";
 	Steps[7].Ink = FLinearColor(0.f, 0.f, 0.05f, 1.f);
-	Steps[8].What = "back as it was";
+	Steps[8].What = "only what lies under its lower rows changed";
+	Steps[8].Ink = Steps[7].Ink;
+	Steps[8].Patch = FLinearColor(0.7f, 0.2f, 0.3f, 1.f);
+	Steps[9].What = "back as it was";
 	auto Paint = [&](FSlateSoftwareRenderer& With, const FStep& Step)
 	{
 		List.ResetElementList();
 		// The label starts over a flat panel and runs onto the picture.
 		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 40.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.3f, 0.1f, 0.2f, 1.f));
 		FSlateDrawElement::MakeBox(List, 0, Box(30.f, 0.f, 90.f, 40.f), &Busy, ESlateDrawEffect::None, Step.Under);
+		FSlateDrawElement::MakeBox(List, 0, Box(60.f, 32.f, 30.f, 8.f), &White, ESlateDrawEffect::None, Step.Patch);
 		List.PushClip(FSlateClippingZone(FSlateRect(0.f, 0.f, Step.ClipRight, 40.f)));
 		FSlateDrawElement::MakeText(List, 1, Box(Step.X, 2.f, 110.f, 20.f), FString(TEXT("Wavy fjord quiz")), Font, ESlateDrawEffect::None, Step.Ink);
 		FSlateDrawElement::MakeText(List, 1, Box(Step.X + 4.f, 20.f, 110.f, 20.f), FString(TEXT("AVAST ye")), Outlined, ESlateDrawEffect::None, Step.Ink);
@@ -779,6 +786,51 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 	List.ResetElementList();
 	Render(128, 40);
 	EXPECT_EQ(Renderer.GetKeptTextMemoryBytes(), (SIZE_T)0);
+}
+
+// A label on a panel of one colour (its descender rows too narrow for the panel colour's table)
+// is kept by that colour alone: the panel recoloured, or only
+// the part under its lower rows, must give the pixels a renderer that never saw it gives.
+TEST_F(FRenderFixture, TextKeptOverOneColourGivesThePixelsOfFreshText)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12.f);
+	struct FStep
+	{
+		const char* What;
+		FLinearColor Panel;
+		FLinearColor Patch;
+	};
+	const FLinearColor Teal(0.1f, 0.4f, 0.45f, 1.f);
+	const FStep Steps[] = {
+		{"first frames", Teal, Teal},
+		{"the panel recoloured", FLinearColor(0.5f, 0.2f, 0.1f, 1.f), FLinearColor(0.5f, 0.2f, 0.1f, 1.f)},
+		{"only what lies under its lower rows changed", FLinearColor(0.5f, 0.2f, 0.1f, 1.f), FLinearColor(0.9f, 0.8f, 0.1f, 1.f)},
+		{"back as it was", Teal, Teal},
+	};
+	auto Paint = [&](FSlateSoftwareRenderer& With, const FStep& Step)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 120.f, 32.f), &White, ESlateDrawEffect::None, Step.Panel);
+		FSlateDrawElement::MakeBox(List, 0, Box(50.f, 14.f, 40.f, 18.f), &White, ESlateDrawEffect::None, Step.Patch);
+		FSlateDrawElement::MakeText(List, 1, Box(6.f, 4.f, 110.f, 20.f), FString(TEXT("Volume up")), Font, ESlateDrawEffect::None,
+									FLinearColor(1.f, 1.f, 0.9f, 0.95f));
+		Frame.Resize(128, 32);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	bool bKept = false;
+	for (const FStep& Step : Steps)
+	{
+		FSlateSoftwareRenderer Fresh;
+		const TArray<FColor> Expected = Paint(Fresh, Step);
+		for (int32 Frame = 0; Frame < 4; ++Frame)
+		{
+			EXPECT_EQ(CountDifferentPixels(Paint(Renderer, Step), Expected), 0) << Step.What << ", frame " << Frame;
+			bKept |= Renderer.GetKeptTextMemoryBytes() > 0;
+		}
+	}
+	EXPECT_TRUE(bKept) << "no line was kept: the steps show nothing";
 }
 
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)

@@ -263,11 +263,10 @@ namespace
 			{
 				Capacity *= 2;
 			}
-			Hashes.SetNumUninitialized(Capacity, false);
-			Slots.SetNumUninitialized(Capacity, false);
-			for (int32& Slot : Slots)
+			Cells.SetNumUninitialized(Capacity, false);
+			for (FCell& Cell : Cells)
 			{
-				Slot = -1;
+				Cell.Slot = -1;
 			}
 			Mask = Capacity - 1;
 		}
@@ -275,11 +274,11 @@ namespace
 		int32 Find(uint64 Hash) const
 		{
 			int32 Probes = 0;
-			for (int32 At = (int32)(Hash & Mask); Slots[At] >= 0 && Probes <= Mask; At = (At + 1) & Mask, ++Probes)
+			for (int32 At = (int32)(Hash & Mask); Cells[At].Slot >= 0 && Probes <= Mask; At = (At + 1) & Mask, ++Probes)
 			{
-				if (Hashes[At] == Hash)
+				if (Cells[At].Hash == Hash)
 				{
-					return Slots[At];
+					return Cells[At].Slot;
 				}
 			}
 			return -1;
@@ -290,54 +289,58 @@ namespace
 		{
 			int32 At = (int32)(Hash & Mask);
 			int32 Probes = 0;
-			for (; Slots[At] >= 0; At = (At + 1) & Mask)
+			for (; Cells[At].Slot >= 0; At = (At + 1) & Mask)
 			{
 				// Full (it never is: it holds at most half as many as it has room for).
-				if (Hashes[At] == Hash || ++Probes > Mask)
+				if (Cells[At].Hash == Hash || ++Probes > Mask)
 				{
 					return;
 				}
 			}
-			Hashes[At] = Hash;
-			Slots[At] = Slot;
+			Cells[At].Hash = Hash;
+			Cells[At].Slot = Slot;
 		}
 
 		void Remove(uint64 Hash, int32 Slot)
 		{
 			int32 At = (int32)(Hash & Mask);
 			int32 Probes = 0;
-			for (; Slots[At] >= 0 && Probes <= Mask; At = (At + 1) & Mask, ++Probes)
+			for (; Cells[At].Slot >= 0 && Probes <= Mask; At = (At + 1) & Mask, ++Probes)
 			{
-				if (Hashes[At] == Hash)
+				if (Cells[At].Hash == Hash)
 				{
 					break;
 				}
 			}
-			if (Slots[At] != Slot || Hashes[At] != Hash)
+			if (Cells[At].Slot != Slot || Cells[At].Hash != Hash)
 			{
 				return;
 			}
 			// The ones after it that probed past it move back, so every one stays reachable.
 			int32 Hole = At;
-			for (int32 Next = (Hole + 1) & Mask; Slots[Next] >= 0 && Next != At; Next = (Next + 1) & Mask)
+			for (int32 Next = (Hole + 1) & Mask; Cells[Next].Slot >= 0 && Next != At; Next = (Next + 1) & Mask)
 			{
-				const int32 Home = (int32)(Hashes[Next] & Mask);
+				const int32 Home = (int32)(Cells[Next].Hash & Mask);
 				const bool bPastHole = Hole <= Next ? (Home <= Hole || Home > Next) : (Home <= Hole && Home > Next);
 				if (bPastHole)
 				{
-					Hashes[Hole] = Hashes[Next];
-					Slots[Hole] = Slots[Next];
+					Cells[Hole] = Cells[Next];
 					Hole = Next;
 				}
 			}
-			Slots[Hole] = -1;
+			Cells[Hole].Slot = -1;
 		}
 
-		SIZE_T GetAllocatedBytes() const { return (SIZE_T)Hashes.Max() * sizeof(uint64) + (SIZE_T)Slots.Max() * sizeof(int32); }
+		SIZE_T GetAllocatedBytes() const { return (SIZE_T)Cells.Max() * sizeof(FCell); }
 
 	private:
-		TArray<uint64> Hashes;
-		TArray<int32> Slots;
+		// A hash beside its slot: a lookup, one a box a frame, waits on one line of memory, not two.
+		struct FCell
+		{
+			uint64 Hash = 0;
+			int32 Slot = -1;
+		};
+		TArray<FCell> Cells;
 		int32 Mask = 0;
 	};
 }
@@ -369,6 +372,9 @@ struct FRoundedCornerRows
 	static constexpr int32 BandEntries = 8;
 	int32 MaxEntries = WholeFrameEntries;
 	TArray<FEntry> Entries;
+	// Each entry's Generation again, side by side: every kept box checks those of its corners, which
+	// a few hundred big entries would spread over as many lines of memory.
+	TArray<uint32> Generations;
 	FSlotIndex Index;
 	uint64 Stamp = 0;
 
@@ -449,7 +455,8 @@ struct FRoundedCornerRows
 
 	SIZE_T GetAllocatedBytes() const
 	{
-		SIZE_T Bytes = (SIZE_T)Entries.Max() * sizeof(FEntry) + (SIZE_T)Boxes.Max() * sizeof(FBox) + Index.GetAllocatedBytes() + BoxIndex.GetAllocatedBytes();
+		SIZE_T Bytes = (SIZE_T)Entries.Max() * sizeof(FEntry) + (SIZE_T)Generations.Max() * sizeof(uint32) + (SIZE_T)Boxes.Max() * sizeof(FBox) + Index.GetAllocatedBytes() +
+					   BoxIndex.GetAllocatedBytes();
 		for (const FEntry& Entry : Entries)
 		{
 			Bytes += Entry.GetAllocatedBytes();
@@ -469,6 +476,11 @@ struct FRoundedCornerRows
 		{
 			FEntry& Entry = Entries[Slot];
 			++Entry.Generation;
+			if (Generations.Num() < Entries.Num())
+			{
+				Generations.SetNumZeroed(Entries.Num());
+			}
+			Generations[Slot] = Entry.Generation;
 			Entry.Runs.Reset();
 			Entry.RowStarts.Reset();
 			Entry.Samples.Reset();
@@ -563,7 +575,7 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 		const FRoundedCornerRows::FBox& Kept = Corners.Boxes[BoxSlot];
 		for (int32 PY = 0; PY < 3; PY += 2)
 		{
-			if (Kept.Corners[PY] >= 0 && Corners.Entries[Kept.Corners[PY]].Generation != Kept.CornerGenerations[PY])
+			if (Kept.Corners[PY] >= 0 && Corners.Generations[Kept.Corners[PY]] != Kept.CornerGenerations[PY])
 			{
 				bBoxKept = false;
 			}

@@ -274,9 +274,16 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		SlateColorTables::FillPixels(Row + X0, X1 - X0, EncodeOpaque(Tables, P));
 		return;
 	}
-	if (X1 - X0 >= FlatTableMinRun && UseFlatRunKernels() && BlendColorThroughTables(Tables, Row + X0, X1 - X0, Color))
+	if (X1 - X0 >= FlatTableMinRun && !(Memo && Memo->bNoTables) && UseFlatRunKernels())
 	{
-		return;
+		if (BlendColorThroughTables(Tables, Row + X0, X1 - X0, Color))
+		{
+			return;
+		}
+		if (Memo)
+		{
+			Memo->bNoTables = true;
+		}
 	}
 	// UI backgrounds are flat: a pixel like the last one blends to the same result.
 	SlateColorTables::FPackedPixel* Packed = reinterpret_cast<SlateColorTables::FPackedPixel*>(Row);

@@ -44,6 +44,124 @@ namespace
 	};
 }
 
+namespace
+{
+#if SLATE_WIDE_KERNELS
+	// The whole eights of pixels of one run, while the frame holds what was under them: how many
+	// pixels were copied (short of Count rounded down to eight where an eight differed).
+	SLATE_WIDE_KERNEL int32 CopyBackEights(uint8* Out, const uint8* From, uint32 UnderWord, const uint8* To, int32 Count)
+	{
+		const __m256i Flat = _mm256_set1_epi32((int)UnderWord);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			const __m256i Now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Out + I * 4));
+			const __m256i Was = From ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(From + I * 4)) : Flat;
+			const __m256i Diff = _mm256_xor_si256(Now, Was);
+			if (!_mm256_testz_si256(Diff, Diff))
+			{
+				break;
+			}
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + I * 4), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(To + I * 4)));
+		}
+		return I;
+	}
+#endif
+
+	// The kept pixels of a line's inked runs copied back where the frame still holds, to the bit,
+	// what lay under them (Under, or UnderWord everywhere where Under is null): compared and copied
+	// in one pass over each run, eight pixels a step, so a run's frame pixels are read once. Runs
+	// holds (row, first column, end column) triples from (X0, Y0). At the first pixel that differs
+	// every pixel copied so far is given back what was under it (the very value it held), and the
+	// frame is left as it was: false.
+	bool CopyBackOverSameUnder(FColor* Pixels, int64 FrameWidth, int32 X0, int32 Y0, const int32* Runs, int32 NumWords, const FColor* Under,
+							   uint32 UnderWord, const FColor* Over)
+	{
+		typedef uint32 FEight __attribute__((vector_size(32)));
+		const FEight FlatEight = {UnderWord, UnderWord, UnderWord, UnderWord, UnderWord, UnderWord, UnderWord, UnderWord};
+#if SLATE_WIDE_KERNELS
+		const bool bWide = HasWideKernels();
+#endif
+		int64 At = 0;
+		int32 Run = 0;
+		int32 Done = 0;
+		bool bSame = true;
+		for (; Run < NumWords && bSame; Run += 3)
+		{
+			uint8* Out = reinterpret_cast<uint8*>(Pixels + (int64)(Y0 + Runs[Run]) * FrameWidth + X0 + Runs[Run + 1]);
+			const uint8* From = reinterpret_cast<const uint8*>(Under ? Under + At : nullptr);
+			const uint8* To = reinterpret_cast<const uint8*>(Over + At);
+			const int32 Count = Runs[Run + 2] - Runs[Run + 1];
+			int32 I = 0;
+#if SLATE_WIDE_KERNELS
+			if (bWide)
+			{
+				I = CopyBackEights(Out, From, UnderWord, To, Count);
+				bSame = I == (Count & ~7);
+			}
+#endif
+			for (; bSame && I + 8 <= Count; I += 8)
+			{
+				FEight Now;
+				FEight Was = FlatEight;
+				__builtin_memcpy(&Now, Out + I * 4, sizeof(Now));
+				if (Under)
+				{
+					__builtin_memcpy(&Was, From + I * 4, sizeof(Was));
+				}
+				const FEight Diff = Now ^ Was;
+				if ((Diff[0] | Diff[1] | Diff[2] | Diff[3] | Diff[4] | Diff[5] | Diff[6] | Diff[7]) != 0)
+				{
+					bSame = false;
+					break;
+				}
+				__builtin_memcpy(Out + I * 4, To + I * 4, sizeof(FEight));
+			}
+			for (; bSame && I < Count; ++I)
+			{
+				uint32 Now;
+				uint32 Was = UnderWord;
+				__builtin_memcpy(&Now, Out + I * 4, sizeof(Now));
+				if (Under)
+				{
+					__builtin_memcpy(&Was, From + I * 4, sizeof(Was));
+				}
+				if (Now != Was)
+				{
+					bSame = false;
+					break;
+				}
+				__builtin_memcpy(Out + I * 4, To + I * 4, sizeof(Now));
+			}
+			Done = I;
+			At += Count;
+		}
+		if (bSame)
+		{
+			return true;
+		}
+		// Run - 3 is the run that differed, Done pixels into it.
+		At = 0;
+		for (int32 Back = 0; Back < Run; Back += 3)
+		{
+			const int32 Count = Back + 3 < Run ? Runs[Back + 2] - Runs[Back + 1] : Done;
+			FColor* Out = Pixels + (int64)(Y0 + Runs[Back]) * FrameWidth + X0 + Runs[Back + 1];
+			if (Under)
+			{
+				std::memcpy(static_cast<void*>(Out), Under + At, (size_t)Count * sizeof(FColor));
+			}
+			else
+			{
+				FColor Flat;
+				__builtin_memcpy(static_cast<void*>(&Flat), &UnderWord, sizeof(UnderWord));
+				SlateColorTables::FillPixels(Out, Count, Flat);
+			}
+			At += Runs[Back + 2] - Runs[Back + 1];
+		}
+		return false;
+	}
+}
+
 uint32 FSlateRasterizer::CoverageTableSet(const uint32 Color[4], uint32 Dest) const
 {
 	uint64 Hash = MixHash(Dest, (uint64)Color[0] | ((uint64)Color[1] << 32));
@@ -290,6 +408,7 @@ void FSlateRasterizer::MakeLineMask(FSlateFontCache& Fonts, FLineMask& Line, con
 	Line.bInkedRuns = false;
 	Line.InkedRuns.Empty();
 	Line.Under.Empty();
+	Line.bUnderFlat = false;
 	Line.Over.Empty();
 	if (LineGlyphs.Num() == 0)
 	{
@@ -555,27 +674,11 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 	const bool bSameDraw = bSameClip && std::memcmp(Line.ResultColor, ColorWords, sizeof(ColorWords)) == 0;
 	// The scratch line is another line each draw; the plain blends keep nothing.
 	const bool bMayKeep = &Line != &ScratchLine && UseFlatRunKernels();
-	if (bMayKeep && bSameDraw && Line.Over.Num() > 0)
+	if (bMayKeep && bSameDraw && Line.Over.Num() > 0 &&
+		CopyBackOverSameUnder(Pixels, FrameWidth, Line.X0, Line.Y0, Line.InkedRuns.GetData(), Line.InkedRuns.Num(), Line.bUnderFlat ? nullptr : Line.Under.GetData(),
+							  Line.UnderWord, Line.Over.GetData()))
 	{
-		int64 At = 0;
-		bool bSame = true;
-		ForInked(
-			[&](FColor* Out, int32 Count)
-			{
-				bSame = bSame && std::memcmp(Out, Line.Under.GetData() + At, (size_t)Count * sizeof(FColor)) == 0;
-				At += Count;
-			});
-		if (bSame)
-		{
-			At = 0;
-			ForInked(
-				[&](FColor* Out, int32 Count)
-				{
-					std::memcpy(static_cast<void*>(Out), Line.Over.GetData() + At, (size_t)Count * sizeof(FColor));
-					At += Count;
-				});
-			return;
-		}
+		return;
 	}
 	// Over pixels of one colour the blend is a table lookup a pixel: nothing is worth keeping.
 	// Over others, what lies under is hashed, and kept only when it held still since last time.
@@ -659,18 +762,35 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 		if (bStill && LineResultBytes + Bytes <= MaxBytes)
 		{
 			bKeep = true;
-			Line.Under.SetNumUninitialized((int32)Total, false);
 			Line.Over.SetNumUninitialized((int32)Total, false);
-			int64 At = 0;
-			ForInked(
-				[&](FColor* Out, int32 Count)
-				{
-					std::memcpy(Line.Under.GetData() + At, Out, (size_t)Count * sizeof(FColor));
-					At += Count;
-				});
+			// A label on a panel lies over one colour: that colour is all there is to keep of it,
+			// and the copy back reads no kept pixels but those it writes.
+			Line.bUnderFlat = Line.InkedRuns.Num() >= 3;
+			if (Line.bUnderFlat)
+			{
+				__builtin_memcpy(&Line.UnderWord, Pixels + (int64)(Line.Y0 + Line.InkedRuns[0]) * FrameWidth + Line.X0 + Line.InkedRuns[1], sizeof(uint32));
+			}
+			ForInked([&](FColor* Out, int32 Count)
+					 { Line.bUnderFlat = Line.bUnderFlat && AllPixelsAre(Out, Line.UnderWord, Count); });
+			if (Line.bUnderFlat)
+			{
+				Line.Under.Empty();
+			}
+			else
+			{
+				Line.Under.SetNumUninitialized((int32)Total, false);
+				int64 At = 0;
+				ForInked(
+					[&](FColor* Out, int32 Count)
+					{
+						std::memcpy(Line.Under.GetData() + At, Out, (size_t)Count * sizeof(FColor));
+						At += Count;
+					});
+			}
 		}
 		else
 		{
+			Line.bUnderFlat = false;
 			Line.Under.Empty();
 			Line.Over.Empty();
 		}

@@ -355,6 +355,9 @@ private:
 		bool bValid = false;
 		uint32 Under = 0;
 		uint32 Out = 0;
+		// The colour found no tables for an earlier run of the box: its other runs, no longer,
+		// blend without asking again.
+		bool bNoTables = false;
 	};
 	void BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint32 Color[4], FFlatBlendMemo* Memo);
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
@@ -426,6 +429,9 @@ private:
 		bool bInkedRuns = false;
 		TArray<int32> InkedRuns;
 		TArray<FColor> Under;
+		// Or, where every pixel under its ink was one colour (a label on a panel), that colour alone.
+		bool bUnderFlat = false;
+		uint32 UnderWord = 0;
 		TArray<FColor> Over;
 		SIZE_T GetResultBytes() const { return ((SIZE_T)Under.Max() + (SIZE_T)Over.Max()) * sizeof(FColor) + (SIZE_T)InkedRuns.Max() * sizeof(int32); }
 	};
