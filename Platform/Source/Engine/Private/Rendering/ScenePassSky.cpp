@@ -50,7 +50,7 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 	{
 		float* Depth = Target.DepthRow(Y) + X0;
 		std::memset(Depth, 0, sizeof(float) * Count);
-		uint32* Row = reinterpret_cast<uint32*>(Target.Pixels + (int64)Y * Target.Width + X0);
+		uint32* Row = reinterpret_cast<uint32*>(Target.PixelRow(Y) + X0);
 		const uint32 Left = bBlack ? 0xff000000u : Pack(SkyColourAt(Lighting, View, (float)X0 + 0.5f, (float)Y + 0.5f));
 		const uint32 Right = bBlack ? Left : Pack(SkyColourAt(Lighting, View, (float)X1 - 0.5f, (float)Y + 0.5f));
 		if (Left == Right || Count == 1)
