@@ -35,6 +35,9 @@ namespace
 				bool bDiffers;
 				if (End - X == Block)
 				{
+					// The last picture left the caches long ago: its lines are asked for a few
+					// kilobytes ahead, and the rows just drawn are near at hand.
+					__builtin_prefetch(To + X + 2048, 0, 3);
 					// Eight words each, which the compiler compares a register at a time.
 					uint64 Drawn[Block / 2];
 					uint64 Kept[Block / 2];
