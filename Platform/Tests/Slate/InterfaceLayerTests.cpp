@@ -48,17 +48,18 @@ namespace
 			{
 				for (int32 X = 0; X < Width; ++X)
 				{
-					// A local change moves only a square over a still gradient, as a drifting camera
-					// moves only edges.
+					// A local change moves only a square and a line across the whole picture over a
+					// still gradient, as a drifting camera moves only edges and a horizon.
 					const int32 U = bLocalMoves ? X : X + Moves * 3;
 					const bool bSquare = bLocalMoves && X >= 20 + Moves * 7 && X < 60 + Moves * 7 && Y >= 30 + Moves * 5 && Y < 70 + Moves * 5;
-					Pixels[Y * Width + X] = bSquare ? FColor(250, (uint8)(40 + Moves * 20), 20, 255) : FColor((uint8)(U * 5 + Y), (uint8)(Y * 2 + 30), (uint8)((U ^ Y) * 3), 255);
+					const bool bLine = bLocalMoves && Y == 150 + Moves;
+					Pixels[Y * Width + X] = bSquare || bLine ? FColor(250, (uint8)(40 + Moves * 20), 20, 255) : FColor((uint8)(U * 5 + Y), (uint8)(Y * 2 + 30), (uint8)((U ^ Y) * 3), 255);
 				}
 			}
 			// The note of changes, in blocks of a row as a level's renderer makes it.
 			WordsPerRow = (Width + NoteBlock * 64 - 1) / (NoteBlock * 64);
 			Changes.Init(0, WordsPerRow * Height);
-			bChangesKnown = bNotesChanges && bSameSize && Before.Num() == Pixels.Num();
+			bChangesKnown = bNotesChanges && bTrackedByFrame && bSameSize && Before.Num() == Pixels.Num();
 			for (int32 Y = 0; bChangesKnown && Y < Height; ++Y)
 			{
 				for (int32 X = 0; X < Width; ++X)
@@ -477,9 +478,9 @@ TEST_F(FInterfaceLayerTest, APictureLaidOnlyWhereItChangedShowsWhatLayingItWhole
 		MoveMouse(Away);
 		Scene->bLocalMoves = true;
 		Scene->bNotesChanges = bNotes;
-		Scene->Moves = 0;
+		// A picture neither run drew before, for the layer to be made over.
+		Scene->Moves = -1;
 		Frame(2);
-		EXPECT_TRUE(Scene->bTrackedByFrame) << "frames that keep a layer ask for the notes";
 		bool bBlurShown = false;
 		for (const FStep& Step : Steps)
 		{
@@ -499,6 +500,10 @@ TEST_F(FInterfaceLayerTest, APictureLaidOnlyWhereItChangedShowsWhatLayingItWhole
 			MoveCamera();
 			const FSlateRepaintStats& Stats = App().GetLastRepaint();
 			EXPECT_EQ(Stats.bFromLayer, Step.Laid != ELaid::Usual);
+			// Only a picture to be laid under a layer kept from the frame before is asked to note
+			// its changes: one drawn the usual way, or under a layer about to be made, has no use
+			// for them.
+			EXPECT_EQ(Scene->bTrackedByFrame, Step.Laid == ELaid::Changes || (Step.Laid == ELaid::Whole && Step.bMemoryLost));
 			EXPECT_TRUE(Stats.bPresented);
 			if (Step.Laid == ELaid::Whole || (Step.Laid == ELaid::Changes && !bNotes))
 			{

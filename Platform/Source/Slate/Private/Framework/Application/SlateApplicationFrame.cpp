@@ -197,10 +197,11 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 		// picture: drawn on one thread it takes a few milliseconds more of a frame that has them,
 		// and saves the process the CPU that waking the workers and splitting it in bands costs.
 		// The frame that brings the interface a change (a screen opening on a key) has the most to
-		// draw, so it is asked of the layer first.
-		// Frames that lay a kept layer over the pictures lay only what each changed.
-		ViewportScene->SetChangesTracked(bKeepInterfaceLayer);
-		ViewportScene->SetDrawnOnOneThread(bKeepInterfaceLayer && bInterfaceLayerValid && LayerHolds(LayerDamage, DrawElements, Width, Height, LayerRects, true));
+		// draw, so it is asked of the layer first. A picture laid under a layer is laid only where
+		// it changed, so it notes where that is; one drawn for the usual way is not.
+		const bool bUnderLayer = bKeepInterfaceLayer && bInterfaceLayerValid && LayerHolds(LayerDamage, DrawElements, Width, Height, LayerRects, true);
+		ViewportScene->SetDrawnOnOneThread(bUnderLayer);
+		ViewportScene->SetChangesTracked(bUnderLayer);
 		// What is kept of the frame over the old picture is of no use over the new one, and would
 		// otherwise sit beside the new picture's buffers while it is drawn.
 		ViewportScene->UpdatePicture(Width, Height,
