@@ -51,7 +51,9 @@ namespace
 		FTestEngine::Get().Shutdown();
 	}
 
-	void MeasureWorldPass(benchmark::State& State, const TCHAR* Map, bool bParallel)
+	// Drifting moves the camera back and forth by a fraction of a unit each picture, as the menu
+	// camera drifts between pictures; Noting has each picture note which blocks it changed.
+	void MeasureWorldPass(benchmark::State& State, const TCHAR* Map, bool bParallel, bool bDrifting = false, bool bNoting = false)
 	{
 		if (!StartIn(State, Map))
 		{
@@ -65,11 +67,18 @@ namespace
 		View.Y1 = 1080;
 		FSceneRenderer Renderer;
 		Renderer.SetParallel(bParallel);
+		Renderer.SetTracksChanges(bNoting);
 		const UWorld* World = FGameTestEngine::Get().GetWorld();
 		Renderer.Render(World, Views, 1920, 1080);
+		const FVector Origin = View.View.Location;
+		int64 Pictures = 0;
 		for (auto _ : State)
 		{
 			Renderer.Invalidate();
+			if (bDrifting)
+			{
+				View.View.Location = Origin + FVector(0.f, (Pictures++ % 2) ? 0.6f : 0.f, 0.f);
+			}
 			Renderer.Render(World, Views, 1920, 1080);
 			benchmark::DoNotOptimize(Renderer.GetPixels().GetData());
 		}
@@ -97,6 +106,20 @@ static void BM_WorldPass_GameplayView_Banded(benchmark::State& State)
 	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_Gameplay"), true);
 }
 BENCHMARK(BM_WorldPass_GameplayView_Banded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Pictures of a drifting camera, each noting where it changed from the last or not: what noting
+// the changes costs the pass.
+static void BM_WorldPass_MenuLevel_Drifting(benchmark::State& State)
+{
+	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), false, true, false);
+}
+BENCHMARK(BM_WorldPass_MenuLevel_Drifting)->Unit(benchmark::kMillisecond);
+
+static void BM_WorldPass_MenuLevel_DriftingNoted(benchmark::State& State)
+{
+	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), false, true, true);
+}
+BENCHMARK(BM_WorldPass_MenuLevel_DriftingNoted)->Unit(benchmark::kMillisecond);
 
 static void BM_WorldPass_MenuLevel_Banded(benchmark::State& State)
 {

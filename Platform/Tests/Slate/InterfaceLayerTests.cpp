@@ -18,6 +18,8 @@
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
 
+#include <cstring>
+
 namespace
 {
 	const FSlateColorBrush WhiteBrush(FLinearColor::White);
@@ -36,6 +38,8 @@ namespace
 			{
 				BeforeDrawing();
 			}
+			const bool bSameSize = Width == PictureWidth && Height == PictureHeight;
+			const TArray<FColor> Before = Pixels;
 			PictureWidth = Width;
 			PictureHeight = Height;
 			Drawn = Moves;
@@ -44,11 +48,40 @@ namespace
 			{
 				for (int32 X = 0; X < Width; ++X)
 				{
-					const int32 U = X + Moves * 3;
-					Pixels[Y * Width + X] = FColor((uint8)(U * 5 + Y), (uint8)(Y * 2 + 30), (uint8)((U ^ Y) * 3), 255);
+					// A local change moves only a square and a line across the whole picture over a
+					// still gradient, as a drifting camera moves only edges and a horizon.
+					const int32 U = bLocalMoves ? X : X + Moves * 3;
+					const bool bSquare = bLocalMoves && X >= 20 + Moves * 7 && X < 60 + Moves * 7 && Y >= 30 + Moves * 5 && Y < 70 + Moves * 5;
+					const bool bLine = bLocalMoves && Y == 150 + Moves;
+					Pixels[Y * Width + X] = bSquare || bLine ? FColor(250, (uint8)(40 + Moves * 20), 20, 255) : FColor((uint8)(U * 5 + Y), (uint8)(Y * 2 + 30), (uint8)((U ^ Y) * 3), 255);
+				}
+			}
+			// The note of changes, in blocks of a row as a level's renderer makes it.
+			WordsPerRow = (Width + NoteBlock * 64 - 1) / (NoteBlock * 64);
+			Changes.Init(0, WordsPerRow * Height);
+			bChangesKnown = bNotesChanges && bTrackedByFrame && bSameSize && Before.Num() == Pixels.Num();
+			for (int32 Y = 0; bChangesKnown && Y < Height; ++Y)
+			{
+				for (int32 X = 0; X < Width; ++X)
+				{
+					if (std::memcmp(&Before[Y * Width + X], &Pixels[Y * Width + X], sizeof(FColor)) != 0)
+					{
+						Changes[Y * WordsPerRow + X / NoteBlock / 64] |= 1ull << ((X / NoteBlock) % 64);
+					}
 				}
 			}
 			++Revision;
+		}
+		void SetChangesTracked(bool bTracked) override { bTrackedByFrame = bTracked; }
+		const uint64* GetPictureChanges(uint64 Since, int32& OutWordsPerRow, int32& OutBlockPixels) const override
+		{
+			if (!bChangesKnown || Since + 1 != Revision)
+			{
+				return nullptr;
+			}
+			OutWordsPerRow = WordsPerRow;
+			OutBlockPixels = NoteBlock;
+			return Changes.GetData();
 		}
 		uint64 GetPictureRevision() const override { return Revision; }
 		bool HasPicture() const override { return Pixels.Num() > 0; }
@@ -69,8 +102,15 @@ namespace
 
 		int32 Moves = 0;
 		bool bOneThread = false;
+		bool bLocalMoves = false;
+		bool bNotesChanges = false;
+		bool bTrackedByFrame = false;
 
 	private:
+		static constexpr int32 NoteBlock = 16;
+		TArray<uint64> Changes;
+		int32 WordsPerRow = 0;
+		bool bChangesKnown = false;
 		TArray<FColor> Pixels;
 		int32 PictureWidth = 0;
 		int32 PictureHeight = 0;
@@ -390,4 +430,95 @@ TEST_F(FInterfaceLayerTest, ABlurFadingOverAMovingLevelIsMadeOnceForTheFade)
 	Fresh.SetCoarseBlursWhileMoving(true);
 	Fresh.DrawWindow(App().GetDrawElements(), Expected);
 	EXPECT_EQ(CompareFrames(App().GetFrameBuffer(), Expected, 0).MaxChannelDelta, 0);
+}
+
+// A new picture that notes where it changed is laid into the window only there, and what the
+// window shows is, to the bit, what laying every picture whole shows: over a few moves, with a
+// hover changing the layer at the same time, after the window's memory was lost, and after frames
+// drawn the usual way under a blur.
+TEST_F(FInterfaceLayerTest, APictureLaidOnlyWhereItChangedShowsWhatLayingItWholeShows)
+{
+	enum class ELaid
+	{
+		Usual,
+		Whole,
+		Changes,
+	};
+	struct FStep
+	{
+		const char* What;
+		bool bPointerOver;
+		bool bMemoryLost;
+		bool bBlur;
+		ELaid Laid;
+	};
+	const FStep Steps[] = {
+		{"a first move", false, false, false, ELaid::Changes},
+		{"a move", false, false, false, ELaid::Changes},
+		{"another move", false, false, false, ELaid::Changes},
+		{"a move under a hover", true, false, false, ELaid::Changes},
+		{"the window's memory is lost", true, true, false, ELaid::Whole},
+		{"a move after it", false, false, false, ELaid::Changes},
+		{"a blur is drawn the usual way", false, false, true, ELaid::Usual},
+		{"the widgets hold still again for a frame", false, false, false, ELaid::Usual},
+		{"the layer is made again", false, false, false, ELaid::Whole},
+		{"a move after the blur", false, false, false, ELaid::Changes},
+	};
+	const TSharedRef<SWidget> Content = App().GetRootWindow()->GetContent();
+	const FGeometry& Geometry = Button->GetCachedGeometry();
+	const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5f;
+	const FVector2D Away((float)Width - 5.f, (float)Height - 5.f);
+	TArray<FSlateFrameBuffer> Shown[2];
+	for (const bool bNotes : {false, true})
+	{
+		SCOPED_TRACE(bNotes ? "laid where the picture changed" : "laid whole");
+		const TSharedRef<FImageWindow> Window = MakeShared<FImageWindow>();
+		App().GetRootWindow()->SetNativeWindow(Window);
+		App().SetKeepInterfaceLayer(true);
+		MoveMouse(Away);
+		Scene->bLocalMoves = true;
+		Scene->bNotesChanges = bNotes;
+		// A picture neither run drew before, for the layer to be made over.
+		Scene->Moves = -1;
+		Frame(2);
+		bool bBlurShown = false;
+		for (const FStep& Step : Steps)
+		{
+			SCOPED_TRACE(Step.What);
+			if (Step.bMemoryLost)
+			{
+				Window->bHoldsFrame = false;
+				Window->Shown = FSlateFrameBuffer(Width, Height);
+			}
+			if (Step.bBlur != bBlurShown)
+			{
+				bBlurShown = Step.bBlur;
+				SetContent(Step.bBlur ? SNew(SOverlay) + SOverlay::Slot()[Content] + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SNew(SBox).WidthOverride(100.f).HeightOverride(60.f)[SNew(SBackgroundBlur).BlurStrength(4.f)]]
+									  : Content);
+			}
+			MoveMouse(Step.bPointerOver ? Centre : Away);
+			MoveCamera();
+			const FSlateRepaintStats& Stats = App().GetLastRepaint();
+			EXPECT_EQ(Stats.bFromLayer, Step.Laid != ELaid::Usual);
+			// Only a picture to be laid under a layer kept from the frame before is asked to note
+			// its changes: one drawn the usual way, or under a layer about to be made, has no use
+			// for them.
+			EXPECT_EQ(Scene->bTrackedByFrame, Step.Laid == ELaid::Changes || (Step.Laid == ELaid::Whole && Step.bMemoryLost));
+			EXPECT_TRUE(Stats.bPresented);
+			if (Step.Laid == ELaid::Whole || (Step.Laid == ELaid::Changes && !bNotes))
+			{
+				EXPECT_GE(Stats.PaintedPixels, (int64)Width * Height);
+			}
+			else if (Step.Laid == ELaid::Changes)
+			{
+				EXPECT_LT(Stats.PaintedPixels, (int64)Width * Height / 4);
+			}
+			Shown[bNotes ? 1 : 0].Add(Window->Shown);
+		}
+	}
+	ASSERT_EQ(Shown[0].Num(), Shown[1].Num());
+	for (int32 Index = 0; Index < Shown[0].Num(); ++Index)
+	{
+		EXPECT_EQ(CompareFrames(Shown[1][Index], Shown[0][Index], 0).MaxChannelDelta, 0) << Steps[Index].What;
+	}
 }

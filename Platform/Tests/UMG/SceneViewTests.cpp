@@ -327,6 +327,70 @@ TEST_F(FSceneViewTest, RowsDrawnInBandsOnTheWorkersAreThoseDrawnOnOneThread)
 	EXPECT_FALSE(Banded.Render(GetWorld(), Views, 1111, 777)) << "nothing moved";
 }
 
+// A renderer that notes where each picture changed draws the same pixels as one that does not, and
+// its note holds every block of a row whose pixels differ from the picture before and no other:
+// whatever lays the pictures somewhere lays only those blocks again.
+TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlocksThatChanged)
+{
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	// An odd width, so the last block of a row is cut short, and bands of uneven rows.
+	constexpr int32 W = 1111;
+	constexpr int32 H = 333;
+	View.X1 = W;
+	View.Y1 = H;
+	FSceneRenderer Noting;
+	Noting.SetTracksChanges(true);
+	FSceneRenderer Plain;
+	Plain.SetParallel(false);
+	constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
+	const int32 Blocks = (W + Block - 1) / Block;
+	TArray<FColor> Before;
+	// A drift like the menu camera's: sideways, up and a turn of a fraction of a degree.
+	const FVector Steps[] = {FVector(0.f, 0.f, 0.f), FVector(0.f, 0.4f, 0.1f), FVector(0.f, 0.9f, 0.3f), FVector(0.f, 1.5f, 0.2f)};
+	for (int32 Step = 0; Step < (int32)UE_ARRAY_COUNT(Steps); ++Step)
+	{
+		SCOPED_TRACE(Step);
+		View.View.Location = GetPlayerController()->PlayerCameraManager->GetCameraCacheView().Location + Steps[Step];
+		View.View.Rotation.Yaw = 0.05f * (float)Step;
+		ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
+		ASSERT_TRUE(Plain.Render(GetWorld(), Views, W, H));
+		ASSERT_TRUE(Noting.GetPixels() == Plain.GetPixels());
+		EXPECT_FALSE(Plain.HasChanges()) << "only asked for";
+		if (Step == 0)
+		{
+			EXPECT_FALSE(Noting.HasChanges()) << "the first picture has nothing to differ from";
+			Before = Plain.GetPixels();
+			continue;
+		}
+		ASSERT_TRUE(Noting.HasChanges());
+		int32 Changed = 0;
+		for (int32 Y = 0; Y < H; ++Y)
+		{
+			const uint64* Words = Noting.GetChangedBlocks(Y);
+			for (int32 B = 0; B < Blocks; ++B)
+			{
+				const int32 X0 = B * Block;
+				const int32 Count = FMath::Min(W, X0 + Block) - X0;
+				const bool bDiffers = std::memcmp(&Before[Y * W + X0], &Plain.GetPixels()[Y * W + X0], sizeof(FColor) * Count) != 0;
+				const bool bMarked = ((Words[B / 64] >> (B % 64)) & 1u) != 0;
+				ASSERT_EQ(bMarked, bDiffers) << "row " << Y << ", block " << B;
+				Changed += bDiffers ? 1 : 0;
+			}
+		}
+		EXPECT_GT(Changed, 0);
+		EXPECT_LT(Changed, Blocks * H / 2) << "a small drift changes edges, not the whole picture";
+		Before = Plain.GetPixels();
+	}
+	// A picture of another size, or after the buffers went, has nothing to differ from.
+	ASSERT_TRUE(Noting.Render(GetWorld(), Views, W - 1, H));
+	EXPECT_FALSE(Noting.HasChanges());
+	Noting.ReleaseMemory();
+	ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
+	EXPECT_FALSE(Noting.HasChanges());
+}
+
 TEST_F(FSceneViewTest, WhatIsKeptOfTheOldPictureGoesOnlyWhenANewOneIsDrawn)
 {
 	TArray<FSceneRenderView> Views;

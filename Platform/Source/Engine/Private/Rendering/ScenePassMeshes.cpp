@@ -195,8 +195,7 @@ namespace
 			const float Q0 = A.Q + DqDx * ((float)XStart + 0.5f - A.X) + DqDy * (Yc - A.Y);
 			// Depth is linear along the span, so its nearest pixel is at one end.
 			Target.NearestQ = FMath::Max(Target.NearestQ, FMath::Max(Q0, Q0 + DqDx * (float)(XEnd - XStart - 1)));
-			const int64 RowStart = (int64)Y * Target.Width;
-			uint32* Pixels = reinterpret_cast<uint32*>(Target.Pixels + RowStart);
+			uint32* Pixels = reinterpret_cast<uint32*>(Target.PixelRow(Y));
 			float* Depth = Target.DepthRow(Y);
 			if (!Shade.bFogged)
 			{

@@ -50,12 +50,22 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 	{
 		float* Depth = Target.DepthRow(Y) + X0;
 		std::memset(Depth, 0, sizeof(float) * Count);
-		uint32* Row = reinterpret_cast<uint32*>(Target.Pixels + (int64)Y * Target.Width + X0);
+		uint32* Row = reinterpret_cast<uint32*>(Target.PixelRow(Y) + X0);
 		const uint32 Left = bBlack ? 0xff000000u : Pack(SkyColourAt(Lighting, View, (float)X0 + 0.5f, (float)Y + 0.5f));
 		const uint32 Right = bBlack ? Left : Pack(SkyColourAt(Lighting, View, (float)X1 - 0.5f, (float)Y + 0.5f));
 		if (Left == Right || Count == 1)
 		{
-			for (int32 I = 0; I < Count; ++I)
+			// Most rows of a level's sky are of one colour (all below the horizon), and the
+			// compiler leaves a plain loop a pixel at a time.
+			int32 I = 0;
+#if defined(__SSE2__)
+			const __m128i Fill = _mm_set1_epi32((int32)Left);
+			for (; I + 4 <= Count; I += 4)
+			{
+				_mm_storeu_si128(reinterpret_cast<__m128i*>(Row + I), Fill);
+			}
+#endif
+			for (; I < Count; ++I)
 			{
 				Row[I] = Left;
 			}

@@ -73,11 +73,13 @@ struct FSceneViewSetup
 };
 
 // The picture being drawn (sRGB BGRA8, as FColor) and the depth of some of its rows: 1 / forward
-// distance, 0 where only sky is, so nearer is larger. Depth holds whole rows from DepthY0 on, as
-// many as the rows being drawn.
+// distance, 0 where only sky is, so nearer is larger. Pixels holds whole rows from PixelsY0 on (the
+// whole picture, or only the rows being drawn), Depth whole rows from DepthY0 on, as many as the
+// rows being drawn.
 struct FSceneTarget
 {
 	FColor* Pixels = nullptr;
+	int32 PixelsY0 = 0;
 	float* Depth = nullptr;
 	int32 DepthY0 = 0;
 	int32 Width = 0;
@@ -85,6 +87,7 @@ struct FSceneTarget
 	// The largest depth of any span filled: the nearest point the picture shows.
 	float NearestQ = 0.f;
 
+	FColor* PixelRow(int32 Y) const { return Pixels + (int64)(Y - PixelsY0) * Width; }
 	float* DepthRow(int32 Y) const { return Depth + (int64)(Y - DepthY0) * Width; }
 };
 
@@ -200,6 +203,9 @@ struct FSceneRenderState
 	TArray<AActor*> Actors;
 	FSceneMeshScratch BandMeshes[MaxBands];
 	TArray<float> BandDepth[MaxBands];
+	// Where a band draws its rows, when the picture notes what it changed: the rows go into the
+	// picture only where they differ from it.
+	TArray<FColor> BandPixels[MaxBands];
 	int32 BandTriangles[MaxBands] = {};
 	float BandNearestQ[MaxBands] = {};
 	// The views the picture was drawn from, and the nearest point each of them showed.

@@ -17,6 +17,53 @@ namespace
 
 	float GDefaultMotionTolerance = 0.f;
 
+	// Rows [Y0, Y1) of columns [X0, X1), drawn into Rows (whole rows of the picture's width from
+	// Y0 on), go into the picture where they differ from it, and each block of a row that did has
+	// its bit set in Changed (WordsPerRow words a row).
+	void CommitChangedRows(const FColor* Rows, FColor* Picture, int32 Width, int32 X0, int32 X1, int32 Y0, int32 Y1, uint64* Changed, int32 WordsPerRow)
+	{
+		constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
+		for (int32 Y = Y0; Y < Y1; ++Y)
+		{
+			const FColor* From = Rows + (int64)(Y - Y0) * Width;
+			FColor* To = Picture + (int64)Y * Width;
+			uint64* Words = Changed + (int64)Y * WordsPerRow;
+			for (int32 X = X0; X < X1;)
+			{
+				const int32 End = FMath::Min(X1, (X / Block + 1) * Block);
+				const SIZE_T Bytes = sizeof(FColor) * (SIZE_T)(End - X);
+				bool bDiffers;
+				if (End - X == Block)
+				{
+					// The last picture left the caches long ago: its lines are asked for a few
+					// kilobytes ahead, and the rows just drawn are near at hand.
+					__builtin_prefetch(To + X + 2048, 0, 3);
+					// Eight words each, which the compiler compares a register at a time.
+					uint64 Drawn[Block / 2];
+					uint64 Kept[Block / 2];
+					std::memcpy(Drawn, From + X, sizeof(Drawn));
+					std::memcpy(Kept, To + X, sizeof(Kept));
+					uint64 Differs = 0;
+					for (int32 Word = 0; Word < Block / 2; ++Word)
+					{
+						Differs |= Drawn[Word] ^ Kept[Word];
+					}
+					bDiffers = Differs != 0;
+				}
+				else
+				{
+					bDiffers = std::memcmp(From + X, To + X, Bytes) != 0;
+				}
+				if (bDiffers)
+				{
+					std::memcpy(static_cast<void*>(To + X), From + X, Bytes);
+					Words[X / Block / 64] |= 1ull << ((X / Block) % 64);
+				}
+				X = End;
+			}
+		}
+	}
+
 	// The most, in pixels, that anything a picture drawn from one view shows can have moved on the
 	// screen in another, for a picture whose nearest point is at depth NearestQ. Turning by a small
 	// angle moves a point at r pixels from the centre by about (focal + r^2 / focal) times the angle;
@@ -128,6 +175,9 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 		return false;
 	}
 	const bool bWasShowing = bValid && bHasPicture;
+	// The pixels still hold the last picture drawn, whether or not it stood for the views since.
+	const bool bHoldsLastPicture = bHasPicture && Width == InWidth && Height == InHeight && Pixels.Num() == (int64)InWidth * InHeight;
+	bChangesKnown = false;
 	bValid = true;
 	DrawnKey = Key;
 	State->DrawnSceneKey = SceneKey;
@@ -160,6 +210,20 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 		const int64 H = FMath::Clamp(View.Y1, 0, Height) - FMath::Clamp(View.Y0, 0, Height);
 		Covered += (W > 0 && H > 0) ? W * H : 0;
 	}
+	// Pixels no view covers are made black before the views are drawn, which a comparison with the
+	// last picture would not see.
+	const bool bNoteChanges = bTracksChanges && bHoldsLastPicture && Covered >= NumPixels;
+	if (bNoteChanges)
+	{
+		ChangeWordsPerRow = (Width + ChangeBlockPixels * 64 - 1) / (ChangeBlockPixels * 64);
+		ChangedBlocks.SetNumUninitialized(ChangeWordsPerRow * Height, false);
+		std::memset(ChangedBlocks.GetData(), 0, sizeof(uint64) * (SIZE_T)ChangedBlocks.Num());
+	}
+	else
+	{
+		ChangedBlocks.Empty();
+		ChangeWordsPerRow = 0;
+	}
 	if (Covered < NumPixels)
 	{
 		std::memset(static_cast<void*>(Pixels.GetData()), 0, sizeof(FColor) * NumPixels);
@@ -185,6 +249,12 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 				Depth.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
 				FSceneTarget Target;
 				Target.Pixels = Pixels.GetData();
+				if (bNoteChanges)
+				{
+					TArray<FColor>& Rows = State->BandPixels[Band];
+					Rows.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
+					Target.Pixels = Rows.GetData();
+				}
 				Target.Depth = Depth.GetData();
 				Target.Width = Width;
 				Target.Height = Height;
@@ -198,8 +268,14 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					Part.Y0 = Y;
 					Part.Y1 = FMath::Min(Y + FSceneRenderState::DepthRows, BandY1);
 					Target.DepthY0 = Y;
+					Target.PixelsY0 = bNoteChanges ? Y : 0;
 					ScenePasses::DrawSky(Scene.Lighting, Part, Target);
 					ScenePasses::DrawMeshes(Meshes, Part, Target);
+					if (bNoteChanges)
+					{
+						CommitChangedRows(Target.Pixels, Pixels.GetData(), Width, FMath::Clamp(Setup.X0, 0, Width), FMath::Clamp(Setup.X1, 0, Width), Part.Y0, Part.Y1,
+										  ChangedBlocks.GetData(), ChangeWordsPerRow);
+					}
 				}
 				State->BandNearestQ[Band] = Target.NearestQ; },
 			!bParallel);
@@ -209,6 +285,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 			State->DrawnNearestQ[ViewIndex] = FMath::Max(State->DrawnNearestQ[ViewIndex], State->BandNearestQ[Band]);
 		}
 	}
+	bChangesKnown = bNoteChanges;
 	++PicturesDrawn;
 	return true;
 }
@@ -228,6 +305,12 @@ void FSceneRenderer::ReleaseMemory()
 	{
 		Depth.Empty();
 	}
+	for (TArray<FColor>& Rows : State->BandPixels)
+	{
+		Rows.Empty();
+	}
+	ChangedBlocks.Empty();
+	bChangesKnown = false;
 	State->Actors.Empty();
 	State->Scene.Meshes.Empty();
 	bValid = false;

@@ -71,6 +71,18 @@ public:
 	// Lets go of the buffers; the next Render makes them again.
 	void ReleaseMemory();
 
+	// A picture drawn over one of the same size can note which of its pixels it changed, in blocks
+	// of ChangeBlockPixels of a row: a caller that laid the last picture somewhere then lays only
+	// those again. Off by default, since the note costs each picture a comparison with the last.
+	static constexpr int32 ChangeBlockPixels = 16;
+	void SetTracksChanges(bool bIn) { bTracksChanges = bIn; }
+	// Whether the last picture drawn noted its changes from the one drawn before it (both shown).
+	bool HasChanges() const { return bChangesKnown; }
+	// Row Y's blocks, a bit each (block B is bit B % 64 of word B / 64), set where the picture
+	// changed; GetChangeWordsPerRow() words a row. Only while HasChanges().
+	const uint64* GetChangedBlocks(int32 Y) const { return ChangedBlocks.GetData() + (int64)Y * ChangeWordsPerRow; }
+	int32 GetChangeWordsPerRow() const { return ChangeWordsPerRow; }
+
 private:
 	TUniquePtr<FSceneRenderState> State;
 	TArray<FColor> Pixels;
@@ -81,6 +93,10 @@ private:
 	bool bHasPicture = false;
 	bool bParallel = true;
 	bool bMoving = false;
+	bool bTracksChanges = false;
+	bool bChangesKnown = false;
+	TArray<uint64> ChangedBlocks;
+	int32 ChangeWordsPerRow = 0;
 	float MotionTolerance = -1.f;
 	int32 TrianglesDrawn = 0;
 	uint64 PicturesDrawn = 0;

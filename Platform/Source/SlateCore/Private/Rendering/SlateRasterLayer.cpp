@@ -229,6 +229,10 @@ namespace
 
 		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
 		{
+			if (Count < 8)
+			{
+				return 0;
+			}
 			FLinearTable L;
 			FEncodeRegisters Enc;
 			const FEncodeTable& EncodeTable = GetEncodeTable(T);
@@ -335,57 +339,74 @@ namespace
 
 		// Above is how far back the row above lies in all three, when this pass has laid it from a
 		// picture and layer still there to compare with; 0 where it has not.
-		int32 CompositeRun(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count, int64 Above)
+		// The tables the loop keeps in registers, loaded once for all the runs of a pass.
+		struct FKernel
 		{
-			struct FSplitTable
-			{
-				alignas(64) uint8 Low[256];
-				alignas(64) uint8 High[256];
-				alignas(64) uint8 Base[256];
-				alignas(64) uint8 Step1Low[256];
-				alignas(64) uint8 Step1High[256];
-				alignas(64) uint8 Step2Low[Shuffle::SecondStepRuns];
-				alignas(64) uint8 Step2High[Shuffle::SecondStepRuns];
-			};
-			static const FSplitTable Split = [&T]
-			{
-				FSplitTable Made;
-				for (int32 Index = 0; Index < 256; ++Index)
-				{
-					Made.Low[Index] = (uint8)(T.ToLinear[Index] & 255u);
-					Made.High[Index] = (uint8)(T.ToLinear[Index] >> 8);
-				}
-				const Shuffle::FEncodeTable& EncodeTable = Shuffle::GetEncodeTable(T);
-				for (int32 Index = 0; Index < 256; ++Index)
-				{
-					Made.Base[Index] = (uint8)EncodeTable.Base[Index];
-					Made.Step1Low[Index] = (uint8)(EncodeTable.Step1[Index] & 255u);
-					Made.Step1High[Index] = (uint8)(EncodeTable.Step1[Index] >> 8);
-				}
-				for (int32 Index = 0; Index < Shuffle::SecondStepRuns; ++Index)
-				{
-					Made.Step2Low[Index] = (uint8)(EncodeTable.Step2[Index] & 255u);
-					Made.Step2High[Index] = (uint8)(EncodeTable.Step2[Index] >> 8);
-				}
-				return Made;
-			}();
 			FByteTable Low;
 			FByteTable High;
-			for (int32 Part = 0; Part < 4; ++Part)
-			{
-				Low.Part[Part] = _mm512_load_si512(Split.Low + Part * 64);
-				High.Part[Part] = _mm512_load_si512(Split.High + Part * 64);
-			}
 			FEncodeBytes Enc;
-			for (int32 Part = 0; Part < 4; ++Part)
+
+			explicit FKernel(const FTables& T)
 			{
-				Enc.Base.Part[Part] = _mm512_load_si512(Split.Base + Part * 64);
-				Enc.Step1Low.Part[Part] = _mm512_load_si512(Split.Step1Low + Part * 64);
-				Enc.Step1High.Part[Part] = _mm512_load_si512(Split.Step1High + Part * 64);
+				Load(T);
 			}
-			static_assert(Shuffle::SecondStepRuns == 64, "the second steps are one register of bytes");
-			Enc.Step2Low = _mm512_load_si512(Split.Step2Low);
-			Enc.Step2High = _mm512_load_si512(Split.Step2High);
+
+			void Load(const FTables& T)
+			{
+				struct FSplitTable
+				{
+					alignas(64) uint8 Low[256];
+					alignas(64) uint8 High[256];
+					alignas(64) uint8 Base[256];
+					alignas(64) uint8 Step1Low[256];
+					alignas(64) uint8 Step1High[256];
+					alignas(64) uint8 Step2Low[Shuffle::SecondStepRuns];
+					alignas(64) uint8 Step2High[Shuffle::SecondStepRuns];
+				};
+				static const FSplitTable Split = [&T]
+				{
+					FSplitTable Made;
+					for (int32 Index = 0; Index < 256; ++Index)
+					{
+						Made.Low[Index] = (uint8)(T.ToLinear[Index] & 255u);
+						Made.High[Index] = (uint8)(T.ToLinear[Index] >> 8);
+					}
+					const Shuffle::FEncodeTable& EncodeTable = Shuffle::GetEncodeTable(T);
+					for (int32 Index = 0; Index < 256; ++Index)
+					{
+						Made.Base[Index] = (uint8)EncodeTable.Base[Index];
+						Made.Step1Low[Index] = (uint8)(EncodeTable.Step1[Index] & 255u);
+						Made.Step1High[Index] = (uint8)(EncodeTable.Step1[Index] >> 8);
+					}
+					for (int32 Index = 0; Index < Shuffle::SecondStepRuns; ++Index)
+					{
+						Made.Step2Low[Index] = (uint8)(EncodeTable.Step2[Index] & 255u);
+						Made.Step2High[Index] = (uint8)(EncodeTable.Step2[Index] >> 8);
+					}
+					return Made;
+				}();
+				for (int32 Part = 0; Part < 4; ++Part)
+				{
+					Low.Part[Part] = _mm512_load_si512(Split.Low + Part * 64);
+					High.Part[Part] = _mm512_load_si512(Split.High + Part * 64);
+				}
+				for (int32 Part = 0; Part < 4; ++Part)
+				{
+					Enc.Base.Part[Part] = _mm512_load_si512(Split.Base + Part * 64);
+					Enc.Step1Low.Part[Part] = _mm512_load_si512(Split.Step1Low + Part * 64);
+					Enc.Step1High.Part[Part] = _mm512_load_si512(Split.Step1High + Part * 64);
+				}
+				static_assert(Shuffle::SecondStepRuns == 64, "the second steps are one register of bytes");
+				Enc.Step2Low = _mm512_load_si512(Split.Step2Low);
+				Enc.Step2High = _mm512_load_si512(Split.Step2High);
+			}
+		};
+
+		FORCEINLINE int32 CompositeRun(const FKernel& K, const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count, int64 Above)
+		{
+			const FByteTable& Low = K.Low;
+			const FByteTable& High = K.High;
+			const FEncodeBytes& Enc = K.Enc;
 			const __m512i Byte = _mm512_set1_epi32(255);
 			const __m512i AlphaWord = _mm512_set1_epi32((int)0xff000000u);
 			int32 I = 0;
@@ -464,6 +485,42 @@ namespace
 			}
 			return I;
 		}
+
+		// The rows of each rectangle (already cut to the frame), the tables loaded once for them all:
+		// the runs of a picture laid only where it changed are a few blocks long.
+		void CompositeRects(const FTables& T, const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, const FSlatePixelRect* Rects, int32 NumRects)
+		{
+			const FKernel K(T);
+			const bool bOutApart = Out != Picture && Out != Layer;
+			for (int32 Index = 0; Index < NumRects; ++Index)
+			{
+				const FSlatePixelRect& Rect = Rects[Index];
+				const int32 Count = Rect.X1 - Rect.X0;
+				for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
+				{
+					const int64 Start = (int64)Y * Width + Rect.X0;
+					// Runs a few blocks long, scattered over buffers that left the caches: the next
+					// row's (or the next rectangle's) lines are asked for while this one is laid.
+					const FSlatePixelRect& Coming = Y + 1 < Rect.Y1 || Index + 1 == NumRects ? Rect : Rects[Index + 1];
+					const int64 Ahead = Y + 1 < Rect.Y1 ? Start + Width : (int64)Coming.Y0 * Width + Coming.X0;
+					for (int32 Line = 0; Line < FMath::Min(Coming.X1 - Coming.X0, 128); Line += 16)
+					{
+						_mm_prefetch(reinterpret_cast<const char*>(Picture + Ahead + Line), _MM_HINT_T0);
+						_mm_prefetch(reinterpret_cast<const char*>(Layer + Ahead + Line), _MM_HINT_T0);
+						_mm_prefetch(reinterpret_cast<const char*>(Out + Ahead + Line), _MM_HINT_T0);
+					}
+					const uint32* Under = reinterpret_cast<const uint32*>(Picture + Start);
+					const uint32* Over = reinterpret_cast<const uint32*>(Layer + Start);
+					uint32* Row = reinterpret_cast<uint32*>(Out + Start);
+					int32 Done = CompositeRun(K, T, Under, Over, Row, Count, Y > Rect.Y0 && bOutApart ? Width : 0);
+					if (Count - Done >= 8)
+					{
+						Done += Shuffle::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+					}
+					::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+				}
+			}
+		}
 #pragma GCC pop_options
 	}
 
@@ -512,7 +569,13 @@ namespace SlateLayerComposite
 		const FTables& T = SlateColorTables::Get();
 		const int32 Count = Rect.X1 - Rect.X0;
 		const EKernels Kernels = GKernels.load(std::memory_order_relaxed);
-		const bool bOutApart = Out != Picture && Out != Layer;
+#if SLATE_WIDE_KERNELS
+		if (Kernels == EKernels::Widest && HasBytePermutes())
+		{
+			BytePermute::CompositeRects(T, Picture, Layer, Out, Width, &Rect, 1);
+			return;
+		}
+#endif
 		auto Rows = [&](int32 Y0, int32 Y1)
 		{
 			for (int32 Y = Y0; Y < Y1; ++Y)
@@ -525,11 +588,7 @@ namespace SlateLayerComposite
 #if SLATE_WIDE_KERNELS
 				if (Kernels == EKernels::Widest && HasShuffleDecode())
 				{
-					if (HasBytePermutes())
-					{
-						Done = BytePermute::CompositeRun(T, Under, Over, Row, Count, Y > Rect.Y0 && bOutApart ? Width : 0);
-					}
-					Done += Shuffle::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+					Done = Shuffle::CompositeRun(T, Under, Over, Row, Count);
 				}
 				else if (Kernels != EKernels::Plain && SlateRaster::HasWideKernels())
 				{
@@ -543,6 +602,41 @@ namespace SlateLayerComposite
 		// serves (a still menu over a drifting level, many times a second) has the time to spare,
 		// and the workers woken for it cost the process half as much CPU again as the pass itself.
 		Rows(Rect.Y0, Rect.Y1);
+	}
+
+	void CompositeRects(const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, int32 Height, const FSlatePixelRect* Rects, int32 NumRects)
+	{
+		if (!Picture || !Layer || !Out)
+		{
+			return;
+		}
+#if SLATE_WIDE_KERNELS
+		if (GKernels.load(std::memory_order_relaxed) == EKernels::Widest && HasBytePermutes())
+		{
+			// Cut to the frame first, so that the loop takes the rectangles as they are.
+			const FSlatePixelRect Frame(0, 0, Width, Height);
+			constexpr int32 Batch = 256;
+			FSlatePixelRect Cut[Batch];
+			for (int32 First = 0; First < NumRects; First += Batch)
+			{
+				int32 Num = 0;
+				for (int32 Index = First; Index < FMath::Min(NumRects, First + Batch); ++Index)
+				{
+					const FSlatePixelRect Rect = Rects[Index].Intersection(Frame);
+					if (!Rect.IsEmpty())
+					{
+						Cut[Num++] = Rect;
+					}
+				}
+				BytePermute::CompositeRects(SlateColorTables::Get(), Picture, Layer, Out, Width, Cut, Num);
+			}
+			return;
+		}
+#endif
+		for (int32 Index = 0; Index < NumRects; ++Index)
+		{
+			Composite(Picture, Layer, Out, Width, Height, Rects[Index]);
+		}
 	}
 
 	FColor CompositePixel(const FColor& Picture, const FColor& Layer)

@@ -13,6 +13,9 @@ namespace SlateLayerComposite
 	// The pixels of Rect (cut to Width x Height) of Out, from Picture under Layer. All three are
 	// Width pixels a row; Out may be Picture.
 	void Composite(const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, int32 Height, const FSlatePixelRect& Rect);
+	// The same for each of NumRects rectangles, in one pass: many small ones cost little more than
+	// their pixels.
+	void CompositeRects(const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, int32 Height, const FSlatePixelRect* Rects, int32 NumRects);
 
 	// Which loops Composite runs: the widest the processor has (the default), the eight-wide ones
 	// that look colours up in memory, or one pixel at a time. They give the same pixels; this is for

@@ -37,4 +37,11 @@ public:
 	// Whether the next pictures may be drawn on one thread: true while the frame waits on nothing
 	// else, when threads woken to draw them cost the process more than they save the frame.
 	virtual void SetDrawnOnOneThread(bool) {}
+	// Whether the next pictures note which of their pixels changed from the one before: a frame
+	// that laid the last picture under a still interface then lays only those again.
+	virtual void SetChangesTracked(bool) {}
+	// Where the picture differs from the one of revision Since, which it followed: a bit for each
+	// block of OutBlockPixels pixels of a row (block B of row Y is bit B % 64 of word
+	// Y * OutWordsPerRow + B / 64). Null when that is not known.
+	virtual const uint64* GetPictureChanges(uint64 Since, int32& OutWordsPerRow, int32& OutBlockPixels) const { return nullptr; }
 };

@@ -45,7 +45,19 @@ void FGameViewportScene::UpdatePicture(int32 Width, int32 Height, const TFunctio
 	if (Renderer.Render(World, Views, Width, Height, BeforeDrawing))
 	{
 		++Revision;
+		bChangesFromLast = Renderer.HasChanges();
 	}
+}
+
+const uint64* FGameViewportScene::GetPictureChanges(uint64 Since, int32& OutWordsPerRow, int32& OutBlockPixels) const
+{
+	if (!bChangesFromLast || !Renderer.HasChanges() || !Renderer.HasPicture() || Since + 1 != Revision)
+	{
+		return nullptr;
+	}
+	OutWordsPerRow = Renderer.GetChangeWordsPerRow();
+	OutBlockPixels = FSceneRenderer::ChangeBlockPixels;
+	return Renderer.GetChangedBlocks(0);
 }
 
 void FGameViewportScene::CopyPicture(FSlateFrameBuffer& Frame, const FSlatePixelRect& InRect) const

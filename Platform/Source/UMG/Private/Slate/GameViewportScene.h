@@ -23,6 +23,8 @@ public:
 	const TArray<FColor>* GetPicturePixels() const override { return Renderer.HasPicture() ? &Renderer.GetPixels() : nullptr; }
 	bool IsPictureMoving() const override { return Renderer.IsMoving(); }
 	void SetDrawnOnOneThread(bool bOneThread) override { Renderer.SetParallel(!bOneThread); }
+	void SetChangesTracked(bool bTracked) override { Renderer.SetTracksChanges(bTracked); }
+	const uint64* GetPictureChanges(uint64 Since, int32& OutWordsPerRow, int32& OutBlockPixels) const override;
 
 	const FSceneRenderer& GetRenderer() const { return Renderer; }
 
@@ -31,4 +33,6 @@ private:
 	FSceneRenderer Renderer;
 	TArray<FSceneRenderView> Views;
 	uint64 Revision = 0;
+	// The revision the renderer's note of changes is from, when it has one.
+	bool bChangesFromLast = false;
 };

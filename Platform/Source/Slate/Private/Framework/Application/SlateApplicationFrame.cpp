@@ -45,6 +45,68 @@ namespace
 		}
 		return !Tracker.GetTopBlur().bPresent && (bLayerValid ? Changed * 8 <= (int64)Width * Height : Changed == 0);
 	}
+
+	// Adds to Rects the runs of set blocks of a picture's note of changes (see
+	// ISlateViewportScene::GetPictureChanges), a run that a row shares with the row above making
+	// one rectangle with it: a picture mostly changes along edges that move, a few blocks a row.
+	void AddChangedRuns(const uint64* Changes, int32 WordsPerRow, int32 BlockPixels, int32 Width, int32 Height, TArray<FSlatePixelRect>& Rects)
+	{
+		const int32 Blocks = WordsPerRow * 64;
+		// The rectangles that reached the row before, in the order of their runs.
+		TArray<int32> Lists[2];
+		for (int32 Y = 0; Y < Height; ++Y)
+		{
+			const uint64* Words = Changes + (int64)Y * WordsPerRow;
+			// The first block from From on whose bit is bSet (Blocks when there is none).
+			const auto Find = [Words, WordsPerRow, Blocks](int32 From, bool bSet)
+			{
+				int32 Word = From >> 6;
+				if (Word >= WordsPerRow)
+				{
+					return Blocks;
+				}
+				uint64 Bits = (bSet ? Words[Word] : ~Words[Word]) & (~0ull << (From & 63));
+				while (Bits == 0)
+				{
+					if (++Word >= WordsPerRow)
+					{
+						return Blocks;
+					}
+					Bits = bSet ? Words[Word] : ~Words[Word];
+				}
+				return Word * 64 + __builtin_ctzll(Bits);
+			};
+			const TArray<int32>& Open = Lists[Y & 1];
+			TArray<int32>& Next = Lists[(Y + 1) & 1];
+			int32 Above = 0;
+			Next.Reset();
+			for (int32 Block = Find(0, true); Block < Blocks;)
+			{
+				const int32 End = Find(Block + 1, false);
+				const int32 X0 = Block * BlockPixels;
+				const int32 X1 = FMath::Min(Width, End * BlockPixels);
+				Block = Find(End, true);
+				if (X0 >= X1)
+				{
+					continue;
+				}
+				while (Above < Open.Num() && Rects[Open[Above]].X0 < X0)
+				{
+					++Above;
+				}
+				if (Above < Open.Num() && Rects[Open[Above]].X0 == X0 && Rects[Open[Above]].X1 == X1)
+				{
+					Rects[Open[Above]].Y1 = Y + 1;
+					Next.Add(Open[Above]);
+					++Above;
+				}
+				else
+				{
+					Next.Add(Rects.Add(FSlatePixelRect(X0, Y, X1, Y + 1)));
+				}
+			}
+		}
+	}
 }
 
 void FSlateApplication::PumpMessages()
@@ -135,8 +197,11 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 		// picture: drawn on one thread it takes a few milliseconds more of a frame that has them,
 		// and saves the process the CPU that waking the workers and splitting it in bands costs.
 		// The frame that brings the interface a change (a screen opening on a key) has the most to
-		// draw, so it is asked of the layer first.
-		ViewportScene->SetDrawnOnOneThread(bKeepInterfaceLayer && bInterfaceLayerValid && LayerHolds(LayerDamage, DrawElements, Width, Height, LayerRects, true));
+		// draw, so it is asked of the layer first. A picture laid under a layer is laid only where
+		// it changed, so it notes where that is; one drawn for the usual way is not.
+		const bool bUnderLayer = bKeepInterfaceLayer && bInterfaceLayerValid && LayerHolds(LayerDamage, DrawElements, Width, Height, LayerRects, true);
+		ViewportScene->SetDrawnOnOneThread(bUnderLayer);
+		ViewportScene->SetChangesTracked(bUnderLayer);
 		// What is kept of the frame over the old picture is of no use over the new one, and would
 		// otherwise sit beside the new picture's buffers while it is drawn.
 		ViewportScene->UpdatePicture(Width, Height,
@@ -162,6 +227,8 @@ void FSlateApplication::RenderFrame(ESlateRepaint Repaint)
 	{
 		return;
 	}
+	// What is drawn the usual way goes into the frame buffer and from there to the window.
+	bLaidPictureHolds = false;
 	// After a coarse blur, a frame in which nothing else changed is the one that shows it in full.
 	// A level whose camera still moves, by less than a pixel this frame, is drawn again in a frame
 	// or two: the coarse blur over it stands until then rather than a full one being made for a
@@ -325,12 +392,7 @@ bool FSlateApplication::RenderWithLayer(ESlateRepaint Repaint, bool bSceneChange
 	}
 	const bool bLayerMade = !bInterfaceLayerValid;
 	bInterfaceLayerValid = true;
-	if (bWholeFrame || bLayerMade)
-	{
-		LayerRects.Reset();
-		LayerRects.Add(Whole);
-	}
-	if (LayerRects.Num() == 0)
+	if (!bWholeFrame && !bLayerMade && LayerRects.Num() == 0)
 	{
 		return true;
 	}
@@ -346,17 +408,48 @@ bool FSlateApplication::RenderWithLayer(ESlateRepaint Repaint, bool bSceneChange
 		InPlace = static_cast<FColor*>(NativeWindow->GetFrameInPlace(Width, Height, bWindowHolds));
 		bTargetHolds = InPlace ? bWindowHolds : bTargetHolds;
 	}
-	if (!bTargetHolds)
+	// A new picture that differs from the one the target holds the layer over only in places (a
+	// drifting camera moves edges and the steps of gradients, a few pixels in a hundred) is laid
+	// only there: the rest of the target is what laying it whole would give.
+	const bool bHeld = bTargetHolds && bLaidPictureHolds && bLaidInPlace == (InPlace != nullptr) && !bLayerMade;
+	bool bChangesOnly = false;
+	if (bWholeFrame || bLayerMade || !bTargetHolds)
 	{
-		LayerRects.Reset();
-		LayerRects.Add(Whole);
+		int32 WordsPerRow = 0;
+		int32 BlockPixels = 0;
+		const uint64* Changes = bHeld && bSceneChanged && Repaint != ESlateRepaint::Full && PostProcessRevision == DrawnPostProcessRevision
+									? ViewportScene->GetPictureChanges(LaidPictureRevision, WordsPerRow, BlockPixels)
+									: nullptr;
+		if (Changes && WordsPerRow * 64 * BlockPixels >= Width)
+		{
+			AddChangedRuns(Changes, WordsPerRow, BlockPixels, Width, Height, LayerRects);
+			bChangesOnly = true;
+		}
+		else
+		{
+			LayerRects.Reset();
+			LayerRects.Add(Whole);
+		}
+	}
+	bLaidPictureHolds = bChangesOnly || (bLaidPictureHolds && bHeld) || (LayerRects.Num() == 1 && LayerRects[0].Contains(Whole));
+	bLaidInPlace = InPlace != nullptr;
+	LaidPictureRevision = ViewportScene->GetPictureRevision();
+	if (LayerRects.Num() == 0)
+	{
+		// The picture changed nowhere the note saw, and the layer nowhere.
+		LastRepaint.bFromLayer = true;
+		return true;
+	}
+	if (InPlace)
+	{
+		SlateLayerComposite::CompositeRects(Picture->GetData(), InterfaceLayer.GetData(), InPlace, Width, Height, LayerRects.GetData(), LayerRects.Num());
 	}
 	for (const FSlatePixelRect& InRect : LayerRects)
 	{
 		const FSlatePixelRect Rect = InRect.Intersection(Whole);
-		SlateLayerComposite::Composite(Picture->GetData(), InterfaceLayer.GetData(), InPlace ? InPlace : FrameBuffer.GetData(), Width, Height, Rect);
 		if (!InPlace)
 		{
+			SlateLayerComposite::Composite(Picture->GetData(), InterfaceLayer.GetData(), FrameBuffer.GetData(), Width, Height, Rect);
 			SoftwareRenderer->ApplyPostProcess(FrameBuffer, Rect);
 		}
 		LastRepaint.PaintedPixels += Rect.GetArea();
@@ -388,6 +481,7 @@ void FSlateApplication::ReleaseRenderingMemory()
 	// The frame kept for repainting only what changed goes too (it stands beside the loading
 	// screen's own while a level loads): the next frame is drawn whole into a new one.
 	FrameBuffer = FSlateFrameBuffer();
+	bLaidPictureHolds = false;
 	Damage.Invalidate();
 }
 

@@ -337,6 +337,12 @@ private:
 	FSlateFrameBuffer InterfaceLayer;
 	// The last layered frame went straight into the window's memory, not the frame buffer.
 	bool bFrameBehindWindow = false;
+	// What the layered frames were last laid into (the window's memory or the frame buffer) holds
+	// the layer over the picture of LaidPictureRevision everywhere: a new picture that says where
+	// it differs from that one is laid only there.
+	bool bLaidPictureHolds = false;
+	bool bLaidInPlace = false;
+	uint64 LaidPictureRevision = 0;
 	FSlateDamageTracker LayerDamage;
 	TArray<FSlatePixelRect> LayerRects;
 	FOnPostTick PostTickEvent;
