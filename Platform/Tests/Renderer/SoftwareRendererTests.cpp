@@ -1105,7 +1105,8 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held);
 }
 
-// A glow kept from one frame to the next is blended straight from its kept samples: over dark
+// A glow kept from one frame to the next is blended straight from its kept samples, and one new
+// this frame (as a fading glow is every frame) straight from the samples it makes: over dark
 // pixels and bright ones, pixels of any alpha and a backdrop of one colour, blown up a long way or
 // a little, at widths that end inside a group of pixels taken at once, tinted or colourless, it
 // must give what sampling it again and blending the span gives.
