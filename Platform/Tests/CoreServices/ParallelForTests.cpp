@@ -73,3 +73,46 @@ TEST(FParallelForTest, WithoutThreadingEveryBodyRunsOnTheCallingThread)
 	FApp::SetUseThreadingForPerformance(true);
 	EXPECT_EQ(Threads, std::set<std::thread::id>({std::this_thread::get_id()}));
 }
+
+// Jobs of a few bodies one straight after another, from two threads, each body slow enough that
+// workers are still inside one job as the next is handed out: every body of every job runs once
+// and before its call returns, so no worker still holds a job its caller is done with.
+TEST(FParallelForTest, NoBodyRunsAfterItsCallReturns)
+{
+	std::atomic<int32> Late{0};
+	auto RunJobs = [&Late](int32 Seed, std::vector<int32>& OutWrong)
+	{
+		for (int32 Round = 0; Round < 400; ++Round)
+		{
+			const int32 Num = 2 + (Round * 7 + Seed) % 19;
+			std::vector<std::atomic<int32>> Counts((size_t)Num);
+			std::atomic<bool> bReturned{false};
+			ParallelFor(Num, [&](int32 Index)
+						{
+							std::atomic<int32> Spin{0};
+							while (Spin.fetch_add(1, std::memory_order_relaxed) < 2000)
+							{
+							}
+							Late.fetch_add(bReturned.load() ? 1 : 0);
+							Counts[(size_t)Index].fetch_add(1); });
+			bReturned.store(true);
+			for (const std::atomic<int32>& Count : Counts)
+			{
+				if (Count.load() != 1)
+				{
+					OutWrong.push_back(Round);
+					break;
+				}
+			}
+		}
+	};
+	std::vector<int32> WrongHere;
+	std::vector<int32> WrongThere;
+	std::thread Other([&]
+					  { RunJobs(5, WrongThere); });
+	RunJobs(0, WrongHere);
+	Other.join();
+	EXPECT_TRUE(WrongHere.empty()) << WrongHere.size() << " jobs ran a body other than once";
+	EXPECT_TRUE(WrongThere.empty()) << WrongThere.size() << " jobs ran a body other than once";
+	EXPECT_EQ(Late.load(), 0);
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace
 {
 	FSlateFontInfo Roboto(float Size, const TCHAR* Typeface = TEXT("Regular"))
@@ -181,4 +184,54 @@ TEST(FontRegistry, FamiliesAreDataAndFontObjectsResolveThroughTheHook)
 	// Symbols the family lacks still come from the engine font's fallback.
 	EXPECT_TRUE(Measure->HasAllGlyphs(Utf8(u8"▲ ✕"), MonoFont));
 	Registry.ResetForTests();
+}
+
+// Bands drawn on several threads ask for the same glyphs at once: each is made once and every
+// thread is handed the cache's own, and once the cache lets its glyphs go none is handed out again
+// (a thread's earlier look-up would point at storage gone): the glyph is made anew.
+TEST(FontCache, GlyphsAskedForFromManyThreadsAreMadeOnceAndMadeAgainAfterAFlush)
+{
+	FSlateFontCache& Cache = FSlateFontCache::Get();
+	const FSlateFontInfo Font = Roboto(19.f);
+	const int32 Chain = Cache.ResolveFontChain(Font);
+	const TCHAR* Text = TEXT("Qz");
+	const TSharedPtr<const FShapedGlyphSequence> Shaped = Cache.ShapeText(Chain, 25.3f, 0, Text, 2);
+	ASSERT_TRUE(Shaped.IsValid());
+	ASSERT_GE(Shaped->Glyphs.Num(), 2);
+	const FShapedGlyphEntry Glyph = Shaped->Glyphs[0];
+	ASSERT_NE(Glyph.FaceIndex, INDEX_NONE);
+
+	auto AskFromThreads = [&Cache, &Glyph]()
+	{
+		std::vector<const FGlyphBitmap*> Seen(8, nullptr);
+		std::vector<std::thread> Threads;
+		for (size_t Index = 0; Index < Seen.size(); ++Index)
+		{
+			Threads.emplace_back([&Cache, &Glyph, &Seen, Index]
+								 {
+									 for (int32 Round = 0; Round < 200; ++Round)
+									 {
+										 Seen[Index] = Cache.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, 25.3f, 0);
+									 } });
+		}
+		for (std::thread& Thread : Threads)
+		{
+			Thread.join();
+		}
+		return Seen;
+	};
+	const int64 Before = Cache.GetStats().GlyphsRasterized;
+	const FGlyphBitmap* Own = Cache.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, 25.3f, 0);
+	ASSERT_NE(Own, nullptr);
+	EXPECT_GT(Own->Width, 0);
+	EXPECT_EQ(AskFromThreads(), std::vector<const FGlyphBitmap*>(8, Own));
+	EXPECT_LE(Cache.GetStats().GlyphsRasterized, Before + 1) << "made more than once";
+
+	Cache.FlushCache();
+	const int64 Flushed = Cache.GetStats().GlyphsRasterized;
+	const FGlyphBitmap* Again = Cache.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, 25.3f, 0);
+	EXPECT_EQ(Cache.GetStats().GlyphsRasterized, Flushed + 1) << "not made again after the flush";
+	ASSERT_NE(Again, nullptr);
+	EXPECT_EQ(Again->Width, Own->Width);
+	EXPECT_EQ(AskFromThreads(), std::vector<const FGlyphBitmap*>(8, Again));
 }

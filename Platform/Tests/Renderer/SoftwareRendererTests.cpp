@@ -1157,9 +1157,39 @@ TEST_F(FRenderFixture, APictureIsKeptOnlyOnceItHoldsStill)
 	EXPECT_EQ(Kept.GetKeptPictureMemoryBytes(), Held);
 }
 
-// A glow kept from one frame to the next is blended straight from its kept samples: over dark
-// pixels and bright ones, pixels of any alpha or all opaque and a backdrop of one colour, blown up a
-// long way or a little, at widths that end inside a group of pixels taken at once, tinted or
+// A texture's 16-bit linear copy holds, for every alpha and every encoded channel, the channel made
+// linear and premultiplied and rounded to 16 bits, in blue, green, red, alpha order; asked for again
+// it is the copy made the first time.
+TEST(FSlateTextureDataTest, TheLinearCopyIsEveryChannelMadeLinearAndPremultiplied)
+{
+	TArray<FColor> Pixels;
+	for (int32 Alpha = 0; Alpha < 256; ++Alpha)
+	{
+		for (int32 Channel = 0; Channel < 256; ++Channel)
+		{
+			Pixels.Add(FColor((uint8)Channel, (uint8)(255 - Channel), (uint8)(Channel * 7), (uint8)Alpha));
+		}
+	}
+	const FSlateTextureData Texture(256, 256, Pixels);
+	const uint16* Linear = Texture.GetLinearPremultiplied16();
+	ASSERT_NE(Linear, nullptr);
+	auto Expected = [](uint8 Encoded, uint8 Alpha)
+	{ return (uint16)FMath::Clamp((int32)(FLinearColor::GetSRGBChannel(Encoded) * ((float)Alpha / 255.f) * 65535.f + 0.5f), 0, 65535); };
+	int32 Wrong = 0;
+	for (int32 I = 0; I < Pixels.Num(); ++I)
+	{
+		const FColor& C = Pixels[I];
+		const uint16 Want[4] = {Expected(C.B, C.A), Expected(C.G, C.A), Expected(C.R, C.A), (uint16)(C.A * 257)};
+		Wrong += std::memcmp(Linear + (int64)I * 4, Want, sizeof(Want)) != 0 ? 1 : 0;
+	}
+	EXPECT_EQ(Wrong, 0);
+	EXPECT_EQ(Texture.GetLinearPremultiplied16(), Linear);
+}
+
+// A glow kept from one frame to the next is blended straight from its kept samples, and one new
+// this frame (as a fading glow is every frame) straight from the samples it makes: over dark
+// pixels and bright ones, pixels of any alpha or all opaque and a backdrop of one colour, blown up
+// a long way or a little, at widths that end inside a group of pixels taken at once, tinted or
 // colourless, it must give what sampling it again and blending the span gives.
 TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 {

@@ -4,13 +4,31 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace
 {
+	// Waits while Word holds Expected (or until woken), and wakes up to Count threads waiting on
+	// Word: one call into the kernel each, with no lock for a woken thread to queue on.
+	void WaitOn(std::atomic<uint32>& Word, uint32 Expected)
+	{
+		syscall(SYS_futex, reinterpret_cast<uint32*>(&Word), FUTEX_WAIT_PRIVATE, Expected, nullptr, nullptr, 0);
+	}
+
+	void WakeOn(std::atomic<uint32>& Word, int32 Count)
+	{
+		if (Count > 0)
+		{
+			syscall(SYS_futex, reinterpret_cast<uint32*>(&Word), FUTEX_WAKE_PRIVATE, Count, nullptr, nullptr, 0);
+		}
+	}
+
 	struct FParallelJob
 	{
 		FParallelJob(int32 InNum, void (*InCall)(void*, int32), void* InBody)
@@ -29,11 +47,8 @@ namespace
 		void (*const Call)(void*, int32);
 		void* const Body;
 		std::atomic<int32> Next{0};
-		// Workers inside Work(), counted under the pool's lock.
-		int32 Active = 0;
-		// How many workers it wants, and how many have been woken for it so far (under the lock).
-		int32 Wanted = 0;
-		int32 Woken = 0;
+		// How many workers are yet to be woken for it.
+		std::atomic<int32> ToWake{0};
 	};
 
 	thread_local bool GInsideParallelFor = false;
@@ -60,27 +75,32 @@ namespace
 			}
 			// Only as many workers as there are bodies left for them: each one woken for nothing
 			// costs a switch into the kernel and back, and a frame runs many small jobs. The
-			// caller wakes two and each woken one two more: waking them all itself would keep the
-			// caller in the kernel for as long as it takes to rouse every core, one after another.
-			int32 First = 0;
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				Current = &Job;
-				++Generation;
-				Job.Wanted = std::min(Job.Num - 1, NumWorkers);
-				First = std::min(Job.Wanted, WakeFanOut);
-				Job.Woken = First;
-			}
-			for (int32 Index = 0; Index < First; ++Index)
-			{
-				Wake.notify_one();
-			}
+			// caller wakes a few and each woken one a few more, so the caller starts on its own
+			// share at once, and no woken worker waits on a lock the others hold before it joins:
+			// a worker that joins late takes a body the caller would have drawn sooner, and the
+			// frame waits on it.
+			const int32 Wanted = std::min(Job.Num - 1, NumWorkers);
+			const int32 First = std::min(Wanted, WakeFanOut);
+			Job.ToWake.store(Wanted - First, std::memory_order_relaxed);
+			Current.store(&Job);
+			Generation.fetch_add(1);
+			WakeOn(Generation, First);
 			Job.Work();
-			std::unique_lock<std::mutex> Lock(Mutex);
-			// No worker joins once the job is withdrawn; those inside finish their last body.
-			Current = nullptr;
-			Done.wait(Lock, [&Job]
-					  { return Job.Active == 0; });
+			// No worker joins once the job is withdrawn; those inside finish their last body. A
+			// worker counts itself in before it looks for the job, so once none is counted, none
+			// holds this one.
+			Current.store(nullptr);
+			for (uint32 Inside = Active.load(); Inside != 0; Inside = Active.load())
+			{
+				bCallerWaits.store(true);
+				// A worker that left just before the flag was up did not wake anyone.
+				if (Active.load() == 0)
+				{
+					break;
+				}
+				WaitOn(Active, Inside);
+			}
+			bCallerWaits.store(false, std::memory_order_relaxed);
 			return true;
 		}
 
@@ -102,43 +122,41 @@ namespace
 		void Loop()
 		{
 			GInsideParallelFor = true;
-			uint64 Seen = 0;
-			std::unique_lock<std::mutex> Lock(Mutex);
+			uint32 Seen = Generation.load();
 			for (;;)
 			{
-				Wake.wait(Lock, [this, &Seen]
-						  { return Generation != Seen; });
-				Seen = Generation;
-				FParallelJob* Job = Current;
-				if (!Job)
+				const uint32 Now = Generation.load();
+				if (Now == Seen)
 				{
+					WaitOn(Generation, Seen);
 					continue;
 				}
-				++Job->Active;
-				const int32 More = std::min(Job->Wanted - Job->Woken, WakeFanOut);
-				Job->Woken += std::max(More, 0);
-				Lock.unlock();
-				for (int32 Index = 0; Index < More; ++Index)
+				Seen = Now;
+				Active.fetch_add(1);
+				if (FParallelJob* Job = Current.load())
 				{
-					Wake.notify_one();
+					int32 Left = Job->ToWake.load(std::memory_order_relaxed);
+					while (Left > 0 && !Job->ToWake.compare_exchange_weak(Left, Left - std::min(Left, WakeFanOut), std::memory_order_relaxed))
+					{
+					}
+					WakeOn(Generation, std::min(Left, WakeFanOut));
+					Job->Work();
 				}
-				Job->Work();
-				Lock.lock();
-				if (--Job->Active == 0)
+				if (Active.fetch_sub(1) == 1 && bCallerWaits.load())
 				{
-					Done.notify_all();
+					WakeOn(Active, 1);
 				}
 			}
 		}
 
-		static constexpr int32 WakeFanOut = 2;
+		static constexpr int32 WakeFanOut = 3;
 		int32 NumWorkers = 0;
 		std::mutex CallerLock;
-		std::mutex Mutex;
-		std::condition_variable Wake;
-		std::condition_variable Done;
-		FParallelJob* Current = nullptr;
-		uint64 Generation = 0;
+		std::atomic<FParallelJob*> Current{nullptr};
+		std::atomic<uint32> Generation{0};
+		// Workers between joining a job and leaving it.
+		std::atomic<uint32> Active{0};
+		std::atomic<bool> bCallerWaits{false};
 	};
 }
 

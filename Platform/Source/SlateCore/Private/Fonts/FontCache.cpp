@@ -11,6 +11,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -57,6 +58,31 @@ namespace
 	FT_F26Dot6 ToCharSize(float PixelSize)
 	{
 		return (FT_F26Dot6)FMath::Clamp(FMath::RoundToInt(PixelSize * 64.f), 1, 16384 * 64);
+	}
+
+	// A thread's latest look-ups of glyphs made already: the bands of a frame drawn on several
+	// threads ask for the same glyphs over and over, and find most of them here without queueing on
+	// the cache's lock. An entry stands for the cache it came from until that cache lets its glyphs
+	// go (a new era), and never for another cache made later at the same address.
+	struct FGlyphLookup
+	{
+		const void* Cache = nullptr;
+		uint64 Era = 0;
+		uint64 Key = 0;
+		const FGlyphBitmap* Bitmap = nullptr;
+	};
+	constexpr int32 GlyphLookupBits = 9;
+	thread_local FGlyphLookup GGlyphLookups[1 << GlyphLookupBits];
+	std::atomic<uint64> GNextGlyphEra{1};
+
+	FGlyphLookup& GlyphLookupFor(uint64 Key)
+	{
+		return GGlyphLookups[(Key * 0x9E3779B97F4A7C15ull) >> (64 - GlyphLookupBits)];
+	}
+
+	uint64 GlyphKey(int32 FaceIndex, uint32 GlyphIndex, float PixelSize, int32 OutlinePixels)
+	{
+		return ((uint64)FaceIndex << 48) | ((uint64)GlyphIndex << 32) | ((uint64)ToCharSize(PixelSize) << 8) | (uint64)FMath::Clamp(OutlinePixels, 0, 255);
 	}
 
 	uint64 HashShape(const TCHAR* Text, int32 Len, int32 Chain, FT_F26Dot6 Size, int32 LetterSpacing)
@@ -124,6 +150,8 @@ struct FSlateFontCache::FImpl
 	uint64 UseCounter = 0;
 
 	std::unordered_map<uint64, FGlyphBitmap> Glyphs;
+	// Changes whenever the glyphs are let go of, which makes every thread's look-ups of them stale.
+	std::atomic<uint64> GlyphEra{GNextGlyphEra.fetch_add(1)};
 	FFontCacheStats Stats;
 
 	FImpl()
@@ -490,7 +518,7 @@ struct FSlateFontCache::FImpl
 		}
 		const FT_F26Dot6 Size = ToCharSize(PixelSize);
 		OutlinePixels = FMath::Clamp(OutlinePixels, 0, 255);
-		const uint64 Key = ((uint64)FaceIndex << 48) | ((uint64)GlyphIndex << 32) | ((uint64)Size << 8) | (uint64)OutlinePixels;
+		const uint64 Key = GlyphKey(FaceIndex, GlyphIndex, PixelSize, OutlinePixels);
 		const auto Found = Glyphs.find(Key);
 		if (Found != Glyphs.end())
 		{
@@ -589,8 +617,24 @@ int32 FSlateFontCache::FindMissingCharacters(int32 Chain, const TCHAR* Text, int
 
 const FGlyphBitmap* FSlateFontCache::GetGlyphBitmap(int32 FaceIndex, uint32 GlyphIndex, float PixelSize, int32 OutlinePixels)
 {
+	const uint64 Key = GlyphKey(FaceIndex, GlyphIndex, PixelSize, OutlinePixels);
+	FGlyphLookup& Lookup = GlyphLookupFor(Key);
+	const uint64 Era = Impl->GlyphEra.load(std::memory_order_relaxed);
+	if (Lookup.Cache == Impl && Lookup.Era == Era && Lookup.Key == Key)
+	{
+		return Lookup.Bitmap;
+	}
 	std::lock_guard<std::mutex> Lock(Impl->Mutex);
-	return Impl->GlyphBitmap(FaceIndex, GlyphIndex, PixelSize, OutlinePixels);
+	const FGlyphBitmap* Bitmap = Impl->GlyphBitmap(FaceIndex, GlyphIndex, PixelSize, OutlinePixels);
+	// Only a glyph the cache now holds (made, or found to draw nothing) is the same next time.
+	if (Impl->Faces.IsValidIndex(FaceIndex) && GlyphIndex <= 0xFFFF)
+	{
+		Lookup.Cache = Impl;
+		Lookup.Era = Era;
+		Lookup.Key = Key;
+		Lookup.Bitmap = Bitmap;
+	}
+	return Bitmap;
 }
 
 FFontCacheStats FSlateFontCache::GetStats() const
@@ -605,4 +649,5 @@ void FSlateFontCache::FlushCache()
 	Impl->ShapeEntries.Empty();
 	Impl->ShapeByHash.clear();
 	Impl->Glyphs.clear();
+	Impl->GlyphEra.store(GNextGlyphEra.fetch_add(1), std::memory_order_relaxed);
 }

@@ -600,9 +600,12 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				Kept = KeepMagnified(Element, TintWords, X1 - X0, Y1 - Y0, TexSpan[0], bOpaque, bKeptValid);
 			}
 		}
-		// A kept glow's rows are blended straight from their samples where its columns allow.
-		const bool bBlendKept = Kept && !Kept->bOpaque &&
-								PlanMagnifiedRow(ColumnTexels.GetData() + (PiecesX[0].Begin - X0) * 3, PiecesX[0].End - PiecesX[0].Begin, FirstTexel[0], TexSpan[0], GMagnifyBlocks);
+		// A kept glow's rows are blended straight from their samples where its columns allow, and so
+		// are those of one fading (a tint new each frame keeps nothing): its two texture rows are
+		// blended down and tinted, and spread across the pixels as they are blended.
+		const bool bBlendFading = !Kept && bBlownUp && bEnlarged[0] && !bOneToOne[0] && !bSameDownColumns[0] && !bSameAlongRows[0];
+		const bool bBlendSamples = ((Kept && !Kept->bOpaque) || bBlendFading) &&
+								   PlanMagnifiedRow(ColumnTexels.GetData() + (PiecesX[0].Begin - X0) * 3, PiecesX[0].End - PiecesX[0].Begin, FirstTexel[0], TexSpan[0], GMagnifyBlocks);
 		const FMagnifyBlock* MagnifyBlocks = GMagnifyBlocks.GetData();
 		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
 		// columns is sampled again on the first row of each band.
@@ -830,6 +833,12 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					{
 						continue;
 					}
+					if (bBlendSamples)
+					{
+						LerpRows(Row0, Row1, FirstTexel[0], TexSpan[0], (uint32)RowSample[2], TintFixed, LerpScratch);
+						BlendMagnifiedRow(Tables, LerpScratch, TexSpan[0], MagnifyBlocks, PiecesX[0].End - PiecesX[0].Begin, FrameRow + PiecesX[0].Begin);
+						continue;
+					}
 					// Where every piece repeats down its columns, the first row's runs serve them all.
 					if (!bMadeRuns || !bRowsRepeat)
 					{
@@ -894,7 +903,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 						}
 						Lerped = LerpScratch;
 					}
-					if (bBlendKept)
+					if (bBlendSamples)
 					{
 						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, Out);
 						continue;

@@ -19,6 +19,33 @@ namespace
 	// The linear copies are made on first use, and bands of one frame drawn on several threads may
 	// all ask for the same texture's at once.
 	std::mutex GLinearLock;
+
+	uint16 ToFixed(float V)
+	{
+		return (uint16)FMath::Clamp((int32)(V * 65535.f + 0.5f), 0, 65535);
+	}
+
+	// Every 16-bit premultiplied linear channel, by alpha and encoded channel: a texture's linear
+	// copy is made while every band of the frame that first draws it waits, and a look-up apiece
+	// is what working each one out would give.
+	const uint16* GetLinear16Table()
+	{
+		static const TArray<uint16> Table = []
+		{
+			TArray<uint16> Made;
+			Made.SetNumUninitialized(256 * 256);
+			for (int32 Alpha = 0; Alpha < 256; ++Alpha)
+			{
+				const float A = (float)Alpha / 255.f;
+				for (int32 Channel = 0; Channel < 256; ++Channel)
+				{
+					Made[Alpha * 256 + Channel] = ToFixed(FLinearColor::GetSRGBChannel((uint8)Channel) * A);
+				}
+			}
+			return Made;
+		}();
+		return Table.GetData();
+	}
 }
 
 uint32 FSlateTextureData::MakeRevision()
@@ -80,6 +107,11 @@ const float* FSlateTextureData::GetLinearPremultiplied() const
 
 const uint16* FSlateTextureData::GetLinearPremultiplied16() const
 {
+	// Made already (the pixels change only between frames): no lock for the bands to queue on.
+	if (IsValid() && std::atomic_ref<uint32>(Linear16Revision).load(std::memory_order_acquire) == Revision)
+	{
+		return LinearPremultiplied16.GetData();
+	}
 	std::lock_guard<std::mutex> Lock(GLinearLock);
 	if (!IsValid())
 	{
@@ -89,17 +121,16 @@ const uint16* FSlateTextureData::GetLinearPremultiplied16() const
 	{
 		LinearPremultiplied16.SetNumUninitialized(Width * Height * 4);
 		uint16* Out = LinearPremultiplied16.GetData();
-		auto ToFixed = [](float V)
-		{ return (uint16)FMath::Clamp((int32)(V * 65535.f + 0.5f), 0, 65535); };
+		const uint16* Table = GetLinear16Table();
 		for (const FColor& C : Pixels)
 		{
-			const float A = (float)C.A / 255.f;
-			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.B) * A);
-			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.G) * A);
-			*Out++ = ToFixed(FLinearColor::GetSRGBChannel(C.R) * A);
+			const uint16* ByAlpha = Table + C.A * 256;
+			*Out++ = ByAlpha[C.B];
+			*Out++ = ByAlpha[C.G];
+			*Out++ = ByAlpha[C.R];
 			*Out++ = (uint16)(C.A * 257);
 		}
-		Linear16Revision = Revision;
+		std::atomic_ref<uint32>(Linear16Revision).store(Revision, std::memory_order_release);
 	}
 	return LinearPremultiplied16.GetData();
 }
