@@ -227,11 +227,13 @@ TEST(FontCache, GlyphsAskedForFromManyThreadsAreMadeOnceAndMadeAgainAfterAFlush)
 	EXPECT_EQ(AskFromThreads(), std::vector<const FGlyphBitmap*>(8, Own));
 	EXPECT_LE(Cache.GetStats().GlyphsRasterized, Before + 1) << "made more than once";
 
+	// The flush frees what it made.
+	const int32 OwnWidth = Own->Width;
 	Cache.FlushCache();
 	const int64 Flushed = Cache.GetStats().GlyphsRasterized;
 	const FGlyphBitmap* Again = Cache.GetGlyphBitmap(Glyph.FaceIndex, Glyph.GlyphIndex, 25.3f, 0);
 	EXPECT_EQ(Cache.GetStats().GlyphsRasterized, Flushed + 1) << "not made again after the flush";
 	ASSERT_NE(Again, nullptr);
-	EXPECT_EQ(Again->Width, Own->Width);
+	EXPECT_EQ(Again->Width, OwnWidth);
 	EXPECT_EQ(AskFromThreads(), std::vector<const FGlyphBitmap*>(8, Again));
 }
