@@ -568,8 +568,8 @@ namespace SlateLayerComposite
 		}
 		const FTables& T = SlateColorTables::Get();
 		const int32 Count = Rect.X1 - Rect.X0;
-		const EKernels Kernels = GKernels.load(std::memory_order_relaxed);
 #if SLATE_WIDE_KERNELS
+		const EKernels Kernels = GKernels.load(std::memory_order_relaxed);
 		if (Kernels == EKernels::Widest && HasBytePermutes())
 		{
 			BytePermute::CompositeRects(T, Picture, Layer, Out, Width, &Rect, 1);

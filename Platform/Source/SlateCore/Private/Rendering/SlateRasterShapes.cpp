@@ -193,7 +193,7 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 				// than they save.
 				if (Shader.bOpaque)
 				{
-					ForVisibleSpans(X0, X1, Y0, Y1, [this, &Shader](int32, FColor* Row, int32 Begin, int32 End)
+					ForVisibleSpans(X0, X1, Y0, Y1, [&Shader](int32, FColor* Row, int32 Begin, int32 End)
 									{ SlateColorTables::FillPixels(Row + Begin, End - Begin, Shader.Opaque); });
 					return;
 				}
