@@ -59,6 +59,25 @@ namespace
 		return Different;
 	}
 
+	// Each step painted by Kept for a few frames must give what a renderer that never saw the steps
+	// gives. True once Kept held any line of text, so a caller can tell its steps showed something.
+	template <typename TStep, size_t NumSteps, typename TPaint>
+	bool ExpectKeptTextGivesFreshPixels(FSlateSoftwareRenderer& Kept, const TStep (&Steps)[NumSteps], int32 Frames, TPaint&& Paint)
+	{
+		bool bKept = false;
+		for (const TStep& Step : Steps)
+		{
+			FSlateSoftwareRenderer Fresh;
+			const TArray<FColor> Expected = Paint(Fresh, Step);
+			for (int32 Frame = 0; Frame < Frames; ++Frame)
+			{
+				EXPECT_EQ(CountDifferentPixels(Paint(Kept, Step), Expected), 0) << Step.What << ", frame " << Frame;
+				bKept |= Kept.GetKeptTextMemoryBytes() > 0;
+			}
+		}
+		return bKept;
+	}
+
 	// 16x16: red 4-pixel corners, green edges, blue middle.
 	TSharedPtr<FSlateTextureData> MakeNineSliceTexture()
 	{
@@ -768,20 +787,9 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
 	};
-	bool bKept = false;
-	for (const FStep& Step : Steps)
-	{
-		FSlateSoftwareRenderer Fresh;
-		const TArray<FColor> Expected = Paint(Fresh, Step);
-		// Three frames: one to see it is over a picture, one to see what is under held still, and
-		// one drawn from what was kept.
-		for (int32 Frame = 0; Frame < 3; ++Frame)
-		{
-			EXPECT_EQ(CountDifferentPixels(Paint(Renderer, Step), Expected), 0) << Step.What << ", frame " << Frame;
-		}
-		bKept |= Renderer.GetKeptTextMemoryBytes() > 0;
-	}
-	EXPECT_TRUE(bKept) << "no line was kept: the steps show nothing";
+	// Three frames: one to see it is over a picture, one to see what is under held still, and one
+	// drawn from what was kept.
+	EXPECT_TRUE(ExpectKeptTextGivesFreshPixels(Renderer, Steps, 3, Paint)) << "no line was kept: the steps show nothing";
 	// Lines not drawn any more let go of what they kept.
 	List.ResetElementList();
 	Render(128, 40);
@@ -819,18 +827,7 @@ TEST_F(FRenderFixture, TextKeptOverOneColourGivesThePixelsOfFreshText)
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
 	};
-	bool bKept = false;
-	for (const FStep& Step : Steps)
-	{
-		FSlateSoftwareRenderer Fresh;
-		const TArray<FColor> Expected = Paint(Fresh, Step);
-		for (int32 Frame = 0; Frame < 4; ++Frame)
-		{
-			EXPECT_EQ(CountDifferentPixels(Paint(Renderer, Step), Expected), 0) << Step.What << ", frame " << Frame;
-			bKept |= Renderer.GetKeptTextMemoryBytes() > 0;
-		}
-	}
-	EXPECT_TRUE(bKept) << "no line was kept: the steps show nothing";
+	EXPECT_TRUE(ExpectKeptTextGivesFreshPixels(Renderer, Steps, 4, Paint)) << "no line was kept: the steps show nothing";
 }
 
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
