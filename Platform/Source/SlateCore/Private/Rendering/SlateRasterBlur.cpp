@@ -193,6 +193,21 @@ bool FSlateRasterizer::IsTintOver(const FSlateDrawElement& Element, const FClip&
 	return true;
 }
 
+bool FSlateRasterizer::DrawBlurAndTint(const TArray<FSlateDrawElement>& Elements, const FSlateDrawElement& Element, const FClip& Clip, int32& Position,
+									   uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt)
+{
+	uint32 Tint[4];
+	const int32 TintAt = FindTintAfterBlur(Elements, Position, MinKey, MaxKey, FullFrame, KeepAt, Tint);
+	if (!DrawBlur(Element, Clip, TintAt != INDEX_NONE ? Tint : nullptr))
+	{
+		return false;
+	}
+	BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
+	Position = TintAt;
+	BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
+	return true;
+}
+
 int32 FSlateRasterizer::FindTintAfterBlur(const TArray<FSlateDrawElement>& Elements, int32 Position, uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt,
 										  uint32 OutColor[4]) const
 {

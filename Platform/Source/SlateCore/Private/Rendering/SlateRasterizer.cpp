@@ -280,13 +280,8 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 			}
 			if (Element.Type == ESlateDrawElementType::Blur)
 			{
-				uint32 Tint[4];
-				const int32 TintAt = FindTintAfterBlur(Elements, Position, MinKey, MaxKey, FullFrame, KeepAt, Tint);
-				if (DrawBlur(Element, Clip, TintAt != INDEX_NONE ? Tint : nullptr))
+				if (DrawBlurAndTint(Elements, Element, Clip, Position, MinKey, MaxKey, FullFrame, KeepAt))
 				{
-					BeneathHash = MixHash(BeneathHash, ElementHash);
-					Position = TintAt;
-					BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
 					continue;
 				}
 			}
@@ -443,13 +438,8 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 			if (Element.Type == ESlateDrawElementType::Blur)
 			{
 				DrawPending();
-				uint32 Tint[4];
-				const int32 TintAt = FindTintAfterBlur(Elements, Position, MinKey, MaxKey, FullFrame, KeepAt, Tint);
-				if (DrawBlur(Element, Clip, TintAt != INDEX_NONE ? Tint : nullptr))
+				if (DrawBlurAndTint(Elements, Element, Clip, Position, MinKey, MaxKey, FullFrame, KeepAt))
 				{
-					BeneathHash = MixHash(BeneathHash, ElementHash);
-					Position = TintAt;
-					BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
 					continue;
 				}
 			}

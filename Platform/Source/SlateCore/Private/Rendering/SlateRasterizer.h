@@ -493,6 +493,11 @@ private:
 	// is none.
 	int32 FindTintAfterBlur(const TArray<FSlateDrawElement>& Elements, int32 Position, uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt,
 							uint32 OutColor[4]) const;
+	// Draws the blur at Position, with such a tint folded in where there is one. True where the tint
+	// was drawn so: the hash of what lies beneath has then taken in the blur and the tint, and
+	// Position stands at the tint's place.
+	bool DrawBlurAndTint(const TArray<FSlateDrawElement>& Elements, const FSlateDrawElement& Element, const FClip& Clip, int32& Position, uint64 MinKey,
+						 uint64 MaxKey, const FClip& FullFrame, int32 KeepAt);
 	// Pixels [X0, X1) x [Y0, Y1) an element can touch. False when unknown.
 	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
 	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
