@@ -337,6 +337,11 @@ void FSlateRasterizer::FindCovers(const TArray<FSlateDrawElement>& Elements, con
 		ForCells(Covers[I], [this, I](int32 Cell)
 				 { CoverCells[CoverCellFill[Cell]++] = I; });
 	}
+	// From here on: each cell's first cover not yet left behind by the draw.
+	for (int32 Cell = 0; Cell < NumCells; ++Cell)
+	{
+		CoverCellFill[Cell] = CoverCellStarts[Cell];
+	}
 	CoverSeen.SetNumUninitialized(Covers.Num(), false);
 	for (uint32& Seen : CoverSeen)
 	{
@@ -392,10 +397,19 @@ bool FSlateRasterizer::GatherCovers(int32 X0, int32 Y0, int32 X1, int32 Y1)
 		for (int32 CX = CX0; CX <= CX1; ++CX)
 		{
 			const int32 Cell = CY * CoverCellsX + CX;
-			for (int32 K = CoverCellStarts[Cell]; K < CoverCellStarts[Cell + 1]; ++K)
+			const int32 CellEnd = CoverCellStarts[Cell + 1];
+			// A cell lists its covers in draw order and the draw only moves on: those of elements
+			// already drawn are stepped over once, not again by every element after.
+			int32 K = CoverCellFill[Cell];
+			while (K < CellEnd && CoverCells[K] < NextCover)
+			{
+				++K;
+			}
+			CoverCellFill[Cell] = K;
+			for (; K < CellEnd; ++K)
 			{
 				const int32 I = CoverCells[K];
-				if (I < NextCover || CoverSeen[I] == CoverStamp)
+				if (CoverSeen[I] == CoverStamp)
 				{
 					continue;
 				}

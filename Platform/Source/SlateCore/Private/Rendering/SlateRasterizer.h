@@ -280,7 +280,8 @@ private:
 	TArray<FCover> Covers;
 	TArray<FCover> ElementCovers;
 	// With many covers, the covers over each cell of a grid over the frame, cell by cell
-	// (CoverCellStarts has one more entry than there are cells), and the covers an element has
+	// (CoverCellStarts has one more entry than there are cells), where in each cell's list the
+	// covers not yet behind the draw begin (CoverCellFill), and the covers an element has
 	// already met through another cell.
 	static constexpr int32 CoverCellShift = 6;
 	static constexpr int32 CoverGridMinCovers = 32;
