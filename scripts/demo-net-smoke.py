@@ -8,12 +8,15 @@ import subprocess
 import sys
 import time
 
+from demo_processes import free_udp_port
+
 TIME_LIMIT = 60.0
 
 
 def main():
     demo = sys.argv[1]
-    server = subprocess.Popen([demo, "-server", "-Seconds=40"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    # A port nothing else on the loopback holds: other tests host games at the same time.
+    server = subprocess.Popen([demo, "-server", "-Port=%d" % free_udp_port(), "-Seconds=40"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     port = None
     server_lines = []
     try:
