@@ -7,35 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-namespace
-{
-	// A box or a line of text walks down the frame a row at a time, every row another page of
-	// memory a screen wide apart: asked to lie in large pages, a frame's rows all share a few
-	// address translations instead of each waiting on its own. Only whole large pages inside
-	// the pixels are asked for; a kernel without them leaves the frame as it was.
-	void AskForLargePages(void* Data, SIZE_T Bytes)
-	{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-		constexpr uintptr_t LargePage = (uintptr_t)2 << 20;
-		// Makes the pages already written large at once (the C library's header may not know it).
-		constexpr int CollapseAdvice = 25;
-		const uintptr_t Begin = ((uintptr_t)Data + LargePage - 1) & ~(LargePage - 1);
-		const uintptr_t End = ((uintptr_t)Data + Bytes) & ~(LargePage - 1);
-		if (End > Begin)
-		{
-			madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
-			madvise(reinterpret_cast<void*>(Begin), End - Begin, CollapseAdvice);
-		}
-#else
-		(void)Data;
-		(void)Bytes;
-#endif
-	}
-}
 
 void FSlateFrameBuffer::Resize(int32 InWidth, int32 InHeight)
 {
@@ -45,7 +16,6 @@ void FSlateFrameBuffer::Resize(int32 InWidth, int32 InHeight)
 	if (Pixels.Num() != Count)
 	{
 		Pixels.SetNumUninitialized(Count);
-		AskForLargePages(Pixels.GetData(), (SIZE_T)Count * sizeof(FColor));
 	}
 }
 
