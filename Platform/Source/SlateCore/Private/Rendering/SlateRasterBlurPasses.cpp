@@ -295,16 +295,40 @@ namespace
 
 #if SLATE_WIDE_KERNELS
 	// Rows of a block the fused passes below keep of each pass's result: enough for windows of a
-	// radius up to BlurRingRows / 2 - 1.
-	constexpr int32 BlurRingRows = 128;
+	// radius up to BlurRingRows / 2 - 1. Kept as the 32-bit means the sums give, so the next pass
+	// adds them as they are, and both rings together fit the nearest cache.
+	constexpr int32 BlurRingRows = 64;
 
-	// One pass's running sums over a block's 64 lanes, and its mean row.
+	// One pass's running sums over a block's 64 lanes.
 	struct FBlockSums
 	{
 		__m512i Sum[4];
 	};
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStart(FBlockSums& S, const uint16* const* Rows, int32 Count)
+	// The Q-th sixteen lanes of a ring's row, means already widened.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockLanes(const uint32* P, int32 Q)
+	{
+		return _mm512_load_si512(P + Q * 16);
+	}
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint16* Out, int32 Q, const __m512i& Means)
+	{
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+	}
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint32* Out, int32 Q, const __m512i& Means)
+	{
+		_mm512_store_si512(Out + Q * 16, Means);
+	}
+
+	// A window's sums over its width, rounded to the nearest.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockMeans(const __m512i& Sum, const __m512i& Scale, const __m512i& Round)
+	{
+		return _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sum, Scale), Round), 16);
+	}
+
+	template <typename TRow>
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStart(FBlockSums& S, const TRow* const* Rows, int32 Count)
 	{
 		for (int32 Q = 0; Q < 4; ++Q)
 		{
@@ -319,15 +343,74 @@ namespace
 		}
 	}
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const uint16* Add, const uint16* Sub, const __m512i& Scale, uint16* Out)
+	template <typename TIn, typename TOut>
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const TIn* Add, const TIn* Sub, const __m512i& Scale, TOut* Out)
 	{
 		const __m512i Round = _mm512_set1_epi32(32768);
 		for (int32 Q = 0; Q < 4; ++Q)
 		{
 			S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
-			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(S.Sum[Q], Scale), Round), 16);
-			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+			StoreMeans(Out, Q, BlockMeans(S.Sum[Q], Scale, Round));
 		}
+	}
+
+	// The steps of BoxPassBlockThree from Step to End, where all three passes are under way and
+	// none reads past the ends: the twelve sums held in registers throughout. Returns End.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE int32 BoxPassBlockSteady(const uint16* In, uint16* Out, int64 Stride, uint32* Ring0, uint32* Ring1,
+																						  const int32 Radii[3], const __m512i Scale[3], FBlockSums Sums[3], int32 Step, int32 End)
+	{
+		constexpr int64 RingStride = BlurColumnBlock * 4;
+		constexpr int32 Mask = BlurRingRows - 1;
+		const __m512i Round = _mm512_set1_epi32(32768);
+		const int32 R0 = Radii[0];
+		const int32 R1 = Radii[1];
+		const int32 R2 = Radii[2];
+		const __m512i Scale0 = Scale[0];
+		const __m512i Scale1 = Scale[1];
+		const __m512i Scale2 = Scale[2];
+		__m512i S0[4], S1[4], S2[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S0[Q] = Sums[0].Sum[Q];
+			S1[Q] = Sums[1].Sum[Q];
+			S2[Q] = Sums[2].Sum[Q];
+		}
+		for (; Step < End; ++Step)
+		{
+			const int32 I1 = Step - R1;
+			const int32 I2 = I1 - R2;
+			const uint16* Add0 = In + (int64)(Step + R0) * Stride;
+			const uint16* Sub0 = In + (int64)(Step - R0 - 1) * Stride;
+			uint32* Out0 = Ring0 + (int64)(Step & Mask) * RingStride;
+			const uint32* Add1 = Ring0 + (int64)((I1 + R1) & Mask) * RingStride;
+			const uint32* Sub1 = Ring0 + (int64)((I1 - R1 - 1) & Mask) * RingStride;
+			uint32* Out1 = Ring1 + (int64)(I1 & Mask) * RingStride;
+			const uint32* Add2 = Ring1 + (int64)((I2 + R2) & Mask) * RingStride;
+			const uint32* Sub2 = Ring1 + (int64)((I2 - R2 - 1) & Mask) * RingStride;
+			uint16* Out2 = Out + (int64)I2 * Stride;
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S0[Q] = _mm512_add_epi32(S0[Q], _mm512_sub_epi32(BlockLanes(Add0, Q), BlockLanes(Sub0, Q)));
+				StoreMeans(Out0, Q, BlockMeans(S0[Q], Scale0, Round));
+			}
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(BlockLanes(Add1, Q), BlockLanes(Sub1, Q)));
+				StoreMeans(Out1, Q, BlockMeans(S1[Q], Scale1, Round));
+			}
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(BlockLanes(Add2, Q), BlockLanes(Sub2, Q)));
+				StoreMeans(Out2, Q, BlockMeans(S2[Q], Scale2, Round));
+			}
+		}
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			Sums[0].Sum[Q] = S0[Q];
+			Sums[1].Sum[Q] = S1[Q];
+			Sums[2].Sum[Q] = S2[Q];
+		}
+		return End;
 	}
 
 	// The three passes of BoxPassBlockWide down one block at once, each a few rows behind the one
@@ -336,17 +419,13 @@ namespace
 	// another.
 	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockThree(const uint16* In, uint16* Out, int32 Count, int64 Stride, const int32 Radii[3])
 	{
-		alignas(64) uint16 Rings[2][BlurRingRows * BlurColumnBlock * 4];
-		constexpr int32 Mask = BlurRingRows - 1;
 		constexpr int64 RingStride = BlurColumnBlock * 4;
+		alignas(64) uint32 Rings[2][BlurRingRows * RingStride];
+		constexpr int32 Mask = BlurRingRows - 1;
 		auto Clamp = [Count](int32 I)
 		{ return FMath::Clamp(I, 0, Count - 1); };
-		// Row I of what pass P reads: the block itself for the first pass, the ring before it for the
-		// others.
-		auto Source = [&](int32 P, int32 I) -> const uint16*
-		{ return P == 0 ? In + (int64)Clamp(I) * Stride : Rings[P - 1] + (int64)(Clamp(I) & Mask) * RingStride; };
-		auto Target = [&](int32 P, int32 I) -> uint16*
-		{ return P == 2 ? Out + (int64)I * Stride : Rings[P] + (int64)(I & Mask) * RingStride; };
+		auto Ring = [&](int32 R, int32 I) -> uint32*
+		{ return Rings[R] + (int64)(I & Mask) * RingStride; };
 		__m512i Scale[3];
 		FBlockSums Sums[3];
 		for (int32 P = 0; P < 3; ++P)
@@ -355,40 +434,59 @@ namespace
 		}
 		// Pass P takes row I once the pass before has made row I + Radii[P] (or its last row).
 		const int32 Lag[3] = {0, Radii[1], Radii[1] + Radii[2]};
-		const uint16* Window[BlurRingRows];
 		// While all three passes are under way and none reads past the ends, each step is the same.
 		const int32 SteadyBegin = FMath::Max(Radii[0] + 1, FMath::Max(Lag[1] + Radii[1] + 1, Lag[2] + Radii[2] + 1));
 		const int32 SteadyEnd = Count - Radii[0];
 		for (int32 Step = 0; Step < Count + Lag[2]; ++Step)
 		{
-			if (Step >= SteadyBegin && Step < SteadyEnd)
+			if (Step == SteadyBegin && Step < SteadyEnd)
 			{
-				const int32 I0 = Step;
-				const int32 I1 = Step - Lag[1];
-				const int32 I2 = Step - Lag[2];
-				BlockSumsStep(Sums[0], In + (int64)(I0 + Radii[0]) * Stride, In + (int64)(I0 - Radii[0] - 1) * Stride, Scale[0], Rings[0] + (int64)(I0 & Mask) * RingStride);
-				BlockSumsStep(Sums[1], Rings[0] + (int64)((I1 + Radii[1]) & Mask) * RingStride, Rings[0] + (int64)((I1 - Radii[1] - 1) & Mask) * RingStride, Scale[1],
-							  Rings[1] + (int64)(I1 & Mask) * RingStride);
-				BlockSumsStep(Sums[2], Rings[1] + (int64)((I2 + Radii[2]) & Mask) * RingStride, Rings[1] + (int64)((I2 - Radii[2] - 1) & Mask) * RingStride, Scale[2],
-							  Out + (int64)I2 * Stride);
+				Step = BoxPassBlockSteady(In, Out, Stride, Rings[0], Rings[1], Radii, Scale, Sums, Step, SteadyEnd) - 1;
 				continue;
 			}
-			for (int32 P = 0; P < 3; ++P)
+			// Near the ends each pass reads its source's rows clamped: the block itself for the first
+			// pass, the ring before it for the others.
+			if (Step < Count)
+			{
+				const int32 R = Radii[0];
+				if (Step == 0)
+				{
+					const uint16* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
+					{
+						Window[J] = In + (int64)Clamp(J - R - 1) * Stride;
+					}
+					BlockSumsStart(Sums[0], Window, 2 * R + 1);
+				}
+				BlockSumsStep(Sums[0], In + (int64)Clamp(Step + R) * Stride, In + (int64)Clamp(Step - R - 1) * Stride, Scale[0], Ring(0, Step));
+			}
+			for (int32 P = 1; P < 3; ++P)
 			{
 				const int32 I = Step - Lag[P];
 				if (I < 0 || I >= Count)
 				{
 					continue;
 				}
+				const int32 R = Radii[P];
 				if (I == 0)
 				{
-					for (int32 J = 0; J < 2 * Radii[P] + 1; ++J)
+					const uint32* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
 					{
-						Window[J] = Source(P, J - Radii[P] - 1);
+						Window[J] = Ring(P - 1, Clamp(J - R - 1));
 					}
-					BlockSumsStart(Sums[P], Window, 2 * Radii[P] + 1);
+					BlockSumsStart(Sums[P], Window, 2 * R + 1);
 				}
-				BlockSumsStep(Sums[P], Source(P, I + Radii[P]), Source(P, I - Radii[P] - 1), Scale[P], Target(P, I));
+				const uint32* Add = Ring(P - 1, Clamp(I + R));
+				const uint32* Sub = Ring(P - 1, Clamp(I - R - 1));
+				if (P == 2)
+				{
+					BlockSumsStep(Sums[P], Add, Sub, Scale[P], Out + (int64)I * Stride);
+				}
+				else
+				{
+					BlockSumsStep(Sums[P], Add, Sub, Scale[P], Ring(P, I));
+				}
 			}
 		}
 	}
