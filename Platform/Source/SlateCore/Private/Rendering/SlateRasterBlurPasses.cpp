@@ -657,8 +657,9 @@ namespace
 	}
 
 	// Where each byte of a row of sixteen pixels (B, G, R, A each, as the frame holds them) lies
-	// among the bytes UpsampleRowBytes packs: two vectors of eight pixels' R, G, B, A words packed
-	// a 128-bit lane at a time, each lane two pixels of the first vector, then two of the second.
+	// among the bytes UpsampleRowBytes packs: the words of the eight even pixels, then of the eight
+	// odd ones (R, G, B, A each), packed a 128-bit lane at a time, each lane two even pixels, then
+	// the two odd ones beside them.
 	struct FUpsampleByteOrder
 	{
 		alignas(64) uint8 From[64];
@@ -668,18 +669,40 @@ namespace
 			constexpr int32 Channel[4] = {2, 1, 0, 3};
 			for (int32 Pixel = 0; Pixel < 16; ++Pixel)
 			{
-				const int32 Half = Pixel / 8;
-				const int32 Lane = Pixel % 8 / 2;
+				const int32 Column = Pixel / 2;
 				for (int32 F = 0; F < 4; ++F)
 				{
-					From[Pixel * 4 + F] = (uint8)(16 * Lane + 8 * Half + 4 * (Pixel % 2) + Channel[F]);
+					From[Pixel * 4 + F] = (uint8)(16 * (Column / 2) + 8 * (Pixel % 2) + 4 * (Column % 2) + Channel[F]);
 				}
 			}
 		}
 	};
 	constexpr FUpsampleByteOrder UpsampleByteOrder;
 
-	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 8 all inside the
+	// Three parts of the near row and one of the far for eight columns, in 16-bit lanes: the high
+	// bytes' sums and the low bytes' apart, each at most 1020, so that no lane needs widening and
+	// the sums stay exact.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void UpsampleColumnBytes(const __m512i& Near, const __m512i& Far, __m512i& OutHigh, __m512i& OutLow)
+	{
+		const __m512i LowByte = _mm512_set1_epi16(0xFF);
+		const __m512i NearHigh = _mm512_srli_epi16(Near, 8);
+		const __m512i NearLow = _mm512_and_si512(Near, LowByte);
+		OutHigh = _mm512_add_epi16(_mm512_add_epi16(NearHigh, _mm512_slli_epi16(NearHigh, 1)), _mm512_srli_epi16(Far, 8));
+		OutLow = _mm512_add_epi16(_mm512_add_epi16(NearLow, _mm512_slli_epi16(NearLow, 1)), _mm512_and_si512(Far, LowByte));
+	}
+
+	// A pixel's linear value from its columns' sums, each three parts of its own column and one of
+	// its neighbour's: (256 High + Low + 8) >> 4 without leaving 16 bits, as 256 High is a multiple
+	// of 16.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i UpsampleLinear(const __m512i& CentreHigh, const __m512i& CentreLow, const __m512i& SideHigh,
+																								   const __m512i& SideLow)
+	{
+		const __m512i High = _mm512_add_epi16(CentreHigh, SideHigh);
+		const __m512i Low = _mm512_add_epi16(_mm512_add_epi16(CentreLow, SideLow), _mm512_set1_epi16(8));
+		return _mm512_add_epi16(_mm512_slli_epi16(High, 4), _mm512_srli_epi16(Low, 4));
+	}
+
+	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 15 all inside the
 	// row, encoded through the byte shuffles of the table. Starts at column First and returns the
 	// first column it left to the caller.
 	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 UpsampleRowBytes(const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
@@ -687,42 +710,42 @@ namespace
 		FSrgbByteTables Tables;
 		LoadSrgbBytes(GetSrgbBytes(), Tables);
 		const __m512i ToFrame = _mm512_load_si512(UpsampleByteOrder.From);
-		const __m512i Round = _mm512_set1_epi32(8);
 		int32 K = First;
-		if (!(K >= 1 && K + 11 < BW && 2 * K + 15 < RW))
+		if (!(K >= 1 && K + 15 < BW && 2 * K + 15 < RW))
 		{
 			return K;
 		}
-		// Each four columns are summed once and shifted a column either way for their neighbours':
-		// Before holds column K - 1 in its last 128-bit lane.
-		const __m128i NearBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowNear + (int64)(K - 1) * 4)));
-		const __m128i FarBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowFar + (int64)(K - 1) * 4)));
-		__m512i Before = _mm512_broadcast_i32x4(_mm_add_epi32(_mm_add_epi32(NearBefore, _mm_slli_epi32(NearBefore, 1)), FarBefore));
-		__m512i Columns = UpsampleFourColumns(RowNear, RowFar, K);
-		for (; K + 11 < BW && 2 * K + 15 < RW; K += 8)
+		// Eight columns' sums at a time, each step's next the step after's own: Before holds column
+		// K - 1 in its last 64 bits.
+		__m512i BeforeHigh, BeforeLow, OwnHigh, OwnLow;
+		int64 Previous[2];
+		__builtin_memcpy(&Previous[0], RowNear + (int64)(K - 1) * 4, sizeof(int64));
+		__builtin_memcpy(&Previous[1], RowFar + (int64)(K - 1) * 4, sizeof(int64));
+		UpsampleColumnBytes(_mm512_set1_epi64(Previous[0]), _mm512_set1_epi64(Previous[1]), BeforeHigh, BeforeLow);
+		UpsampleColumnBytes(_mm512_loadu_si512(RowNear + (int64)K * 4), _mm512_loadu_si512(RowFar + (int64)K * 4), OwnHigh, OwnLow);
+		for (; K + 15 < BW && 2 * K + 15 < RW; K += 8)
 		{
-			const __m512i Quads[3] = {Columns, UpsampleFourColumns(RowNear, RowFar, K + 4), UpsampleFourColumns(RowNear, RowFar, K + 8)};
+			__m512i AfterHigh, AfterLow;
+			UpsampleColumnBytes(_mm512_loadu_si512(RowNear + (int64)(K + 8) * 4), _mm512_loadu_si512(RowFar + (int64)(K + 8) * 4), AfterHigh, AfterLow);
+			const __m512i CentreHigh = _mm512_add_epi16(OwnHigh, _mm512_slli_epi16(OwnHigh, 1));
+			const __m512i CentreLow = _mm512_add_epi16(OwnLow, _mm512_slli_epi16(OwnLow, 1));
+			// Pixel 2(K + J) takes column K + J - 1 beside its own, pixel 2(K + J) + 1 column K + J + 1.
+			const __m512i Linear[2] = {UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(OwnHigh, BeforeHigh, 7), _mm512_alignr_epi64(OwnLow, BeforeLow, 7)),
+									   UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(AfterHigh, OwnHigh, 1), _mm512_alignr_epi64(AfterLow, OwnLow, 1))};
 			__m512i Buckets[2];
 			__m512i Alphas[2];
 			for (int32 Half = 0; Half < 2; ++Half)
 			{
-				const __m512i Middle = Quads[Half];
-				const __m512i Centre = _mm512_add_epi32(Middle, _mm512_slli_epi32(Middle, 1));
-				const __m512i Earlier = _mm512_alignr_epi64(Middle, Half == 0 ? Before : Quads[0], 6);
-				const __m512i Later = _mm512_alignr_epi64(Quads[Half + 1], Middle, 2);
-				// Pixel 2(J + I) in the I-th 128-bit lane of the left, 2(J + I) + 1 of the right: packed
-				// a lane at a time, they come out in order.
-				const __m512i Left = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Earlier), Round), 4);
-				const __m512i Right = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Later), Round), 4);
-				const __m512i Linear = _mm512_packus_epi32(Left, Right);
-				Buckets[Half] = _mm512_srli_epi16(Linear, 4);
+				Buckets[Half] = _mm512_srli_epi16(Linear[Half], 4);
 				// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
 				// where the result is 255 either way.
-				const __m512i Raised = _mm512_adds_epu16(Linear, _mm512_set1_epi16(128));
+				const __m512i Raised = _mm512_adds_epu16(Linear[Half], _mm512_set1_epi16(128));
 				Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
 			}
-			Before = Quads[1];
-			Columns = Quads[2];
+			BeforeHigh = OwnHigh;
+			BeforeLow = OwnLow;
+			OwnHigh = AfterHigh;
+			OwnLow = AfterLow;
 			const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
 			_mm512_storeu_si512(Out + 2 * K, _mm512_permutexvar_epi8(ToFrame, Bytes));
 		}
