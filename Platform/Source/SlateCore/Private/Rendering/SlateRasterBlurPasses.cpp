@@ -296,8 +296,9 @@ namespace
 #if SLATE_WIDE_KERNELS
 	// Rows of a block the fused passes below keep of each pass's result: enough for windows of a
 	// radius up to BlurRingRows / 2 - 1. Kept as the 32-bit means the sums give, so the next pass
-	// adds them as they are, and both rings together fit the nearest cache.
-	constexpr int32 BlurRingRows = 64;
+	// adds them as they are; only as many rows go round as the widest window needs, so what the
+	// passes use of both rings stays in the nearest cache.
+	constexpr int32 BlurRingRows = 128;
 
 	// One pass's running sums over a block's 64 lanes.
 	struct FBlockSums
@@ -357,10 +358,9 @@ namespace
 	// The steps of BoxPassBlockThree from Step to End, where all three passes are under way and
 	// none reads past the ends: the twelve sums held in registers throughout. Returns End.
 	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE int32 BoxPassBlockSteady(const uint16* In, uint16* Out, int64 Stride, uint32* Ring0, uint32* Ring1,
-																						  const int32 Radii[3], const __m512i Scale[3], FBlockSums Sums[3], int32 Step, int32 End)
+																						  const int32 Radii[3], const __m512i Scale[3], FBlockSums Sums[3], int32 Step, int32 End, int32 Mask)
 	{
 		constexpr int64 RingStride = BlurColumnBlock * 4;
-		constexpr int32 Mask = BlurRingRows - 1;
 		const __m512i Round = _mm512_set1_epi32(32768);
 		const int32 R0 = Radii[0];
 		const int32 R1 = Radii[1];
@@ -421,7 +421,13 @@ namespace
 	{
 		constexpr int64 RingStride = BlurColumnBlock * 4;
 		alignas(64) uint32 Rings[2][BlurRingRows * RingStride];
-		constexpr int32 Mask = BlurRingRows - 1;
+		// A pass reads the 2 R + 2 rows around the one it makes while the pass before it writes.
+		int32 RingRows = 16;
+		while (RingRows < 2 * FMath::Max(Radii[1], Radii[2]) + 2)
+		{
+			RingRows *= 2;
+		}
+		const int32 Mask = RingRows - 1;
 		auto Clamp = [Count](int32 I)
 		{ return FMath::Clamp(I, 0, Count - 1); };
 		auto Ring = [&](int32 R, int32 I) -> uint32*
@@ -441,7 +447,7 @@ namespace
 		{
 			if (Step == SteadyBegin && Step < SteadyEnd)
 			{
-				Step = BoxPassBlockSteady(In, Out, Stride, Rings[0], Rings[1], Radii, Scale, Sums, Step, SteadyEnd) - 1;
+				Step = BoxPassBlockSteady(In, Out, Stride, Rings[0], Rings[1], Radii, Scale, Sums, Step, SteadyEnd, Mask) - 1;
 				continue;
 			}
 			// Near the ends each pass reads its source's rows clamped: the block itself for the first
