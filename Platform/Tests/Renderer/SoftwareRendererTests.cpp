@@ -1392,8 +1392,10 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{4.f, 9.f, 123.f, 61.f, 1.5f},
 		{0.f, 0.f, 240.f, 140.f, 4.f, true},
 		{5.f, 3.f, 231.f, 133.f, 9.f, true},
-		// Fewer rows than the passes' windows reach, and windows too wide to be kept a few rows each.
+		// Fewer rows than the passes' windows reach, windows that need more rows kept between the
+		// passes down a block, and windows too wide to be kept a few rows each.
 		{2.f, 4.f, 236.f, 9.f, 12.f},
+		{0.f, 0.f, 240.f, 140.f, 40.f},
 		{0.f, 0.f, 240.f, 140.f, 150.f},
 	};
 	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)

@@ -295,16 +295,41 @@ namespace
 
 #if SLATE_WIDE_KERNELS
 	// Rows of a block the fused passes below keep of each pass's result: enough for windows of a
-	// radius up to BlurRingRows / 2 - 1.
+	// radius up to BlurRingRows / 2 - 1. Kept as the 32-bit means the sums give, so the next pass
+	// adds them as they are; only as many rows go round as the widest window needs, so what the
+	// passes use of both rings stays in the nearest cache.
 	constexpr int32 BlurRingRows = 128;
 
-	// One pass's running sums over a block's 64 lanes, and its mean row.
+	// One pass's running sums over a block's 64 lanes.
 	struct FBlockSums
 	{
 		__m512i Sum[4];
 	};
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStart(FBlockSums& S, const uint16* const* Rows, int32 Count)
+	// The Q-th sixteen lanes of a ring's row, means already widened.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockLanes(const uint32* P, int32 Q)
+	{
+		return _mm512_load_si512(P + Q * 16);
+	}
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint16* Out, int32 Q, const __m512i& Means)
+	{
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+	}
+
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint32* Out, int32 Q, const __m512i& Means)
+	{
+		_mm512_store_si512(Out + Q * 16, Means);
+	}
+
+	// A window's sums over its width, rounded to the nearest.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockMeans(const __m512i& Sum, const __m512i& Scale, const __m512i& Round)
+	{
+		return _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sum, Scale), Round), 16);
+	}
+
+	template <typename TRow>
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStart(FBlockSums& S, const TRow* const* Rows, int32 Count)
 	{
 		for (int32 Q = 0; Q < 4; ++Q)
 		{
@@ -319,15 +344,73 @@ namespace
 		}
 	}
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const uint16* Add, const uint16* Sub, const __m512i& Scale, uint16* Out)
+	template <typename TIn, typename TOut>
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const TIn* Add, const TIn* Sub, const __m512i& Scale, TOut* Out)
 	{
 		const __m512i Round = _mm512_set1_epi32(32768);
 		for (int32 Q = 0; Q < 4; ++Q)
 		{
 			S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
-			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(S.Sum[Q], Scale), Round), 16);
-			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+			StoreMeans(Out, Q, BlockMeans(S.Sum[Q], Scale, Round));
 		}
+	}
+
+	// The steps of BoxPassBlockThree from Step to End, where all three passes are under way and
+	// none reads past the ends: the twelve sums held in registers throughout. Returns End.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE int32 BoxPassBlockSteady(const uint16* In, uint16* Out, int64 Stride, uint32* Ring0, uint32* Ring1,
+																						  const int32 Radii[3], const __m512i Scale[3], FBlockSums Sums[3], int32 Step, int32 End, int32 Mask)
+	{
+		constexpr int64 RingStride = BlurColumnBlock * 4;
+		const __m512i Round = _mm512_set1_epi32(32768);
+		const int32 R0 = Radii[0];
+		const int32 R1 = Radii[1];
+		const int32 R2 = Radii[2];
+		const __m512i Scale0 = Scale[0];
+		const __m512i Scale1 = Scale[1];
+		const __m512i Scale2 = Scale[2];
+		__m512i S0[4], S1[4], S2[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S0[Q] = Sums[0].Sum[Q];
+			S1[Q] = Sums[1].Sum[Q];
+			S2[Q] = Sums[2].Sum[Q];
+		}
+		for (; Step < End; ++Step)
+		{
+			const int32 I1 = Step - R1;
+			const int32 I2 = I1 - R2;
+			const uint16* Add0 = In + (int64)(Step + R0) * Stride;
+			const uint16* Sub0 = In + (int64)(Step - R0 - 1) * Stride;
+			uint32* Out0 = Ring0 + (int64)(Step & Mask) * RingStride;
+			const uint32* Add1 = Ring0 + (int64)((I1 + R1) & Mask) * RingStride;
+			const uint32* Sub1 = Ring0 + (int64)((I1 - R1 - 1) & Mask) * RingStride;
+			uint32* Out1 = Ring1 + (int64)(I1 & Mask) * RingStride;
+			const uint32* Add2 = Ring1 + (int64)((I2 + R2) & Mask) * RingStride;
+			const uint32* Sub2 = Ring1 + (int64)((I2 - R2 - 1) & Mask) * RingStride;
+			uint16* Out2 = Out + (int64)I2 * Stride;
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S0[Q] = _mm512_add_epi32(S0[Q], _mm512_sub_epi32(BlockLanes(Add0, Q), BlockLanes(Sub0, Q)));
+				StoreMeans(Out0, Q, BlockMeans(S0[Q], Scale0, Round));
+			}
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(BlockLanes(Add1, Q), BlockLanes(Sub1, Q)));
+				StoreMeans(Out1, Q, BlockMeans(S1[Q], Scale1, Round));
+			}
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(BlockLanes(Add2, Q), BlockLanes(Sub2, Q)));
+				StoreMeans(Out2, Q, BlockMeans(S2[Q], Scale2, Round));
+			}
+		}
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			Sums[0].Sum[Q] = S0[Q];
+			Sums[1].Sum[Q] = S1[Q];
+			Sums[2].Sum[Q] = S2[Q];
+		}
+		return End;
 	}
 
 	// The three passes of BoxPassBlockWide down one block at once, each a few rows behind the one
@@ -336,17 +419,19 @@ namespace
 	// another.
 	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockThree(const uint16* In, uint16* Out, int32 Count, int64 Stride, const int32 Radii[3])
 	{
-		alignas(64) uint16 Rings[2][BlurRingRows * BlurColumnBlock * 4];
-		constexpr int32 Mask = BlurRingRows - 1;
 		constexpr int64 RingStride = BlurColumnBlock * 4;
+		alignas(64) uint32 Rings[2][BlurRingRows * RingStride];
+		// A pass reads the 2 R + 2 rows around the one it makes while the pass before it writes.
+		int32 RingRows = 16;
+		while (RingRows < 2 * FMath::Max(Radii[1], Radii[2]) + 2)
+		{
+			RingRows *= 2;
+		}
+		const int32 Mask = RingRows - 1;
 		auto Clamp = [Count](int32 I)
 		{ return FMath::Clamp(I, 0, Count - 1); };
-		// Row I of what pass P reads: the block itself for the first pass, the ring before it for the
-		// others.
-		auto Source = [&](int32 P, int32 I) -> const uint16*
-		{ return P == 0 ? In + (int64)Clamp(I) * Stride : Rings[P - 1] + (int64)(Clamp(I) & Mask) * RingStride; };
-		auto Target = [&](int32 P, int32 I) -> uint16*
-		{ return P == 2 ? Out + (int64)I * Stride : Rings[P] + (int64)(I & Mask) * RingStride; };
+		auto Ring = [&](int32 R, int32 I) -> uint32*
+		{ return Rings[R] + (int64)(I & Mask) * RingStride; };
 		__m512i Scale[3];
 		FBlockSums Sums[3];
 		for (int32 P = 0; P < 3; ++P)
@@ -355,40 +440,59 @@ namespace
 		}
 		// Pass P takes row I once the pass before has made row I + Radii[P] (or its last row).
 		const int32 Lag[3] = {0, Radii[1], Radii[1] + Radii[2]};
-		const uint16* Window[BlurRingRows];
 		// While all three passes are under way and none reads past the ends, each step is the same.
 		const int32 SteadyBegin = FMath::Max(Radii[0] + 1, FMath::Max(Lag[1] + Radii[1] + 1, Lag[2] + Radii[2] + 1));
 		const int32 SteadyEnd = Count - Radii[0];
 		for (int32 Step = 0; Step < Count + Lag[2]; ++Step)
 		{
-			if (Step >= SteadyBegin && Step < SteadyEnd)
+			if (Step == SteadyBegin && Step < SteadyEnd)
 			{
-				const int32 I0 = Step;
-				const int32 I1 = Step - Lag[1];
-				const int32 I2 = Step - Lag[2];
-				BlockSumsStep(Sums[0], In + (int64)(I0 + Radii[0]) * Stride, In + (int64)(I0 - Radii[0] - 1) * Stride, Scale[0], Rings[0] + (int64)(I0 & Mask) * RingStride);
-				BlockSumsStep(Sums[1], Rings[0] + (int64)((I1 + Radii[1]) & Mask) * RingStride, Rings[0] + (int64)((I1 - Radii[1] - 1) & Mask) * RingStride, Scale[1],
-							  Rings[1] + (int64)(I1 & Mask) * RingStride);
-				BlockSumsStep(Sums[2], Rings[1] + (int64)((I2 + Radii[2]) & Mask) * RingStride, Rings[1] + (int64)((I2 - Radii[2] - 1) & Mask) * RingStride, Scale[2],
-							  Out + (int64)I2 * Stride);
+				Step = BoxPassBlockSteady(In, Out, Stride, Rings[0], Rings[1], Radii, Scale, Sums, Step, SteadyEnd, Mask) - 1;
 				continue;
 			}
-			for (int32 P = 0; P < 3; ++P)
+			// Near the ends each pass reads its source's rows clamped: the block itself for the first
+			// pass, the ring before it for the others.
+			if (Step < Count)
+			{
+				const int32 R = Radii[0];
+				if (Step == 0)
+				{
+					const uint16* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
+					{
+						Window[J] = In + (int64)Clamp(J - R - 1) * Stride;
+					}
+					BlockSumsStart(Sums[0], Window, 2 * R + 1);
+				}
+				BlockSumsStep(Sums[0], In + (int64)Clamp(Step + R) * Stride, In + (int64)Clamp(Step - R - 1) * Stride, Scale[0], Ring(0, Step));
+			}
+			for (int32 P = 1; P < 3; ++P)
 			{
 				const int32 I = Step - Lag[P];
 				if (I < 0 || I >= Count)
 				{
 					continue;
 				}
+				const int32 R = Radii[P];
 				if (I == 0)
 				{
-					for (int32 J = 0; J < 2 * Radii[P] + 1; ++J)
+					const uint32* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
 					{
-						Window[J] = Source(P, J - Radii[P] - 1);
+						Window[J] = Ring(P - 1, Clamp(J - R - 1));
 					}
-					BlockSumsStart(Sums[P], Window, 2 * Radii[P] + 1);
+					BlockSumsStart(Sums[P], Window, 2 * R + 1);
 				}
-				BlockSumsStep(Sums[P], Source(P, I + Radii[P]), Source(P, I - Radii[P] - 1), Scale[P], Target(P, I));
+				const uint32* Add = Ring(P - 1, Clamp(I + R));
+				const uint32* Sub = Ring(P - 1, Clamp(I - R - 1));
+				if (P == 2)
+				{
+					BlockSumsStep(Sums[P], Add, Sub, Scale[P], Out + (int64)I * Stride);
+				}
+				else
+				{
+					BlockSumsStep(Sums[P], Add, Sub, Scale[P], Ring(P, I));
+				}
 			}
 		}
 	}
@@ -559,8 +663,9 @@ namespace
 	}
 
 	// Where each byte of a row of sixteen pixels (B, G, R, A each, as the frame holds them) lies
-	// among the bytes UpsampleRowBytes packs: two vectors of eight pixels' R, G, B, A words packed
-	// a 128-bit lane at a time, each lane two pixels of the first vector, then two of the second.
+	// among the bytes UpsampleRowBytes packs: the words of the eight even pixels, then of the eight
+	// odd ones (R, G, B, A each), packed a 128-bit lane at a time, each lane two even pixels, then
+	// the two odd ones beside them.
 	struct FUpsampleByteOrder
 	{
 		alignas(64) uint8 From[64];
@@ -570,18 +675,40 @@ namespace
 			constexpr int32 Channel[4] = {2, 1, 0, 3};
 			for (int32 Pixel = 0; Pixel < 16; ++Pixel)
 			{
-				const int32 Half = Pixel / 8;
-				const int32 Lane = Pixel % 8 / 2;
+				const int32 Column = Pixel / 2;
 				for (int32 F = 0; F < 4; ++F)
 				{
-					From[Pixel * 4 + F] = (uint8)(16 * Lane + 8 * Half + 4 * (Pixel % 2) + Channel[F]);
+					From[Pixel * 4 + F] = (uint8)(16 * (Column / 2) + 8 * (Pixel % 2) + 4 * (Column % 2) + Channel[F]);
 				}
 			}
 		}
 	};
 	constexpr FUpsampleByteOrder UpsampleByteOrder;
 
-	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 8 all inside the
+	// Three parts of the near row and one of the far for eight columns, in 16-bit lanes: the high
+	// bytes' sums and the low bytes' apart, each at most 1020, so that no lane needs widening and
+	// the sums stay exact.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void UpsampleColumnBytes(const __m512i& Near, const __m512i& Far, __m512i& OutHigh, __m512i& OutLow)
+	{
+		const __m512i LowByte = _mm512_set1_epi16(0xFF);
+		const __m512i NearHigh = _mm512_srli_epi16(Near, 8);
+		const __m512i NearLow = _mm512_and_si512(Near, LowByte);
+		OutHigh = _mm512_add_epi16(_mm512_add_epi16(NearHigh, _mm512_slli_epi16(NearHigh, 1)), _mm512_srli_epi16(Far, 8));
+		OutLow = _mm512_add_epi16(_mm512_add_epi16(NearLow, _mm512_slli_epi16(NearLow, 1)), _mm512_and_si512(Far, LowByte));
+	}
+
+	// A pixel's linear value from its columns' sums, each three parts of its own column and one of
+	// its neighbour's: (256 High + Low + 8) >> 4 without leaving 16 bits, as 256 High is a multiple
+	// of 16.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i UpsampleLinear(const __m512i& CentreHigh, const __m512i& CentreLow, const __m512i& SideHigh,
+																								   const __m512i& SideLow)
+	{
+		const __m512i High = _mm512_add_epi16(CentreHigh, SideHigh);
+		const __m512i Low = _mm512_add_epi16(_mm512_add_epi16(CentreLow, SideLow), _mm512_set1_epi16(8));
+		return _mm512_add_epi16(_mm512_slli_epi16(High, 4), _mm512_srli_epi16(Low, 4));
+	}
+
+	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 15 all inside the
 	// row, encoded through the byte shuffles of the table. Starts at column First and returns the
 	// first column it left to the caller.
 	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 UpsampleRowBytes(const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
@@ -589,42 +716,42 @@ namespace
 		FSrgbByteTables Tables;
 		LoadSrgbBytes(GetSrgbBytes(), Tables);
 		const __m512i ToFrame = _mm512_load_si512(UpsampleByteOrder.From);
-		const __m512i Round = _mm512_set1_epi32(8);
 		int32 K = First;
-		if (!(K >= 1 && K + 11 < BW && 2 * K + 15 < RW))
+		if (!(K >= 1 && K + 15 < BW && 2 * K + 15 < RW))
 		{
 			return K;
 		}
-		// Each four columns are summed once and shifted a column either way for their neighbours':
-		// Before holds column K - 1 in its last 128-bit lane.
-		const __m128i NearBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowNear + (int64)(K - 1) * 4)));
-		const __m128i FarBefore = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(RowFar + (int64)(K - 1) * 4)));
-		__m512i Before = _mm512_broadcast_i32x4(_mm_add_epi32(_mm_add_epi32(NearBefore, _mm_slli_epi32(NearBefore, 1)), FarBefore));
-		__m512i Columns = UpsampleFourColumns(RowNear, RowFar, K);
-		for (; K + 11 < BW && 2 * K + 15 < RW; K += 8)
+		// Eight columns' sums at a time, each step's next the step after's own: Before holds column
+		// K - 1 in its last 64 bits.
+		__m512i BeforeHigh, BeforeLow, OwnHigh, OwnLow;
+		int64 Previous[2];
+		__builtin_memcpy(&Previous[0], RowNear + (int64)(K - 1) * 4, sizeof(int64));
+		__builtin_memcpy(&Previous[1], RowFar + (int64)(K - 1) * 4, sizeof(int64));
+		UpsampleColumnBytes(_mm512_set1_epi64(Previous[0]), _mm512_set1_epi64(Previous[1]), BeforeHigh, BeforeLow);
+		UpsampleColumnBytes(_mm512_loadu_si512(RowNear + (int64)K * 4), _mm512_loadu_si512(RowFar + (int64)K * 4), OwnHigh, OwnLow);
+		for (; K + 15 < BW && 2 * K + 15 < RW; K += 8)
 		{
-			const __m512i Quads[3] = {Columns, UpsampleFourColumns(RowNear, RowFar, K + 4), UpsampleFourColumns(RowNear, RowFar, K + 8)};
+			__m512i AfterHigh, AfterLow;
+			UpsampleColumnBytes(_mm512_loadu_si512(RowNear + (int64)(K + 8) * 4), _mm512_loadu_si512(RowFar + (int64)(K + 8) * 4), AfterHigh, AfterLow);
+			const __m512i CentreHigh = _mm512_add_epi16(OwnHigh, _mm512_slli_epi16(OwnHigh, 1));
+			const __m512i CentreLow = _mm512_add_epi16(OwnLow, _mm512_slli_epi16(OwnLow, 1));
+			// Pixel 2(K + J) takes column K + J - 1 beside its own, pixel 2(K + J) + 1 column K + J + 1.
+			const __m512i Linear[2] = {UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(OwnHigh, BeforeHigh, 7), _mm512_alignr_epi64(OwnLow, BeforeLow, 7)),
+									   UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(AfterHigh, OwnHigh, 1), _mm512_alignr_epi64(AfterLow, OwnLow, 1))};
 			__m512i Buckets[2];
 			__m512i Alphas[2];
 			for (int32 Half = 0; Half < 2; ++Half)
 			{
-				const __m512i Middle = Quads[Half];
-				const __m512i Centre = _mm512_add_epi32(Middle, _mm512_slli_epi32(Middle, 1));
-				const __m512i Earlier = _mm512_alignr_epi64(Middle, Half == 0 ? Before : Quads[0], 6);
-				const __m512i Later = _mm512_alignr_epi64(Quads[Half + 1], Middle, 2);
-				// Pixel 2(J + I) in the I-th 128-bit lane of the left, 2(J + I) + 1 of the right: packed
-				// a lane at a time, they come out in order.
-				const __m512i Left = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Earlier), Round), 4);
-				const __m512i Right = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(Centre, Later), Round), 4);
-				const __m512i Linear = _mm512_packus_epi32(Left, Right);
-				Buckets[Half] = _mm512_srli_epi16(Linear, 4);
+				Buckets[Half] = _mm512_srli_epi16(Linear[Half], 4);
 				// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
 				// where the result is 255 either way.
-				const __m512i Raised = _mm512_adds_epu16(Linear, _mm512_set1_epi16(128));
+				const __m512i Raised = _mm512_adds_epu16(Linear[Half], _mm512_set1_epi16(128));
 				Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
 			}
-			Before = Quads[1];
-			Columns = Quads[2];
+			BeforeHigh = OwnHigh;
+			BeforeLow = OwnLow;
+			OwnHigh = AfterHigh;
+			OwnLow = AfterLow;
 			const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
 			_mm512_storeu_si512(Out + 2 * K, _mm512_permutexvar_epi8(ToFrame, Bytes));
 		}
