@@ -347,20 +347,34 @@ TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlo
 	constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
 	const int32 Blocks = (W + Block - 1) / Block;
 	TArray<FColor> Before;
-	// A drift like the menu camera's: sideways, up and a turn of a fraction of a degree.
-	const FVector Steps[] = {FVector(0.f, 0.f, 0.f), FVector(0.f, 0.4f, 0.1f), FVector(0.f, 0.9f, 0.3f), FVector(0.f, 1.5f, 0.2f)};
+	// A drift like the menu camera's: sideways, up and a turn of a fraction of a degree. One
+	// picture in between notes nothing, and the one after it still marks what changed from it
+	// (going back to a view drawn before, whose blocks the note saw already).
+	struct FStep
+	{
+		FVector Moved;
+		float Yaw;
+		bool bNoted;
+	};
+	const FStep Steps[] = {{FVector(0.f, 0.f, 0.f), 0.f, true},
+						   {FVector(0.f, 0.4f, 0.1f), 0.05f, true},
+						   {FVector(0.f, 0.9f, 0.3f), 0.1f, true},
+						   {FVector(0.f, 1.5f, 0.2f), 0.15f, true},
+						   {FVector(0.f, 0.4f, 0.1f), 0.05f, false},
+						   {FVector(0.f, 1.5f, 0.2f), 0.15f, true}};
 	for (int32 Step = 0; Step < (int32)UE_ARRAY_COUNT(Steps); ++Step)
 	{
 		SCOPED_TRACE(Step);
-		View.View.Location = GetPlayerController()->PlayerCameraManager->GetCameraCacheView().Location + Steps[Step];
-		View.View.Rotation.Yaw = 0.05f * (float)Step;
+		View.View.Location = GetPlayerController()->PlayerCameraManager->GetCameraCacheView().Location + Steps[Step].Moved;
+		View.View.Rotation.Yaw = Steps[Step].Yaw;
+		Noting.SetTracksChanges(Steps[Step].bNoted);
 		ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
 		ASSERT_TRUE(Plain.Render(GetWorld(), Views, W, H));
 		ASSERT_TRUE(Noting.GetPixels() == Plain.GetPixels());
 		EXPECT_FALSE(Plain.HasChanges()) << "only asked for";
-		if (Step == 0)
+		if (Step == 0 || !Steps[Step].bNoted)
 		{
-			EXPECT_FALSE(Noting.HasChanges()) << "the first picture has nothing to differ from";
+			EXPECT_FALSE(Noting.HasChanges()) << "the first picture has nothing to differ from, and one not asked notes nothing";
 			Before = Plain.GetPixels();
 			continue;
 		}

@@ -8,6 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -19,45 +22,86 @@ namespace
 
 	// Rows [Y0, Y1) of columns [X0, X1), drawn into Rows (whole rows of the picture's width from
 	// Y0 on), go into the picture where they differ from it, and each block of a row that did has
-	// its bit set in Changed (WordsPerRow words a row).
-	void CommitChangedRows(const FColor* Rows, FColor* Picture, int32 Width, int32 X0, int32 X1, int32 Y0, int32 Y1, uint64* Changed, int32 WordsPerRow)
+	// its bit set in Changed (WordsPerRow words a row). Colours holds, for each block of the
+	// picture (BlocksPerRow a row), the one colour all its pixels have, or 0 where that is not
+	// known: most blocks of a level's picture are of one colour (sky, floor, flat faces), and a
+	// block drawn in one colour is told from the last one by that word alone. A picture's pixels
+	// are opaque, so no block of one colour has 0 for it. Drawn holds a word a block of the rows
+	// for the colours of what was drawn.
+	//
+	// The last picture left the caches long ago, and the few blocks whose pixels are read or
+	// written are scattered over it, so a pass of one miss after another would wait on each: the
+	// colours of the rows drawn are found first, and the lines of the picture that will be needed
+	// asked for all together, before any is touched.
+	void CommitChangedRows(const FColor* Rows, FColor* Picture, int32 Width, int32 X0, int32 X1, int32 Y0, int32 Y1, uint64* Changed, int32 WordsPerRow, uint32* Colours,
+						   int32 BlocksPerRow, uint32* Drawn)
 	{
 		constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
+		static_assert(Block == 16, "a block is four vectors of four pixels");
+		const int32 FirstWhole = (X0 + Block - 1) / Block;
+		const int32 EndWhole = X1 / Block;
+		for (int32 Y = Y0; Y < Y1; ++Y)
+		{
+			const FColor* From = Rows + (int64)(Y - Y0) * Width;
+			const FColor* To = Picture + (int64)Y * Width;
+			const uint32* Kept = Colours + (int64)Y * BlocksPerRow;
+			uint32* Now = Drawn + (int64)(Y - Y0) * BlocksPerRow;
+			for (int32 B = FirstWhole; B < EndWhole; ++B)
+			{
+				const FColor* Pixels = From + B * Block;
+				uint32 First;
+				std::memcpy(&First, Pixels, sizeof(First));
+				bool bOneColour;
+#if defined(__SSE2__)
+				const __m128i Fill = _mm_set1_epi32((int32)First);
+				const __m128i* Vectors = reinterpret_cast<const __m128i*>(Pixels);
+				const __m128i Same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(Vectors), Fill), _mm_cmpeq_epi32(_mm_loadu_si128(Vectors + 1), Fill)),
+												   _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(Vectors + 2), Fill), _mm_cmpeq_epi32(_mm_loadu_si128(Vectors + 3), Fill)));
+				bOneColour = _mm_movemask_epi8(Same) == 0xffff;
+#else
+				bOneColour = true;
+				for (int32 I = 1; I < Block; ++I)
+				{
+					uint32 Word;
+					std::memcpy(&Word, Pixels + I, sizeof(Word));
+					bOneColour = bOneColour && Word == First;
+				}
+#endif
+				Now[B] = bOneColour ? First : 0u;
+				if (Kept[B] == 0u || Kept[B] != Now[B])
+				{
+					// Read to compare, or written: either way the line is needed.
+					__builtin_prefetch(To + B * Block, 1, 3);
+				}
+			}
+		}
 		for (int32 Y = Y0; Y < Y1; ++Y)
 		{
 			const FColor* From = Rows + (int64)(Y - Y0) * Width;
 			FColor* To = Picture + (int64)Y * Width;
 			uint64* Words = Changed + (int64)Y * WordsPerRow;
+			uint32* Kept = Colours + (int64)Y * BlocksPerRow;
+			const uint32* Now = Drawn + (int64)(Y - Y0) * BlocksPerRow;
 			for (int32 X = X0; X < X1;)
 			{
-				const int32 End = FMath::Min(X1, (X / Block + 1) * Block);
+				const int32 B = X / Block;
+				const int32 End = FMath::Min(X1, (B + 1) * Block);
 				const SIZE_T Bytes = sizeof(FColor) * (SIZE_T)(End - X);
 				bool bDiffers;
 				if (End - X == Block)
 				{
-					// The last picture left the caches long ago: its lines are asked for a few
-					// kilobytes ahead, and the rows just drawn are near at hand.
-					__builtin_prefetch(To + X + 2048, 0, 3);
-					// Eight words each, which the compiler compares a register at a time.
-					uint64 Drawn[Block / 2];
-					uint64 Kept[Block / 2];
-					std::memcpy(Drawn, From + X, sizeof(Drawn));
-					std::memcpy(Kept, To + X, sizeof(Kept));
-					uint64 Differs = 0;
-					for (int32 Word = 0; Word < Block / 2; ++Word)
-					{
-						Differs |= Drawn[Word] ^ Kept[Word];
-					}
-					bDiffers = Differs != 0;
+					bDiffers = Kept[B] != 0u ? Kept[B] != Now[B] : std::memcmp(From + X, To + X, Bytes) != 0;
+					Kept[B] = Now[B];
 				}
 				else
 				{
 					bDiffers = std::memcmp(From + X, To + X, Bytes) != 0;
+					Kept[B] = 0u;
 				}
 				if (bDiffers)
 				{
 					std::memcpy(static_cast<void*>(To + X), From + X, Bytes);
-					Words[X / Block / 64] |= 1ull << ((X / Block) % 64);
+					Words[B / 64] |= 1ull << (B % 64);
 				}
 				X = End;
 			}
@@ -213,17 +257,26 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	// Pixels no view covers are made black before the views are drawn, which a comparison with the
 	// last picture would not see.
 	const bool bNoteChanges = bTracksChanges && bHoldsLastPicture && Covered >= NumPixels;
+	const int32 BlocksPerRow = (Width + ChangeBlockPixels - 1) / ChangeBlockPixels;
 	if (bNoteChanges)
 	{
 		ChangeWordsPerRow = (Width + ChangeBlockPixels * 64 - 1) / (ChangeBlockPixels * 64);
 		ChangedBlocks.SetNumUninitialized(ChangeWordsPerRow * Height, false);
 		std::memset(ChangedBlocks.GetData(), 0, sizeof(uint64) * (SIZE_T)ChangedBlocks.Num());
+		if (!State->bBlockColoursHold || State->BlockColours.Num() != BlocksPerRow * Height)
+		{
+			State->BlockColours.SetNumUninitialized(BlocksPerRow * Height, false);
+			std::memset(State->BlockColours.GetData(), 0, sizeof(uint32) * (SIZE_T)State->BlockColours.Num());
+		}
 	}
 	else
 	{
 		ChangedBlocks.Empty();
 		ChangeWordsPerRow = 0;
+		State->BlockColours.Empty();
 	}
+	// Only a picture that notes its changes keeps the colours of its blocks up to date.
+	State->bBlockColoursHold = bNoteChanges;
 	if (Covered < NumPixels)
 	{
 		std::memset(static_cast<void*>(Pixels.GetData()), 0, sizeof(FColor) * NumPixels);
@@ -246,6 +299,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 				const int32 BandY0 = Top + (int32)((int64)Rows * Band / Bands);
 				const int32 BandY1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
 				TArray<float>& Depth = State->BandDepth[Band];
+				TArray<uint32>& BandColours = State->BandBlockColours[Band];
 				Depth.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
 				FSceneTarget Target;
 				Target.Pixels = Pixels.GetData();
@@ -254,6 +308,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					TArray<FColor>& Rows = State->BandPixels[Band];
 					Rows.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
 					Target.Pixels = Rows.GetData();
+					BandColours.SetNumUninitialized(FSceneRenderState::DepthRows * BlocksPerRow, false);
 				}
 				Target.Depth = Depth.GetData();
 				Target.Width = Width;
@@ -274,7 +329,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					if (bNoteChanges)
 					{
 						CommitChangedRows(Target.Pixels, Pixels.GetData(), Width, FMath::Clamp(Setup.X0, 0, Width), FMath::Clamp(Setup.X1, 0, Width), Part.Y0, Part.Y1,
-										  ChangedBlocks.GetData(), ChangeWordsPerRow);
+										  ChangedBlocks.GetData(), ChangeWordsPerRow, State->BlockColours.GetData(), BlocksPerRow, BandColours.GetData());
 					}
 				}
 				State->BandNearestQ[Band] = Target.NearestQ; },
@@ -309,8 +364,14 @@ void FSceneRenderer::ReleaseMemory()
 	{
 		Rows.Empty();
 	}
+	for (TArray<uint32>& Colours : State->BandBlockColours)
+	{
+		Colours.Empty();
+	}
 	ChangedBlocks.Empty();
 	bChangesKnown = false;
+	State->BlockColours.Empty();
+	State->bBlockColoursHold = false;
 	State->Actors.Empty();
 	State->Scene.Meshes.Empty();
 	bValid = false;
