@@ -114,6 +114,20 @@ namespace
 		}
 	}
 
+	// What std::ceil gives, but for the sign of a zero, which the callers' casts to integers do not
+	// see. Without rounding instructions in the baseline instruction set the library's ceil is a
+	// call of many steps, and each row of every triangle takes two.
+	FORCEINLINE float CeilOf(float X)
+	{
+		// Beyond 2^23 every float is whole already; no number stays as it is too.
+		if (!(std::fabs(X) < 8388608.f))
+		{
+			return X;
+		}
+		const float Whole = (float)(int32)X;
+		return Whole < X ? Whole + 1.f : Whole;
+	}
+
 	float EdgeX(const FSceneScreenVertex& A, const FSceneScreenVertex& B, float Y)
 	{
 		return A.X + (Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
@@ -163,8 +177,8 @@ namespace
 		T.Middle = V1;
 		T.Bottom = V2;
 		// Pixel centres inside the triangle: a shared edge gives each of its pixels to one side.
-		T.FirstRow = (int32)std::ceil(T.Corner(V0).Y - 0.5f);
-		T.EndRow = (int32)std::ceil(T.Corner(V2).Y - 0.5f);
+		T.FirstRow = (int32)CeilOf(T.Corner(V0).Y - 0.5f);
+		T.EndRow = (int32)CeilOf(T.Corner(V2).Y - 0.5f);
 		return T.FirstRow < T.EndRow;
 	}
 
@@ -186,8 +200,8 @@ namespace
 			const float XShort = Yc < V1.Y ? EdgeX(V0, V1, Yc) : EdgeX(V1, V2, Yc);
 			const float XLeft = FMath::Min(XLong, XShort);
 			const float XRight = FMath::Max(XLong, XShort);
-			const int32 XStart = (int32)FMath::Clamp(std::ceil(XLeft - 0.5f), (float)View.X0, (float)View.X1);
-			const int32 XEnd = (int32)FMath::Clamp(std::ceil(XRight - 0.5f), (float)View.X0, (float)View.X1);
+			const int32 XStart = (int32)FMath::Clamp(CeilOf(XLeft - 0.5f), (float)View.X0, (float)View.X1);
+			const int32 XEnd = (int32)FMath::Clamp(CeilOf(XRight - 0.5f), (float)View.X0, (float)View.X1);
 			if (XStart >= XEnd)
 			{
 				continue;
