@@ -103,6 +103,11 @@ namespace
 			TickFrames(2);
 		}
 
+		// Pictures of a drifting camera, W x H, in one view or two side by side from column Split:
+		// a renderer noting its changes has the pixels of one that does not, and marks exactly
+		// the blocks whose pixels differ from the picture before.
+		void NoteChangesOverADrift(int32 W, int32 H, int32 Split);
+
 		AActor* FindActor(const TCHAR* Name) const
 		{
 			TArray<AActor*> Actors;
@@ -330,16 +335,41 @@ TEST_F(FSceneViewTest, RowsDrawnInBandsOnTheWorkersAreThoseDrawnOnOneThread)
 // A renderer that notes where each picture changed draws the same pixels as one that does not, and
 // its note holds every block of a row whose pixels differ from the picture before and no other:
 // whatever lays the pictures somewhere lays only those blocks again.
+// Noted by the widest loops and by the plain ones, and for a picture of two views side by side
+// whose edges cut blocks in two.
 TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlocksThatChanged)
 {
-	TArray<FSceneRenderView> Views;
-	FSceneRenderView& View = Views.AddDefaulted_GetRef();
-	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
 	// An odd width, so the last block of a row is cut short, and bands of uneven rows.
 	constexpr int32 W = 1111;
 	constexpr int32 H = 333;
-	View.X1 = W;
-	View.Y1 = H;
+	struct FCase
+	{
+		bool bWide;
+		int32 Split;
+	};
+	for (const FCase& Case : {FCase{true, W}, FCase{false, W}, FCase{true, 500}, FCase{false, 500}})
+	{
+		SCOPED_TRACE(testing::Message() << (Case.bWide ? "wide" : "plain") << ", views split at " << Case.Split);
+		FSceneRenderer::SetWideChangeNotes(Case.bWide);
+		NoteChangesOverADrift(W, H, Case.Split);
+	}
+	FSceneRenderer::SetWideChangeNotes(true);
+}
+
+void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
+{
+	TArray<FSceneRenderView> Views;
+	for (const int32 X0 : {0, Split})
+	{
+		if (X0 < W)
+		{
+			FSceneRenderView& View = Views.AddDefaulted_GetRef();
+			View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+			View.X0 = X0;
+			View.X1 = X0 == 0 ? Split : W;
+			View.Y1 = H;
+		}
+	}
 	FSceneRenderer Noting;
 	Noting.SetTracksChanges(true);
 	FSceneRenderer Plain;
@@ -365,8 +395,11 @@ TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlo
 	for (int32 Step = 0; Step < (int32)UE_ARRAY_COUNT(Steps); ++Step)
 	{
 		SCOPED_TRACE(Step);
-		View.View.Location = GetPlayerController()->PlayerCameraManager->GetCameraCacheView().Location + Steps[Step].Moved;
-		View.View.Rotation.Yaw = Steps[Step].Yaw;
+		for (FSceneRenderView& View : Views)
+		{
+			View.View.Location = GetPlayerController()->PlayerCameraManager->GetCameraCacheView().Location + Steps[Step].Moved;
+			View.View.Rotation.Yaw = Steps[Step].Yaw;
+		}
 		Noting.SetTracksChanges(Steps[Step].bNoted);
 		ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
 		ASSERT_TRUE(Plain.Render(GetWorld(), Views, W, H));
