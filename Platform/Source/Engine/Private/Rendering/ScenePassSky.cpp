@@ -13,14 +13,19 @@
 
 namespace
 {
-	FColor SkyColourAt(const FSceneLighting& Lighting, const FSceneViewSetup& View, float X, float Y)
+	// How far from the horizon's colour towards the zenith's the sky is at a pixel, 0..1.
+	float SkyShareAt(const FSceneViewSetup& View, float X, float Y)
 	{
 		const FVector Ray = View.Forward * View.Focal + View.Right * (X - View.CentreX) - View.Up * (Y - View.CentreY);
 		const float Length = Ray.Size();
 		const float Height = Length > 0.f ? FMath::Clamp(Ray.Z / Length, 0.f, 1.f) : 0.f;
 		// The square root widens the zenith's share, so a view near the horizon still shows the
 		// gradient rather than a band of the horizon's colour.
-		const float Alpha = FMath::Sqrt(Height);
+		return FMath::Sqrt(Height);
+	}
+
+	FColor SkyColourOf(const FSceneLighting& Lighting, float Alpha)
+	{
 		const FLinearColor& H = Lighting.SkyHorizon;
 		const FLinearColor& Z = Lighting.SkyZenith;
 		return FLinearColor(H.R + (Z.R - H.R) * Alpha, H.G + (Z.G - H.G) * Alpha, H.B + (Z.B - H.B) * Alpha, 1.f).ToFColor(true);
@@ -46,13 +51,17 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 		return;
 	}
 	const bool bBlack = Lighting.IsSkyBlack();
+	// Every row below the horizon is of its colour: encoded once, not twice a row.
+	const uint32 Horizon = bBlack ? 0xff000000u : Pack(SkyColourOf(Lighting, 0.f));
+	const auto ColourAt = [&](float Alpha)
+	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : Pack(SkyColourOf(Lighting, Alpha))); };
 	for (int32 Y = Y0; Y < Y1; ++Y)
 	{
 		float* Depth = Target.DepthRow(Y) + X0;
 		std::memset(Depth, 0, sizeof(float) * Count);
 		uint32* Row = reinterpret_cast<uint32*>(Target.PixelRow(Y) + X0);
-		const uint32 Left = bBlack ? 0xff000000u : Pack(SkyColourAt(Lighting, View, (float)X0 + 0.5f, (float)Y + 0.5f));
-		const uint32 Right = bBlack ? Left : Pack(SkyColourAt(Lighting, View, (float)X1 - 0.5f, (float)Y + 0.5f));
+		const uint32 Left = ColourAt(SkyShareAt(View, (float)X0 + 0.5f, (float)Y + 0.5f));
+		const uint32 Right = bBlack ? Left : ColourAt(SkyShareAt(View, (float)X1 - 0.5f, (float)Y + 0.5f));
 		if (Left == Right || Count == 1)
 		{
 			// Most rows of a level's sky are of one colour (all below the horizon), and the
