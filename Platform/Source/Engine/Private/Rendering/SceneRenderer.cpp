@@ -37,6 +37,7 @@ namespace
 		const FColor* Rows;
 		FColor* Picture;
 		int32 Width;
+		int32 Height;
 		int32 Y0;
 		int32 Y1;
 		uint64* Changed;
@@ -214,6 +215,15 @@ namespace
 		}
 		const int32 FirstWhole = (X0 + Block - 1) / Block;
 		const int32 EndWhole = X1 / Block;
+		// The colours of the next rows' blocks come in while those rows are drawn.
+		for (int32 Y = C.Y1; Y < FMath::Min(C.Height, 2 * C.Y1 - C.Y0); ++Y)
+		{
+			const uint32* Kept = C.Kept(Y);
+			for (int32 B = FirstWhole; B < EndWhole; B += 64 / (int32)sizeof(uint32))
+			{
+				__builtin_prefetch(Kept + B, 0, 3);
+			}
+		}
 		if (FirstWhole < EndWhole)
 		{
 #if defined(__x86_64__)
@@ -462,7 +472,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					ScenePasses::DrawMeshes(Meshes, Part, Target);
 					if (bNoteChanges)
 					{
-						const FCommit Commit{Target.Pixels, Pixels.GetData(), Width, Part.Y0, Part.Y1, ChangedBlocks.GetData(), ChangeWordsPerRow, State->BlockColours.GetData(),
+						const FCommit Commit{Target.Pixels, Pixels.GetData(), Width, Height, Part.Y0, Part.Y1, ChangedBlocks.GetData(), ChangeWordsPerRow, State->BlockColours.GetData(),
 											 BlocksPerRow, BandColours.GetData()};
 						CommitChangedRows(Commit, FMath::Clamp(Setup.X0, 0, Width), FMath::Clamp(Setup.X1, 0, Width));
 					}
