@@ -410,14 +410,20 @@ namespace
 			const __m512i Byte = _mm512_set1_epi32(255);
 			const __m512i AlphaWord = _mm512_set1_epi32((int)0xff000000u);
 			int32 I = 0;
+			// A run a few blocks long, as most of a picture laid only where it changed are, has its
+			// lines asked for by the caller: hints past its end would fetch lines nobody reads.
+			const bool bAskAhead = Count > 512;
 			for (; I + 16 <= Count; I += 16)
 			{
 				// The picture comes fresh from other cores and the layer and window image have left
 				// the caches since the last picture: asked for two kilobytes ahead, their lines are
-				// in when the loop gets there. A hint past the row's end costs nothing.
-				_mm_prefetch(reinterpret_cast<const char*>(Over + I + 512), _MM_HINT_T0);
-				_mm_prefetch(reinterpret_cast<const char*>(Under + I + 512), _MM_HINT_T0);
-				_mm_prefetch(reinterpret_cast<const char*>(Out + I + 512), _MM_HINT_T0);
+				// in when the loop gets there.
+				if (bAskAhead)
+				{
+					_mm_prefetch(reinterpret_cast<const char*>(Over + I + 512), _MM_HINT_T0);
+					_mm_prefetch(reinterpret_cast<const char*>(Under + I + 512), _MM_HINT_T0);
+					_mm_prefetch(reinterpret_cast<const char*>(Out + I + 512), _MM_HINT_T0);
+				}
 				const __m512i Lw = _mm512_loadu_si512(Over + I);
 				const __m512i Pw = _mm512_loadu_si512(Under + I);
 				const __mmask16 Bare = _mm512_cmpeq_epi32_mask(Lw, _mm512_setzero_si512());
