@@ -350,10 +350,10 @@ TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlo
 	for (const FCase& Case : {FCase{true, W}, FCase{false, W}, FCase{true, 500}, FCase{false, 500}})
 	{
 		SCOPED_TRACE(testing::Message() << (Case.bWide ? "wide" : "plain") << ", views split at " << Case.Split);
-		FSceneRenderer::SetWideChangeNotes(Case.bWide);
+		FSceneRenderer::SetWideKernels(Case.bWide);
 		NoteChangesOverADrift(W, H, Case.Split);
 	}
-	FSceneRenderer::SetWideChangeNotes(true);
+	FSceneRenderer::SetWideKernels(true);
 }
 
 void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
@@ -436,6 +436,45 @@ void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
 	Noting.ReleaseMemory();
 	ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
 	EXPECT_FALSE(Noting.HasChanges());
+}
+
+// The widest loops (sixteen sky pixels a store) draw the pixels the plain ones do, over views that
+// look up into the sky's gradient, roll its horizon and drift; an odd width leaves each loop's rows
+// a tail for the narrower loops.
+TEST_F(FSceneViewTest, APictureDrawnByTheWidestLoopsIsThatOfThePlainOnes)
+{
+	constexpr int32 W = 1111;
+	constexpr int32 H = 333;
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.X1 = W;
+	View.Y1 = H;
+	const FMinimalViewInfo Start = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	const FRotator Turns[] = {FRotator(0.f, 0.f, 0.f), FRotator(25.f, 10.f, 0.f), FRotator(25.f, 10.4f, 0.f), FRotator(12.f, -20.f, 15.f), FRotator(60.f, 0.f, -30.f)};
+	int32 BlendedRows = 0;
+	for (const FRotator& Turn : Turns)
+	{
+		SCOPED_TRACE(testing::Message() << "pitch " << Turn.Pitch << ", yaw " << Turn.Yaw << ", roll " << Turn.Roll);
+		View.View = Start;
+		View.View.Rotation = Start.Rotation + Turn;
+		TArray<FColor> Pictures[2];
+		for (const bool bWide : {true, false})
+		{
+			FSceneRenderer::SetWideKernels(bWide);
+			FSceneRenderer Renderer;
+			Renderer.SetParallel(false);
+			ASSERT_TRUE(Renderer.Render(GetWorld(), Views, W, H));
+			Pictures[bWide ? 0 : 1] = Renderer.GetPixels();
+		}
+		FSceneRenderer::SetWideKernels(true);
+		ASSERT_EQ(Pictures[0].Num(), W * H);
+		for (int32 Y = 0; Y < H; ++Y)
+		{
+			ASSERT_EQ(std::memcmp(&Pictures[0][Y * W], &Pictures[1][Y * W], sizeof(FColor) * W), 0) << "row " << Y;
+			BlendedRows += Pictures[0][Y * W] != Pictures[0][Y * W + W - 1] ? 1 : 0;
+		}
+	}
+	EXPECT_GT(BlendedRows, 0) << "some rows' ends differ, so their colours were blended along them";
 }
 
 TEST_F(FSceneViewTest, WhatIsKeptOfTheOldPictureGoesOnlyWhenANewOneIsDrawn)

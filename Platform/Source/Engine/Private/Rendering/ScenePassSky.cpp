@@ -113,6 +113,9 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 		return;
 	}
 	const bool bBlack = Lighting.IsSkyBlack();
+#if defined(__x86_64__)
+	const bool bWide = ScenePasses::UseWideKernels() && HasSixteenWide();
+#endif
 	// Every row below the horizon is of its colour: encoded once, not twice a row.
 	const uint32 Horizon = bBlack ? 0xff000000u : Pack(SkyColourOf(Lighting, 0.f));
 	const auto ColourAt = [&](float Alpha)
@@ -130,7 +133,7 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 			// compiler leaves a plain loop a pixel at a time.
 			int32 I = 0;
 #if defined(__x86_64__)
-			if (HasSixteenWide())
+			if (bWide)
 			{
 				I = FillRowWide(Row, Count, Left);
 			}
@@ -163,7 +166,7 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 		// shift away, so a pixel is three masks and an or.
 		int32 I = 0;
 #if defined(__x86_64__)
-		if (HasSixteenWide())
+		if (bWide)
 		{
 			I = BlendRowWide(Row, Count, Channel, Delta);
 		}

@@ -176,6 +176,9 @@ struct FSceneMeshScratch
 namespace ScenePasses
 {
 	uint64 Mix(uint64 Seed, uint64 Value);
+	// Whether the passes may run loops wider than the baseline instruction set's (see
+	// FSceneRenderer::SetWideKernels).
+	bool UseWideKernels();
 	uint64 MixFloat(uint64 Seed, float Value);
 
 	// Stage 1: the visible meshes, the sun and the air of the world's levels.

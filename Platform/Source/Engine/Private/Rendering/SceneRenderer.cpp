@@ -204,7 +204,7 @@ namespace
 	}
 #endif
 
-	std::atomic<bool> GWideChangeNotes{true};
+	std::atomic<bool> GWideKernels{true};
 
 	// Columns [X0, X1) of the rows: the whole blocks together, then any cut by the view's edges.
 	void CommitChangedRows(const FCommit& C, int32 X0, int32 X1)
@@ -227,7 +227,7 @@ namespace
 		if (FirstWhole < EndWhole)
 		{
 #if defined(__x86_64__)
-			GWideChangeNotes.load(std::memory_order_relaxed) && HasWideCommit() ? CommitBlocksWide(C, FirstWhole, EndWhole) : CommitBlocks(C, FirstWhole, EndWhole);
+			ScenePasses::UseWideKernels() && HasWideCommit() ? CommitBlocksWide(C, FirstWhole, EndWhole) : CommitBlocks(C, FirstWhole, EndWhole);
 #else
 			CommitBlocks(C, FirstWhole, EndWhole);
 #endif
@@ -274,9 +274,14 @@ namespace
 	}
 }
 
-void FSceneRenderer::SetWideChangeNotes(bool bIn)
+void FSceneRenderer::SetWideKernels(bool bIn)
 {
-	GWideChangeNotes.store(bIn, std::memory_order_relaxed);
+	GWideKernels.store(bIn, std::memory_order_relaxed);
+}
+
+bool ScenePasses::UseWideKernels()
+{
+	return GWideKernels.load(std::memory_order_relaxed);
 }
 
 void FSceneRenderer::SetDefaultMotionTolerance(float Pixels)
