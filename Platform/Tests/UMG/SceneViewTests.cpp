@@ -103,6 +103,11 @@ namespace
 			TickFrames(2);
 		}
 
+		// Pictures of a drifting camera, W x H, in one view or two side by side from column Split:
+		// a renderer noting its changes has the pixels of one that does not, and marks exactly
+		// the blocks whose pixels differ from the picture before.
+		void NoteChangesOverADrift(int32 W, int32 H, int32 Split);
+
 		AActor* FindActor(const TCHAR* Name) const
 		{
 			TArray<AActor*> Actors;
@@ -330,16 +335,41 @@ TEST_F(FSceneViewTest, RowsDrawnInBandsOnTheWorkersAreThoseDrawnOnOneThread)
 // A renderer that notes where each picture changed draws the same pixels as one that does not, and
 // its note holds every block of a row whose pixels differ from the picture before and no other:
 // whatever lays the pictures somewhere lays only those blocks again.
+// Noted by the widest loops and by the plain ones, and for a picture of two views side by side
+// whose edges cut blocks in two.
 TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlocksThatChanged)
 {
-	TArray<FSceneRenderView> Views;
-	FSceneRenderView& View = Views.AddDefaulted_GetRef();
-	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
 	// An odd width, so the last block of a row is cut short, and bands of uneven rows.
 	constexpr int32 W = 1111;
 	constexpr int32 H = 333;
-	View.X1 = W;
-	View.Y1 = H;
+	struct FCase
+	{
+		bool bWide;
+		int32 Split;
+	};
+	for (const FCase& Case : {FCase{true, W}, FCase{false, W}, FCase{true, 500}, FCase{false, 500}})
+	{
+		SCOPED_TRACE(testing::Message() << (Case.bWide ? "wide" : "plain") << ", views split at " << Case.Split);
+		FSceneRenderer::SetWideKernels(Case.bWide);
+		NoteChangesOverADrift(W, H, Case.Split);
+	}
+	FSceneRenderer::SetWideKernels(true);
+}
+
+void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
+{
+	TArray<FSceneRenderView> Views;
+	for (const int32 X0 : {0, Split})
+	{
+		if (X0 < W)
+		{
+			FSceneRenderView& View = Views.AddDefaulted_GetRef();
+			View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+			View.X0 = X0;
+			View.X1 = X0 == 0 ? Split : W;
+			View.Y1 = H;
+		}
+	}
 	FSceneRenderer Noting;
 	Noting.SetTracksChanges(true);
 	FSceneRenderer Plain;
@@ -347,20 +377,37 @@ TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlo
 	constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
 	const int32 Blocks = (W + Block - 1) / Block;
 	TArray<FColor> Before;
-	// A drift like the menu camera's: sideways, up and a turn of a fraction of a degree.
-	const FVector Steps[] = {FVector(0.f, 0.f, 0.f), FVector(0.f, 0.4f, 0.1f), FVector(0.f, 0.9f, 0.3f), FVector(0.f, 1.5f, 0.2f)};
+	// A drift like the menu camera's: sideways, up and a turn of a fraction of a degree. One
+	// picture in between notes nothing, and the one after it still marks what changed from it
+	// (going back to a view drawn before, whose blocks the note saw already).
+	struct FStep
+	{
+		FVector Moved;
+		float Yaw;
+		bool bNoted;
+	};
+	const FStep Steps[] = {{FVector(0.f, 0.f, 0.f), 0.f, true},
+						   {FVector(0.f, 0.4f, 0.1f), 0.05f, true},
+						   {FVector(0.f, 0.9f, 0.3f), 0.1f, true},
+						   {FVector(0.f, 1.5f, 0.2f), 0.15f, true},
+						   {FVector(0.f, 0.4f, 0.1f), 0.05f, false},
+						   {FVector(0.f, 1.5f, 0.2f), 0.15f, true}};
 	for (int32 Step = 0; Step < (int32)UE_ARRAY_COUNT(Steps); ++Step)
 	{
 		SCOPED_TRACE(Step);
-		View.View.Location = GetPlayerController()->PlayerCameraManager->GetCameraCacheView().Location + Steps[Step];
-		View.View.Rotation.Yaw = 0.05f * (float)Step;
+		for (FSceneRenderView& View : Views)
+		{
+			View.View.Location = GetPlayerController()->PlayerCameraManager->GetCameraCacheView().Location + Steps[Step].Moved;
+			View.View.Rotation.Yaw = Steps[Step].Yaw;
+		}
+		Noting.SetTracksChanges(Steps[Step].bNoted);
 		ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
 		ASSERT_TRUE(Plain.Render(GetWorld(), Views, W, H));
 		ASSERT_TRUE(Noting.GetPixels() == Plain.GetPixels());
 		EXPECT_FALSE(Plain.HasChanges()) << "only asked for";
-		if (Step == 0)
+		if (Step == 0 || !Steps[Step].bNoted)
 		{
-			EXPECT_FALSE(Noting.HasChanges()) << "the first picture has nothing to differ from";
+			EXPECT_FALSE(Noting.HasChanges()) << "the first picture has nothing to differ from, and one not asked notes nothing";
 			Before = Plain.GetPixels();
 			continue;
 		}
@@ -389,6 +436,45 @@ TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlo
 	Noting.ReleaseMemory();
 	ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
 	EXPECT_FALSE(Noting.HasChanges());
+}
+
+// The widest loops (sixteen sky pixels a store) draw the pixels the plain ones do, over views that
+// look up into the sky's gradient, roll its horizon and drift; an odd width leaves each loop's rows
+// a tail for the narrower loops.
+TEST_F(FSceneViewTest, APictureDrawnByTheWidestLoopsIsThatOfThePlainOnes)
+{
+	constexpr int32 W = 1111;
+	constexpr int32 H = 333;
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.X1 = W;
+	View.Y1 = H;
+	const FMinimalViewInfo Start = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	const FRotator Turns[] = {FRotator(0.f, 0.f, 0.f), FRotator(25.f, 10.f, 0.f), FRotator(25.f, 10.4f, 0.f), FRotator(12.f, -20.f, 15.f), FRotator(60.f, 0.f, -30.f)};
+	int32 BlendedRows = 0;
+	for (const FRotator& Turn : Turns)
+	{
+		SCOPED_TRACE(testing::Message() << "pitch " << Turn.Pitch << ", yaw " << Turn.Yaw << ", roll " << Turn.Roll);
+		View.View = Start;
+		View.View.Rotation = Start.Rotation + Turn;
+		TArray<FColor> Pictures[2];
+		for (const bool bWide : {true, false})
+		{
+			FSceneRenderer::SetWideKernels(bWide);
+			FSceneRenderer Renderer;
+			Renderer.SetParallel(false);
+			ASSERT_TRUE(Renderer.Render(GetWorld(), Views, W, H));
+			Pictures[bWide ? 0 : 1] = Renderer.GetPixels();
+		}
+		FSceneRenderer::SetWideKernels(true);
+		ASSERT_EQ(Pictures[0].Num(), W * H);
+		for (int32 Y = 0; Y < H; ++Y)
+		{
+			ASSERT_EQ(std::memcmp(&Pictures[0][Y * W], &Pictures[1][Y * W], sizeof(FColor) * W), 0) << "row " << Y;
+			BlendedRows += Pictures[0][Y * W] != Pictures[0][Y * W + W - 1] ? 1 : 0;
+		}
+	}
+	EXPECT_GT(BlendedRows, 0) << "some rows' ends differ, so their colours were blended along them";
 }
 
 TEST_F(FSceneViewTest, WhatIsKeptOfTheOldPictureGoesOnlyWhenANewOneIsDrawn)

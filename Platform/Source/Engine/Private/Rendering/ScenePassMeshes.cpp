@@ -114,6 +114,20 @@ namespace
 		}
 	}
 
+	// What std::ceil gives, but for the sign of a zero, which the callers' casts to integers do not
+	// see. Without rounding instructions in the baseline instruction set the library's ceil is a
+	// call of many steps, and each row of every triangle takes two.
+	FORCEINLINE float CeilOf(float X)
+	{
+		// Beyond 2^23 every float is whole already; no number stays as it is too.
+		if (!(std::fabs(X) < 8388608.f))
+		{
+			return X;
+		}
+		const float Whole = (float)(int32)X;
+		return Whole < X ? Whole + 1.f : Whole;
+	}
+
 	float EdgeX(const FSceneScreenVertex& A, const FSceneScreenVertex& B, float Y)
 	{
 		return A.X + (Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
@@ -163,78 +177,214 @@ namespace
 		T.Middle = V1;
 		T.Bottom = V2;
 		// Pixel centres inside the triangle: a shared edge gives each of its pixels to one side.
-		T.FirstRow = (int32)std::ceil(T.Corner(V0).Y - 0.5f);
-		T.EndRow = (int32)std::ceil(T.Corner(V2).Y - 0.5f);
+		T.FirstRow = (int32)CeilOf(T.Corner(V0).Y - 0.5f);
+		T.EndRow = (int32)CeilOf(T.Corner(V2).Y - 0.5f);
 		return T.FirstRow < T.EndRow;
 	}
 
-	void RasterTriangle(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, FSceneTarget& Target)
+	// One row of a triangle: its first and end pixels, the depth at the first and last of them,
+	// and (for a triangle whose fog changes over it) the fog at those two.
+	struct FTriangleRow
+	{
+		int32 XStart;
+		int32 XEnd;
+		float Q0;
+		float QLast;
+		int32 FogFirst;
+		int32 FogLast;
+	};
+
+	void FillRow(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, int32 Y, const FTriangleRow& Row, FSceneTarget& Target)
+	{
+		const int32 XStart = Row.XStart;
+		const int32 XEnd = Row.XEnd;
+		const float Q0 = Row.Q0;
+		const float DqDx = T.DqDx;
+		const FSceneTriangleShade& Shade = T.Shade;
+		// Depth is linear along the span, so its nearest pixel is at one end.
+		Target.NearestQ = FMath::Max(Target.NearestQ, FMath::Max(Q0, Row.QLast));
+		uint32* Pixels = reinterpret_cast<uint32*>(Target.PixelRow(Y));
+		float* Depth = Target.DepthRow(Y);
+		if (!Shade.bFogged)
+		{
+			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour);
+			return;
+		}
+		// A span at one distance (a floor's row, a wall's row seen square on) takes one fog.
+		if (Row.FogFirst == Row.FogLast)
+		{
+			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, Row.FogFirst));
+			return;
+		}
+		// Otherwise the fog of a piece of the span is that of its middle. The whole pieces' fog is
+		// found a run of them at a time, and neighbours mostly share theirs, so their colour too.
+		int32 LastAmount = -1;
+		uint32 LastColour = 0;
+		int32 Amounts[MaxFogPieces];
+		for (int32 X = XStart; X < XEnd;)
+		{
+			const int32 Whole = FMath::Min((XEnd - X) / FogPieceLength, MaxFogPieces);
+			if (Whole == 0)
+			{
+				const int32 Count = XEnd - X;
+				const float QStart = Q0 + DqDx * (float)(X - XStart);
+				const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
+				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
+				break;
+			}
+			FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts);
+			for (int32 Piece = 0; Piece < Whole; ++Piece, X += FogPieceLength)
+			{
+				if (Amounts[Piece] != LastAmount)
+				{
+					LastAmount = Amounts[Piece];
+					LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
+				}
+				FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour);
+			}
+		}
+	}
+
+	// Row Y of the triangle; false where it fills no pixel.
+	bool SetUpRow(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, int32 Y, FTriangleRow& Row)
 	{
 		const FSceneScreenVertex& A = T.A;
 		const FSceneScreenVertex& V0 = T.Corner(T.Top);
 		const FSceneScreenVertex& V1 = T.Corner(T.Middle);
 		const FSceneScreenVertex& V2 = T.Corner(T.Bottom);
-		const float DqDx = T.DqDx;
-		const float DqDy = T.DqDy;
-		const FSceneTriangleShade& Shade = T.Shade;
+		const float Yc = (float)Y + 0.5f;
+		const float XLong = EdgeX(V0, V2, Yc);
+		const float XShort = Yc < V1.Y ? EdgeX(V0, V1, Yc) : EdgeX(V1, V2, Yc);
+		const float XLeft = FMath::Min(XLong, XShort);
+		const float XRight = FMath::Max(XLong, XShort);
+		Row.XStart = (int32)FMath::Clamp(CeilOf(XLeft - 0.5f), (float)View.X0, (float)View.X1);
+		Row.XEnd = (int32)FMath::Clamp(CeilOf(XRight - 0.5f), (float)View.X0, (float)View.X1);
+		if (Row.XStart >= Row.XEnd)
+		{
+			return false;
+		}
+		Row.Q0 = A.Q + T.DqDx * ((float)Row.XStart + 0.5f - A.X) + T.DqDy * (Yc - A.Y);
+		Row.QLast = Row.Q0 + T.DqDx * (float)(Row.XEnd - Row.XStart - 1);
+		if (T.Shade.bFogged)
+		{
+			Row.FogFirst = Fog.At(Row.Q0);
+			Row.FogLast = Fog.At(Row.QLast);
+		}
+		return true;
+	}
+
+#if defined(__SSE2__)
+	// The lanes of A where Mask is set, of B elsewhere.
+	FORCEINLINE __m128 Select(__m128 Mask, __m128 A, __m128 B)
+	{
+		return _mm_or_ps(_mm_and_ps(Mask, A), _mm_andnot_ps(Mask, B));
+	}
+
+	// CeilOf of each lane.
+	FORCEINLINE __m128 CeilOfFour(__m128 X)
+	{
+		const __m128 Small = _mm_cmplt_ps(_mm_and_ps(X, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))), _mm_set1_ps(8388608.f));
+		const __m128 Whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(X));
+		const __m128 Up = _mm_add_ps(Whole, _mm_set1_ps(1.f));
+		return Select(Small, Select(_mm_cmplt_ps(Whole, X), Up, Whole), X);
+	}
+
+	// FMath::Clamp of each lane, NaN and all.
+	FORCEINLINE __m128 ClampFour(__m128 X, __m128 Low, __m128 High)
+	{
+		return Select(_mm_cmplt_ps(X, Low), Low, Select(_mm_cmplt_ps(X, High), X, High));
+	}
+
+	// FSceneFogTable::At of each lane, the same arithmetic as FogOfPieces.
+	FORCEINLINE void FogOfFour(const FSceneFogTable& Fog, __m128 Q, int32* Out)
+	{
+		const __m128 Distance = _mm_div_ps(_mm_set1_ps(1.f), _mm_max_ps(Q, _mm_set1_ps(1e-12f)));
+		alignas(16) float Index[4];
+		_mm_store_ps(Index, _mm_mul_ps(_mm_sub_ps(Distance, _mm_set1_ps(Fog.Start)), _mm_set1_ps(Fog.Scale)));
+		for (int32 Lane = 0; Lane < 4; ++Lane)
+		{
+			Out[Lane] = Fog.AtIndex(Index[Lane]);
+		}
+	}
+
+	// SetUpRow for rows Y..Y+3, the same arithmetic a lane a row: a row's divisions and roundings
+	// wait on each other, and four rows at once wait on them together. Returns which rows fill a
+	// pixel, a bit each.
+	int32 SetUpFourRows(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, int32 Y, FTriangleRow* Rows)
+	{
+		const FSceneScreenVertex& A = T.A;
+		const FSceneScreenVertex& V0 = T.Corner(T.Top);
+		const FSceneScreenVertex& V1 = T.Corner(T.Middle);
+		const FSceneScreenVertex& V2 = T.Corner(T.Bottom);
+		const __m128 Yc = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(Y), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
+		const auto Edge = [&Yc](const FSceneScreenVertex& From, const FSceneScreenVertex& To)
+		{
+			const __m128 Along = _mm_mul_ps(_mm_sub_ps(Yc, _mm_set1_ps(From.Y)), _mm_set1_ps(To.X - From.X));
+			return _mm_add_ps(_mm_set1_ps(From.X), _mm_div_ps(Along, _mm_set1_ps(To.Y - From.Y)));
+		};
+		const __m128 XLong = Edge(V0, V2);
+		const __m128 XShort = Select(_mm_cmplt_ps(Yc, _mm_set1_ps(V1.Y)), Edge(V0, V1), Edge(V1, V2));
+		const __m128 XLeft = Select(_mm_cmple_ps(XLong, XShort), XLong, XShort);
+		const __m128 XRight = Select(_mm_cmpge_ps(XLong, XShort), XLong, XShort);
+		const __m128 Low = _mm_set1_ps((float)View.X0);
+		const __m128 High = _mm_set1_ps((float)View.X1);
+		const __m128 Half = _mm_set1_ps(0.5f);
+		const __m128i XStart = _mm_cvttps_epi32(ClampFour(CeilOfFour(_mm_sub_ps(XLeft, Half)), Low, High));
+		const __m128i XEnd = _mm_cvttps_epi32(ClampFour(CeilOfFour(_mm_sub_ps(XRight, Half)), Low, High));
+		const __m128 DqDx = _mm_set1_ps(T.DqDx);
+		const __m128 Q0 = _mm_add_ps(_mm_add_ps(_mm_set1_ps(A.Q), _mm_mul_ps(DqDx, _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(XStart), Half), _mm_set1_ps(A.X)))),
+									 _mm_mul_ps(_mm_set1_ps(T.DqDy), _mm_sub_ps(Yc, _mm_set1_ps(A.Y))));
+		const __m128 QLast = _mm_add_ps(Q0, _mm_mul_ps(DqDx, _mm_cvtepi32_ps(_mm_sub_epi32(_mm_sub_epi32(XEnd, XStart), _mm_set1_epi32(1)))));
+		alignas(16) int32 Starts[4];
+		alignas(16) int32 Ends[4];
+		alignas(16) float Firsts[4];
+		alignas(16) float Lasts[4];
+		int32 FogFirsts[4] = {};
+		int32 FogLasts[4] = {};
+		_mm_store_si128(reinterpret_cast<__m128i*>(Starts), XStart);
+		_mm_store_si128(reinterpret_cast<__m128i*>(Ends), XEnd);
+		_mm_store_ps(Firsts, Q0);
+		_mm_store_ps(Lasts, QLast);
+		if (T.Shade.bFogged)
+		{
+			FogOfFour(Fog, Q0, FogFirsts);
+			FogOfFour(Fog, QLast, FogLasts);
+		}
+		int32 Filled = 0;
+		for (int32 Lane = 0; Lane < 4; ++Lane)
+		{
+			Rows[Lane] = {Starts[Lane], Ends[Lane], Firsts[Lane], Lasts[Lane], FogFirsts[Lane], FogLasts[Lane]};
+			Filled |= Starts[Lane] < Ends[Lane] ? 1 << Lane : 0;
+		}
+		return Filled;
+	}
+#endif
+
+	void RasterTriangle(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, FSceneTarget& Target)
+	{
 		const int32 YStart = FMath::Max(View.Y0, T.FirstRow);
 		const int32 YEnd = FMath::Min(View.Y1, T.EndRow);
-		for (int32 Y = YStart; Y < YEnd; ++Y)
+		int32 Y = YStart;
+#if defined(__SSE2__)
+		if (ScenePasses::UseWideKernels())
 		{
-			const float Yc = (float)Y + 0.5f;
-			const float XLong = EdgeX(V0, V2, Yc);
-			const float XShort = Yc < V1.Y ? EdgeX(V0, V1, Yc) : EdgeX(V1, V2, Yc);
-			const float XLeft = FMath::Min(XLong, XShort);
-			const float XRight = FMath::Max(XLong, XShort);
-			const int32 XStart = (int32)FMath::Clamp(std::ceil(XLeft - 0.5f), (float)View.X0, (float)View.X1);
-			const int32 XEnd = (int32)FMath::Clamp(std::ceil(XRight - 0.5f), (float)View.X0, (float)View.X1);
-			if (XStart >= XEnd)
+			FTriangleRow Rows[4];
+			for (; Y + 4 <= YEnd; Y += 4)
 			{
-				continue;
-			}
-			const float Q0 = A.Q + DqDx * ((float)XStart + 0.5f - A.X) + DqDy * (Yc - A.Y);
-			// Depth is linear along the span, so its nearest pixel is at one end.
-			Target.NearestQ = FMath::Max(Target.NearestQ, FMath::Max(Q0, Q0 + DqDx * (float)(XEnd - XStart - 1)));
-			uint32* Pixels = reinterpret_cast<uint32*>(Target.PixelRow(Y));
-			float* Depth = Target.DepthRow(Y);
-			if (!Shade.bFogged)
-			{
-				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour);
-				continue;
-			}
-			// A span at one distance (a floor's row, a wall's row seen square on) takes one fog.
-			const int32 FogFirst = Fog.At(Q0);
-			if (FogFirst == Fog.At(Q0 + DqDx * (float)(XEnd - XStart - 1)))
-			{
-				FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, FogFirst));
-				continue;
-			}
-			// Otherwise the fog of a piece of the span is that of its middle. The whole pieces' fog is
-			// found a run of them at a time, and neighbours mostly share theirs, so their colour too.
-			int32 LastAmount = -1;
-			uint32 LastColour = 0;
-			int32 Amounts[MaxFogPieces];
-			for (int32 X = XStart; X < XEnd;)
-			{
-				const int32 Whole = FMath::Min((XEnd - X) / FogPieceLength, MaxFogPieces);
-				if (Whole == 0)
+				for (int32 Filled = SetUpFourRows(T, Fog, View, Y, Rows); Filled != 0; Filled &= Filled - 1)
 				{
-					const int32 Count = XEnd - X;
-					const float QStart = Q0 + DqDx * (float)(X - XStart);
-					const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
-					FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
-					break;
+					const int32 Lane = __builtin_ctz((uint32)Filled);
+					FillRow(T, Fog, Y + Lane, Rows[Lane], Target);
 				}
-				FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts);
-				for (int32 Piece = 0; Piece < Whole; ++Piece, X += FogPieceLength)
-				{
-					if (Amounts[Piece] != LastAmount)
-					{
-						LastAmount = Amounts[Piece];
-						LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
-					}
-					FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour);
-				}
+			}
+		}
+#endif
+		for (; Y < YEnd; ++Y)
+		{
+			FTriangleRow Row;
+			if (SetUpRow(T, Fog, View, Y, Row))
+			{
+				FillRow(T, Fog, Y, Row, Target);
 			}
 		}
 	}

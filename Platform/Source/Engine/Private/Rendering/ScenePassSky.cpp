@@ -10,17 +10,30 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+// The 512-bit intrinsics start some results from a deliberately undefined register, which this
+// compiler takes for a use of an uninitialised value once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 
 namespace
 {
-	FColor SkyColourAt(const FSceneLighting& Lighting, const FSceneViewSetup& View, float X, float Y)
+	// How far from the horizon's colour towards the zenith's the sky is at a pixel, 0..1.
+	float SkyShareAt(const FSceneViewSetup& View, float X, float Y)
 	{
 		const FVector Ray = View.Forward * View.Focal + View.Right * (X - View.CentreX) - View.Up * (Y - View.CentreY);
 		const float Length = Ray.Size();
 		const float Height = Length > 0.f ? FMath::Clamp(Ray.Z / Length, 0.f, 1.f) : 0.f;
 		// The square root widens the zenith's share, so a view near the horizon still shows the
 		// gradient rather than a band of the horizon's colour.
-		const float Alpha = FMath::Sqrt(Height);
+		return FMath::Sqrt(Height);
+	}
+
+	FColor SkyColourOf(const FSceneLighting& Lighting, float Alpha)
+	{
 		const FLinearColor& H = Lighting.SkyHorizon;
 		const FLinearColor& Z = Lighting.SkyZenith;
 		return FLinearColor(H.R + (Z.R - H.R) * Alpha, H.G + (Z.G - H.G) * Alpha, H.B + (Z.B - H.B) * Alpha, 1.f).ToFColor(true);
@@ -32,6 +45,60 @@ namespace
 		std::memcpy(&Packed, &Colour, sizeof(Packed));
 		return Packed;
 	}
+
+#if defined(__x86_64__)
+	bool HasSixteenWide()
+	{
+		static const bool bHas = []
+		{
+			__builtin_cpu_init();
+			return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
+		}();
+		return bHas;
+	}
+
+	// The loops of a row below, sixteen pixels a store: each returns the pixels it did (a multiple
+	// of sixteen), leaving the rest to the narrower loops. The blend is in whole numbers, so every
+	// pixel is what the narrower loops make of it.
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f")
+	int32 FillRowWide(uint32* Row, int32 Count, uint32 Colour)
+	{
+		const __m512i Fill = _mm512_set1_epi32((int32)Colour);
+		int32 I = 0;
+		for (; I + 16 <= Count; I += 16)
+		{
+			_mm512_storeu_si512(Row + I, Fill);
+		}
+		return I;
+	}
+
+	int32 BlendRowWide(uint32* Row, int32 Count, const int32* Channel, const int32* Delta)
+	{
+		const __m512i Lanes = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+		__m512i B = _mm512_add_epi32(_mm512_set1_epi32(Channel[0]), _mm512_mullo_epi32(_mm512_set1_epi32(Delta[0]), Lanes));
+		__m512i G = _mm512_add_epi32(_mm512_set1_epi32(Channel[1]), _mm512_mullo_epi32(_mm512_set1_epi32(Delta[1]), Lanes));
+		__m512i R = _mm512_add_epi32(_mm512_set1_epi32(Channel[2]), _mm512_mullo_epi32(_mm512_set1_epi32(Delta[2]), Lanes));
+		const __m512i StepB = _mm512_set1_epi32(Delta[0] * 16);
+		const __m512i StepG = _mm512_set1_epi32(Delta[1] * 16);
+		const __m512i StepR = _mm512_set1_epi32(Delta[2] * 16);
+		const __m512i Alpha = _mm512_set1_epi32((int32)0xff000000u);
+		const __m512i RedMask = _mm512_set1_epi32(0x00ff0000);
+		const __m512i GreenMask = _mm512_set1_epi32(0x0000ff00);
+		int32 I = 0;
+		for (; I + 16 <= Count; I += 16)
+		{
+			const __m512i Pixels = _mm512_or_si512(_mm512_or_si512(Alpha, _mm512_and_si512(R, RedMask)),
+												   _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(G, 8), GreenMask), _mm512_srli_epi32(B, 16)));
+			_mm512_storeu_si512(Row + I, Pixels);
+			B = _mm512_add_epi32(B, StepB);
+			G = _mm512_add_epi32(G, StepG);
+			R = _mm512_add_epi32(R, StepR);
+		}
+		return I;
+	}
+#pragma GCC pop_options
+#endif
 }
 
 void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target)
@@ -46,18 +113,31 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 		return;
 	}
 	const bool bBlack = Lighting.IsSkyBlack();
+#if defined(__x86_64__)
+	const bool bWide = ScenePasses::UseWideKernels() && HasSixteenWide();
+#endif
+	// Every row below the horizon is of its colour: encoded once, not twice a row.
+	const uint32 Horizon = bBlack ? 0xff000000u : Pack(SkyColourOf(Lighting, 0.f));
+	const auto ColourAt = [&](float Alpha)
+	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : Pack(SkyColourOf(Lighting, Alpha))); };
 	for (int32 Y = Y0; Y < Y1; ++Y)
 	{
 		float* Depth = Target.DepthRow(Y) + X0;
 		std::memset(Depth, 0, sizeof(float) * Count);
 		uint32* Row = reinterpret_cast<uint32*>(Target.PixelRow(Y) + X0);
-		const uint32 Left = bBlack ? 0xff000000u : Pack(SkyColourAt(Lighting, View, (float)X0 + 0.5f, (float)Y + 0.5f));
-		const uint32 Right = bBlack ? Left : Pack(SkyColourAt(Lighting, View, (float)X1 - 0.5f, (float)Y + 0.5f));
+		const uint32 Left = ColourAt(SkyShareAt(View, (float)X0 + 0.5f, (float)Y + 0.5f));
+		const uint32 Right = bBlack ? Left : ColourAt(SkyShareAt(View, (float)X1 - 0.5f, (float)Y + 0.5f));
 		if (Left == Right || Count == 1)
 		{
 			// Most rows of a level's sky are of one colour (all below the horizon), and the
 			// compiler leaves a plain loop a pixel at a time.
 			int32 I = 0;
+#if defined(__x86_64__)
+			if (bWide)
+			{
+				I = FillRowWide(Row, Count, Left);
+			}
+#endif
 #if defined(__SSE2__)
 			const __m128i Fill = _mm_set1_epi32((int32)Left);
 			for (; I + 4 <= Count; I += 4)
@@ -85,10 +165,16 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 		// In 16.16 the whole part of red is already in red's place, and green's and blue's are a
 		// shift away, so a pixel is three masks and an or.
 		int32 I = 0;
+#if defined(__x86_64__)
+		if (bWide)
+		{
+			I = BlendRowWide(Row, Count, Channel, Delta);
+		}
+#endif
 #if defined(__SSE2__)
-		__m128i B = _mm_add_epi32(_mm_set1_epi32(Channel[0]), _mm_set_epi32(Delta[0] * 3, Delta[0] * 2, Delta[0], 0));
-		__m128i G = _mm_add_epi32(_mm_set1_epi32(Channel[1]), _mm_set_epi32(Delta[1] * 3, Delta[1] * 2, Delta[1], 0));
-		__m128i R = _mm_add_epi32(_mm_set1_epi32(Channel[2]), _mm_set_epi32(Delta[2] * 3, Delta[2] * 2, Delta[2], 0));
+		__m128i B = _mm_add_epi32(_mm_set1_epi32(Channel[0] + Delta[0] * I), _mm_set_epi32(Delta[0] * 3, Delta[0] * 2, Delta[0], 0));
+		__m128i G = _mm_add_epi32(_mm_set1_epi32(Channel[1] + Delta[1] * I), _mm_set_epi32(Delta[1] * 3, Delta[1] * 2, Delta[1], 0));
+		__m128i R = _mm_add_epi32(_mm_set1_epi32(Channel[2] + Delta[2] * I), _mm_set_epi32(Delta[2] * 3, Delta[2] * 2, Delta[2], 0));
 		const __m128i StepB = _mm_set1_epi32(Delta[0] * 4);
 		const __m128i StepG = _mm_set1_epi32(Delta[1] * 4);
 		const __m128i StepR = _mm_set1_epi32(Delta[2] * 4);

@@ -176,6 +176,9 @@ struct FSceneMeshScratch
 namespace ScenePasses
 {
 	uint64 Mix(uint64 Seed, uint64 Value);
+	// Whether the passes may run loops wider than the baseline instruction set's (see
+	// FSceneRenderer::SetWideKernels).
+	bool UseWideKernels();
 	uint64 MixFloat(uint64 Seed, float Value);
 
 	// Stage 1: the visible meshes, the sun and the air of the world's levels.
@@ -206,6 +209,11 @@ struct FSceneRenderState
 	// Where a band draws its rows, when the picture notes what it changed: the rows go into the
 	// picture only where they differ from it.
 	TArray<FColor> BandPixels[MaxBands];
+	TArray<uint32> BandBlockColours[MaxBands];
+	// For each block of the picture's rows, the one colour all its pixels have, or 0 where that is
+	// not known; it holds only while pictures note their changes one after another.
+	TArray<uint32> BlockColours;
+	bool bBlockColoursHold = false;
 	int32 BandTriangles[MaxBands] = {};
 	float BandNearestQ[MaxBands] = {};
 	// The views the picture was drawn from, and the nearest point each of them showed.

@@ -5,9 +5,16 @@
 #include "Async/ParallelFor.h"
 #include "Rendering/ScenePasses.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -17,49 +24,225 @@ namespace
 
 	float GDefaultMotionTolerance = 0.f;
 
-	// Rows [Y0, Y1) of columns [X0, X1), drawn into Rows (whole rows of the picture's width from
-	// Y0 on), go into the picture where they differ from it, and each block of a row that did has
-	// its bit set in Changed (WordsPerRow words a row).
-	void CommitChangedRows(const FColor* Rows, FColor* Picture, int32 Width, int32 X0, int32 X1, int32 Y0, int32 Y1, uint64* Changed, int32 WordsPerRow)
+	// What a commit of rows drawn into scratch works on: rows [Y0, Y1), drawn into Rows (whole rows
+	// of the picture's width from Y0 on), go into the picture where they differ from it, and each
+	// block of a row that did has its bit set in Changed (WordsPerRow words a row). Colours holds,
+	// for each block of the picture (BlocksPerRow a row), the one colour all its pixels have, or 0
+	// where that is not known: most blocks of a level's picture are of one colour (sky, floor, flat
+	// faces), and a block drawn in one colour is told from the last one by that word alone. A
+	// picture's pixels are opaque, so no block of one colour has 0 for it. Drawn holds a word a
+	// block of the rows for the colours of what was drawn.
+	struct FCommit
 	{
-		constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
-		for (int32 Y = Y0; Y < Y1; ++Y)
+		const FColor* Rows;
+		FColor* Picture;
+		int32 Width;
+		int32 Height;
+		int32 Y0;
+		int32 Y1;
+		uint64* Changed;
+		int32 WordsPerRow;
+		uint32* Colours;
+		int32 BlocksPerRow;
+		uint32* Drawn;
+
+		const FColor* From(int32 Y) const { return Rows + (int64)(Y - Y0) * Width; }
+		FColor* To(int32 Y) const { return Picture + (int64)Y * Width; }
+		uint32* Kept(int32 Y) const { return Colours + (int64)Y * BlocksPerRow; }
+		uint32* Now(int32 Y) const { return Drawn + (int64)(Y - Y0) * BlocksPerRow; }
+		uint64* Words(int32 Y) const { return Changed + (int64)Y * WordsPerRow; }
+		void Mark(int32 Y, int32 B) const { Words(Y)[B / 64] |= 1ull << (B % 64); }
+	};
+
+	constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
+	static_assert(Block == 16, "a block is sixteen pixels, a line of memory");
+
+	// Columns [XA, XB) of a row, inside one block but not all of it (a view's edge cuts it): the
+	// block's colour is not known after.
+	void CommitPart(const FCommit& C, int32 Y, int32 XA, int32 XB)
+	{
+		const SIZE_T Bytes = sizeof(FColor) * (SIZE_T)(XB - XA);
+		C.Kept(Y)[XA / Block] = 0u;
+		if (std::memcmp(C.From(Y) + XA, C.To(Y) + XA, Bytes) != 0)
 		{
-			const FColor* From = Rows + (int64)(Y - Y0) * Width;
-			FColor* To = Picture + (int64)Y * Width;
-			uint64* Words = Changed + (int64)Y * WordsPerRow;
-			for (int32 X = X0; X < X1;)
+			std::memcpy(static_cast<void*>(C.To(Y) + XA), C.From(Y) + XA, Bytes);
+			C.Mark(Y, XA / Block);
+		}
+	}
+
+	// Whole blocks [B0, B1) of every row. The last picture left the caches long ago, and the few
+	// blocks whose pixels are read or written are scattered over it, so a pass of one miss after
+	// another would wait on each: the colours of the rows drawn are found first, and the lines of
+	// the picture that will be needed asked for all together, before any is touched.
+	void CommitBlocks(const FCommit& C, int32 B0, int32 B1)
+	{
+		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
+		{
+			const FColor* From = C.From(Y);
+			const FColor* To = C.To(Y);
+			const uint32* Kept = C.Kept(Y);
+			uint32* Now = C.Now(Y);
+			for (int32 B = B0; B < B1; ++B)
 			{
-				const int32 End = FMath::Min(X1, (X / Block + 1) * Block);
-				const SIZE_T Bytes = sizeof(FColor) * (SIZE_T)(End - X);
-				bool bDiffers;
-				if (End - X == Block)
+				const FColor* Pixels = From + B * Block;
+				uint32 First;
+				std::memcpy(&First, Pixels, sizeof(First));
+				bool bOneColour;
+#if defined(__SSE2__)
+				const __m128i Fill = _mm_set1_epi32((int32)First);
+				const __m128i* Vectors = reinterpret_cast<const __m128i*>(Pixels);
+				const __m128i Same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(Vectors), Fill), _mm_cmpeq_epi32(_mm_loadu_si128(Vectors + 1), Fill)),
+												   _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(Vectors + 2), Fill), _mm_cmpeq_epi32(_mm_loadu_si128(Vectors + 3), Fill)));
+				bOneColour = _mm_movemask_epi8(Same) == 0xffff;
+#else
+				bOneColour = true;
+				for (int32 I = 1; I < Block; ++I)
 				{
-					// The last picture left the caches long ago: its lines are asked for a few
-					// kilobytes ahead, and the rows just drawn are near at hand.
-					__builtin_prefetch(To + X + 2048, 0, 3);
-					// Eight words each, which the compiler compares a register at a time.
-					uint64 Drawn[Block / 2];
-					uint64 Kept[Block / 2];
-					std::memcpy(Drawn, From + X, sizeof(Drawn));
-					std::memcpy(Kept, To + X, sizeof(Kept));
-					uint64 Differs = 0;
-					for (int32 Word = 0; Word < Block / 2; ++Word)
-					{
-						Differs |= Drawn[Word] ^ Kept[Word];
-					}
-					bDiffers = Differs != 0;
+					uint32 Word;
+					std::memcpy(&Word, Pixels + I, sizeof(Word));
+					bOneColour = bOneColour && Word == First;
 				}
-				else
+#endif
+				Now[B] = bOneColour ? First : 0u;
+				if (Kept[B] == 0u || Kept[B] != Now[B])
 				{
-					bDiffers = std::memcmp(From + X, To + X, Bytes) != 0;
+					// Read to compare, or written: either way the line is needed.
+					__builtin_prefetch(To + B * Block, 1, 3);
 				}
+			}
+		}
+		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
+		{
+			const FColor* From = C.From(Y);
+			FColor* To = C.To(Y);
+			uint32* Kept = C.Kept(Y);
+			const uint32* Now = C.Now(Y);
+			for (int32 B = B0; B < B1; ++B)
+			{
+				const int32 X = B * Block;
+				const bool bDiffers = Kept[B] != 0u ? Kept[B] != Now[B] : std::memcmp(From + X, To + X, sizeof(FColor) * Block) != 0;
+				Kept[B] = Now[B];
 				if (bDiffers)
 				{
-					std::memcpy(static_cast<void*>(To + X), From + X, Bytes);
-					Words[X / Block / 64] |= 1ull << ((X / Block) % 64);
+					std::memcpy(static_cast<void*>(To + X), From + X, sizeof(FColor) * Block);
+					C.Mark(Y, B);
 				}
-				X = End;
+			}
+		}
+	}
+
+#if defined(__x86_64__)
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
+	// Of the sixteen blocks from B on (those before B1), a bit each: those whose colour is not known
+	// or is not the one drawn.
+	FORCEINLINE uint32 NeededBlocks(const uint32* Kept, const uint32* Now, int32 B, int32 B1)
+	{
+		const __mmask16 Lanes = (__mmask16)(B1 - B >= 16 ? 0xffffu : (1u << (B1 - B)) - 1u);
+		const __m512i K = _mm512_maskz_loadu_epi32(Lanes, Kept + B);
+		const __m512i N = _mm512_maskz_loadu_epi32(Lanes, Now + B);
+		return (uint32)(_mm512_mask_cmpeq_epi32_mask(Lanes, K, _mm512_setzero_si512()) | _mm512_mask_cmpneq_epi32_mask(Lanes, K, N));
+	}
+
+	// The same, a block a register: the blocks that need their lines are found sixteen at a time
+	// from the two rows of colours, and only those are visited.
+	void CommitBlocksWide(const FCommit& C, int32 B0, int32 B1)
+	{
+		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
+		{
+			const FColor* From = C.From(Y);
+			const FColor* To = C.To(Y);
+			const uint32* Kept = C.Kept(Y);
+			uint32* Now = C.Now(Y);
+			for (int32 B = B0; B < B1; ++B)
+			{
+				uint32 First;
+				std::memcpy(&First, From + B * Block, sizeof(First));
+				Now[B] = _mm512_cmpneq_epi32_mask(_mm512_loadu_si512(From + B * Block), _mm512_set1_epi32((int32)First)) == 0 ? First : 0u;
+			}
+			for (int32 B = B0; B < B1; B += 16)
+			{
+				for (uint32 Bits = NeededBlocks(Kept, Now, B, B1); Bits != 0; Bits &= Bits - 1)
+				{
+					__builtin_prefetch(To + (B + __builtin_ctz(Bits)) * Block, 1, 3);
+				}
+			}
+		}
+		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
+		{
+			const FColor* From = C.From(Y);
+			FColor* To = C.To(Y);
+			uint32* Kept = C.Kept(Y);
+			const uint32* Now = C.Now(Y);
+			for (int32 First = B0; First < B1; First += 16)
+			{
+				for (uint32 Bits = NeededBlocks(Kept, Now, First, B1); Bits != 0; Bits &= Bits - 1)
+				{
+					const int32 B = First + __builtin_ctz(Bits);
+					const __m512i Drawn = _mm512_loadu_si512(From + B * Block);
+					const bool bDiffers = Kept[B] != 0u || _mm512_cmpneq_epi32_mask(Drawn, _mm512_loadu_si512(To + B * Block)) != 0;
+					Kept[B] = Now[B];
+					if (bDiffers)
+					{
+						_mm512_storeu_si512(To + B * Block, Drawn);
+						C.Mark(Y, B);
+					}
+				}
+			}
+		}
+	}
+#pragma GCC pop_options
+
+	bool HasWideCommit()
+	{
+		static const bool bHas = []
+		{
+			__builtin_cpu_init();
+			return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+		}();
+		return bHas;
+	}
+#endif
+
+	std::atomic<bool> GWideKernels{true};
+
+	// Columns [X0, X1) of the rows: the whole blocks together, then any cut by the view's edges.
+	void CommitChangedRows(const FCommit& C, int32 X0, int32 X1)
+	{
+		if (X1 <= X0)
+		{
+			return;
+		}
+		const int32 FirstWhole = (X0 + Block - 1) / Block;
+		const int32 EndWhole = X1 / Block;
+		// The colours of the next rows' blocks come in while those rows are drawn.
+		for (int32 Y = C.Y1; Y < FMath::Min(C.Height, 2 * C.Y1 - C.Y0); ++Y)
+		{
+			const uint32* Kept = C.Kept(Y);
+			for (int32 B = FirstWhole; B < EndWhole; B += 64 / (int32)sizeof(uint32))
+			{
+				__builtin_prefetch(Kept + B, 0, 3);
+			}
+		}
+		if (FirstWhole < EndWhole)
+		{
+#if defined(__x86_64__)
+			ScenePasses::UseWideKernels() && HasWideCommit() ? CommitBlocksWide(C, FirstWhole, EndWhole) : CommitBlocks(C, FirstWhole, EndWhole);
+#else
+			CommitBlocks(C, FirstWhole, EndWhole);
+#endif
+		}
+		const int32 HeadEnd = FMath::Min(X1, FirstWhole * Block);
+		const int32 TailStart = FMath::Max(HeadEnd, EndWhole * Block);
+		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
+		{
+			if (X0 < HeadEnd)
+			{
+				CommitPart(C, Y, X0, HeadEnd);
+			}
+			if (TailStart < X1)
+			{
+				CommitPart(C, Y, TailStart, X1);
 			}
 		}
 	}
@@ -89,6 +272,16 @@ namespace
 		const float Pixels = Turn * 1.01f * (Focal + Reach * Reach / Focal) + NearestQ * (Focal * Sideways + Reach * Along);
 		return FMath::IsFinite(Pixels) ? Pixels : FLT_MAX;
 	}
+}
+
+void FSceneRenderer::SetWideKernels(bool bIn)
+{
+	GWideKernels.store(bIn, std::memory_order_relaxed);
+}
+
+bool ScenePasses::UseWideKernels()
+{
+	return GWideKernels.load(std::memory_order_relaxed);
 }
 
 void FSceneRenderer::SetDefaultMotionTolerance(float Pixels)
@@ -213,17 +406,26 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	// Pixels no view covers are made black before the views are drawn, which a comparison with the
 	// last picture would not see.
 	const bool bNoteChanges = bTracksChanges && bHoldsLastPicture && Covered >= NumPixels;
+	const int32 BlocksPerRow = (Width + ChangeBlockPixels - 1) / ChangeBlockPixels;
 	if (bNoteChanges)
 	{
 		ChangeWordsPerRow = (Width + ChangeBlockPixels * 64 - 1) / (ChangeBlockPixels * 64);
 		ChangedBlocks.SetNumUninitialized(ChangeWordsPerRow * Height, false);
 		std::memset(ChangedBlocks.GetData(), 0, sizeof(uint64) * (SIZE_T)ChangedBlocks.Num());
+		if (!State->bBlockColoursHold || State->BlockColours.Num() != BlocksPerRow * Height)
+		{
+			State->BlockColours.SetNumUninitialized(BlocksPerRow * Height, false);
+			std::memset(State->BlockColours.GetData(), 0, sizeof(uint32) * (SIZE_T)State->BlockColours.Num());
+		}
 	}
 	else
 	{
 		ChangedBlocks.Empty();
 		ChangeWordsPerRow = 0;
+		State->BlockColours.Empty();
 	}
+	// Only a picture that notes its changes keeps the colours of its blocks up to date.
+	State->bBlockColoursHold = bNoteChanges;
 	if (Covered < NumPixels)
 	{
 		std::memset(static_cast<void*>(Pixels.GetData()), 0, sizeof(FColor) * NumPixels);
@@ -246,6 +448,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 				const int32 BandY0 = Top + (int32)((int64)Rows * Band / Bands);
 				const int32 BandY1 = Top + (int32)((int64)Rows * (Band + 1) / Bands);
 				TArray<float>& Depth = State->BandDepth[Band];
+				TArray<uint32>& BandColours = State->BandBlockColours[Band];
 				Depth.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
 				FSceneTarget Target;
 				Target.Pixels = Pixels.GetData();
@@ -254,6 +457,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					TArray<FColor>& Rows = State->BandPixels[Band];
 					Rows.SetNumUninitialized(FSceneRenderState::DepthRows * Width, false);
 					Target.Pixels = Rows.GetData();
+					BandColours.SetNumUninitialized(FSceneRenderState::DepthRows * BlocksPerRow, false);
 				}
 				Target.Depth = Depth.GetData();
 				Target.Width = Width;
@@ -273,8 +477,9 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					ScenePasses::DrawMeshes(Meshes, Part, Target);
 					if (bNoteChanges)
 					{
-						CommitChangedRows(Target.Pixels, Pixels.GetData(), Width, FMath::Clamp(Setup.X0, 0, Width), FMath::Clamp(Setup.X1, 0, Width), Part.Y0, Part.Y1,
-										  ChangedBlocks.GetData(), ChangeWordsPerRow);
+						const FCommit Commit{Target.Pixels, Pixels.GetData(), Width, Height, Part.Y0, Part.Y1, ChangedBlocks.GetData(), ChangeWordsPerRow, State->BlockColours.GetData(),
+											 BlocksPerRow, BandColours.GetData()};
+						CommitChangedRows(Commit, FMath::Clamp(Setup.X0, 0, Width), FMath::Clamp(Setup.X1, 0, Width));
 					}
 				}
 				State->BandNearestQ[Band] = Target.NearestQ; },
@@ -309,8 +514,14 @@ void FSceneRenderer::ReleaseMemory()
 	{
 		Rows.Empty();
 	}
+	for (TArray<uint32>& Colours : State->BandBlockColours)
+	{
+		Colours.Empty();
+	}
 	ChangedBlocks.Empty();
 	bChangesKnown = false;
+	State->BlockColours.Empty();
+	State->bBlockColoursHold = false;
 	State->Actors.Empty();
 	State->Scene.Meshes.Empty();
 	bValid = false;

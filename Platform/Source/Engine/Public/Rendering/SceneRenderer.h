@@ -82,6 +82,10 @@ public:
 	// changed; GetChangeWordsPerRow() words a row. Only while HasChanges().
 	const uint64* GetChangedBlocks(int32 Y) const { return ChangedBlocks.GetData() + (int64)Y * ChangeWordsPerRow; }
 	int32 GetChangeWordsPerRow() const { return ChangeWordsPerRow; }
+	// Whether pictures and their notes are made by the widest loops the processor has (the
+	// default) or by the plain ones. Both give the same pixels and note the same blocks; this is
+	// for checking that they do.
+	static void SetWideKernels(bool bIn);
 
 private:
 	TUniquePtr<FSceneRenderState> State;

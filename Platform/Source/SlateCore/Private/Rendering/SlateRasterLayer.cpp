@@ -410,14 +410,20 @@ namespace
 			const __m512i Byte = _mm512_set1_epi32(255);
 			const __m512i AlphaWord = _mm512_set1_epi32((int)0xff000000u);
 			int32 I = 0;
+			// A run a few blocks long, as most of a picture laid only where it changed are, has its
+			// lines asked for by the caller: hints past its end would fetch lines nobody reads.
+			const bool bAskAhead = Count > 512;
 			for (; I + 16 <= Count; I += 16)
 			{
 				// The picture comes fresh from other cores and the layer and window image have left
 				// the caches since the last picture: asked for two kilobytes ahead, their lines are
-				// in when the loop gets there. A hint past the row's end costs nothing.
-				_mm_prefetch(reinterpret_cast<const char*>(Over + I + 512), _MM_HINT_T0);
-				_mm_prefetch(reinterpret_cast<const char*>(Under + I + 512), _MM_HINT_T0);
-				_mm_prefetch(reinterpret_cast<const char*>(Out + I + 512), _MM_HINT_T0);
+				// in when the loop gets there.
+				if (bAskAhead)
+				{
+					_mm_prefetch(reinterpret_cast<const char*>(Over + I + 512), _MM_HINT_T0);
+					_mm_prefetch(reinterpret_cast<const char*>(Under + I + 512), _MM_HINT_T0);
+					_mm_prefetch(reinterpret_cast<const char*>(Out + I + 512), _MM_HINT_T0);
+				}
 				const __m512i Lw = _mm512_loadu_si512(Over + I);
 				const __m512i Pw = _mm512_loadu_si512(Under + I);
 				const __mmask16 Bare = _mm512_cmpeq_epi32_mask(Lw, _mm512_setzero_si512());
@@ -492,6 +498,36 @@ namespace
 		{
 			const FKernel K(T);
 			const bool bOutApart = Out != Picture && Out != Layer;
+			// Runs a few blocks long, scattered over buffers that left the caches: waiting on each
+			// row's lines in turn would leave the loop waiting most of the time, so the lines of
+			// the row some rows on (through the rectangles, in the order they are laid) are asked
+			// for as each row is laid.
+			constexpr int32 RowsAhead = 16;
+			int32 AheadIndex = 0;
+			int32 AheadY = NumRects > 0 ? Rects[0].Y0 : 0;
+			const auto AskAhead = [&]()
+			{
+				if (AheadIndex >= NumRects)
+				{
+					return;
+				}
+				const FSlatePixelRect& Coming = Rects[AheadIndex];
+				const int64 Ahead = (int64)AheadY * Width + Coming.X0;
+				for (int32 Line = 0; Line < FMath::Min(Coming.X1 - Coming.X0, 128); Line += 16)
+				{
+					_mm_prefetch(reinterpret_cast<const char*>(Picture + Ahead + Line), _MM_HINT_T0);
+					_mm_prefetch(reinterpret_cast<const char*>(Layer + Ahead + Line), _MM_HINT_T0);
+					_mm_prefetch(reinterpret_cast<const char*>(Out + Ahead + Line), _MM_HINT_T0);
+				}
+				if (++AheadY >= Coming.Y1 && ++AheadIndex < NumRects)
+				{
+					AheadY = Rects[AheadIndex].Y0;
+				}
+			};
+			for (int32 Row = 0; Row < RowsAhead; ++Row)
+			{
+				AskAhead();
+			}
 			for (int32 Index = 0; Index < NumRects; ++Index)
 			{
 				const FSlatePixelRect& Rect = Rects[Index];
@@ -499,16 +535,7 @@ namespace
 				for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
 				{
 					const int64 Start = (int64)Y * Width + Rect.X0;
-					// Runs a few blocks long, scattered over buffers that left the caches: the next
-					// row's (or the next rectangle's) lines are asked for while this one is laid.
-					const FSlatePixelRect& Coming = Y + 1 < Rect.Y1 || Index + 1 == NumRects ? Rect : Rects[Index + 1];
-					const int64 Ahead = Y + 1 < Rect.Y1 ? Start + Width : (int64)Coming.Y0 * Width + Coming.X0;
-					for (int32 Line = 0; Line < FMath::Min(Coming.X1 - Coming.X0, 128); Line += 16)
-					{
-						_mm_prefetch(reinterpret_cast<const char*>(Picture + Ahead + Line), _MM_HINT_T0);
-						_mm_prefetch(reinterpret_cast<const char*>(Layer + Ahead + Line), _MM_HINT_T0);
-						_mm_prefetch(reinterpret_cast<const char*>(Out + Ahead + Line), _MM_HINT_T0);
-					}
+					AskAhead();
 					const uint32* Under = reinterpret_cast<const uint32*>(Picture + Start);
 					const uint32* Over = reinterpret_cast<const uint32*>(Layer + Start);
 					uint32* Row = reinterpret_cast<uint32*>(Out + Start);
