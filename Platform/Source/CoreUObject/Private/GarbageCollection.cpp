@@ -85,40 +85,24 @@ namespace
 	{
 	public:
 		FMarkingCollector(std::vector<uint8>& InReachable, std::vector<uint8>& InCondemned, std::vector<UObject*>& InPending)
-			: Reachable(InReachable), Pending(InPending), Condemned(InCondemned)
+			: Reachable(InReachable), Live(FUObjectInternals::LiveObjects()), Pending(InPending), Condemned(InCondemned)
 		{
 			Condemned.assign(Reachable.size(), Unknown);
 			Pending.clear();
+			// Neither list changes size while marking: an object made meanwhile lies past both.
+			ReachableData = Reachable.data();
+			CondemnedData = Condemned.data();
+			NumSlots = Reachable.size();
 		}
 
 		void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override { Visit(Object); }
 
 		void Visit(UObject*& Object)
 		{
-			if (Object == nullptr)
+			if (Object != nullptr)
 			{
-				return;
+				VisitHashed(Object, FLiveObjectTable::HashOf(Object));
 			}
-			// Found by its address alone: a reference that outlived its object points at freed
-			// memory, which is never read to find out.
-			const int32 Index = FUObjectInternals::FindLiveIndex(Object);
-			if (Index == INDEX_NONE)
-			{
-				// A reflected pointer to memory that is no object: never follow it.
-				Object = nullptr;
-				return;
-			}
-			if ((size_t)Index < Reachable.size() && Reachable[(size_t)Index] && Condemned[(size_t)Index] == No)
-			{
-				// Most references lead to an object marked already: nothing of it is read.
-				return;
-			}
-			if (IsCondemned(Object, Index))
-			{
-				Object = nullptr;
-				return;
-			}
-			Mark(Object, Index);
 		}
 
 		// Visits Reference once its table entry has had time to arrive. The reference must stay
@@ -129,7 +113,8 @@ namespace
 			{
 				return;
 			}
-			FUObjectInternals::LiveObjects().Prefetch(Reference);
+			const uint64 Hash = FLiveObjectTable::HashOf(Reference);
+			Live.PrefetchHashed(Hash);
 			// Not a read: a reference that outlived its object only asks for a line it never uses.
 			TalmerObjects::PrefetchLine(Reference);
 			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Reference) + sizeof(UObject) - 1);
@@ -137,17 +122,19 @@ namespace
 			{
 				VisitOldestWaiting();
 			}
-			Waiting[(FirstWaiting + NumWaiting) % WaitingCapacity] = &Reference;
+			FWaiting& Slot = Waiting[(FirstWaiting + NumWaiting) % WaitingCapacity];
+			Slot.Reference = &Reference;
+			Slot.Hash = Hash;
 			++NumWaiting;
 		}
 
 		bool HasWaiting() const { return NumWaiting > 0; }
 		void VisitOldestWaiting()
 		{
-			UObject** Reference = Waiting[FirstWaiting];
+			const FWaiting Oldest = Waiting[FirstWaiting];
 			FirstWaiting = (FirstWaiting + 1) % WaitingCapacity;
 			--NumWaiting;
-			Visit(*Reference);
+			VisitHashed(*Oldest.Reference, Oldest.Hash);
 		}
 
 		// The next marked object whose references are still to be visited, or null when there is none.
@@ -176,11 +163,11 @@ namespace
 		bool IsCondemned(const UObject* Object) { return IsCondemned(Object, FUObjectInternals::GetIndex(Object)); }
 		bool IsCondemned(const UObject* Object, int32 Index)
 		{
-			if (Index == INDEX_NONE || (size_t)Index >= Condemned.size())
+			if ((size_t)Index >= NumSlots)
 			{
 				return Object->IsPendingKill() && !Object->IsRooted();
 			}
-			uint8& State = Condemned[(size_t)Index];
+			uint8& State = CondemnedData[(size_t)Index];
 			if (State == Unknown)
 			{
 				const UObject* Outer = Object->GetOuter();
@@ -192,12 +179,13 @@ namespace
 		void Mark(UObject* Object) { Mark(Object, FUObjectInternals::GetIndex(Object)); }
 		void Mark(UObject* Object, int32 Index)
 		{
-			// An object made during the collection is past the marks and is not swept either.
-			if (Index == INDEX_NONE || (size_t)Index >= Reachable.size() || Reachable[(size_t)Index])
+			// An object made during the collection is past the marks and is not swept either
+			// (INDEX_NONE, as a size_t, is past them too).
+			if ((size_t)Index >= NumSlots || ReachableData[(size_t)Index])
 			{
 				return;
 			}
-			Reachable[(size_t)Index] = 1;
+			ReachableData[(size_t)Index] = 1;
 			Pending.push_back(Object);
 		}
 
@@ -210,12 +198,48 @@ namespace
 			No,
 			Yes,
 		};
+
+		// Object is not null, and Hash is the live-object table's hash of it.
+		void VisitHashed(UObject*& Object, uint64 Hash)
+		{
+			// Found by its address alone: a reference that outlived its object points at freed
+			// memory, which is never read to find out.
+			const int32* Found = Live.FindHashed(Object, Hash);
+			if (Found == nullptr)
+			{
+				// A reflected pointer to memory that is no object: never follow it.
+				Object = nullptr;
+				return;
+			}
+			const size_t Index = (size_t)*Found;
+			if (Index < NumSlots && ReachableData[Index] && CondemnedData[Index] == No)
+			{
+				// Most references lead to an object marked already: nothing of it is read.
+				return;
+			}
+			if (IsCondemned(Object, *Found))
+			{
+				Object = nullptr;
+				return;
+			}
+			Mark(Object, *Found);
+		}
+
+		FLiveObjectTable& Live;
 		std::vector<UObject*>& Pending;
 		size_t NextToVisit = 0;
 		std::vector<uint8>& Condemned;
+		uint8* ReachableData = nullptr;
+		uint8* CondemnedData = nullptr;
+		size_t NumSlots = 0;
 		// Enough lookups in flight to cover a miss's latency with the work between them.
 		static constexpr size_t WaitingCapacity = 32;
-		UObject** Waiting[WaitingCapacity] = {};
+		struct FWaiting
+		{
+			UObject** Reference = nullptr;
+			uint64 Hash = 0;
+		};
+		FWaiting Waiting[WaitingCapacity] = {};
 		size_t FirstWaiting = 0;
 		size_t NumWaiting = 0;
 	};
@@ -289,31 +313,45 @@ namespace
 		}
 		return nullptr;
 	}
-	const FClassPlan& PlanFor(UClass* Class, FCollectionScratch& Scratch)
+	// The plan of a class met for the first time in this collection.
+	[[gnu::noinline]] FClassPlan PlanForNewClass(UClass* Class, FCollectionScratch& Scratch)
 	{
 		const int32 Index = FUObjectInternals::GetIndex(Class);
 		int32* Slot = Index >= 0 && (size_t)Index < Scratch.PlanOfClass.size() ? &Scratch.PlanOfClass[(size_t)Index] : nullptr;
-		if (Slot && *Slot != INDEX_NONE)
-		{
-			return Scratch.Plans[(size_t)*Slot];
-		}
 		FClassPlan Plan;
 		Plan.FirstReference = (int32)Scratch.PlanReferences.size();
 		PlanReferences(Class, 0, Scratch.PlanReferences);
 		Plan.NumReferences = (int32)Scratch.PlanReferences.size() - Plan.FirstReference;
 		Plan.AddReferences = FindAddReferencedObjects(Class);
-		Plan.bIsClass = Class->IsChildOf(UClass::StaticClass());
-		if (Slot == nullptr)
+		// The base's own adds nothing: most classes are not called for each instance.
+		if (Plan.AddReferences == &UObject::AddReferencedObjects)
 		{
-			// A class made during the collection (by a referencer) has no slot; it is planned
-			// again at each instance, which only costs the walk.
-			static FClassPlan Unindexed;
-			Unindexed = Plan;
-			return Unindexed;
+			Plan.AddReferences = nullptr;
 		}
-		*Slot = (int32)Scratch.Plans.size();
-		Scratch.Plans.push_back(Plan);
-		return Scratch.Plans.back();
+		Plan.bIsClass = Class->IsChildOf(UClass::StaticClass());
+		// A class made during the collection (by a referencer) has no slot; it is planned again at
+		// each instance, which only costs the walk.
+		if (Slot != nullptr)
+		{
+			*Slot = (int32)Scratch.Plans.size();
+			Scratch.Plans.push_back(Plan);
+		}
+		return Plan;
+	}
+
+	// Asked twice for each object the collection visits, so the usual answer is a couple of reads.
+	FClassPlan PlanFor(UClass* Class, FCollectionScratch& Scratch)
+	{
+		const size_t Index = (size_t)FUObjectInternals::GetIndex(Class);
+		if (Index < Scratch.PlanOfClass.size())
+		{
+			const int32 Slot = Scratch.PlanOfClass[Index];
+			if (Slot != INDEX_NONE)
+			{
+				return Scratch.Plans[(size_t)Slot];
+			}
+		}
+		return PlanForNewClass(Class, Scratch);
 	}
 }
 
@@ -433,7 +471,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 		if (UObject* Next = Collector.PendingAhead(8); Next && Next->GetClass())
 		{
-			const FClassPlan& NextPlan = PlanFor(Next->GetClass(), Scratch);
+			const FClassPlan NextPlan = PlanFor(Next->GetClass(), Scratch);
 			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
 			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
 			{
@@ -453,7 +491,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			continue;
 		}
 		Collector.Mark(Class);
-		const FClassPlan& Plan = PlanFor(Class, Scratch);
+		const FClassPlan Plan = PlanFor(Class, Scratch);
 		const FPlannedReference* References = Scratch.PlanReferences.data() + Plan.FirstReference;
 		for (int32 I = 0; I < Plan.NumReferences; ++I)
 		{
