@@ -48,6 +48,7 @@ namespace
 		int32 NumReferences = 0;
 		UClass::FAddReferencedObjectsFn AddReferences = nullptr;
 		bool bIsClass = false;
+		bool bHasArrays = false;
 	};
 
 	// A collection runs about once a minute on a warm game; its working lists keep their
@@ -322,6 +323,10 @@ namespace
 		Plan.FirstReference = (int32)Scratch.PlanReferences.size();
 		PlanReferences(Class, 0, Scratch.PlanReferences);
 		Plan.NumReferences = (int32)Scratch.PlanReferences.size() - Plan.FirstReference;
+		for (int32 I = Plan.FirstReference; I < (int32)Scratch.PlanReferences.size(); ++I)
+		{
+			Plan.bHasArrays |= Scratch.PlanReferences[(size_t)I].Kind == EReferenceKind::ObjectArray;
+		}
 		Plan.AddReferences = FindAddReferencedObjects(Class);
 		// The base's own adds nothing: most classes are not called for each instance.
 		if (Plan.AddReferences == &UObject::AddReferencedObjects)
@@ -476,6 +481,24 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
 			{
 				TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Next) + NextReferences[I].Offset);
+			}
+		}
+		// An array's elements lie in a block of their own: asked for once the array itself is in.
+		if (UObject* Near = Collector.PendingAhead(4); Near && Near->GetClass())
+		{
+			const FClassPlan NearPlan = PlanFor(Near->GetClass(), Scratch);
+			const FPlannedReference* NearReferences = Scratch.PlanReferences.data() + NearPlan.FirstReference;
+			for (int32 I = NearPlan.bHasArrays ? 0 : NearPlan.NumReferences; I < NearPlan.NumReferences; ++I)
+			{
+				if (NearReferences[I].Kind == EReferenceKind::ObjectArray)
+				{
+					FArrayProperty* Array = static_cast<FArrayProperty*>(NearReferences[I].Property);
+					void* Value = reinterpret_cast<uint8*>(Near) + NearReferences[I].Offset;
+					if (Array->ArrayNum(Value) > 0)
+					{
+						TalmerObjects::PrefetchLine(Array->ArrayGetRawPtr(Value, 0));
+					}
+				}
 			}
 		}
 		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
