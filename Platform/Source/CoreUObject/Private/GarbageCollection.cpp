@@ -116,9 +116,6 @@ namespace
 			}
 			const uint64 Hash = FLiveObjectTable::HashOf(Reference);
 			Live.PrefetchHashed(Hash);
-			// Not a read: a reference that outlived its object only asks for a line it never uses.
-			TalmerObjects::PrefetchLine(Reference);
-			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Reference) + sizeof(UObject) - 1);
 			if (NumWaiting == WaitingCapacity)
 			{
 				VisitOldestWaiting();
@@ -414,7 +411,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	{
 		// The table is read in order but the objects lie all over the heap, and a look at one
 		// object's flags is too short to hide a miss: the headers are asked for well ahead.
-		constexpr size_t HeadersAhead = 24;
+		constexpr size_t HeadersAhead = 64;
 		if (ItemIndex + HeadersAhead < Items.size() && Items[ItemIndex + HeadersAhead].Object)
 		{
 			const uint8* Ahead = reinterpret_cast<const uint8*>(Items[ItemIndex + HeadersAhead].Object);
@@ -435,9 +432,11 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 				Scratch.OwnsDefaultSubobjects[(size_t)OwnerIndex] = 1;
 			}
 		}
-		// The object's own flags first: whether it is condemned reads its outers, and most objects
-		// are kept by neither.
-		const bool bKeep = Object->IsRooted() || ((Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)) && !Collector.IsCondemned(Object));
+		// Whether each object is condemned is worked out here, while its header is read anyway:
+		// marking then finds it beside the object's mark and reads nothing of the object a
+		// reference leads to (outers are shared, so their headers are mostly in already).
+		const bool bCondemned = Collector.IsCondemned(Object);
+		const bool bKeep = Object->IsRooted() || ((Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)) && !bCondemned);
 		if (bKeep)
 		{
 			Collector.Mark(Object);
@@ -476,6 +475,8 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 		if (UObject* Next = Collector.PendingAhead(8); Next && Next->GetClass())
 		{
+			// Its outer's index is read when it is visited (an outer is alive while its inners are).
+			TalmerObjects::PrefetchLine(Next->GetOuter());
 			const FClassPlan NextPlan = PlanFor(Next->GetClass(), Scratch);
 			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
 			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
