@@ -231,7 +231,7 @@ namespace
 		uint8* CondemnedData = nullptr;
 		size_t NumSlots = 0;
 		// Enough lookups in flight to cover a miss's latency with the work between them.
-		static constexpr size_t WaitingCapacity = 32;
+		static constexpr size_t WaitingCapacity = 64;
 		struct FWaiting
 		{
 			UObject** Reference = nullptr;
@@ -468,12 +468,12 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		// Objects lie all over the heap and were last touched a minute ago: a few visits ahead,
 		// an object's header is asked for (its outer and class); a few visits later, with the
 		// header in, the lines its class's references sit on.
-		if (const UObject* Soon = Collector.PendingAhead(16))
+		if (const UObject* Soon = Collector.PendingAhead(32))
 		{
 			TalmerObjects::PrefetchLine(Soon);
 			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Soon) + sizeof(UObject) - 1);
 		}
-		if (UObject* Next = Collector.PendingAhead(8); Next && Next->GetClass())
+		if (UObject* Next = Collector.PendingAhead(16); Next && Next->GetClass())
 		{
 			// Its outer's index is read when it is visited (an outer is alive while its inners are).
 			TalmerObjects::PrefetchLine(Next->GetOuter());
@@ -485,7 +485,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			}
 		}
 		// An array's elements lie in a block of their own: asked for once the array itself is in.
-		if (UObject* Near = Collector.PendingAhead(4); Near && Near->GetClass())
+		if (UObject* Near = Collector.PendingAhead(6); Near && Near->GetClass())
 		{
 			const FClassPlan NearPlan = PlanFor(Near->GetClass(), Scratch);
 			const FPlannedReference* NearReferences = Scratch.PlanReferences.data() + NearPlan.FirstReference;
