@@ -20,10 +20,12 @@
 #include "TalmerBenchGame.h"
 #include "TestEngine.h"
 #include "UITestHelpers.h"
+#include "UObject/UObjectGlobals.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerWidgetBuilders.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 TALMER_DEFINE_ALLOCATION_COUNTER()
 TALMER_LINK_MODULE(Talmer)
@@ -127,9 +129,17 @@ static void BM_IdleFrameWithRows(benchmark::State& State)
 	}
 	// Read before the counters are written: the first write of a counter allocates its entry.
 	const double WarmFrameAllocs = (double)AllocationScope.GetAllocations() / (double)Frames;
+	// The frames above include the engine's periodic collection, which grows with the objects the
+	// rows make whether they are seen or not: one collection, timed apart, says what it adds.
+	const int32 NumObjects = GetNumLiveObjects();
+	const auto CollectionStart = std::chrono::steady_clock::now();
+	CollectGarbage(RF_Standalone, true);
+	const double CollectionMicroseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - CollectionStart).count();
 	// The idle frame of 10 rows is what 100 and 1000 should cost too.
 	State.counters["rows"] = (double)State.range(0);
 	State.counters["warm_frame_allocs"] = WarmFrameAllocs;
+	State.counters["objects"] = (double)NumObjects;
+	State.counters["collection_us"] = CollectionMicroseconds;
 }
 BENCHMARK(BM_IdleFrameWithRows)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

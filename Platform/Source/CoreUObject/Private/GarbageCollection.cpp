@@ -48,6 +48,7 @@ namespace
 		int32 NumReferences = 0;
 		UClass::FAddReferencedObjectsFn AddReferences = nullptr;
 		bool bIsClass = false;
+		bool bHasArrays = false;
 	};
 
 	// A collection runs about once a minute on a warm game; its working lists keep their
@@ -85,40 +86,24 @@ namespace
 	{
 	public:
 		FMarkingCollector(std::vector<uint8>& InReachable, std::vector<uint8>& InCondemned, std::vector<UObject*>& InPending)
-			: Reachable(InReachable), Pending(InPending), Condemned(InCondemned)
+			: Reachable(InReachable), Live(FUObjectInternals::LiveObjects()), Pending(InPending), Condemned(InCondemned)
 		{
 			Condemned.assign(Reachable.size(), Unknown);
 			Pending.clear();
+			// Neither list changes size while marking: an object made meanwhile lies past both.
+			ReachableData = Reachable.data();
+			CondemnedData = Condemned.data();
+			NumSlots = Reachable.size();
 		}
 
 		void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override { Visit(Object); }
 
 		void Visit(UObject*& Object)
 		{
-			if (Object == nullptr)
+			if (Object != nullptr)
 			{
-				return;
+				VisitHashed(Object, FLiveObjectTable::HashOf(Object));
 			}
-			// Found by its address alone: a reference that outlived its object points at freed
-			// memory, which is never read to find out.
-			const int32 Index = FUObjectInternals::FindLiveIndex(Object);
-			if (Index == INDEX_NONE)
-			{
-				// A reflected pointer to memory that is no object: never follow it.
-				Object = nullptr;
-				return;
-			}
-			if ((size_t)Index < Reachable.size() && Reachable[(size_t)Index] && Condemned[(size_t)Index] == No)
-			{
-				// Most references lead to an object marked already: nothing of it is read.
-				return;
-			}
-			if (IsCondemned(Object, Index))
-			{
-				Object = nullptr;
-				return;
-			}
-			Mark(Object, Index);
 		}
 
 		// Visits Reference once its table entry has had time to arrive. The reference must stay
@@ -129,25 +114,25 @@ namespace
 			{
 				return;
 			}
-			FUObjectInternals::LiveObjects().Prefetch(Reference);
-			// Not a read: a reference that outlived its object only asks for a line it never uses.
-			TalmerObjects::PrefetchLine(Reference);
-			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Reference) + sizeof(UObject) - 1);
+			const uint64 Hash = FLiveObjectTable::HashOf(Reference);
+			Live.PrefetchHashed(Hash);
 			if (NumWaiting == WaitingCapacity)
 			{
 				VisitOldestWaiting();
 			}
-			Waiting[(FirstWaiting + NumWaiting) % WaitingCapacity] = &Reference;
+			FWaiting& Slot = Waiting[(FirstWaiting + NumWaiting) % WaitingCapacity];
+			Slot.Reference = &Reference;
+			Slot.Hash = Hash;
 			++NumWaiting;
 		}
 
 		bool HasWaiting() const { return NumWaiting > 0; }
 		void VisitOldestWaiting()
 		{
-			UObject** Reference = Waiting[FirstWaiting];
+			const FWaiting Oldest = Waiting[FirstWaiting];
 			FirstWaiting = (FirstWaiting + 1) % WaitingCapacity;
 			--NumWaiting;
-			Visit(*Reference);
+			VisitHashed(*Oldest.Reference, Oldest.Hash);
 		}
 
 		// The next marked object whose references are still to be visited, or null when there is none.
@@ -176,11 +161,11 @@ namespace
 		bool IsCondemned(const UObject* Object) { return IsCondemned(Object, FUObjectInternals::GetIndex(Object)); }
 		bool IsCondemned(const UObject* Object, int32 Index)
 		{
-			if (Index == INDEX_NONE || (size_t)Index >= Condemned.size())
+			if ((size_t)Index >= NumSlots)
 			{
 				return Object->IsPendingKill() && !Object->IsRooted();
 			}
-			uint8& State = Condemned[(size_t)Index];
+			uint8& State = CondemnedData[(size_t)Index];
 			if (State == Unknown)
 			{
 				const UObject* Outer = Object->GetOuter();
@@ -192,12 +177,13 @@ namespace
 		void Mark(UObject* Object) { Mark(Object, FUObjectInternals::GetIndex(Object)); }
 		void Mark(UObject* Object, int32 Index)
 		{
-			// An object made during the collection is past the marks and is not swept either.
-			if (Index == INDEX_NONE || (size_t)Index >= Reachable.size() || Reachable[(size_t)Index])
+			// An object made during the collection is past the marks and is not swept either
+			// (INDEX_NONE, as a size_t, is past them too).
+			if ((size_t)Index >= NumSlots || ReachableData[(size_t)Index])
 			{
 				return;
 			}
-			Reachable[(size_t)Index] = 1;
+			ReachableData[(size_t)Index] = 1;
 			Pending.push_back(Object);
 		}
 
@@ -210,12 +196,48 @@ namespace
 			No,
 			Yes,
 		};
+
+		// Object is not null, and Hash is the live-object table's hash of it.
+		void VisitHashed(UObject*& Object, uint64 Hash)
+		{
+			// Found by its address alone: a reference that outlived its object points at freed
+			// memory, which is never read to find out.
+			const int32* Found = Live.FindHashed(Object, Hash);
+			if (Found == nullptr)
+			{
+				// A reflected pointer to memory that is no object: never follow it.
+				Object = nullptr;
+				return;
+			}
+			const size_t Index = (size_t)*Found;
+			if (Index < NumSlots && ReachableData[Index] && CondemnedData[Index] == No)
+			{
+				// Most references lead to an object marked already: nothing of it is read.
+				return;
+			}
+			if (IsCondemned(Object, *Found))
+			{
+				Object = nullptr;
+				return;
+			}
+			Mark(Object, *Found);
+		}
+
+		FLiveObjectTable& Live;
 		std::vector<UObject*>& Pending;
 		size_t NextToVisit = 0;
 		std::vector<uint8>& Condemned;
+		uint8* ReachableData = nullptr;
+		uint8* CondemnedData = nullptr;
+		size_t NumSlots = 0;
 		// Enough lookups in flight to cover a miss's latency with the work between them.
-		static constexpr size_t WaitingCapacity = 32;
-		UObject** Waiting[WaitingCapacity] = {};
+		static constexpr size_t WaitingCapacity = 64;
+		struct FWaiting
+		{
+			UObject** Reference = nullptr;
+			uint64 Hash = 0;
+		};
+		FWaiting Waiting[WaitingCapacity] = {};
 		size_t FirstWaiting = 0;
 		size_t NumWaiting = 0;
 	};
@@ -289,31 +311,49 @@ namespace
 		}
 		return nullptr;
 	}
-	const FClassPlan& PlanFor(UClass* Class, FCollectionScratch& Scratch)
+	// The plan of a class met for the first time in this collection.
+	[[gnu::noinline]] FClassPlan PlanForNewClass(UClass* Class, FCollectionScratch& Scratch)
 	{
 		const int32 Index = FUObjectInternals::GetIndex(Class);
 		int32* Slot = Index >= 0 && (size_t)Index < Scratch.PlanOfClass.size() ? &Scratch.PlanOfClass[(size_t)Index] : nullptr;
-		if (Slot && *Slot != INDEX_NONE)
-		{
-			return Scratch.Plans[(size_t)*Slot];
-		}
 		FClassPlan Plan;
 		Plan.FirstReference = (int32)Scratch.PlanReferences.size();
 		PlanReferences(Class, 0, Scratch.PlanReferences);
 		Plan.NumReferences = (int32)Scratch.PlanReferences.size() - Plan.FirstReference;
-		Plan.AddReferences = FindAddReferencedObjects(Class);
-		Plan.bIsClass = Class->IsChildOf(UClass::StaticClass());
-		if (Slot == nullptr)
+		for (int32 I = Plan.FirstReference; I < (int32)Scratch.PlanReferences.size(); ++I)
 		{
-			// A class made during the collection (by a referencer) has no slot; it is planned
-			// again at each instance, which only costs the walk.
-			static FClassPlan Unindexed;
-			Unindexed = Plan;
-			return Unindexed;
+			Plan.bHasArrays |= Scratch.PlanReferences[(size_t)I].Kind == EReferenceKind::ObjectArray;
 		}
-		*Slot = (int32)Scratch.Plans.size();
-		Scratch.Plans.push_back(Plan);
-		return Scratch.Plans.back();
+		Plan.AddReferences = FindAddReferencedObjects(Class);
+		// The base's own adds nothing: most classes are not called for each instance.
+		if (Plan.AddReferences == &UObject::AddReferencedObjects)
+		{
+			Plan.AddReferences = nullptr;
+		}
+		Plan.bIsClass = Class->IsChildOf(UClass::StaticClass());
+		// A class made during the collection (by a referencer) has no slot; it is planned again at
+		// each instance, which only costs the walk.
+		if (Slot != nullptr)
+		{
+			*Slot = (int32)Scratch.Plans.size();
+			Scratch.Plans.push_back(Plan);
+		}
+		return Plan;
+	}
+
+	// Asked twice for each object the collection visits, so the usual answer is a couple of reads.
+	FClassPlan PlanFor(UClass* Class, FCollectionScratch& Scratch)
+	{
+		const size_t Index = (size_t)FUObjectInternals::GetIndex(Class);
+		if (Index < Scratch.PlanOfClass.size())
+		{
+			const int32 Slot = Scratch.PlanOfClass[Index];
+			if (Slot != INDEX_NONE)
+			{
+				return Scratch.Plans[(size_t)Slot];
+			}
+		}
+		return PlanForNewClass(Class, Scratch);
 	}
 }
 
@@ -371,7 +411,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	{
 		// The table is read in order but the objects lie all over the heap, and a look at one
 		// object's flags is too short to hide a miss: the headers are asked for well ahead.
-		constexpr size_t HeadersAhead = 24;
+		constexpr size_t HeadersAhead = 64;
 		if (ItemIndex + HeadersAhead < Items.size() && Items[ItemIndex + HeadersAhead].Object)
 		{
 			const uint8* Ahead = reinterpret_cast<const uint8*>(Items[ItemIndex + HeadersAhead].Object);
@@ -392,9 +432,11 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 				Scratch.OwnsDefaultSubobjects[(size_t)OwnerIndex] = 1;
 			}
 		}
-		// The object's own flags first: whether it is condemned reads its outers, and most objects
-		// are kept by neither.
-		const bool bKeep = Object->IsRooted() || ((Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)) && !Collector.IsCondemned(Object));
+		// Whether each object is condemned is worked out here, while its header is read anyway:
+		// marking then finds it beside the object's mark and reads nothing of the object a
+		// reference leads to (outers are shared, so their headers are mostly in already).
+		const bool bCondemned = Collector.IsCondemned(Object);
+		const bool bKeep = Object->IsRooted() || ((Object->HasAnyFlags(KeepFlags) || Object->HasAnyFlags(RF_ClassDefaultObject) || Object->HasAnyInternalFlags(EInternalObjectFlags::PendingConstruction)) && !bCondemned);
 		if (bKeep)
 		{
 			Collector.Mark(Object);
@@ -426,18 +468,38 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		// Objects lie all over the heap and were last touched a minute ago: a few visits ahead,
 		// an object's header is asked for (its outer and class); a few visits later, with the
 		// header in, the lines its class's references sit on.
-		if (const UObject* Soon = Collector.PendingAhead(16))
+		if (const UObject* Soon = Collector.PendingAhead(32))
 		{
 			TalmerObjects::PrefetchLine(Soon);
 			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Soon) + sizeof(UObject) - 1);
 		}
-		if (UObject* Next = Collector.PendingAhead(8); Next && Next->GetClass())
+		if (UObject* Next = Collector.PendingAhead(16); Next && Next->GetClass())
 		{
-			const FClassPlan& NextPlan = PlanFor(Next->GetClass(), Scratch);
+			// Its outer's index is read when it is visited (an outer is alive while its inners are).
+			TalmerObjects::PrefetchLine(Next->GetOuter());
+			const FClassPlan NextPlan = PlanFor(Next->GetClass(), Scratch);
 			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
 			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
 			{
 				TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Next) + NextReferences[I].Offset);
+			}
+		}
+		// An array's elements lie in a block of their own: asked for once the array itself is in.
+		if (UObject* Near = Collector.PendingAhead(6); Near && Near->GetClass())
+		{
+			const FClassPlan NearPlan = PlanFor(Near->GetClass(), Scratch);
+			const FPlannedReference* NearReferences = Scratch.PlanReferences.data() + NearPlan.FirstReference;
+			for (int32 I = NearPlan.bHasArrays ? 0 : NearPlan.NumReferences; I < NearPlan.NumReferences; ++I)
+			{
+				if (NearReferences[I].Kind == EReferenceKind::ObjectArray)
+				{
+					FArrayProperty* Array = static_cast<FArrayProperty*>(NearReferences[I].Property);
+					void* Value = reinterpret_cast<uint8*>(Near) + NearReferences[I].Offset;
+					if (Array->ArrayNum(Value) > 0)
+					{
+						TalmerObjects::PrefetchLine(Array->ArrayGetRawPtr(Value, 0));
+					}
+				}
 			}
 		}
 		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
@@ -453,7 +515,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			continue;
 		}
 		Collector.Mark(Class);
-		const FClassPlan& Plan = PlanFor(Class, Scratch);
+		const FClassPlan Plan = PlanFor(Class, Scratch);
 		const FPlannedReference* References = Scratch.PlanReferences.data() + Plan.FirstReference;
 		for (int32 I = 0; I < Plan.NumReferences; ++I)
 		{

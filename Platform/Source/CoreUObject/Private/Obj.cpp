@@ -998,11 +998,13 @@ FWeakObjectPtr& FWeakObjectPtr::operator=(const UObject* Object)
 
 UObject* FWeakObjectPtr::Get(bool bEvenIfPendingKill) const
 {
-	if (ObjectIndex < 0 || (size_t)ObjectIndex >= FUObjectInternals::Items().size())
+	// Every widget's tick resolves one of these: the table is looked up once.
+	const std::vector<FUObjectItem>& Items = FUObjectInternals::Items();
+	if (ObjectIndex < 0 || (size_t)ObjectIndex >= Items.size())
 	{
 		return nullptr;
 	}
-	const FUObjectItem& Item = FUObjectInternals::Items()[(size_t)ObjectIndex];
+	const FUObjectItem& Item = Items[(size_t)ObjectIndex];
 	if (Item.Object == nullptr || Item.Serial != ObjectSerialNumber || Item.Object->IsUnreachable())
 	{
 		return nullptr;

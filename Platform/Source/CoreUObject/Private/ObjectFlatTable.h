@@ -159,7 +159,17 @@ namespace TalmerObjects
 
 		// Starts the read of the line Find(Key) looks at first, for a caller with other work to do
 		// before the lookup.
-		void Prefetch(const KeyType& Key) const { PrefetchLine(Slots.data() + ((size_t)HashOf(Key) & Mask)); }
+		void Prefetch(const KeyType& Key) const { PrefetchHashed(HashOf(Key)); }
+
+		// The same in two steps for a caller that keeps the key's hash between them (it stays right
+		// while the table grows), so the lookup does not work it out again.
+		static uint64 HashOf(const KeyType& Key) { return (uint64)HashType()(Key) | (1ull << 63); }
+		void PrefetchHashed(uint64 Hash) const { PrefetchLine(Slots.data() + ((size_t)Hash & Mask)); }
+		const ValueType* FindHashed(const KeyType& Key, uint64 Hash) const
+		{
+			const size_t Slot = FindSlot(Key, Hash);
+			return Slot == NotFound ? nullptr : &Slots[Slot].Value;
+		}
 
 		size_t Num() const { return Count; }
 
@@ -173,15 +183,13 @@ namespace TalmerObjects
 		};
 		static constexpr size_t NotFound = ~(size_t)0;
 
-		static uint64 HashOf(const KeyType& Key) { return (uint64)HashType()(Key) | (1ull << 63); }
-
-		size_t FindSlot(const KeyType& Key) const
+		size_t FindSlot(const KeyType& Key) const { return FindSlot(Key, HashOf(Key)); }
+		size_t FindSlot(const KeyType& Key, uint64 Hash) const
 		{
 			if (Count == 0)
 			{
 				return NotFound;
 			}
-			const uint64 Hash = HashOf(Key);
 			for (size_t Slot = (size_t)Hash & Mask;; Slot = (Slot + 1) & Mask)
 			{
 				const FSlot& Entry = Slots[Slot];

@@ -2,6 +2,7 @@
 #include "Components/HorizontalBoxSlot.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
+#include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
@@ -483,6 +484,43 @@ TEST_F(FTalmerButtonTest, EachLookTakesItsSizesFontsAndPartsFromTheStyle)
 		EXPECT_EQ(Shown(Part<UImage>(Button, TEXT("AccentBar"))), Case.bAccentBar);
 		EXPECT_EQ(Button->IsFocusable(), Case.bFocusable);
 	}
+}
+
+// A label that outgrows the button's room goes on to a second line, whether it is set before the
+// button is first drawn or later, while the button rests in a list that draws it again from what
+// it kept (the kept-paint check, which paints every kept widget anew, is off here).
+TEST_F(FTalmerButtonTest, ALabelTooLongForItsRoomWrapsAndTheButtonGrowsEvenInAListAtRest)
+{
+	const bool bWasChecking = SWidget::IsCheckingKeptPaint();
+	SWidget::SetCheckKeptPaint(false);
+	USizeBox* Room = Host->WidgetTree->ConstructWidget<USizeBox>(USizeBox::StaticClass(), TEXT("Room"));
+	Room->SetWidthOverride(300.f);
+	UScrollBox* List = Host->WidgetTree->ConstructWidget<UScrollBox>(UScrollBox::StaticClass(), TEXT("List"));
+	Room->AddChild(List);
+	TalmerUI::AddChild(Column, Room, HAlign_Left);
+	const TCHAR* const Long = TEXT("A label far longer than three hundred units of room");
+	UTalmerButton* LongFirst = TalmerUI::MakeButton(Host->WidgetTree, TEXT("LongFirst"), FText::FromString(Long));
+	UTalmerButton* LongLater = TalmerUI::MakeButton(Host->WidgetTree, TEXT("LongLater"), FText::FromString(TEXT("Go")));
+	UTalmerButton* Short = TalmerUI::MakeButton(Host->WidgetTree, TEXT("Short"), FText::FromString(TEXT("Go")));
+	for (UTalmerButton* Button : {LongFirst, LongLater, Short})
+	{
+		List->AddChild(Button);
+	}
+	Show();
+	TickFrames(30);
+	auto Wraps = [](UTalmerButton* Button)
+	{ return Part<UTextBlock>(Button, TEXT("LabelText"))->GetAutoWrapText(); };
+	EXPECT_TRUE(Wraps(LongFirst));
+	EXPECT_GT(LongFirst->GetCachedGeometry().GetLocalSize().Y, 46.f);
+	EXPECT_FALSE(Wraps(LongLater));
+
+	LongLater->SetLabel(FText::FromString(Long));
+	TickFrames(3);
+	EXPECT_TRUE(Wraps(LongLater));
+	EXPECT_GT(LongLater->GetCachedGeometry().GetLocalSize().Y, 46.f);
+	EXPECT_FALSE(Wraps(Short));
+	EXPECT_FLOAT_EQ(Short->GetCachedGeometry().GetLocalSize().Y, 46.f);
+	SWidget::SetCheckKeptPaint(bWasChecking);
 }
 
 // A button constructed again (its screen shown again) keeps its look, and takes up a look or a

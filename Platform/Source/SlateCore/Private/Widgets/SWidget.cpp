@@ -19,6 +19,14 @@ struct SWidget::FKeptPaint
 	// The widgets painted, in painting order: what input routing and navigation find, and what
 	// is ticked (parents first) when the paint is drawn again.
 	TArray<FHittestGrid::FEntry> Entries;
+	// The same widgets, each as the few bytes a frame drawn again reads of it (an entry spans two
+	// cache lines, and a list at rest draws dozens of widgets a row). Index for index with Entries.
+	struct FWidget
+	{
+		TWeakPtr<SWidget> Weak;
+		SWidget* Widget = nullptr;
+	};
+	TArray<FWidget> Widgets;
 	FHittestGrid::FPlacement Placement;
 	int32 Layer = 0;
 	bool bValid = false;
@@ -414,18 +422,19 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 		// own tick as a paint does. A tick that changes what is drawn invalidates, and the subtree
 		// is painted anew (without ticking twice). Every widget kept is still in the subtree, or
 		// taking it out would have invalidated: alive, though checked before it is touched.
-		for (const FHittestGrid::FEntry& Entry : Kept->Entries)
+		const FKeptPaint::FWidget* KeptWidgets = Kept->Widgets.GetData();
+		for (int32 Index = 0, NumWidgets = Kept->Widgets.Num(); Index < NumWidgets; ++Index)
 		{
-			if (!Entry.Widget.IsValid())
+			if (!KeptWidgets[Index].Weak.IsValid())
 			{
 				bHolds = false;
 				break;
 			}
-			SWidget* Widget = const_cast<SWidget*>(Entry.WidgetPtr);
+			SWidget* Widget = KeptWidgets[Index].Widget;
 			if (Widget->bCanTick && Widget->LastTickFrame != FrameNumber)
 			{
 				Widget->LastTickFrame = FrameNumber;
-				Widget->Tick(Entry.Geometry, Args.GetCurrentTime(), Args.GetDeltaTime());
+				Widget->Tick(Kept->Entries[Index].Geometry, Args.GetCurrentTime(), Args.GetDeltaTime());
 			}
 			Widget->LastPaintFrame = FrameNumber;
 		}
@@ -515,6 +524,11 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 	}
 	Kept->Elements.CopyFrom(OutDrawElements, Mark);
 	Grid.CopyEntries(EntriesMark, Kept->Entries, Kept->Placement);
+	Kept->Widgets.Reset();
+	for (const FHittestGrid::FEntry& Entry : Kept->Entries)
+	{
+		Kept->Widgets.Add({Entry.Widget, const_cast<SWidget*>(Entry.WidgetPtr)});
+	}
 	if (IsCheckingKeptPaint())
 	{
 		// Painted inside another's check, the entries may be dropped again by it.

@@ -19,15 +19,19 @@ void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 	// A label longer than the room the layout leaves the button (a project's news title, a long
 	// translation) goes on to a second line and the button grows to hold it, rather than running
 	// out of the button. Menu entries set their label smaller instead, and tabs size to theirs.
-	if (LabelText && Root && ButtonStyle != ETalmerButtonStyle::Menu && ButtonStyle != ETalmerButtonStyle::Tab && !LabelText->GetAutoWrapText())
+	if (bLabelFitDue && LabelText && Root && ButtonStyle != ETalmerButtonStyle::Menu && ButtonStyle != ETalmerButtonStyle::Tab && !LabelText->GetAutoWrapText())
 	{
 		const TSharedPtr<SWidget> Slate = LabelText->GetCachedWidget();
-		if (Slate.IsValid() && Slate->WasPaintedLastFrame() && Slate->GetDesiredSize().X > Slate->GetPaintSpaceGeometry().GetLocalSize().X + 1.f)
+		if (Slate.IsValid() && Slate->WasPaintedLastFrame())
 		{
-			LabelText->SetAutoWrapText(true);
-			const float Height = Root->GetHeightOverride();
-			Root->ClearHeightOverride();
-			Root->SetMinDesiredHeight(Height);
+			bLabelFitDue = false;
+			if (Slate->GetDesiredSize().X > Slate->GetPaintSpaceGeometry().GetLocalSize().X + 1.f)
+			{
+				LabelText->SetAutoWrapText(true);
+				const float Height = Root->GetHeightOverride();
+				Root->ClearHeightOverride();
+				Root->SetMinDesiredHeight(Height);
+			}
 		}
 	}
 	const bool bEnabled = GetIsEnabled();
@@ -74,6 +78,13 @@ void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 	PressAmount = NewPress;
 	bLastEnabled = bEnabled;
 	UpdateVisuals();
+}
+
+int32 UTalmerButton::NativePaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
+								 int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+{
+	bLabelFitDue = true;
+	return Super::NativePaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
 }
 
 bool UTalmerButton::IsConfirmKey(const FKey& Key)

@@ -113,6 +113,8 @@ protected:
 	// UUserWidget
 	void NativeConstruct() override;
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+	int32 NativePaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
+					  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	FReply NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent) override;
 	void NativeOnFocusLost(const FFocusEvent& InFocusEvent) override;
 	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
@@ -206,4 +208,8 @@ private:
 	bool bPressed = false;
 	bool bSelected = false;
 	bool bLastEnabled = true;
+	// Painted anew since the label's fit was last measured. A button drawn again from what it kept
+	// has the layout and the label it had then, so the label fits as it did and a long list at rest
+	// reads none of its labels' widgets.
+	mutable bool bLabelFitDue = true;
 };
