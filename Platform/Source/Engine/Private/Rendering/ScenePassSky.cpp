@@ -10,7 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(__clang__)
+#include <immintrin.h>
+#elif defined(__x86_64__)
 // The 512-bit intrinsics start some results from a deliberately undefined register, which this
 // compiler takes for a use of an uninitialised value once they are inlined.
 #pragma GCC diagnostic push
@@ -60,9 +62,7 @@ namespace
 	// The loops of a row below, sixteen pixels a store: each returns the pixels it did (a multiple
 	// of sixteen), leaving the rest to the narrower loops. The blend is in whole numbers, so every
 	// pixel is what the narrower loops make of it.
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f")
-	int32 FillRowWide(uint32* Row, int32 Count, uint32 Colour)
+	__attribute__((target("avx2,avx512f"))) int32 FillRowWide(uint32* Row, int32 Count, uint32 Colour)
 	{
 		const __m512i Fill = _mm512_set1_epi32((int32)Colour);
 		int32 I = 0;
@@ -73,7 +73,7 @@ namespace
 		return I;
 	}
 
-	int32 BlendRowWide(uint32* Row, int32 Count, const int32* Channel, const int32* Delta)
+	__attribute__((target("avx2,avx512f"))) int32 BlendRowWide(uint32* Row, int32 Count, const int32* Channel, const int32* Delta)
 	{
 		const __m512i Lanes = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
 		__m512i B = _mm512_add_epi32(_mm512_set1_epi32(Channel[0]), _mm512_mullo_epi32(_mm512_set1_epi32(Delta[0]), Lanes));
@@ -97,7 +97,6 @@ namespace
 		}
 		return I;
 	}
-#pragma GCC pop_options
 #endif
 }
 

@@ -132,11 +132,9 @@ namespace
 	}
 
 #if defined(__x86_64__)
-#pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512bw,avx512vl")
 	// Of the sixteen blocks from B on (those before B1), a bit each: those whose colour is not known
 	// or is not the one drawn.
-	FORCEINLINE uint32 NeededBlocks(const uint32* Kept, const uint32* Now, int32 B, int32 B1)
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) FORCEINLINE uint32 NeededBlocks(const uint32* Kept, const uint32* Now, int32 B, int32 B1)
 	{
 		const __mmask16 Lanes = (__mmask16)(B1 - B >= 16 ? 0xffffu : (1u << (B1 - B)) - 1u);
 		const __m512i K = _mm512_maskz_loadu_epi32(Lanes, Kept + B);
@@ -146,7 +144,7 @@ namespace
 
 	// The same, a block a register: the blocks that need their lines are found sixteen at a time
 	// from the two rows of colours, and only those are visited.
-	void CommitBlocksWide(const FCommit& C, int32 B0, int32 B1)
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void CommitBlocksWide(const FCommit& C, int32 B0, int32 B1)
 	{
 		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
 		{
@@ -191,7 +189,6 @@ namespace
 			}
 		}
 	}
-#pragma GCC pop_options
 
 	bool HasWideCommit()
 	{
