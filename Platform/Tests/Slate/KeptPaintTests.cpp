@@ -257,6 +257,38 @@ TEST_F(FSlateKeptPaintTest, ARowChangedByATickAfterTheLayoutIsDrawnAtItsSizeOnce
 	EXPECT_TRUE(Added->WasPaintedLastFrame());
 }
 
+TEST_F(FSlateKeptPaintTest, AWrappingTextIsKeptAtRestAndWrappedAgainAtANewWidth)
+{
+	// A wrapping text learns its width from its paint: at rest its row is drawn from what it kept,
+	// and painted at another width it is wrapped again and laid out at its new height.
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 14.f);
+	TSharedPtr<STextBlock> Wrapping;
+	TSharedPtr<SPaintCounter> Counter;
+	Rows[1].Border->SetContent(SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SAssignNew(Counter, SPaintCounter)] +
+							   SVerticalBox::Slot().AutoHeight()[SAssignNew(Wrapping, STextBlock)
+																	 .Font(Font)
+																	 .AutoWrapText(true)
+																	 .Text(FText::FromString(TEXT("A line of text long enough to wrap once the list is narrow")))]);
+	Frame(3);
+	ASSERT_EQ(Wrapping->GetWrappedText().Lines.Num(), 1);
+	SWidget::SetCheckKeptPaint(false);
+	const int32 PaintsBefore = Counter->Paints;
+	Frame(3);
+	EXPECT_EQ(Counter->Paints, PaintsBefore) << "a row with a wrapping text at rest is drawn from what it kept";
+	SWidget::SetCheckKeptPaint(true);
+
+	App().SetViewportSize(FVector2D(240.f, 1080.f));
+	Frame(2);
+	const int32 Lines = Wrapping->GetWrappedText().Lines.Num();
+	EXPECT_GT(Lines, 1);
+	EXPECT_FLOAT_EQ(Wrapping->GetCachedGeometry().GetLocalSize().Y, Wrapping->GetDesiredSize().Y);
+	EXPECT_FLOAT_EQ(Wrapping->GetDesiredSize().Y, Lines * Wrapping->GetWrappedText().LineHeight);
+
+	App().SetViewportSize(FVector2D(1920.f, 1080.f));
+	Frame(2);
+	EXPECT_EQ(Wrapping->GetWrappedText().Lines.Num(), 1);
+}
+
 TEST_F(FSlateKeptPaintTest, AChangeNothingWasToldOfStopsTheCheck)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");

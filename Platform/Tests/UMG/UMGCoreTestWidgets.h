@@ -48,10 +48,14 @@ protected:
 	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override
 	{
+		++Paints;
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), &Brush, ESlateDrawEffect::None,
 								   Brush.GetTint(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
 		return LayerId;
 	}
+
+public:
+	mutable int32 Paints = 0;
 
 private:
 	FSlateColorBrush Brush;

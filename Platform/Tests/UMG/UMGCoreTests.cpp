@@ -309,6 +309,36 @@ TEST_F(FUMGCoreTest, NativeTickRunsForShownWidgetsParentsFirst)
 	EXPECT_EQ(NeverShown->Ticks, 0);
 }
 
+TEST_F(FUMGCoreTest, AStillUserWidgetIsDrawnFromWhatItKeptWhileSlateContentIsPaintedEveryFrame)
+{
+	// Slate content on the viewport may draw what changes without saying so; a user widget's
+	// screen says so, and at rest is drawn again from what it kept, still ticking.
+	UUMGTestRecorder* Widget = MakeBoxWidget(TEXT("Still"), FLinearColor::Green);
+	Widget->AddToViewport(0);
+	const TSharedRef<SUMGTestColorBox> Raw = SNew(SUMGTestColorBox);
+	UGameViewportClient::Get()->AddViewportWidgetContent(Raw, 1);
+	TickFrames(2);
+	UWidget* Box = Widget->WidgetTree->RootWidget;
+	ASSERT_NE(Box, nullptr);
+	const SUMGTestColorBox* Kept = static_cast<const SUMGTestColorBox*>(Box->GetCachedWidget().Get());
+	ASSERT_NE(Kept, nullptr);
+	// Unchecked, so that the counts say what was painted.
+	const bool bChecking = SWidget::IsCheckingKeptPaint();
+	SWidget::SetCheckKeptPaint(false);
+	const int32 KeptPaints = Kept->Paints;
+	const int32 RawPaints = Raw->Paints;
+	const int32 Ticks = Widget->Ticks;
+	TickFrames(3);
+	EXPECT_EQ(Kept->Paints, KeptPaints);
+	EXPECT_EQ(Raw->Paints, RawPaints + 3);
+	EXPECT_EQ(Widget->Ticks, Ticks + 3);
+	Widget->SetRenderOpacity(0.5f);
+	TickFrames(1);
+	EXPECT_EQ(Kept->Paints, KeptPaints + 1) << "a change to the screen paints it anew";
+	SWidget::SetCheckKeptPaint(bChecking);
+	UGameViewportClient::Get()->RemoveViewportWidgetContent(Raw);
+}
+
 TEST_F(FUMGCoreTest, WidgetTreeRefusesANameTakenByAnotherClass)
 {
 	UUMGTestNestingRecorder* Outer = Make<UUMGTestNestingRecorder>(TEXT("Outer"));

@@ -24,6 +24,35 @@ void SGameLayerStack::AddLayer(const TSharedRef<SWidget>& Content, int32 ZOrder,
 						{ return A.ZOrder != B.ZOrder ? A.ZOrder < B.ZOrder : A.Sequence < B.Sequence; });
 }
 
+int32 SGameLayerStack::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
+							   int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+{
+	PaintArrangedChildrenCache.Reset();
+	ArrangeChildren(AllottedGeometry, PaintArrangedChildrenCache);
+	// A user widget's layer keeps its paint: a still screen (over a level that moves, say) draws
+	// what it drew before instead of painting every widget again, and a layer that changes is
+	// painted alone. Slate content added as it is may draw what changes without saying so, as it
+	// always could on the viewport, so it is painted anew every frame.
+	const FPaintArgs KeptArgs = Args.WithPaintKept(true);
+	int32 MaxLayerId = LayerId;
+	for (const FArrangedWidget& Child : PaintArrangedChildrenCache)
+	{
+		bool bUserWidget = false;
+		for (int32 Index = 0; Index < Children.Num(); ++Index)
+		{
+			if (&Children[Index].GetWidget().Get() == &Child.Widget.Get())
+			{
+				bUserWidget = Children[Index].UserWidget.IsValid();
+				break;
+			}
+		}
+		const int32 ChildLayer =
+			Child.Widget->Paint(bUserWidget ? KeptArgs : Args, Child.Geometry, MyCullingRect, OutDrawElements, MaxLayerId + 1, InWidgetStyle, bParentEnabled);
+		MaxLayerId = FMath::Max(MaxLayerId, ChildLayer);
+	}
+	return MaxLayerId;
+}
+
 bool SGameLayerStack::RemoveLayer(const TSharedRef<SWidget>& Content)
 {
 	return Children.Remove(Content) != INDEX_NONE;

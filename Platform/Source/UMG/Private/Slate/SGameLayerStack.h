@@ -55,6 +55,8 @@ protected:
 	// The layers' scale is asked of the viewport client, which tells nobody when it changes.
 	bool PollsEachPrepass() const override { return true; }
 	void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
+	int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
+				  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 
 private:
 	float GetScale() const;

@@ -121,8 +121,8 @@ float STextBlock::GetWrapWidth() const
 
 bool STextBlock::PollsEachPrepass() const
 {
-	// A wrapping text follows the width it was last painted at.
-	return Text.IsBound() || Font.IsBound() || AutoWrapText.IsBound() || AutoWrapText.Get();
+	// A wrapping text follows the width it was last painted at, which its paint tells it of.
+	return Text.IsBound() || Font.IsBound() || AutoWrapText.IsBound();
 }
 
 void STextBlock::CacheVolatileState()
@@ -252,7 +252,14 @@ void STextBlock::UpdateElidedLines(float Width) const
 int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements,
 						  int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
+	// Painted at another width, a wrapping text is wrapped again before the next paint.
+	const float WrapWidthBefore = GetWrapWidth();
 	PaintedWidth = AllottedGeometry.GetLocalSize().X;
+	const float WrapWidth = GetWrapWidth();
+	if (WrapWidth != WrapWidthBefore && WrapWidth != CachedWrapWidth)
+	{
+		const_cast<STextBlock*>(this)->Invalidate(EInvalidateWidgetReason::Layout);
+	}
 	if (DisplayString.IsEmpty())
 	{
 		return LayerId;
