@@ -54,7 +54,9 @@ def main():
         address = "-connect=127.0.0.1:%d" % port
         start("Ann", ["-LobbyScript=client", address, "-TalmerPlayerName=Ann"])
         start("Bob", ["-LobbyScript=client", address, "-TalmerPlayerName=Bob", "-Leave=quit", "-Players=4"])
-        start("Cid", ["-LobbyScript=client", address, "-TalmerPlayerName=Cid", "-Leave=wait", "-Players=4"])
+        # Cid settles once it sees the host, Ann and itself: Bob quits as soon as he sees all four,
+        # which on a busy machine can be before Bob's entry ever reaches Cid.
+        start("Cid", ["-LobbyScript=client", address, "-TalmerPlayerName=Cid", "-Leave=wait", "-Players=3"])
         if not outputs["host"].wait_for("Lobby full with 4 players", deadline):
             return report("the lobby never held all four")
         if not outputs["Cid"].wait_for("Cid waits", deadline):
