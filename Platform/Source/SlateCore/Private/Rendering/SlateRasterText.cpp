@@ -6,6 +6,8 @@
 #include "SlateRasterFlatRuns.h"
 #include "SlateRasterQuad.h"
 
+#include <utility>
+
 using namespace SlateRaster;
 
 namespace
@@ -606,6 +608,117 @@ FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fon
 	return Line;
 }
 
+void FSlateRasterizer::IndexShapedLines()
+{
+	int32 Slots = 64;
+	while (Slots < ShapedLines.Num() * 2)
+	{
+		Slots *= 2;
+	}
+	ShapedLineSlots.SetNumUninitialized(Slots, false);
+	for (int32& Slot : ShapedLineSlots)
+	{
+		Slot = -1;
+	}
+	for (int32 I = 0; I < ShapedLines.Num(); ++I)
+	{
+		int32 At = (int32)(ShapedLines[I].Key & (uint64)(Slots - 1));
+		while (ShapedLineSlots[At] >= 0)
+		{
+			At = (At + 1) & (Slots - 1);
+		}
+		ShapedLineSlots[At] = I;
+	}
+}
+
+SIZE_T FSlateRasterizer::GetShapedLineBytes() const
+{
+	return (SIZE_T)ShapedLines.Max() * sizeof(FShapedLine) + (SIZE_T)ShapedLineSlots.Max() * sizeof(int32) + (SIZE_T)ShapedLineText.Max() * sizeof(TCHAR);
+}
+
+const TSharedPtr<const FShapedGlyphSequence>& FSlateRasterizer::FindShapedLine(FSlateFontCache& Fonts, int32 Chain, float PixelSize, int32 LetterSpacing,
+																			   const TCHAR* Text, int32 Len)
+{
+	uint64 Key = MixHash(0xbb67ae85u, (uint64)(uint32)Chain | (FloatBits(PixelSize) << 32));
+	Key = MixHash(Key, (uint64)(uint32)LetterSpacing | ((uint64)(uint32)Len << 32));
+	// Four characters a word: a label hashes in a few multiplies.
+	int32 I = 0;
+	for (; I + 4 <= Len; I += 4)
+	{
+		uint64 Word;
+		__builtin_memcpy(&Word, Text + I, sizeof(Word));
+		Key = MixHash(Key, Word);
+	}
+	if (I < Len)
+	{
+		uint64 Word = 0;
+		__builtin_memcpy(&Word, Text + I, (size_t)(Len - I) * sizeof(TCHAR));
+		Key = MixHash(Key, Word);
+	}
+	if (ShapedLineSlots.Num() > 0)
+	{
+		const int32 Mask = ShapedLineSlots.Num() - 1;
+		for (int32 At = (int32)(Key & (uint64)Mask); ShapedLineSlots[At] >= 0; At = (At + 1) & Mask)
+		{
+			FShapedLine& Line = ShapedLines[ShapedLineSlots[At]];
+			if (Line.Key == Key && Line.Chain == Chain && Line.PixelSize == PixelSize && Line.LetterSpacing == LetterSpacing && Line.TextLen == Len &&
+				std::memcmp(ShapedLineText.GetData() + Line.TextAt, Text, (size_t)Len * sizeof(TCHAR)) == 0)
+			{
+				Line.LastUsed = DrawSerial;
+				return Line.Shaped;
+			}
+		}
+	}
+	TSharedPtr<const FShapedGlyphSequence> Shaped = Fonts.ShapeText(Chain, PixelSize, LetterSpacing, Text, Len);
+	const int32 MaxLines = DigestOwner ? ShapedLineMax / 8 : ShapedLineMax;
+	const int32 MaxText = DigestOwner ? ShapedLineMaxText / 8 : ShapedLineMaxText;
+	auto IsFull = [&]
+	{ return ShapedLines.Num() >= MaxLines || ShapedLineText.Num() + Len > MaxText; };
+	if (Shaped && IsFull())
+	{
+		// Full: the lines this draw has not drawn make room, their text packed together again.
+		TArray<TCHAR> Kept;
+		ShapedLines.RemoveAll([this](const FShapedLine& Line)
+							  { return Line.LastUsed != DrawSerial; });
+		for (FShapedLine& Line : ShapedLines)
+		{
+			const int32 At = Kept.Num();
+			Kept.Append(ShapedLineText.GetData() + Line.TextAt, Line.TextLen);
+			Line.TextAt = At;
+		}
+		ShapedLineText = std::move(Kept);
+		IndexShapedLines();
+	}
+	if (!Shaped || IsFull())
+	{
+		ScratchShaped = std::move(Shaped);
+		return ScratchShaped;
+	}
+	FShapedLine& Line = ShapedLines.AddDefaulted_GetRef();
+	Line.Key = Key;
+	Line.Chain = Chain;
+	Line.PixelSize = PixelSize;
+	Line.LetterSpacing = LetterSpacing;
+	Line.TextAt = ShapedLineText.Num();
+	Line.TextLen = Len;
+	Line.LastUsed = DrawSerial;
+	Line.Shaped = std::move(Shaped);
+	ShapedLineText.Append(Text, Len);
+	if (ShapedLineSlots.Num() < ShapedLines.Num() * 2)
+	{
+		IndexShapedLines();
+		return Line.Shaped;
+	}
+	const int32 Mask = ShapedLineSlots.Num() - 1;
+	int32 At = (int32)(Key & (uint64)Mask);
+	while (ShapedLineSlots[At] >= 0)
+	{
+		At = (At + 1) & Mask;
+	}
+	ShapedLineSlots[At] = ShapedLines.Num() - 1;
+	return Line.Shaped;
+}
+
 void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
 									int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const FPremul& Color)
 {
@@ -831,7 +944,19 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 		return;
 	}
 	FSlateFontCache& Fonts = FSlateFontCache::Get();
-	const FFontLineMetrics Metrics = Fonts.GetLineMetrics(Element.FontChain, PixelSize);
+	if (Element.FontChain != MetricsChain || PixelSize != MetricsPixelSize)
+	{
+		const FFontLineMetrics Found = Fonts.GetLineMetrics(Element.FontChain, PixelSize);
+		MetricsChain = Element.FontChain;
+		MetricsPixelSize = PixelSize;
+		MetricsAscent = Found.Ascent;
+		MetricsDescent = Found.Descent;
+		MetricsLineHeight = Found.LineHeight;
+	}
+	FFontLineMetrics Metrics;
+	Metrics.Ascent = MetricsAscent;
+	Metrics.Descent = MetricsDescent;
+	Metrics.LineHeight = MetricsLineHeight;
 	const float LineHeight = (float)FMath::CeilToInt(Metrics.LineHeight);
 	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
 	const FPremul Fill = PremulFromStraight(Tint);
@@ -856,16 +981,6 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 		const float BaselineY = std::round(T.Translation.Y + LineTop + Metrics.Ascent);
 		if (bBlit)
 		{
-			// A glyph walks down rows far apart in memory, each waiting on its line of the frame:
-			// the line's rows are all asked for before the first glyph is drawn.
-			const int32 PX0 = FMath::Max((int32)OriginX - 2, Clip.X0);
-			const int32 PX1 = FMath::Min((int32)(OriginX + Shaped->Width) + 3, Clip.X1);
-			const int32 PY0 = FMath::Max((int32)(BaselineY - Metrics.Ascent) - 1, Clip.Y0);
-			const int32 PY1 = FMath::Min((int32)(BaselineY + Metrics.Descent) + 2, Clip.Y1);
-			for (int32 Y = PY0; Y < PY1 && PX1 > PX0; ++Y)
-			{
-				PrefetchRow(Pixels + (int64)Y * FrameWidth + PX0, PX1 - PX0);
-			}
 			DrawLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip, Blend, Color);
 			return;
 		}
@@ -895,7 +1010,7 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 		const int32 VisibleEnd = (End > Start && Text[End - 1] == TEXT('\r')) ? End - 1 : End;
 		if (VisibleEnd > Start)
 		{
-			TSharedPtr<const FShapedGlyphSequence> Shaped = Fonts.ShapeText(Element.FontChain, PixelSize, Element.LetterSpacing, Text + Start, VisibleEnd - Start);
+			const TSharedPtr<const FShapedGlyphSequence>& Shaped = FindShapedLine(Fonts, Element.FontChain, PixelSize, Element.LetterSpacing, Text + Start, VisibleEnd - Start);
 			if (Shaped)
 			{
 				const float LineTop = (float)LineIndex * LineHeight;
