@@ -830,9 +830,10 @@ TEST_F(FRenderFixture, TextKeptOverOneColourGivesThePixelsOfFreshText)
 	EXPECT_TRUE(ExpectKeptTextGivesFreshPixels(Renderer, Steps, 4, Paint)) << "no line was kept: the steps show nothing";
 }
 
-// Lines are found again by their characters, font, size and spacing: each of lines that share all
-// but one of these, drawn together, gives the pixels it gives drawn alone by a renderer that never
-// saw the others, and still does once more lines went through the renderer than it keeps.
+// Lines are found again by their characters, font, size, spacing and place: each of lines that
+// share all but one of these, drawn together, gives the pixels it gives drawn alone by a renderer
+// that never saw the others, also once one of them moved and once more lines went through the
+// renderer than it keeps.
 TEST_F(FRenderFixture, TextFoundAgainByWhatItIsMadeOfGivesThePixelsOfEachLineDrawnAlone)
 {
 	struct FLine
@@ -854,7 +855,8 @@ TEST_F(FRenderFixture, TextFoundAgainByWhatItIsMadeOfGivesThePixelsOfEachLineDra
 	};
 	constexpr int32 Band = 44;
 	constexpr int32 NumLines = UE_ARRAY_COUNT(Lines);
-	auto Paint = [&](FSlateSoftwareRenderer& With, int32 Only)
+	// Shift moves the last line along its row, the lines before it staying where they were.
+	auto Paint = [&](FSlateSoftwareRenderer& With, int32 Only, float Shift)
 	{
 		List.ResetElementList();
 		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 160.f, (float)(Band * NumLines)), &White, ESlateDrawEffect::None, FLinearColor(0.1f, 0.3f, 0.4f, 1.f));
@@ -864,7 +866,8 @@ TEST_F(FRenderFixture, TextFoundAgainByWhatItIsMadeOfGivesThePixelsOfEachLineDra
 			{
 				FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(Lines[I].Typeface), Lines[I].Size);
 				Font.LetterSpacing = Lines[I].Spacing;
-				FSlateDrawElement::MakeText(List, 1, Box(4.f, (float)(I * Band + 2), 150.f, 40.f), FString(Lines[I].Text), Font, ESlateDrawEffect::None,
+				const float X = I == NumLines - 1 ? 4.f + Shift : 4.f;
+				FSlateDrawElement::MakeText(List, 1, Box(X, (float)(I * Band + 2), 150.f - Shift, 40.f), FString(Lines[I].Text), Font, ESlateDrawEffect::None,
 											FLinearColor(1.f, 0.95f, 0.8f, 1.f));
 			}
 		}
@@ -873,27 +876,33 @@ TEST_F(FRenderFixture, TextFoundAgainByWhatItIsMadeOfGivesThePixelsOfEachLineDra
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
 	};
+	constexpr float Moved = 7.f;
 	TArray<TArray<FColor>> Alone;
 	for (int32 I = 0; I < NumLines; ++I)
 	{
 		FSlateSoftwareRenderer Fresh;
-		Alone.Add(Paint(Fresh, I));
+		Alone.Add(Paint(Fresh, I, 0.f));
 	}
-	auto ExpectEachAsAlone = [&](const char* When)
+	FSlateSoftwareRenderer Fresh;
+	const TArray<FColor> LastMoved = Paint(Fresh, NumLines - 1, Moved);
+	auto ExpectEachAsAlone = [&](const char* When, float Shift = 0.f)
 	{
-		const TArray<FColor> Together = Paint(Renderer, -1);
+		const TArray<FColor> Together = Paint(Renderer, -1, Shift);
 		for (int32 I = 0; I < NumLines; ++I)
 		{
+			const TArray<FColor>& Expected = Shift != 0.f && I == NumLines - 1 ? LastMoved : Alone[I];
 			int32 Different = 0;
 			for (int32 P = I * Band * 160; P < (I + 1) * Band * 160; ++P)
 			{
-				Different += Together[P] == Alone[I][P] ? 0 : 1;
+				Different += Together[P] == Expected[P] ? 0 : 1;
 			}
 			EXPECT_EQ(Different, 0) << "line " << I << ", " << When;
 		}
 	};
 	ExpectEachAsAlone("first frame");
 	ExpectEachAsAlone("drawn again");
+	ExpectEachAsAlone("the last line moved", Moved);
+	ExpectEachAsAlone("the last line back");
 	// Two frames of labels never seen, more of them than the renderer keeps lines.
 	const FSlateFontInfo Small = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 9.f);
 	for (int32 Flood = 0; Flood < 2; ++Flood)

@@ -491,6 +491,7 @@ SIZE_T FSlateRasterizer::GetKeptTextMemoryBytes() const
 
 void FSlateRasterizer::IndexLineMasks()
 {
+	LastLineMask = -1;
 	int32 Slots = 64;
 	while (Slots < LineMasks.Num() * 2)
 	{
@@ -533,30 +534,42 @@ void FSlateRasterizer::DropUnusedLineMasks()
 FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX,
 															float BaselineY, float PixelSize, int32 PassOutline, const FClip& Clip)
 {
+	auto Found = [&](int32 Index) -> FLineMask&
+	{
+		FLineMask& Line = LineMasks[Index];
+		LastLineMask = Index;
+		Line.LastUsed = DrawSerial;
+		if (Line.bBoxOnly && LineMeetsClip(Line, Clip))
+		{
+			LineMaskBytes -= Line.GetAllocatedBytes();
+			MakeLineMask(Fonts, Line, Clip);
+			LineMaskBytes += Line.GetAllocatedBytes();
+		}
+		return Line;
+	};
+	auto IsSameLine = [&](const FLineMask& Line)
+	{
+		return Line.Shaped.Get() == Shaped.Get() && Line.OriginX == OriginX && Line.BaselineY == BaselineY && Line.PixelSize == PixelSize &&
+			   Line.PassOutline == PassOutline;
+	};
+	// Lines are mostly drawn in the order they were last drawn in, which is the order they are kept
+	// in: the one after the line found last is tried first, read where memory is read next anyway.
+	if (LineMasks.IsValidIndex(LastLineMask + 1) && IsSameLine(LineMasks[LastLineMask + 1]))
+	{
+		return Found(LastLineMask + 1);
+	}
 	uint64 Key = MixHash(0x3c6ef372u, (uint64)(UPTRINT)Shaped.Get());
 	Key = MixHash(Key, FloatBits(OriginX) | (FloatBits(BaselineY) << 32));
 	Key = MixHash(Key, FloatBits(PixelSize) | ((uint64)(uint32)PassOutline << 32));
-	auto Matches = [&](const FLineMask& Line)
-	{
-		return Line.Key == Key && Line.Shaped.Get() == Shaped.Get() && Line.OriginX == OriginX && Line.BaselineY == BaselineY && Line.PixelSize == PixelSize &&
-			   Line.PassOutline == PassOutline;
-	};
 	if (LineMaskSlots.Num() > 0)
 	{
 		const int32 Mask = LineMaskSlots.Num() - 1;
 		for (int32 At = (int32)(Key & (uint64)Mask); LineMaskSlots[At] >= 0; At = (At + 1) & Mask)
 		{
-			FLineMask& Line = LineMasks[LineMaskSlots[At]];
-			if (Matches(Line))
+			const int32 Index = LineMaskSlots[At];
+			if (LineMasks[Index].Key == Key && IsSameLine(LineMasks[Index]))
 			{
-				Line.LastUsed = DrawSerial;
-				if (Line.bBoxOnly && LineMeetsClip(Line, Clip))
-				{
-					LineMaskBytes -= Line.GetAllocatedBytes();
-					MakeLineMask(Fonts, Line, Clip);
-					LineMaskBytes += Line.GetAllocatedBytes();
-				}
-				return Line;
+				return Found(Index);
 			}
 		}
 	}
@@ -593,6 +606,7 @@ FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fon
 	FLineMask& Line = LineMasks.AddDefaulted_GetRef();
 	Fill(Line);
 	LineMaskBytes += Line.GetAllocatedBytes();
+	LastLineMask = LineMasks.Num() - 1;
 	if (LineMaskSlots.Num() < LineMasks.Num() * 2)
 	{
 		IndexLineMasks();
@@ -610,6 +624,7 @@ FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fon
 
 void FSlateRasterizer::IndexShapedLines()
 {
+	LastShapedLine = -1;
 	int32 Slots = 64;
 	while (Slots < ShapedLines.Num() * 2)
 	{
@@ -639,6 +654,18 @@ SIZE_T FSlateRasterizer::GetShapedLineBytes() const
 const TSharedPtr<const FShapedGlyphSequence>& FSlateRasterizer::FindShapedLine(FSlateFontCache& Fonts, int32 Chain, float PixelSize, int32 LetterSpacing,
 																			   const TCHAR* Text, int32 Len)
 {
+	auto IsSameLine = [&](const FShapedLine& Line)
+	{
+		return Line.Chain == Chain && Line.PixelSize == PixelSize && Line.LetterSpacing == LetterSpacing && Line.TextLen == Len &&
+			   std::memcmp(ShapedLineText.GetData() + Line.TextAt, Text, (size_t)Len * sizeof(TCHAR)) == 0;
+	};
+	// As with the masks, the line after the one found last is tried first, before any hashing.
+	if (ShapedLines.IsValidIndex(LastShapedLine + 1) && IsSameLine(ShapedLines[LastShapedLine + 1]))
+	{
+		FShapedLine& Line = ShapedLines[++LastShapedLine];
+		Line.LastUsed = DrawSerial;
+		return Line.Shaped;
+	}
 	uint64 Key = MixHash(0xbb67ae85u, (uint64)(uint32)Chain | (FloatBits(PixelSize) << 32));
 	Key = MixHash(Key, (uint64)(uint32)LetterSpacing | ((uint64)(uint32)Len << 32));
 	// Four characters a word: a label hashes in a few multiplies.
@@ -661,9 +688,9 @@ const TSharedPtr<const FShapedGlyphSequence>& FSlateRasterizer::FindShapedLine(F
 		for (int32 At = (int32)(Key & (uint64)Mask); ShapedLineSlots[At] >= 0; At = (At + 1) & Mask)
 		{
 			FShapedLine& Line = ShapedLines[ShapedLineSlots[At]];
-			if (Line.Key == Key && Line.Chain == Chain && Line.PixelSize == PixelSize && Line.LetterSpacing == LetterSpacing && Line.TextLen == Len &&
-				std::memcmp(ShapedLineText.GetData() + Line.TextAt, Text, (size_t)Len * sizeof(TCHAR)) == 0)
+			if (Line.Key == Key && IsSameLine(Line))
 			{
+				LastShapedLine = ShapedLineSlots[At];
 				Line.LastUsed = DrawSerial;
 				return Line.Shaped;
 			}
@@ -704,6 +731,7 @@ const TSharedPtr<const FShapedGlyphSequence>& FSlateRasterizer::FindShapedLine(F
 	Line.LastUsed = DrawSerial;
 	Line.Shaped = std::move(Shaped);
 	ShapedLineText.Append(Text, Len);
+	LastShapedLine = ShapedLines.Num() - 1;
 	if (ShapedLineSlots.Num() < ShapedLines.Num() * 2)
 	{
 		IndexShapedLines();
@@ -723,6 +751,11 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 									int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const FPremul& Color)
 {
 	FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip);
+	static const int NoText = getenv("NOTEXT") ? atoi(getenv("NOTEXT")) : 0;
+	if (NoText == 2)
+	{
+		return;
+	}
 	if (Line.bBoxOnly)
 	{
 		return;
@@ -936,6 +969,11 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 
 void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
 {
+	static const int NoText = getenv("NOTEXT") ? atoi(getenv("NOTEXT")) : 0;
+	if (NoText == 1)
+	{
+		return;
+	}
 	const FSlateRenderTransform& T = Element.Transform;
 	const float Scale = T.GetUniformScale();
 	const float PixelSize = Element.FontPixelSize * Scale;

@@ -437,6 +437,8 @@ private:
 		SIZE_T GetResultBytes() const { return ((SIZE_T)Under.Max() + (SIZE_T)Over.Max()) * sizeof(FColor) + (SIZE_T)InkedRuns.Max() * sizeof(int32); }
 	};
 	TArray<FLineMask> LineMasks;
+	// The mask found or made last, whose next is tried first.
+	int32 LastLineMask = -1;
 	// Open addressing over LineMasks by key: -1 is an empty slot.
 	TArray<int32> LineMaskSlots;
 	SIZE_T LineMaskBytes = 0;
@@ -481,6 +483,7 @@ private:
 	// Open addressing over ShapedLines by key: -1 is an empty slot.
 	TArray<int32> ShapedLineSlots;
 	TArray<TCHAR> ShapedLineText;
+	int32 LastShapedLine = -1;
 	// A line not kept (all the room is taken) is held here for the draw at hand.
 	TSharedPtr<const FShapedGlyphSequence> ScratchShaped;
 	// Room for the labels of several screens; a band keeps an eighth, as it does of its masks.
