@@ -1,7 +1,8 @@
-// Text: each line shaped by the font cache, then its glyphs' coverage blitted on whole pixels (eight
-// pixels at a time where the processor allows, remembering blends over flat panels) or, under a
-// transform, mapped through the quad coverage stage. Outlines are a pass of their own beneath. A
-// line over a picture that stays as it was copies back the pixels it left there.
+// Text: each line shaped by the font cache (and found again by its characters while it is drawn
+// frame after frame), then its glyphs' coverage blitted on whole pixels (eight pixels at a time
+// where the processor allows, remembering blends over flat panels) or, under a transform, mapped
+// through the quad coverage stage. Outlines are a pass of their own beneath. A line over a picture
+// that stays as it was copies back the pixels it left there.
 #include "Fonts/FontCache.h"
 #include "SlateRasterFlatRuns.h"
 #include "SlateRasterQuad.h"
