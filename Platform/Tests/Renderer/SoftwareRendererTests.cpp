@@ -830,6 +830,95 @@ TEST_F(FRenderFixture, TextKeptOverOneColourGivesThePixelsOfFreshText)
 	EXPECT_TRUE(ExpectKeptTextGivesFreshPixels(Renderer, Steps, 4, Paint)) << "no line was kept: the steps show nothing";
 }
 
+// Lines are found again by their characters, font, size, spacing and place: each of lines that
+// share all but one of these, drawn together, gives the pixels it gives drawn alone by a renderer
+// that never saw the others, also once one of them moved and once more lines went through the
+// renderer than it keeps.
+TEST_F(FRenderFixture, TextFoundAgainByWhatItIsMadeOfGivesThePixelsOfEachLineDrawnAlone)
+{
+	struct FLine
+	{
+		const TCHAR* Text;
+		const TCHAR* Typeface;
+		float Size;
+		int32 Spacing;
+	};
+	const FLine Lines[] = {
+		{TEXT("Volume 80"), TEXT("Regular"), 12.f, 0},
+		{TEXT("Volume 80"), TEXT("Regular"), 13.f, 0},
+		{TEXT("Volume 80"), TEXT("Regular"), 12.f, 250},
+		{TEXT("Volume 80"), TEXT("Bold"), 12.f, 0},
+		{TEXT("Volume 08"), TEXT("Regular"), 12.f, 0},
+		{TEXT("Volume 8"), TEXT("Regular"), 12.f, 0},
+		{TEXT("Volume 80 and more"), TEXT("Regular"), 12.f, 0},
+		{TEXT("Volume\n80"), TEXT("Regular"), 12.f, 0},
+	};
+	constexpr int32 Band = 44;
+	constexpr int32 NumLines = UE_ARRAY_COUNT(Lines);
+	// Shift moves the last line along its row, the lines before it staying where they were.
+	auto Paint = [&](FSlateSoftwareRenderer& With, int32 Only, float Shift)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 160.f, (float)(Band * NumLines)), &White, ESlateDrawEffect::None, FLinearColor(0.1f, 0.3f, 0.4f, 1.f));
+		for (int32 I = 0; I < NumLines; ++I)
+		{
+			if (Only < 0 || Only == I)
+			{
+				FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(Lines[I].Typeface), Lines[I].Size);
+				Font.LetterSpacing = Lines[I].Spacing;
+				const float X = I == NumLines - 1 ? 4.f + Shift : 4.f;
+				FSlateDrawElement::MakeText(List, 1, Box(X, (float)(I * Band + 2), 150.f - Shift, 40.f), FString(Lines[I].Text), Font, ESlateDrawEffect::None,
+											FLinearColor(1.f, 0.95f, 0.8f, 1.f));
+			}
+		}
+		Frame.Resize(160, Band * NumLines);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	constexpr float Moved = 7.f;
+	TArray<TArray<FColor>> Alone;
+	for (int32 I = 0; I < NumLines; ++I)
+	{
+		FSlateSoftwareRenderer Fresh;
+		Alone.Add(Paint(Fresh, I, 0.f));
+	}
+	FSlateSoftwareRenderer Fresh;
+	const TArray<FColor> LastMoved = Paint(Fresh, NumLines - 1, Moved);
+	auto ExpectEachAsAlone = [&](const char* When, float Shift = 0.f)
+	{
+		const TArray<FColor> Together = Paint(Renderer, -1, Shift);
+		for (int32 I = 0; I < NumLines; ++I)
+		{
+			const TArray<FColor>& Expected = Shift != 0.f && I == NumLines - 1 ? LastMoved : Alone[I];
+			int32 Different = 0;
+			for (int32 P = I * Band * 160; P < (I + 1) * Band * 160; ++P)
+			{
+				Different += Together[P] == Expected[P] ? 0 : 1;
+			}
+			EXPECT_EQ(Different, 0) << "line " << I << ", " << When;
+		}
+	};
+	ExpectEachAsAlone("first frame");
+	ExpectEachAsAlone("drawn again");
+	ExpectEachAsAlone("the last line moved", Moved);
+	ExpectEachAsAlone("the last line back");
+	// Two frames of labels never seen, more of them than the renderer keeps lines.
+	const FSlateFontInfo Small = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 9.f);
+	for (int32 Flood = 0; Flood < 2; ++Flood)
+	{
+		List.ResetElementList();
+		for (int32 Label = 0; Label < 2500; ++Label)
+		{
+			FSlateDrawElement::MakeText(List, 0, Box(2.f, 2.f, 60.f, 20.f), FString::Printf(TEXT("Label %d-%d"), Flood, Label), Small, ESlateDrawEffect::None,
+										FLinearColor::White);
+		}
+		Frame.Resize(64, 24);
+		Renderer.DrawWindow(List, Frame);
+	}
+	ExpectEachAsAlone("after the flood of labels");
+}
+
 TEST_F(FRenderFixture, TextInksInsideItsMeasuredBox)
 {
 	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 18.f);

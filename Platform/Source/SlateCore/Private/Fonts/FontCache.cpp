@@ -71,6 +71,19 @@ namespace
 		uint64 Key = 0;
 		const FGlyphBitmap* Bitmap = nullptr;
 	};
+	// The chain a thread found last: a screen's texts mostly come in one font after another, and each
+	// asks for its chain. A chain once found stays as it is and holds its family, whose address no
+	// other family takes while the cache that found it lives (its era tells that cache apart).
+	struct FChainLookup
+	{
+		const void* Cache = nullptr;
+		uint64 Era = 0;
+		const void* Family = nullptr;
+		uint64 Name = 0;
+		int32 Chain = INDEX_NONE;
+	};
+	thread_local FChainLookup GChainLookup;
+
 	constexpr int32 GlyphLookupBits = 9;
 	thread_local FGlyphLookup GGlyphLookups[1 << GlyphLookupBits];
 	std::atomic<uint64> GNextGlyphEra{1};
@@ -243,14 +256,18 @@ struct FSlateFontCache::FImpl
 		}
 	}
 
-	int32 ResolveChain(const FSlateFontInfo& Font)
+	static uint64 TypefaceKey(const FSlateFontInfo& Font)
 	{
-		TSharedPtr<const FCompositeFont> Family = Font.GetCompositeFont();
+		return ((uint64)(uint32)Font.TypefaceFontName.GetNumber() << 32) | Font.TypefaceFontName.GetComparisonIndex();
+	}
+
+	int32 ResolveChain(const FSlateFontInfo& Font, const TSharedPtr<const FCompositeFont>& Family)
+	{
 		if (!Family)
 		{
 			return INDEX_NONE;
 		}
-		const std::pair<const void*, uint64> Key(Family.Get(), ((uint64)(uint32)Font.TypefaceFontName.GetNumber() << 32) | Font.TypefaceFontName.GetComparisonIndex());
+		const std::pair<const void*, uint64> Key(Family.Get(), TypefaceKey(Font));
 		const auto Found = ChainByKey.find(Key);
 		if (Found != ChainByKey.end())
 		{
@@ -574,8 +591,26 @@ FSlateFontCache::~FSlateFontCache()
 
 int32 FSlateFontCache::ResolveFontChain(const FSlateFontInfo& Font)
 {
+	const TSharedPtr<const FCompositeFont> Family = Font.GetCompositeFont();
+	const uint64 Name = FImpl::TypefaceKey(Font);
+	FChainLookup& Lookup = GChainLookup;
+	const uint64 Era = Impl->GlyphEra.load(std::memory_order_relaxed);
+	if (Family && Lookup.Cache == Impl && Lookup.Era == Era && Lookup.Family == Family.Get() && Lookup.Name == Name)
+	{
+		return Lookup.Chain;
+	}
 	std::lock_guard<std::mutex> Lock(Impl->Mutex);
-	return Impl->ResolveChain(Font);
+	const int32 Chain = Impl->ResolveChain(Font, Family);
+	// A family without faces holds no chain, so its address may come back as another family's.
+	if (Chain != INDEX_NONE)
+	{
+		Lookup.Cache = Impl;
+		Lookup.Era = Era;
+		Lookup.Family = Family.Get();
+		Lookup.Name = Name;
+		Lookup.Chain = Chain;
+	}
+	return Chain;
 }
 
 FFontLineMetrics FSlateFontCache::GetLineMetrics(int32 Chain, float PixelSize)

@@ -1,10 +1,13 @@
-// Text: each line shaped by the font cache, then its glyphs' coverage blitted on whole pixels (eight
-// pixels at a time where the processor allows, remembering blends over flat panels) or, under a
-// transform, mapped through the quad coverage stage. Outlines are a pass of their own beneath. A
-// line over a picture that stays as it was copies back the pixels it left there.
+// Text: each line shaped by the font cache (and found again by its characters while it is drawn
+// frame after frame), then its glyphs' coverage blitted on whole pixels (eight pixels at a time
+// where the processor allows, remembering blends over flat panels) or, under a transform, mapped
+// through the quad coverage stage. Outlines are a pass of their own beneath. A line over a picture
+// that stays as it was copies back the pixels it left there.
 #include "Fonts/FontCache.h"
 #include "SlateRasterFlatRuns.h"
 #include "SlateRasterQuad.h"
+
+#include <utility>
 
 using namespace SlateRaster;
 
@@ -489,6 +492,7 @@ SIZE_T FSlateRasterizer::GetKeptTextMemoryBytes() const
 
 void FSlateRasterizer::IndexLineMasks()
 {
+	LastLineMask = -1;
 	int32 Slots = 64;
 	while (Slots < LineMasks.Num() * 2)
 	{
@@ -531,30 +535,42 @@ void FSlateRasterizer::DropUnusedLineMasks()
 FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX,
 															float BaselineY, float PixelSize, int32 PassOutline, const FClip& Clip)
 {
+	auto Found = [&](int32 Index) -> FLineMask&
+	{
+		FLineMask& Line = LineMasks[Index];
+		LastLineMask = Index;
+		Line.LastUsed = DrawSerial;
+		if (Line.bBoxOnly && LineMeetsClip(Line, Clip))
+		{
+			LineMaskBytes -= Line.GetAllocatedBytes();
+			MakeLineMask(Fonts, Line, Clip);
+			LineMaskBytes += Line.GetAllocatedBytes();
+		}
+		return Line;
+	};
+	auto IsSameLine = [&](const FLineMask& Line)
+	{
+		return Line.Shaped.Get() == Shaped.Get() && Line.OriginX == OriginX && Line.BaselineY == BaselineY && Line.PixelSize == PixelSize &&
+			   Line.PassOutline == PassOutline;
+	};
+	// Lines are mostly drawn in the order they were last drawn in, which is the order they are kept
+	// in: the one after the line found last is tried first, read where memory is read next anyway.
+	if (LineMasks.IsValidIndex(LastLineMask + 1) && IsSameLine(LineMasks[LastLineMask + 1]))
+	{
+		return Found(LastLineMask + 1);
+	}
 	uint64 Key = MixHash(0x3c6ef372u, (uint64)(UPTRINT)Shaped.Get());
 	Key = MixHash(Key, FloatBits(OriginX) | (FloatBits(BaselineY) << 32));
 	Key = MixHash(Key, FloatBits(PixelSize) | ((uint64)(uint32)PassOutline << 32));
-	auto Matches = [&](const FLineMask& Line)
-	{
-		return Line.Key == Key && Line.Shaped.Get() == Shaped.Get() && Line.OriginX == OriginX && Line.BaselineY == BaselineY && Line.PixelSize == PixelSize &&
-			   Line.PassOutline == PassOutline;
-	};
 	if (LineMaskSlots.Num() > 0)
 	{
 		const int32 Mask = LineMaskSlots.Num() - 1;
 		for (int32 At = (int32)(Key & (uint64)Mask); LineMaskSlots[At] >= 0; At = (At + 1) & Mask)
 		{
-			FLineMask& Line = LineMasks[LineMaskSlots[At]];
-			if (Matches(Line))
+			const int32 Index = LineMaskSlots[At];
+			if (LineMasks[Index].Key == Key && IsSameLine(LineMasks[Index]))
 			{
-				Line.LastUsed = DrawSerial;
-				if (Line.bBoxOnly && LineMeetsClip(Line, Clip))
-				{
-					LineMaskBytes -= Line.GetAllocatedBytes();
-					MakeLineMask(Fonts, Line, Clip);
-					LineMaskBytes += Line.GetAllocatedBytes();
-				}
-				return Line;
+				return Found(Index);
 			}
 		}
 	}
@@ -591,6 +607,7 @@ FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fon
 	FLineMask& Line = LineMasks.AddDefaulted_GetRef();
 	Fill(Line);
 	LineMaskBytes += Line.GetAllocatedBytes();
+	LastLineMask = LineMasks.Num() - 1;
 	if (LineMaskSlots.Num() < LineMasks.Num() * 2)
 	{
 		IndexLineMasks();
@@ -606,10 +623,140 @@ FSlateRasterizer::FLineMask& FSlateRasterizer::FindLineMask(FSlateFontCache& Fon
 	return Line;
 }
 
+void FSlateRasterizer::IndexShapedLines()
+{
+	LastShapedLine = -1;
+	int32 Slots = 64;
+	while (Slots < ShapedLines.Num() * 2)
+	{
+		Slots *= 2;
+	}
+	ShapedLineSlots.SetNumUninitialized(Slots, false);
+	for (int32& Slot : ShapedLineSlots)
+	{
+		Slot = -1;
+	}
+	for (int32 I = 0; I < ShapedLines.Num(); ++I)
+	{
+		int32 At = (int32)(ShapedLines[I].Key & (uint64)(Slots - 1));
+		while (ShapedLineSlots[At] >= 0)
+		{
+			At = (At + 1) & (Slots - 1);
+		}
+		ShapedLineSlots[At] = I;
+	}
+}
+
+SIZE_T FSlateRasterizer::GetShapedLineBytes() const
+{
+	return (SIZE_T)ShapedLines.Max() * sizeof(FShapedLine) + (SIZE_T)ShapedLineSlots.Max() * sizeof(int32) + (SIZE_T)ShapedLineText.Max() * sizeof(TCHAR);
+}
+
+const TSharedPtr<const FShapedGlyphSequence>& FSlateRasterizer::FindShapedLine(FSlateFontCache& Fonts, int32 Chain, float PixelSize, int32 LetterSpacing,
+																			   const TCHAR* Text, int32 Len)
+{
+	auto IsSameLine = [&](const FShapedLine& Line)
+	{
+		return Line.Chain == Chain && Line.PixelSize == PixelSize && Line.LetterSpacing == LetterSpacing && Line.TextLen == Len &&
+			   std::memcmp(ShapedLineText.GetData() + Line.TextAt, Text, (size_t)Len * sizeof(TCHAR)) == 0;
+	};
+	// As with the masks, the line after the one found last is tried first, before any hashing.
+	if (ShapedLines.IsValidIndex(LastShapedLine + 1) && IsSameLine(ShapedLines[LastShapedLine + 1]))
+	{
+		FShapedLine& Line = ShapedLines[++LastShapedLine];
+		Line.LastUsed = DrawSerial;
+		return Line.Shaped;
+	}
+	uint64 Key = MixHash(0xbb67ae85u, (uint64)(uint32)Chain | (FloatBits(PixelSize) << 32));
+	Key = MixHash(Key, (uint64)(uint32)LetterSpacing | ((uint64)(uint32)Len << 32));
+	// Four characters a word: a label hashes in a few multiplies.
+	int32 I = 0;
+	for (; I + 4 <= Len; I += 4)
+	{
+		uint64 Word;
+		__builtin_memcpy(&Word, Text + I, sizeof(Word));
+		Key = MixHash(Key, Word);
+	}
+	if (I < Len)
+	{
+		uint64 Word = 0;
+		__builtin_memcpy(&Word, Text + I, (size_t)(Len - I) * sizeof(TCHAR));
+		Key = MixHash(Key, Word);
+	}
+	if (ShapedLineSlots.Num() > 0)
+	{
+		const int32 Mask = ShapedLineSlots.Num() - 1;
+		for (int32 At = (int32)(Key & (uint64)Mask); ShapedLineSlots[At] >= 0; At = (At + 1) & Mask)
+		{
+			FShapedLine& Line = ShapedLines[ShapedLineSlots[At]];
+			if (Line.Key == Key && IsSameLine(Line))
+			{
+				LastShapedLine = ShapedLineSlots[At];
+				Line.LastUsed = DrawSerial;
+				return Line.Shaped;
+			}
+		}
+	}
+	TSharedPtr<const FShapedGlyphSequence> Shaped = Fonts.ShapeText(Chain, PixelSize, LetterSpacing, Text, Len);
+	const int32 MaxLines = DigestOwner ? ShapedLineMax / 8 : ShapedLineMax;
+	const int32 MaxText = DigestOwner ? ShapedLineMaxText / 8 : ShapedLineMaxText;
+	auto IsFull = [&]
+	{ return ShapedLines.Num() >= MaxLines || ShapedLineText.Num() + Len > MaxText; };
+	if (Shaped && IsFull())
+	{
+		// Full: the lines this draw has not drawn make room, their text packed together again.
+		TArray<TCHAR> Kept;
+		ShapedLines.RemoveAll([this](const FShapedLine& Line)
+							  { return Line.LastUsed != DrawSerial; });
+		for (FShapedLine& Line : ShapedLines)
+		{
+			const int32 At = Kept.Num();
+			Kept.Append(ShapedLineText.GetData() + Line.TextAt, Line.TextLen);
+			Line.TextAt = At;
+		}
+		ShapedLineText = std::move(Kept);
+		IndexShapedLines();
+	}
+	if (!Shaped || IsFull())
+	{
+		ScratchShaped = std::move(Shaped);
+		return ScratchShaped;
+	}
+	FShapedLine& Line = ShapedLines.AddDefaulted_GetRef();
+	Line.Key = Key;
+	Line.Chain = Chain;
+	Line.PixelSize = PixelSize;
+	Line.LetterSpacing = LetterSpacing;
+	Line.TextAt = ShapedLineText.Num();
+	Line.TextLen = Len;
+	Line.LastUsed = DrawSerial;
+	Line.Shaped = std::move(Shaped);
+	ShapedLineText.Append(Text, Len);
+	LastShapedLine = ShapedLines.Num() - 1;
+	if (ShapedLineSlots.Num() < ShapedLines.Num() * 2)
+	{
+		IndexShapedLines();
+		return Line.Shaped;
+	}
+	const int32 Mask = ShapedLineSlots.Num() - 1;
+	int32 At = (int32)(Key & (uint64)Mask);
+	while (ShapedLineSlots[At] >= 0)
+	{
+		At = (At + 1) & Mask;
+	}
+	ShapedLineSlots[At] = ShapedLines.Num() - 1;
+	return Line.Shaped;
+}
+
 void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
 									int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const FPremul& Color)
 {
 	FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip);
+	static const int NoText = getenv("NOTEXT") ? atoi(getenv("NOTEXT")) : 0;
+	if (NoText == 2)
+	{
+		return;
+	}
 	if (Line.bBoxOnly)
 	{
 		return;
@@ -823,6 +970,11 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 
 void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
 {
+	static const int NoText = getenv("NOTEXT") ? atoi(getenv("NOTEXT")) : 0;
+	if (NoText == 1)
+	{
+		return;
+	}
 	const FSlateRenderTransform& T = Element.Transform;
 	const float Scale = T.GetUniformScale();
 	const float PixelSize = Element.FontPixelSize * Scale;
@@ -831,7 +983,19 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 		return;
 	}
 	FSlateFontCache& Fonts = FSlateFontCache::Get();
-	const FFontLineMetrics Metrics = Fonts.GetLineMetrics(Element.FontChain, PixelSize);
+	if (Element.FontChain != MetricsChain || PixelSize != MetricsPixelSize)
+	{
+		const FFontLineMetrics Found = Fonts.GetLineMetrics(Element.FontChain, PixelSize);
+		MetricsChain = Element.FontChain;
+		MetricsPixelSize = PixelSize;
+		MetricsAscent = Found.Ascent;
+		MetricsDescent = Found.Descent;
+		MetricsLineHeight = Found.LineHeight;
+	}
+	FFontLineMetrics Metrics;
+	Metrics.Ascent = MetricsAscent;
+	Metrics.Descent = MetricsDescent;
+	Metrics.LineHeight = MetricsLineHeight;
 	const float LineHeight = (float)FMath::CeilToInt(Metrics.LineHeight);
 	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
 	const FPremul Fill = PremulFromStraight(Tint);
@@ -856,16 +1020,6 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 		const float BaselineY = std::round(T.Translation.Y + LineTop + Metrics.Ascent);
 		if (bBlit)
 		{
-			// A glyph walks down rows far apart in memory, each waiting on its line of the frame:
-			// the line's rows are all asked for before the first glyph is drawn.
-			const int32 PX0 = FMath::Max((int32)OriginX - 2, Clip.X0);
-			const int32 PX1 = FMath::Min((int32)(OriginX + Shaped->Width) + 3, Clip.X1);
-			const int32 PY0 = FMath::Max((int32)(BaselineY - Metrics.Ascent) - 1, Clip.Y0);
-			const int32 PY1 = FMath::Min((int32)(BaselineY + Metrics.Descent) + 2, Clip.Y1);
-			for (int32 Y = PY0; Y < PY1 && PX1 > PX0; ++Y)
-			{
-				PrefetchRow(Pixels + (int64)Y * FrameWidth + PX0, PX1 - PX0);
-			}
 			DrawLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip, Blend, Color);
 			return;
 		}
@@ -895,7 +1049,7 @@ void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, cons
 		const int32 VisibleEnd = (End > Start && Text[End - 1] == TEXT('\r')) ? End - 1 : End;
 		if (VisibleEnd > Start)
 		{
-			TSharedPtr<const FShapedGlyphSequence> Shaped = Fonts.ShapeText(Element.FontChain, PixelSize, Element.LetterSpacing, Text + Start, VisibleEnd - Start);
+			const TSharedPtr<const FShapedGlyphSequence>& Shaped = FindShapedLine(Fonts, Element.FontChain, PixelSize, Element.LetterSpacing, Text + Start, VisibleEnd - Start);
 			if (Shaped)
 			{
 				const float LineTop = (float)LineIndex * LineHeight;

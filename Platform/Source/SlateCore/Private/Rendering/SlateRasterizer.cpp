@@ -635,10 +635,10 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 
 SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 {
-	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes + LineResultBytes + GetRoundedCornerBytes();
+	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes + LineResultBytes + GetRoundedCornerBytes() + GetShapedLineBytes();
 	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
 	{
-		Bytes += Band->LineMaskBytes + Band->LineResultBytes + Band->GetRoundedCornerBytes();
+		Bytes += Band->LineMaskBytes + Band->LineResultBytes + Band->GetRoundedCornerBytes() + Band->GetShapedLineBytes();
 	}
 	return Bytes;
 }
@@ -723,6 +723,13 @@ void FSlateRasterizer::ReleaseMemory()
 	ScratchLine = FLineMask();
 	LineGlyphs.Empty();
 	LineGlyphs.Shrink();
+	ShapedLines.Empty();
+	ShapedLines.Shrink();
+	ShapedLineSlots.Empty();
+	ShapedLineSlots.Shrink();
+	ShapedLineText.Empty();
+	ShapedLineText.Shrink();
+	ScratchShaped.Reset();
 	RoundedCorners.Reset();
 	TrimHeapAfterRelease(true);
 }

@@ -437,6 +437,8 @@ private:
 		SIZE_T GetResultBytes() const { return ((SIZE_T)Under.Max() + (SIZE_T)Over.Max()) * sizeof(FColor) + (SIZE_T)InkedRuns.Max() * sizeof(int32); }
 	};
 	TArray<FLineMask> LineMasks;
+	// The mask found or made last, whose next is tried first.
+	int32 LastLineMask = -1;
 	// Open addressing over LineMasks by key: -1 is an empty slot.
 	TArray<int32> LineMaskSlots;
 	SIZE_T LineMaskBytes = 0;
@@ -463,6 +465,40 @@ private:
 	void IndexLineMasks();
 	// Lets go of the kept lines not drawn by the draw under way.
 	void DropUnusedLineMasks();
+	// The shaped lines of the text drawn lately, found again by their characters, font and size
+	// without queueing on the font cache's lock: a screen's labels are the same from frame to frame.
+	// The text is kept in ShapedLineText; an entry holds its line, which stays as it was made.
+	struct FShapedLine
+	{
+		uint64 Key = 0;
+		int32 Chain = INDEX_NONE;
+		float PixelSize = 0.f;
+		int32 LetterSpacing = 0;
+		int32 TextAt = 0;
+		int32 TextLen = 0;
+		uint64 LastUsed = 0;
+		TSharedPtr<const FShapedGlyphSequence> Shaped;
+	};
+	TArray<FShapedLine> ShapedLines;
+	// Open addressing over ShapedLines by key: -1 is an empty slot.
+	TArray<int32> ShapedLineSlots;
+	TArray<TCHAR> ShapedLineText;
+	int32 LastShapedLine = -1;
+	// A line not kept (all the room is taken) is held here for the draw at hand.
+	TSharedPtr<const FShapedGlyphSequence> ScratchShaped;
+	// Room for the labels of several screens; a band keeps an eighth, as it does of its masks.
+	static constexpr int32 ShapedLineMax = 4096;
+	static constexpr int32 ShapedLineMaxText = 128 * 1024;
+	const TSharedPtr<const FShapedGlyphSequence>& FindShapedLine(FSlateFontCache& Fonts, int32 Chain, float PixelSize, int32 LetterSpacing, const TCHAR* Text,
+																 int32 Len);
+	void IndexShapedLines();
+	SIZE_T GetShapedLineBytes() const;
+	// The metrics of the font and size drawn last: text mostly comes in one or two.
+	int32 MetricsChain = INDEX_NONE;
+	float MetricsPixelSize = 0.f;
+	float MetricsAscent = 0.f;
+	float MetricsDescent = 0.f;
+	float MetricsLineHeight = 0.f;
 	// One shaped line of one pass blitted upright on whole pixels.
 	void DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<const FShapedGlyphSequence>& Shaped, float OriginX, float BaselineY, float PixelSize,
 					  int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const SlateRaster::FPremul& Color);
