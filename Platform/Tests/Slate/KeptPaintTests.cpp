@@ -185,6 +185,19 @@ TEST_F(FSlateKeptPaintTest, WidgetsThatDoNotTickArePaintedWhileTheirPaintIsDrawn
 	EXPECT_FALSE(Rows[39].Border->WasPaintedLastFrame());
 }
 
+TEST_F(FSlateKeptPaintTest, ABoxSquashedFlatDrawsNothingUntilItGrows)
+{
+	// A fill that grows from nothing along one axis (a held button's) leaves its row's paint empty
+	// of it while it is flat, and is drawn in the frame after it grows.
+	const int32 Drawn = App().GetDrawElements().GetDrawElements().Num();
+	Rows[1].Counter->SetRenderTransform(FSlateRenderTransform::MakeScale(0.f, 1.f));
+	Frame(2);
+	EXPECT_EQ(App().GetDrawElements().GetDrawElements().Num(), Drawn - 1);
+	Rows[1].Counter->SetRenderTransform(FSlateRenderTransform::MakeScale(0.25f, 1.f));
+	Frame();
+	EXPECT_EQ(App().GetDrawElements().GetDrawElements().Num(), Drawn);
+}
+
 TEST_F(FSlateKeptPaintTest, EveryChangeToARowIsDrawnInTheFrameAfterIt)
 {
 	enum class EReach

@@ -78,12 +78,21 @@ namespace
 		const int32 Clip = ElementList.GetClippingIndex();
 		return Clip != INDEX_NONE && ElementList.GetClippingStates()[Clip].ScissorRect.IsEmpty();
 	}
+
+	// A box squashed flat (a fill scaled to nothing along one axis until it grows, an empty size)
+	// has no area to draw in; every button at rest holds one such fill.
+	bool CoversNothing(const FPaintGeometry& PaintGeometry)
+	{
+		const FSlateRenderTransform& Transform = PaintGeometry.GetAccumulatedRenderTransform();
+		const FVector2D& Size = PaintGeometry.GetLocalSize();
+		return Transform.M00 * Transform.M11 - Transform.M01 * Transform.M10 == 0.f || Size.X == 0.f || Size.Y == 0.f;
+	}
 }
 
 void FSlateDrawElement::MakeBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush,
 								ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
-	if (!InBrush || InBrush->DrawAs == ESlateBrushDrawType::NoDrawType || IsInvisible(ElementList, InTint, InDrawEffects))
+	if (!InBrush || InBrush->DrawAs == ESlateBrushDrawType::NoDrawType || IsInvisible(ElementList, InTint, InDrawEffects) || CoversNothing(PaintGeometry))
 	{
 		return;
 	}
