@@ -365,23 +365,19 @@ bool FSlateCachedElements::IsSameAs(const FSlateCachedElements& Other, FString& 
 
 void FSlateWindowElementList::AppendCached(const FSlateCachedElements& Cached)
 {
-	const int32 ElementBase = Elements.Num();
 	const int32 ClipBase = ClipStates.Num();
 	const int32 ZoneBase = StencilZones.Num();
 	const int32 TextBase = TextPool.Num();
 	const int32 PointBase = PointPool.Num();
 	const int32 StopBase = GradientStopPool.Num();
 	const int32 Enclosing = GetClippingIndex();
-	// Each array goes in as one block copy: a list of rows at rest appends a few of these a frame.
-	Elements.Append(Cached.Elements.GetData(), Cached.Elements.Num());
-	ClipStates.Append(Cached.ClipStates.GetData(), Cached.ClipStates.Num());
-	StencilZones.Append(Cached.StencilZones.GetData(), Cached.StencilZones.Num());
-	TextPool.Append(Cached.TextPool.GetData(), Cached.TextPool.Num());
-	PointPool.Append(Cached.PointPool.GetData(), Cached.PointPool.Num());
-	GradientStopPool.Append(Cached.GradientStopPool.GetData(), Cached.GradientStopPool.Num());
-	for (int32 Index = ElementBase; Index < Elements.Num(); ++Index)
+	// Each element is fixed up as it is copied, in one pass over both lists (a screen of rows at
+	// rest appends a hundred of them a frame); the other arrays go in as one block copy each.
+	const FSlateDrawElement* Source = Cached.Elements.GetData();
+	const int32 NumCached = Cached.Elements.Num();
+	for (int32 Index = 0; Index < NumCached; ++Index)
 	{
-		FSlateDrawElement& Element = Elements[Index];
+		FSlateDrawElement& Element = Elements.Add_GetRef(Source[Index]);
 		if (Element.ClipIndex != INDEX_NONE)
 		{
 			Element.ClipIndex = Element.ClipIndex == FSlateCachedElements::EnclosingClip ? Enclosing : Element.ClipIndex + ClipBase;
@@ -401,6 +397,11 @@ void FSlateWindowElementList::AppendCached(const FSlateCachedElements& Cached)
 				break;
 		}
 	}
+	ClipStates.Append(Cached.ClipStates.GetData(), Cached.ClipStates.Num());
+	StencilZones.Append(Cached.StencilZones.GetData(), Cached.StencilZones.Num());
+	TextPool.Append(Cached.TextPool.GetData(), Cached.TextPool.Num());
+	PointPool.Append(Cached.PointPool.GetData(), Cached.PointPool.Num());
+	GradientStopPool.Append(Cached.GradientStopPool.GetData(), Cached.GradientStopPool.Num());
 	for (int32 Index = ClipBase; Index < ClipStates.Num(); ++Index)
 	{
 		ClipStates[Index].FirstStencilZone += ZoneBase;
