@@ -152,6 +152,52 @@ TEST_F(FSlateKeptPaintTest, AListAtRestDrawsTheSameWithoutPaintingItsRowsAndStay
 	EXPECT_EQ(Rows[2].Probe->LastLocalClick, FVector2D(40.f, 20.f));
 }
 
+TEST_F(FSlateKeptPaintTest, WidgetsThatDoNotTickArePaintedWhileTheirPaintIsDrawnAndNoLonger)
+{
+	// A text, a border and a box panel never tick: drawn again from kept paint, they are marked by
+	// it, and must read as painted exactly while it draws them, with the check's own paint anew or
+	// without it, and once the check is switched off between two frames at rest.
+	Frame(2);
+	SWidget::SetCheckKeptPaint(false);
+	Frame(2);
+	EXPECT_TRUE(Rows[0].Label->WasPaintedLastFrame());
+	for (const bool bChecking : {true, false})
+	{
+		SCOPED_TRACE(bChecking ? "checked" : "unchecked");
+		SWidget::SetCheckKeptPaint(bChecking);
+		List->ScrollToStart();
+		Frame(3);
+		EXPECT_TRUE(Rows[0].Label->WasPaintedLastFrame());
+		EXPECT_TRUE(Rows[0].Border->WasPaintedLastFrame());
+		EXPECT_FALSE(Rows[39].Label->WasPaintedLastFrame());
+		// Scrolled out of view, the first row is no longer drawn by the list that keeps paint again.
+		List->ScrollToEnd();
+		Frame(3);
+		EXPECT_FALSE(Rows[0].Label->WasPaintedLastFrame());
+		EXPECT_FALSE(Rows[0].Border->WasPaintedLastFrame());
+		EXPECT_TRUE(Rows[39].Label->WasPaintedLastFrame());
+	}
+	// Nor once the list that drew it is gone, the row itself still held.
+	SetContent(SNew(SPaintCounter));
+	List.Reset();
+	Frame();
+	EXPECT_FALSE(Rows[39].Label->WasPaintedLastFrame());
+	EXPECT_FALSE(Rows[39].Border->WasPaintedLastFrame());
+}
+
+TEST_F(FSlateKeptPaintTest, ABoxSquashedFlatDrawsNothingUntilItGrows)
+{
+	// A fill that grows from nothing along one axis (a held button's) leaves its row's paint empty
+	// of it while it is flat, and is drawn in the frame after it grows.
+	const int32 Drawn = App().GetDrawElements().GetDrawElements().Num();
+	Rows[1].Counter->SetRenderTransform(FSlateRenderTransform::MakeScale(0.f, 1.f));
+	Frame(2);
+	EXPECT_EQ(App().GetDrawElements().GetDrawElements().Num(), Drawn - 1);
+	Rows[1].Counter->SetRenderTransform(FSlateRenderTransform::MakeScale(0.25f, 1.f));
+	Frame();
+	EXPECT_EQ(App().GetDrawElements().GetDrawElements().Num(), Drawn);
+}
+
 TEST_F(FSlateKeptPaintTest, EveryChangeToARowIsDrawnInTheFrameAfterIt)
 {
 	enum class EReach

@@ -143,6 +143,7 @@ namespace
 				return nullptr;
 			}
 			UObject* Object = Pending[NextToVisit++];
+			++NumVisited;
 			// A long queue is worth no memory: what was visited goes once it is most of the list.
 			if (NextToVisit >= 4096 && NextToVisit * 2 >= Pending.size())
 			{
@@ -154,6 +155,9 @@ namespace
 
 		// The object to be visited Ahead visits after the one NextPending just gave, or null.
 		UObject* PendingAhead(size_t Ahead) const { return NextToVisit - 1 + Ahead < Pending.size() ? Pending[NextToVisit - 1 + Ahead] : nullptr; }
+		// Where that object stands among all of the collection's visits, a place it keeps while the
+		// queue drops what was visited.
+		size_t PlaceAhead(size_t Ahead) const { return NumVisited - 1 + Ahead; }
 
 		// Garbage takes everything inside it along: an object that is not rooted is condemned
 		// when it or any of its outers is garbage. References to it are cleared like references
@@ -226,6 +230,7 @@ namespace
 		FLiveObjectTable& Live;
 		std::vector<UObject*>& Pending;
 		size_t NextToVisit = 0;
+		size_t NumVisited = 0;
 		std::vector<uint8>& Condemned;
 		uint8* ReachableData = nullptr;
 		uint8* CondemnedData = nullptr;
@@ -341,8 +346,8 @@ namespace
 		return Plan;
 	}
 
-	// Asked twice for each object the collection visits, so the usual answer is a couple of reads.
-	FClassPlan PlanFor(UClass* Class, FCollectionScratch& Scratch)
+	// Asked once for each object the collection visits, so the usual answer is a couple of reads.
+	[[gnu::always_inline]] inline FClassPlan PlanFor(UClass* Class, FCollectionScratch& Scratch)
 	{
 		const size_t Index = (size_t)FUObjectInternals::GetIndex(Class);
 		if (Index < Scratch.PlanOfClass.size())
@@ -407,12 +412,14 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	Scratch.PlanOfClass.assign(Items.size(), INDEX_NONE);
 	Scratch.Plans.clear();
 	Scratch.PlanReferences.clear();
-	for (size_t ItemIndex = 0; ItemIndex < Items.size(); ++ItemIndex)
+	// Nothing is made or freed while the roots are found.
+	const size_t NumItems = Items.size();
+	for (size_t ItemIndex = 0; ItemIndex < NumItems; ++ItemIndex)
 	{
 		// The table is read in order but the objects lie all over the heap, and a look at one
 		// object's flags is too short to hide a miss: the headers are asked for well ahead.
 		constexpr size_t HeadersAhead = 64;
-		if (ItemIndex + HeadersAhead < Items.size() && Items[ItemIndex + HeadersAhead].Object)
+		if (ItemIndex + HeadersAhead < NumItems && Items[ItemIndex + HeadersAhead].Object)
 		{
 			const uint8* Ahead = reinterpret_cast<const uint8*>(Items[ItemIndex + HeadersAhead].Object);
 			TalmerObjects::PrefetchLine(Ahead);
@@ -427,7 +434,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		{
 			DefaultSubobjects.emplace_back(Object->GetOuter(), Object);
 			const int32 OwnerIndex = FUObjectInternals::GetIndex(Object->GetOuter());
-			if (OwnerIndex >= 0 && (size_t)OwnerIndex < Items.size())
+			if (OwnerIndex >= 0 && (size_t)OwnerIndex < NumItems)
 			{
 				Scratch.OwnsDefaultSubobjects[(size_t)OwnerIndex] = 1;
 			}
@@ -453,6 +460,25 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	const FObjectReferenceVisitor Visitor = [&Collector](UObject*& Reference)
 	{ Collector.Visit(Reference); };
+	// An object's plan is worked out when it is the first of its three looks (sixteen visits
+	// ahead) and kept by its place among the visits for the other two.
+	struct FPlannedVisit
+	{
+		size_t Place = ~(size_t)0;
+		FClassPlan Plan;
+	};
+	constexpr size_t NumPlannedVisits = 32;
+	FPlannedVisit PlannedVisits[NumPlannedVisits];
+	auto PlanOfVisit = [&PlannedVisits, &Scratch](size_t Place, UClass* Class) -> const FClassPlan&
+	{
+		FPlannedVisit& Entry = PlannedVisits[Place % NumPlannedVisits];
+		if (Entry.Place != Place)
+		{
+			Entry.Place = Place;
+			Entry.Plan = PlanFor(Class, Scratch);
+		}
+		return Entry.Plan;
+	};
 	for (;;)
 	{
 		UObject* Object = Collector.NextPending();
@@ -477,7 +503,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		{
 			// Its outer's index is read when it is visited (an outer is alive while its inners are).
 			TalmerObjects::PrefetchLine(Next->GetOuter());
-			const FClassPlan NextPlan = PlanFor(Next->GetClass(), Scratch);
+			const FClassPlan& NextPlan = PlanOfVisit(Collector.PlaceAhead(16), Next->GetClass());
 			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
 			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
 			{
@@ -487,7 +513,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		// An array's elements lie in a block of their own: asked for once the array itself is in.
 		if (UObject* Near = Collector.PendingAhead(6); Near && Near->GetClass())
 		{
-			const FClassPlan NearPlan = PlanFor(Near->GetClass(), Scratch);
+			const FClassPlan& NearPlan = PlanOfVisit(Collector.PlaceAhead(6), Near->GetClass());
 			const FPlannedReference* NearReferences = Scratch.PlanReferences.data() + NearPlan.FirstReference;
 			for (int32 I = NearPlan.bHasArrays ? 0 : NearPlan.NumReferences; I < NearPlan.NumReferences; ++I)
 			{
@@ -515,7 +541,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 			continue;
 		}
 		Collector.Mark(Class);
-		const FClassPlan Plan = PlanFor(Class, Scratch);
+		const FClassPlan& Plan = PlanOfVisit(Collector.PlaceAhead(0), Class);
 		const FPlannedReference* References = Scratch.PlanReferences.data() + Plan.FirstReference;
 		for (int32 I = 0; I < Plan.NumReferences; ++I)
 		{
@@ -562,7 +588,9 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	std::vector<UObject*>& Unreachable = Scratch.Unreachable;
 	Unreachable.clear();
-	for (size_t I = 0; I < Items.size() && I < Reachable.size(); ++I)
+	// Objects made while marking lie past the marks and stay.
+	const size_t NumMarked = std::min(Items.size(), Reachable.size());
+	for (size_t I = 0; I < NumMarked; ++I)
 	{
 		if (Items[I].Object && !Reachable[I])
 		{

@@ -78,12 +78,21 @@ namespace
 		const int32 Clip = ElementList.GetClippingIndex();
 		return Clip != INDEX_NONE && ElementList.GetClippingStates()[Clip].ScissorRect.IsEmpty();
 	}
+
+	// A box squashed flat (a fill scaled to nothing along one axis until it grows, an empty size)
+	// has no area to draw in; every button at rest holds one such fill.
+	bool CoversNothing(const FPaintGeometry& PaintGeometry)
+	{
+		const FSlateRenderTransform& Transform = PaintGeometry.GetAccumulatedRenderTransform();
+		const FVector2D& Size = PaintGeometry.GetLocalSize();
+		return Transform.M00 * Transform.M11 - Transform.M01 * Transform.M10 == 0.f || Size.X == 0.f || Size.Y == 0.f;
+	}
 }
 
 void FSlateDrawElement::MakeBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush,
 								ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
-	if (!InBrush || InBrush->DrawAs == ESlateBrushDrawType::NoDrawType || IsInvisible(ElementList, InTint, InDrawEffects))
+	if (!InBrush || InBrush->DrawAs == ESlateBrushDrawType::NoDrawType || IsInvisible(ElementList, InTint, InDrawEffects) || CoversNothing(PaintGeometry))
 	{
 		return;
 	}
@@ -356,23 +365,19 @@ bool FSlateCachedElements::IsSameAs(const FSlateCachedElements& Other, FString& 
 
 void FSlateWindowElementList::AppendCached(const FSlateCachedElements& Cached)
 {
-	const int32 ElementBase = Elements.Num();
 	const int32 ClipBase = ClipStates.Num();
 	const int32 ZoneBase = StencilZones.Num();
 	const int32 TextBase = TextPool.Num();
 	const int32 PointBase = PointPool.Num();
 	const int32 StopBase = GradientStopPool.Num();
 	const int32 Enclosing = GetClippingIndex();
-	// Each array goes in as one block copy: a list of rows at rest appends a few of these a frame.
-	Elements.Append(Cached.Elements.GetData(), Cached.Elements.Num());
-	ClipStates.Append(Cached.ClipStates.GetData(), Cached.ClipStates.Num());
-	StencilZones.Append(Cached.StencilZones.GetData(), Cached.StencilZones.Num());
-	TextPool.Append(Cached.TextPool.GetData(), Cached.TextPool.Num());
-	PointPool.Append(Cached.PointPool.GetData(), Cached.PointPool.Num());
-	GradientStopPool.Append(Cached.GradientStopPool.GetData(), Cached.GradientStopPool.Num());
-	for (int32 Index = ElementBase; Index < Elements.Num(); ++Index)
+	// Each element is fixed up as it is copied, in one pass over both lists (a screen of rows at
+	// rest appends a hundred of them a frame); the other arrays go in as one block copy each.
+	const FSlateDrawElement* Source = Cached.Elements.GetData();
+	const int32 NumCached = Cached.Elements.Num();
+	for (int32 Index = 0; Index < NumCached; ++Index)
 	{
-		FSlateDrawElement& Element = Elements[Index];
+		FSlateDrawElement& Element = Elements.Add_GetRef(Source[Index]);
 		if (Element.ClipIndex != INDEX_NONE)
 		{
 			Element.ClipIndex = Element.ClipIndex == FSlateCachedElements::EnclosingClip ? Enclosing : Element.ClipIndex + ClipBase;
@@ -392,6 +397,11 @@ void FSlateWindowElementList::AppendCached(const FSlateCachedElements& Cached)
 				break;
 		}
 	}
+	ClipStates.Append(Cached.ClipStates.GetData(), Cached.ClipStates.Num());
+	StencilZones.Append(Cached.StencilZones.GetData(), Cached.StencilZones.Num());
+	TextPool.Append(Cached.TextPool.GetData(), Cached.TextPool.Num());
+	PointPool.Append(Cached.PointPool.GetData(), Cached.PointPool.Num());
+	GradientStopPool.Append(Cached.GradientStopPool.GetData(), Cached.GradientStopPool.Num());
 	for (int32 Index = ClipBase; Index < ClipStates.Num(); ++Index)
 	{
 		ClipStates[Index].FirstStencilZone += ZoneBase;

@@ -16,22 +16,62 @@
 struct SWidget::FKeptPaint
 {
 	FSlateCachedElements Elements;
-	// The widgets painted, in painting order: what input routing and navigation find, and what
-	// is ticked (parents first) when the paint is drawn again.
+	// The widgets painted, in painting order: what input routing and navigation find.
 	TArray<FHittestGrid::FEntry> Entries;
-	// The same widgets, each as the few bytes a frame drawn again reads of it (an entry spans two
-	// cache lines, and a list at rest draws dozens of widgets a row). Index for index with Entries.
-	struct FWidget
+	// Those of them that tick (parents first), each as the few bytes a frame drawn again reads of
+	// it, with its entry. A row of a list at rest has one, of the dozen widgets it paints: the
+	// others are not touched at all while the paint is drawn again.
+	struct FTicker
 	{
 		TWeakPtr<SWidget> Weak;
 		SWidget* Widget = nullptr;
+		int32 Entry = 0;
 	};
-	TArray<FWidget> Widgets;
+	TArray<FTicker> Tickers;
 	FHittestGrid::FPlacement Placement;
 	int32 Layer = 0;
 	bool bValid = false;
-	// Every widget kept was last painted in this frame.
+	// Every widget kept was last painted in this frame. Those that do not tick hold a stamp that
+	// points here rather than a frame, so drawing the paint again marks them all with one write.
 	uint64 LastDrawnFrame = 0;
+
+	~FKeptPaint() { ReleaseStamps(); }
+
+	static constexpr uint64 StampBit = 1ull << 63;
+
+	uint64 GetStamp() const { return StampBit | (uint64) reinterpret_cast<uintptr_t>(&LastDrawnFrame); }
+
+	// The frame a widget was last painted in, from its own mark or the kept paint its stamp points to.
+	static uint64 GetPaintedFrame(uint64 Mark) { return (Mark & StampBit) ? *reinterpret_cast<const uint64*>((uintptr_t)(Mark & ~StampBit)) : Mark; }
+
+	// Before the widgets kept change or the paint goes, those still stamped from it take the frame
+	// it last drew them in: a stamp never outlives its paint nor counts frames that did not draw
+	// its widget. A widget stamped here is always among the entries, as stamps are only given to
+	// them and the entries change only here.
+	void ReleaseStamps()
+	{
+		const uint64 Stamp = GetStamp();
+		for (const FHittestGrid::FEntry& Entry : Entries)
+		{
+			if (Entry.Widget.IsValid() && Entry.WidgetPtr->LastPaintFrame == Stamp)
+			{
+				Entry.WidgetPtr->LastPaintFrame = LastDrawnFrame;
+			}
+		}
+	}
+
+	// Every widget kept that does not tick reads its painted frame from here from now on.
+	void StampWidgets() const
+	{
+		const uint64 Stamp = GetStamp();
+		for (const FHittestGrid::FEntry& Entry : Entries)
+		{
+			if (!Entry.WidgetPtr->bCanTick)
+			{
+				Entry.WidgetPtr->LastPaintFrame = Stamp;
+			}
+		}
+	}
 
 	FGeometry Geometry;
 	FSlateRect CullingRect;
@@ -422,30 +462,31 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 		// own tick as a paint does. A tick that changes what is drawn invalidates, and the subtree
 		// is painted anew (without ticking twice). Every widget kept is still in the subtree, or
 		// taking it out would have invalidated: alive, though checked before it is touched.
-		const FKeptPaint::FWidget* KeptWidgets = Kept->Widgets.GetData();
-		for (int32 Index = 0, NumWidgets = Kept->Widgets.Num(); Index < NumWidgets; ++Index)
+		const FKeptPaint::FTicker* Tickers = Kept->Tickers.GetData();
+		const int32 NumTickers = Kept->Tickers.Num();
+		for (int32 Index = 0; Index < NumTickers; ++Index)
 		{
-			if (!KeptWidgets[Index].Weak.IsValid())
+			if (!Tickers[Index].Weak.IsValid())
 			{
 				bHolds = false;
 				break;
 			}
-			SWidget* Widget = KeptWidgets[Index].Widget;
+			SWidget* Widget = Tickers[Index].Widget;
 			if (Widget->bCanTick && Widget->LastTickFrame != FrameNumber)
 			{
 				Widget->LastTickFrame = FrameNumber;
-				Widget->Tick(Kept->Entries[Index].Geometry, Args.GetCurrentTime(), Args.GetDeltaTime());
+				Widget->Tick(Kept->Entries[Tickers[Index].Entry].Geometry, Args.GetCurrentTime(), Args.GetDeltaTime());
 			}
 			Widget->LastPaintFrame = FrameNumber;
 		}
 		if (!bHolds || bPaintInvalidated)
 		{
 			// Painted anew below, which marks again whatever it paints.
-			for (const FHittestGrid::FEntry& Entry : Kept->Entries)
+			for (int32 Index = 0; Index < NumTickers; ++Index)
 			{
-				if (Entry.Widget.IsValid())
+				if (Tickers[Index].Weak.IsValid())
 				{
-					Entry.WidgetPtr->LastPaintFrame = Kept->LastDrawnFrame;
+					Tickers[Index].Widget->LastPaintFrame = Kept->LastDrawnFrame;
 				}
 			}
 			bHolds = false;
@@ -490,6 +531,17 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 				Difference = FString::Printf(TEXT("hit-test entry %d (%s) differs"), Index, *Kept->Entries[Index].WidgetPtr->ToString());
 			}
 		}
+		// Only the widgets that ticked when the paint was kept are ticked while it is drawn again.
+		for (int32 Index = 0, NextTicker = 0; bSame && Index < Kept->Entries.Num(); ++Index)
+		{
+			const bool bKeptAsTicker = NextTicker < Kept->Tickers.Num() && Kept->Tickers[NextTicker].Entry == Index;
+			NextTicker += bKeptAsTicker ? 1 : 0;
+			if (!bKeptAsTicker && Kept->Entries[Index].WidgetPtr->bCanTick)
+			{
+				bSame = false;
+				Difference = FString::Printf(TEXT("%s ticks now"), *Kept->Entries[Index].WidgetPtr->ToString());
+			}
+		}
 		if (!bSame)
 		{
 			// Which widgets were painted then and now tells where the change went unannounced.
@@ -510,6 +562,8 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 		}
 		OutDrawElements.TruncateTo(AnewMark);
 		Grid.TruncateEntries(AnewEntries);
+		// The paint anew marked its widgets with this frame itself; the copy drawn is what stamps them.
+		Kept->StampWidgets();
 		return Kept->Layer;
 	}
 
@@ -522,12 +576,17 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 		KeptPaint = MakeUnique<FKeptPaint>();
 		Kept = KeptPaint.get();
 	}
+	Kept->ReleaseStamps();
 	Kept->Elements.CopyFrom(OutDrawElements, Mark);
 	Grid.CopyEntries(EntriesMark, Kept->Entries, Kept->Placement);
-	Kept->Widgets.Reset();
-	for (const FHittestGrid::FEntry& Entry : Kept->Entries)
+	Kept->Tickers.Reset();
+	for (int32 Index = 0; Index < Kept->Entries.Num(); ++Index)
 	{
-		Kept->Widgets.Add({Entry.Widget, const_cast<SWidget*>(Entry.WidgetPtr)});
+		const FHittestGrid::FEntry& Entry = Kept->Entries[Index];
+		if (Entry.WidgetPtr->bCanTick)
+		{
+			Kept->Tickers.Add({Entry.Widget, const_cast<SWidget*>(Entry.WidgetPtr), Index});
+		}
 	}
 	if (IsCheckingKeptPaint())
 	{
@@ -536,6 +595,7 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 	}
 	Kept->Layer = NewLayerId;
 	Kept->LastDrawnFrame = FrameNumber;
+	Kept->StampWidgets();
 	Kept->SetKey(AllottedGeometry, MyCullingRect, LayerId, InWidgetStyle, bParentEnabled, bHittestable, TextRevision, Scale);
 	Kept->bValid = true;
 	return NewLayerId;
@@ -543,7 +603,8 @@ int32 SWidget::PaintKept(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 
 bool SWidget::WasPaintedLastFrame() const
 {
-	return FSlateApplicationBase::IsInitialized() && LastPaintFrame != 0 && LastPaintFrame == FSlateApplicationBase::Get().GetLastPaintedFrame();
+	const uint64 PaintedFrame = FKeptPaint::GetPaintedFrame(LastPaintFrame);
+	return FSlateApplicationBase::IsInitialized() && PaintedFrame != 0 && PaintedFrame == FSlateApplicationBase::Get().GetLastPaintedFrame();
 }
 
 bool SWidget::HasKeyboardFocus() const

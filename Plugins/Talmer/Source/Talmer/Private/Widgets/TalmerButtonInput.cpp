@@ -16,6 +16,13 @@
 void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 {
 	Super::NativeTick(MyGeometry, InDeltaTime);
+	// Neither hovered, focused nor pressed, with every amount at zero and its label fitted, a button
+	// has nothing to do whatever the input device in use: a list of rows at rest asks nothing else.
+	if (!bLabelFitDue && !bHovered && !bFocused && !bPressed && HighlightAmount == 0.f && FocusAmount == 0.f && PressAmount == 0.f && HoldElapsed == 0.f &&
+		GetIsEnabled() == bLastEnabled)
+	{
+		return;
+	}
 	// A label longer than the room the layout leaves the button (a project's news title, a long
 	// translation) goes on to a second line and the button grows to hold it, rather than running
 	// out of the button. Menu entries set their label smaller instead, and tabs size to theirs.
