@@ -390,8 +390,9 @@ TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 
 // What a later opaque box paints over is left out of the boxes before it. Drawn one element at a
 // time (a draw of part of the list looks for no covers), the same list must give the same pixels:
-// soft corners and translucent or almost opaque boxes are no covers, a clip cuts one down, a row
-// may hold more covers than are looked at, and a box may be hidden whole.
+// soft corners and translucent or almost opaque boxes are no covers, a rim soft along the sides
+// too covers no more than the opaque pixels inside it, at sizes that shrink and enlarge it, a clip
+// cuts one down, a row may hold more covers than are looked at, and a box may be hidden whole.
 TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 {
 	constexpr int32 W = 320;
@@ -408,6 +409,16 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 		const float Alpha = I % 5 == 0 ? 0.6f : (I % 7 == 0 ? 0.999f : 1.f);
 		FSlateDrawElement::MakeBox(List, 1, Box((float)((I * 37) % 260), (float)((I * 23) % 110), 30.f + (float)((I * 13) % 50), 28.f + (float)((I * 7) % 30)), &Rounded,
 								   ESlateDrawEffect::None, FLinearColor(0.1f + 0.02f * (float)I, 0.3f, 0.5f, Alpha));
+	}
+	// Rims soft all round, a pixel or two wide along the sides, shrunk, as they are and enlarged.
+	const TSharedPtr<FSlateTextureData> SoftRim = MakeRoundedTexture(0.f, 15.3f);
+	FSlateBoxBrush SoftRims[3] = {FSlateBoxBrush(SoftRim, FMargin(0.5f)), FSlateBoxBrush(SoftRim, FMargin(0.5f)), FSlateBoxBrush(SoftRim, FMargin(0.5f))};
+	const float RimSizes[3] = {20.f, 32.f, 44.f};
+	for (int32 I = 0; I < 30; ++I)
+	{
+		SoftRims[I % 3].ImageSize = FVector2D(RimSizes[I % 3], RimSizes[I % 3]);
+		FSlateDrawElement::MakeBox(List, 1, Box((float)((I * 53) % 250) + 0.3f * (float)(I % 4), (float)((I * 29) % 100), 50.f + (float)((I * 17) % 40), 46.f + (float)((I * 11) % 30)),
+								   &SoftRims[I % 3], ESlateDrawEffect::None, FLinearColor(0.9f - 0.02f * (float)I, 0.2f + 0.02f * (float)I, 0.6f, 1.f));
 	}
 	// Solid boxes under the covers, opaque and translucent.
 	FSlateDrawElement::MakeBox(List, 1, Box(10.f, 100.f, 300.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.7f, 0.6f, 0.2f, 1.f));
