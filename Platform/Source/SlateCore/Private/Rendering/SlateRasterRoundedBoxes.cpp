@@ -1064,8 +1064,13 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 					const uint32 Channels[4] = {Run.Color[0], Run.Color[1], Run.Color[2], Run.Color[3]};
 					FFlatBlendMemo Memo{true, Run.LastUnder, Run.LastOut};
 					BlendFlatRun(FrameRow, Begin, End, Channels, &Memo);
-					Run.LastUnder = Memo.Under;
-					Run.LastOut = Memo.Out;
+					// A kept corner written only when it changes stays clean in the cache, and is
+					// not written back every frame.
+					if (Run.LastUnder != Memo.Under || Run.LastOut != Memo.Out)
+					{
+						Run.LastUnder = Memo.Under;
+						Run.LastOut = Memo.Out;
+					}
 					return;
 				}
 				for (int32 X = Begin; X < End; ++X)
