@@ -457,6 +457,58 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 	EXPECT_EQ(CountDifferentPixels(Covered, Every), 0);
 }
 
+// A rounded box drawn again where it was meets the covers it met the frame before only while the
+// covers are the same: a box over it that moves, goes, comes back or gains a cover drawn before it
+// must leave the pixels a fresh renderer draws, frame after frame.
+TEST_F(FRenderFixture, AKeptRoundedBoxFindsItsCoversAgainWhenTheyChange)
+{
+	FSlateBoxBrush Rounded(MakeRoundedTexture(0.f, 15.3f), FMargin(0.5f));
+	Rounded.ImageSize = FVector2D(24.f, 24.f);
+	const FSlateImageBrush BusyBrush(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	struct FStep
+	{
+		const char* What;
+		// The opaque box over the rounded one (none at a width of 0), and whether an opaque box
+		// is drawn before the rounded one.
+		float CoverX, CoverW;
+		bool bCoverBefore;
+	};
+	const FStep Steps[] = {
+		{"a cover over the left half", 10.f, 60.f, false},
+		{"the same again", 10.f, 60.f, false},
+		{"the cover moved right", 60.f, 60.f, false},
+		{"the cover gone", 0.f, 0.f, false},
+		{"the cover back", 10.f, 60.f, false},
+		{"a cover drawn before it", 10.f, 60.f, true},
+		{"the rounded box hidden whole", 0.f, 200.f, false},
+		{"uncovered again", 0.f, 0.f, false},
+	};
+	auto Build = [&](const FStep& Step)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 200.f, 100.f), &BusyBrush);
+		if (Step.bCoverBefore)
+		{
+			FSlateDrawElement::MakeBox(List, 1, Box(30.f, 5.f, 40.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.7f, 0.3f, 1.f));
+		}
+		FSlateDrawElement::MakeBox(List, 2, Box(20.3f, 10.f, 150.f, 70.f), &Rounded, ESlateDrawEffect::None, FLinearColor(0.8f, 0.3f, 0.1f, 1.f));
+		if (Step.CoverW > 0.f)
+		{
+			FSlateDrawElement::MakeBox(List, 3, Box(Step.CoverX, 0.f, Step.CoverW, 100.f), &Rounded, ESlateDrawEffect::None, FLinearColor(0.1f, 0.3f, 0.9f, 1.f));
+		}
+	};
+	for (const FStep& Step : Steps)
+	{
+		Build(Step);
+		Render(200, 100);
+		const TArray<FColor> Kept = Frame.GetPixels();
+		FSlateSoftwareRenderer Fresh;
+		Frame.Clear(Backdrop);
+		Fresh.DrawWindow(List, Frame);
+		EXPECT_EQ(CountDifferentPixels(Kept, Frame.GetPixels()), 0) << Step.What;
+	}
+}
+
 // Rounded boxes are drawn a row at a time as runs of one colour beside the few texels of their
 // soft rims. A box cut to one column at a time is drawn a pixel at a time; over a busy picture,
 // every pixel of each kind of rounded box must come out the same: corners of no size, of one

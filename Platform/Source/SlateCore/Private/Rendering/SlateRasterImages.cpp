@@ -379,6 +379,14 @@ void FSlateRasterizer::FindCovers(const TArray<FSlateDrawElement>& Elements, con
 			Covers.Add(Cover);
 		}
 	}
+	uint64 Hash = MixHash(0x3c6ef372fe94f82bull, (uint64)Covers.Num());
+	for (const FCover& Cover : Covers)
+	{
+		Hash = MixHash(Hash, (uint64)(uint32)Cover.Position | ((uint64)(uint32)Cover.Run << 32));
+		Hash = MixHash(Hash, (uint64)(uint32)Cover.X0 | ((uint64)(uint32)Cover.Y0 << 32));
+		Hash = MixHash(Hash, (uint64)(uint32)Cover.X1 | ((uint64)(uint32)Cover.Y1 << 32));
+	}
+	CoversHash = Hash != 0 ? Hash : 1;
 	// Every element looks for the covers after it that meet it: with many of them (a screen of
 	// tiles) they are found through a grid of cells, each listing the covers over it in order.
 	CoverCells.Reset();

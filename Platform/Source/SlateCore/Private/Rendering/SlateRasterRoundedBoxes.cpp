@@ -405,6 +405,13 @@ struct FRoundedCornerRows
 		int32 NextSlot = -1;
 		const void* CornerRunsAt[3] = {};
 		int32 CornerRunBytes[3] = {};
+		// The covers over it the last time, found in a list of covers that hashed to CoversHash
+		// (0: none kept) with the draw at CoverAt of it in run CoverRun; whether one hid it all.
+		uint64 CoversHash = 0;
+		int32 CoverAt = 0;
+		int32 CoverRun = 0;
+		bool bHiddenWhole = false;
+		TArray<FSlateRasterizer::FCover> Covers;
 		FAxisPiece PiecesX[3];
 		FAxisPiece PiecesY[3];
 		// The corner entries of its top and bottom rows (-1: none), as they were when taken.
@@ -416,7 +423,8 @@ struct FRoundedCornerRows
 		TArray<uint16> MiddleSpans;
 		SIZE_T GetAllocatedBytes() const
 		{
-			return (SIZE_T)MiddleRuns.Max() * sizeof(FRowRun) + (SIZE_T)MiddleTexelsAt.Max() * sizeof(int32) + (SIZE_T)MiddleSpans.Max() * sizeof(uint16);
+			return (SIZE_T)MiddleRuns.Max() * sizeof(FRowRun) + (SIZE_T)MiddleTexelsAt.Max() * sizeof(int32) + (SIZE_T)MiddleSpans.Max() * sizeof(uint16) +
+				   (SIZE_T)Covers.Max() * sizeof(FSlateRasterizer::FCover);
 		}
 	};
 	static constexpr int32 WholeFrameBoxes = 1024;
@@ -962,6 +970,7 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 	};
 	if (!bBoxKept)
 	{
+		Corners.Boxes[BoxSlot].CoversHash = 0;
 		Corners.Boxes[BoxSlot].bShortcut = false;
 		if (!SetUp())
 		{
@@ -993,9 +1002,26 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 	{
 		PrefetchRow(Pixels + (int64)Y * FrameWidth + X0, X1 - X0);
 	}
-	if (GatherCovers(X0, Y0, X1, Y1))
+	// A still screen meets the same covers frame after frame: the box takes those it met.
+	if (CoversHash != 0 && Kept.CoversHash == CoversHash && Kept.CoverAt == NextCover && Kept.CoverRun == CurrentRun)
 	{
-		return true;
+		if (Kept.bHiddenWhole)
+		{
+			return true;
+		}
+		ElementCovers = Kept.Covers;
+	}
+	else
+	{
+		Kept.bHiddenWhole = GatherCovers(X0, Y0, X1, Y1);
+		Kept.CoversHash = CoversHash;
+		Kept.CoverAt = NextCover;
+		Kept.CoverRun = CurrentRun;
+		Kept.Covers = ElementCovers;
+		if (Kept.bHiddenWhole)
+		{
+			return true;
+		}
 	}
 	const FAxisPiece* PiecesX = Kept.PiecesX;
 	const FAxisPiece* PiecesY = Kept.PiecesY;
