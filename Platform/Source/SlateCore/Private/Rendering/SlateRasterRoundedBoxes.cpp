@@ -437,10 +437,10 @@ struct FRoundedCornerRows
 
 	// Asks for what the box drawn after Slot's read the last time, and for the kept box after
 	// that one, so each arrives a box ahead of its use.
-	void PrefetchAfter(int32 Slot, const FColor* Pixels, int32 FrameWidth) const
+	void PrefetchAfter(int32 Slot, const FColor* Pixels, int32 FrameWidth, int32 FrameHeight) const
 	{
 		const int32 Next = Boxes[Slot].NextSlot;
-		if (Next < 0 || Next >= Boxes.Num())
+		if (Next < 0 || Next >= Boxes.Num() || !Boxes[Next].bShortcut)
 		{
 			return;
 		}
@@ -467,10 +467,13 @@ struct FRoundedCornerRows
 				__builtin_prefetch(Generations.GetData() + FMath::Min(Corner, Generations.Num() - 1));
 			}
 		}
-		// Its first rows of the frame, at the far end of the frame from where this box is, often.
-		const int32 BoxX0 = Box.PiecesX[0].Begin;
-		const int32 BoxX1 = Box.PiecesX[2].End;
-		for (int32 Y = Box.PiecesY[0].Begin; Y < FMath::Min(Box.PiecesY[0].Begin + 2, Box.PiecesY[2].End); ++Y)
+		// Its first rows of the frame, at the far end of the frame from where this box is, often
+		// (within the frame as it is now: the box was kept from a frame of another size, maybe).
+		const int32 BoxX0 = FMath::Max(Box.PiecesX[0].Begin, 0);
+		const int32 BoxX1 = FMath::Min(Box.PiecesX[2].End, FrameWidth);
+		const int32 BoxY0 = FMath::Max(Box.PiecesY[0].Begin, 0);
+		const int32 BoxY1 = FMath::Min(FMath::Min(Box.PiecesY[0].Begin + 2, Box.PiecesY[2].End), FrameHeight);
+		for (int32 Y = BoxY0; Y < BoxY1 && BoxX1 > BoxX0; ++Y)
 		{
 			PrefetchRow(Pixels + (int64)Y * FrameWidth + BoxX0, BoxX1 - BoxX0);
 		}
@@ -996,7 +999,7 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 		Corners.Boxes[Corners.LastBoxSlot].NextSlot = BoxSlot;
 	}
 	Corners.LastBoxSlot = BoxSlot;
-	Corners.PrefetchAfter(BoxSlot, Pixels, FrameWidth);
+	Corners.PrefetchAfter(BoxSlot, Pixels, FrameWidth, FrameHeight);
 	// The rows drawn first are asked for while the covers over the box are gathered.
 	for (int32 Y = Y0; Y < FMath::Min(Y0 + PrefetchRows, Y1); ++Y)
 	{
