@@ -390,8 +390,9 @@ TEST_F(FRenderFixture, RunsBlendedEightAtATimeGiveThePixelsOfOneAtATime)
 
 // What a later opaque box paints over is left out of the boxes before it. Drawn one element at a
 // time (a draw of part of the list looks for no covers), the same list must give the same pixels:
-// soft corners and translucent or almost opaque boxes are no covers, a clip cuts one down, a row
-// may hold more covers than are looked at, and a box may be hidden whole.
+// soft corners and translucent or almost opaque boxes are no covers, a rim soft along the sides
+// too covers no more than the opaque pixels inside it, at sizes that shrink and enlarge it, a clip
+// cuts one down, a row may hold more covers than are looked at, and a box may be hidden whole.
 TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 {
 	constexpr int32 W = 320;
@@ -408,6 +409,16 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 		const float Alpha = I % 5 == 0 ? 0.6f : (I % 7 == 0 ? 0.999f : 1.f);
 		FSlateDrawElement::MakeBox(List, 1, Box((float)((I * 37) % 260), (float)((I * 23) % 110), 30.f + (float)((I * 13) % 50), 28.f + (float)((I * 7) % 30)), &Rounded,
 								   ESlateDrawEffect::None, FLinearColor(0.1f + 0.02f * (float)I, 0.3f, 0.5f, Alpha));
+	}
+	// Rims soft all round, a pixel or two wide along the sides, shrunk, as they are and enlarged.
+	const TSharedPtr<FSlateTextureData> SoftRim = MakeRoundedTexture(0.f, 15.3f);
+	FSlateBoxBrush SoftRims[3] = {FSlateBoxBrush(SoftRim, FMargin(0.5f)), FSlateBoxBrush(SoftRim, FMargin(0.5f)), FSlateBoxBrush(SoftRim, FMargin(0.5f))};
+	const float RimSizes[3] = {20.f, 32.f, 44.f};
+	for (int32 I = 0; I < 30; ++I)
+	{
+		SoftRims[I % 3].ImageSize = FVector2D(RimSizes[I % 3], RimSizes[I % 3]);
+		FSlateDrawElement::MakeBox(List, 1, Box((float)((I * 53) % 250) + 0.3f * (float)(I % 4), (float)((I * 29) % 100), 50.f + (float)((I * 17) % 40), 46.f + (float)((I * 11) % 30)),
+								   &SoftRims[I % 3], ESlateDrawEffect::None, FLinearColor(0.9f - 0.02f * (float)I, 0.2f + 0.02f * (float)I, 0.6f, 1.f));
 	}
 	// Solid boxes under the covers, opaque and translucent.
 	FSlateDrawElement::MakeBox(List, 1, Box(10.f, 100.f, 300.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.7f, 0.6f, 0.2f, 1.f));
@@ -444,6 +455,58 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 	}
 	const TArray<FColor> Every = Frame.GetPixels();
 	EXPECT_EQ(CountDifferentPixels(Covered, Every), 0);
+}
+
+// A rounded box drawn again where it was meets the covers it met the frame before only while the
+// covers are the same: a box over it that moves, goes, comes back or gains a cover drawn before it
+// must leave the pixels a fresh renderer draws, frame after frame.
+TEST_F(FRenderFixture, AKeptRoundedBoxFindsItsCoversAgainWhenTheyChange)
+{
+	FSlateBoxBrush Rounded(MakeRoundedTexture(0.f, 15.3f), FMargin(0.5f));
+	Rounded.ImageSize = FVector2D(24.f, 24.f);
+	const FSlateImageBrush BusyBrush(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	struct FStep
+	{
+		const char* What;
+		// The opaque box over the rounded one (none at a width of 0), and whether an opaque box
+		// is drawn before the rounded one.
+		float CoverX, CoverW;
+		bool bCoverBefore;
+	};
+	const FStep Steps[] = {
+		{"a cover over the left half", 10.f, 60.f, false},
+		{"the same again", 10.f, 60.f, false},
+		{"the cover moved right", 60.f, 60.f, false},
+		{"the cover gone", 0.f, 0.f, false},
+		{"the cover back", 10.f, 60.f, false},
+		{"a cover drawn before it", 10.f, 60.f, true},
+		{"the rounded box hidden whole", 0.f, 200.f, false},
+		{"uncovered again", 0.f, 0.f, false},
+	};
+	auto Build = [&](const FStep& Step)
+	{
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 200.f, 100.f), &BusyBrush);
+		if (Step.bCoverBefore)
+		{
+			FSlateDrawElement::MakeBox(List, 1, Box(30.f, 5.f, 40.f, 40.f), &White, ESlateDrawEffect::None, FLinearColor(0.2f, 0.7f, 0.3f, 1.f));
+		}
+		FSlateDrawElement::MakeBox(List, 2, Box(20.3f, 10.f, 150.f, 70.f), &Rounded, ESlateDrawEffect::None, FLinearColor(0.8f, 0.3f, 0.1f, 1.f));
+		if (Step.CoverW > 0.f)
+		{
+			FSlateDrawElement::MakeBox(List, 3, Box(Step.CoverX, 0.f, Step.CoverW, 100.f), &Rounded, ESlateDrawEffect::None, FLinearColor(0.1f, 0.3f, 0.9f, 1.f));
+		}
+	};
+	for (const FStep& Step : Steps)
+	{
+		Build(Step);
+		Render(200, 100);
+		const TArray<FColor> Kept = Frame.GetPixels();
+		FSlateSoftwareRenderer Fresh;
+		Frame.Clear(Backdrop);
+		Fresh.DrawWindow(List, Frame);
+		EXPECT_EQ(CountDifferentPixels(Kept, Frame.GetPixels()), 0) << Step.What;
+	}
 }
 
 // Rounded boxes are drawn a row at a time as runs of one colour beside the few texels of their

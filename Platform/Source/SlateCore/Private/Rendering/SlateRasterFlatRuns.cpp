@@ -28,11 +28,12 @@ namespace SlateRaster
 		};
 
 		// Per thread, since the bands of a big box are blended on several at once; a screen's
-		// panels and rows come in a few colours, which stay found from one frame to the next. The
+		// panels and rows come in a few dozen colours at most, which stay found from one frame to
+		// the next: fewer slots than colours would make every panel's tables again each frame. The
 		// keys lie together, apart from the tables, and the rows of one box ask for one colour
 		// again and again: the last one found, and the last one not found for a run too short to
 		// make its tables, are answered first.
-		constexpr int32 KeptColourTables = 8;
+		constexpr int32 KeptColourTables = 32;
 		struct FThreadTables
 		{
 			FColorKey Keys[KeptColourTables];

@@ -227,11 +227,13 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 	AxisV.Setup(H, Element.Margin.Top, Element.Margin.Bottom, Element.ImageSize.Y, (float)TexH, bSliced);
 	FAxisPiece PiecesX[3];
 	FAxisPiece PiecesY[3];
-	SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX);
-	SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY);
+	const int32 NumX = SplitAxis(AxisU, T.Translation.X, T.M00, X0, X1, PiecesX);
+	const int32 NumY = SplitAxis(AxisV, T.Translation.Y, T.M11, Y0, Y1, PiecesY);
 	// The middle piece: the whole of an image, the centre of a nine-sliced box.
-	const FAxisPiece& Columns = PiecesX[(bSliced && AxisU.Start > 0.f) ? 1 : 0];
-	const FAxisPiece& Rows = PiecesY[(bSliced && AxisV.Start > 0.f) ? 1 : 0];
+	const int32 MiddleX = (bSliced && AxisU.Start > 0.f) ? 1 : 0;
+	const int32 MiddleY = (bSliced && AxisV.Start > 0.f) ? 1 : 0;
+	const FAxisPiece& Columns = PiecesX[MiddleX];
+	const FAxisPiece& Rows = PiecesY[MiddleY];
 	if (Columns.End <= Columns.Begin || Rows.End <= Rows.Begin)
 	{
 		return false;
@@ -248,17 +250,21 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 	int32 TX0, TX1, TY0, TY1;
 	Window(Columns, TexW, TX0, TX1);
 	Window(Rows, TexH, TY0, TY1);
-	if ((int64)(TX1 - TX0 + 1) * (TY1 - TY0 + 1) <= 4096)
+	auto AllOpaque = [Texels, TexW](int32 FromX, int32 ToX, int32 FromY, int32 ToY)
 	{
 		uint32 AllAlpha = 65535u;
-		for (int32 Y = TY0; Y <= TY1; ++Y)
+		for (int32 Y = FromY; Y <= ToY; ++Y)
 		{
-			for (int32 X = TX0; X <= TX1; ++X)
+			for (int32 X = FromX; X <= ToX; ++X)
 			{
 				AllAlpha &= Texels[((int64)Y * TexW + X) * 4 + 3];
 			}
 		}
-		if (AllAlpha != 65535u)
+		return AllAlpha == 65535u;
+	};
+	if ((int64)(TX1 - TX0 + 1) * (TY1 - TY0 + 1) <= 4096)
+	{
+		if (!AllOpaque(TX0, TX1, TY0, TY1))
 		{
 			return false;
 		}
@@ -272,6 +278,90 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 	Out.X1 = Columns.End;
 	Out.Y0 = Rows.Begin;
 	Out.Y1 = Rows.End;
+	if (!bSliced || TX1 - TX0 >= 64 || TY1 - TY0 >= 64)
+	{
+		return true;
+	}
+	// A side piece's pixels next to the middle are opaque too where all they sample across the
+	// middle's window is (a soft corner's rim is a pixel or two wide): the middle rows widened or
+	// the middle columns lengthened, whichever covers more, hide what lies under a panel's edges
+	// or end rows. The texels opaque across the window, from the middle's outward, as far as
+	// Piece samples: [From, To] of an axis whose line Index is opaque when Opaque(Index).
+	auto OpaqueReach = [](const FAxisPiece& Piece, bool bBefore, int32 Size, int32 MiddleFirst, int32 MiddleLast, auto&& Opaque)
+	{
+		const int64 Far = (Piece.Fixed + Piece.Step * (int64)(bBefore ? 0 : Piece.End - 1 - Piece.Begin) + 128) >> 16;
+		int32 Reach = bBefore ? MiddleFirst : MiddleLast;
+		if (bBefore)
+		{
+			const int32 Limit = (int32)FMath::Clamp<int64>(Far, 0, Size - 1);
+			while (Reach > Limit && Opaque(Reach - 1))
+			{
+				--Reach;
+			}
+		}
+		else
+		{
+			const int32 Limit = (int32)FMath::Clamp<int64>(Far + 1, 0, Size - 1);
+			while (Reach < Limit && Opaque(Reach + 1))
+			{
+				++Reach;
+			}
+		}
+		return Reach;
+	};
+	// The edge past the last pixel of Piece, walked from its end next to the middle outward,
+	// whose two texels along the axis lie in [From, To].
+	auto Widen = [](const FAxisPiece& Piece, bool bBefore, int32 Size, int32 From, int32 To)
+	{
+		int32 Edge = bBefore ? Piece.End : Piece.Begin;
+		const int32 Count = Piece.End - Piece.Begin;
+		for (int32 I = 0; I < Count; ++I)
+		{
+			const int32 P = bBefore ? Piece.End - 1 - I : Piece.Begin + I;
+			const int64 Texel = (Piece.Fixed + Piece.Step * (int64)(P - Piece.Begin) + 128) >> 16;
+			const int64 A = FMath::Clamp<int64>(Texel, 0, Size - 1);
+			const int64 B = FMath::Clamp<int64>(Texel + 1, 0, Size - 1);
+			if (FMath::Min(A, B) < From || FMath::Max(A, B) > To)
+			{
+				break;
+			}
+			Edge = bBefore ? P : P + 1;
+		}
+		return Edge;
+	};
+	auto ColumnOpaque = [&](int32 X)
+	{ return AllOpaque(X, X, TY0, TY1); };
+	auto RowOpaque = [&](int32 Y)
+	{ return AllOpaque(TX0, TX1, Y, Y); };
+	FCover Wide = Out;
+	FCover Tall = Out;
+	const bool bLeft = MiddleX == 1 && PiecesX[0].End == Columns.Begin;
+	const bool bRight = MiddleX + 1 < NumX && PiecesX[MiddleX + 1].Begin == Columns.End;
+	const bool bTop = MiddleY == 1 && PiecesY[0].End == Rows.Begin;
+	const bool bBottom = MiddleY + 1 < NumY && PiecesY[MiddleY + 1].Begin == Rows.End;
+	const int32 FromX = bLeft ? OpaqueReach(PiecesX[0], true, TexW, TX0, TX1, ColumnOpaque) : TX0;
+	const int32 ToX = bRight ? OpaqueReach(PiecesX[MiddleX + 1], false, TexW, TX0, TX1, ColumnOpaque) : TX1;
+	const int32 FromY = bTop ? OpaqueReach(PiecesY[0], true, TexH, TY0, TY1, RowOpaque) : TY0;
+	const int32 ToY = bBottom ? OpaqueReach(PiecesY[MiddleY + 1], false, TexH, TY0, TY1, RowOpaque) : TY1;
+	if (bLeft)
+	{
+		Wide.X0 = Widen(PiecesX[0], true, TexW, FromX, ToX);
+	}
+	if (bRight)
+	{
+		Wide.X1 = Widen(PiecesX[MiddleX + 1], false, TexW, FromX, ToX);
+	}
+	if (bTop)
+	{
+		Tall.Y0 = Widen(PiecesY[0], true, TexH, FromY, ToY);
+	}
+	if (bBottom)
+	{
+		Tall.Y1 = Widen(PiecesY[MiddleY + 1], false, TexH, FromY, ToY);
+	}
+	const int64 WideArea = (int64)(Wide.X1 - Wide.X0) * (Wide.Y1 - Wide.Y0);
+	const int64 TallArea = (int64)(Tall.X1 - Tall.X0) * (Tall.Y1 - Tall.Y0);
+	Out = TallArea > WideArea ? Tall : Wide;
 	return true;
 }
 
@@ -289,6 +379,14 @@ void FSlateRasterizer::FindCovers(const TArray<FSlateDrawElement>& Elements, con
 			Covers.Add(Cover);
 		}
 	}
+	uint64 Hash = MixHash(0x3c6ef372fe94f82bull, (uint64)Covers.Num());
+	for (const FCover& Cover : Covers)
+	{
+		Hash = MixHash(Hash, (uint64)(uint32)Cover.Position | ((uint64)(uint32)Cover.Run << 32));
+		Hash = MixHash(Hash, (uint64)(uint32)Cover.X0 | ((uint64)(uint32)Cover.Y0 << 32));
+		Hash = MixHash(Hash, (uint64)(uint32)Cover.X1 | ((uint64)(uint32)Cover.Y1 << 32));
+	}
+	CoversHash = Hash != 0 ? Hash : 1;
 	// Every element looks for the covers after it that meet it: with many of them (a screen of
 	// tiles) they are found through a grid of cells, each listing the covers over it in order.
 	CoverCells.Reset();

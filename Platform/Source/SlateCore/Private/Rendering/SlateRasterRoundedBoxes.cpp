@@ -333,6 +333,14 @@ namespace
 
 		SIZE_T GetAllocatedBytes() const { return (SIZE_T)Cells.Max() * sizeof(FCell); }
 
+		void Prefetch(uint64 Hash) const
+		{
+			if (Cells.Num() > 0)
+			{
+				__builtin_prefetch(&Cells[(int32)(Hash & Mask)]);
+			}
+		}
+
 	private:
 		// A hash beside its slot: a lookup, one a box a frame, waits on one line of memory, not two.
 		struct FCell
@@ -353,6 +361,7 @@ struct FRoundedCornerRows
 	struct FEntry
 	{
 		FCornerKey Key;
+		uint64 KeyHash = 0;
 		uint64 LastUsed = 0;
 		// Changes whenever the slot is given to other rows, so a box that kept it finds out.
 		uint32 Generation = 0;
@@ -385,9 +394,24 @@ struct FRoundedCornerRows
 	struct FBox
 	{
 		FBoxKey Key;
+		uint64 KeyHash = 0;
 		uint64 LastUsed = 0;
 		// Whether it is a box this path draws at all.
 		bool bShortcut = false;
+		// The box drawn after it the last time, and where the corner rows it took lay then: a
+		// screen draws its boxes in the same order frame after frame, and what the next one reads
+		// is asked for while this one is drawn (a frame's pixels between two frames push it all
+		// out of the nearer caches).
+		int32 NextSlot = -1;
+		const void* CornerRunsAt[3] = {};
+		int32 CornerRunBytes[3] = {};
+		// The covers over it the last time, found in a list of covers that hashed to CoversHash
+		// (0: none kept) with the draw at CoverAt of it in run CoverRun; whether one hid it all.
+		uint64 CoversHash = 0;
+		int32 CoverAt = 0;
+		int32 CoverRun = 0;
+		bool bHiddenWhole = false;
+		TArray<FSlateRasterizer::FCover> Covers;
 		FAxisPiece PiecesX[3];
 		FAxisPiece PiecesY[3];
 		// The corner entries of its top and bottom rows (-1: none), as they were when taken.
@@ -399,7 +423,8 @@ struct FRoundedCornerRows
 		TArray<uint16> MiddleSpans;
 		SIZE_T GetAllocatedBytes() const
 		{
-			return (SIZE_T)MiddleRuns.Max() * sizeof(FRowRun) + (SIZE_T)MiddleTexelsAt.Max() * sizeof(int32) + (SIZE_T)MiddleSpans.Max() * sizeof(uint16);
+			return (SIZE_T)MiddleRuns.Max() * sizeof(FRowRun) + (SIZE_T)MiddleTexelsAt.Max() * sizeof(int32) + (SIZE_T)MiddleSpans.Max() * sizeof(uint16) +
+				   (SIZE_T)Covers.Max() * sizeof(FSlateRasterizer::FCover);
 		}
 	};
 	static constexpr int32 WholeFrameBoxes = 1024;
@@ -407,6 +432,57 @@ struct FRoundedCornerRows
 	int32 MaxBoxes = WholeFrameBoxes;
 	TArray<FBox> Boxes;
 	FSlotIndex BoxIndex;
+	// The box drawn last, whose next one the box drawn now is.
+	int32 LastBoxSlot = -1;
+
+	// Asks for what the box drawn after Slot's read the last time, and for the kept box after
+	// that one, so each arrives a box ahead of its use.
+	void PrefetchAfter(int32 Slot, const FColor* Pixels, int32 FrameWidth, int32 FrameHeight) const
+	{
+		const int32 Next = Boxes[Slot].NextSlot;
+		if (Next < 0 || Next >= Boxes.Num() || !Boxes[Next].bShortcut)
+		{
+			return;
+		}
+		auto Lines = [](const void* At, int64 Bytes)
+		{
+			const uint8* First = static_cast<const uint8*>(At);
+			for (int64 Offset = 0; Offset < Bytes; Offset += 64)
+			{
+				__builtin_prefetch(First + Offset);
+			}
+		};
+		const FBox& Box = Boxes[Next];
+		BoxIndex.Prefetch(Box.KeyHash);
+		Lines(Box.MiddleRuns.GetData(), (int64)Box.MiddleRuns.Num() * (int64)sizeof(FRowRun));
+		Lines(Box.MiddleSpans.GetData(), (int64)Box.MiddleSpans.Num() * (int64)sizeof(uint16));
+		Lines(Box.MiddleTexelsAt.GetData(), (int64)Box.MiddleTexelsAt.Num() * (int64)sizeof(int32));
+		for (int32 PY = 0; PY < 3; PY += 2)
+		{
+			const int32 Corner = Box.Corners[PY];
+			if (Corner >= 0 && Corner < Entries.Num())
+			{
+				Lines(&Entries[Corner], (int64)sizeof(FEntry));
+				Lines(Box.CornerRunsAt[PY], Box.CornerRunBytes[PY]);
+				__builtin_prefetch(Generations.GetData() + FMath::Min(Corner, Generations.Num() - 1));
+			}
+		}
+		// Its first rows of the frame, at the far end of the frame from where this box is, often
+		// (within the frame as it is now: the box was kept from a frame of another size, maybe).
+		const int32 BoxX0 = FMath::Max(Box.PiecesX[0].Begin, 0);
+		const int32 BoxX1 = FMath::Min(Box.PiecesX[2].End, FrameWidth);
+		const int32 BoxY0 = FMath::Max(Box.PiecesY[0].Begin, 0);
+		const int32 BoxY1 = FMath::Min(FMath::Min(Box.PiecesY[0].Begin + 2, Box.PiecesY[2].End), FrameHeight);
+		for (int32 Y = BoxY0; Y < BoxY1 && BoxX1 > BoxX0; ++Y)
+		{
+			PrefetchRow(Pixels + (int64)Y * FrameWidth + BoxX0, BoxX1 - BoxX0);
+		}
+		const int32 AfterNext = Box.NextSlot;
+		if (AfterNext >= 0 && AfterNext < Boxes.Num())
+		{
+			Lines(&Boxes[AfterNext], (int64)sizeof(FBox));
+		}
+	}
 
 	// The slot for Key in Slots (found through SlotIndex, at most MaxSlots of them), and whether
 	// it was there already; -1 when none can be had. Slots stamped with Stamp are never taken.
@@ -418,6 +494,7 @@ struct FRoundedCornerRows
 		if (Found >= 0 && Slots[Found].Key == Key)
 		{
 			Slots[Found].LastUsed = Stamp;
+			Slots[Found].KeyHash = Hash;
 			bOutFound = true;
 			return Found;
 		}
@@ -447,6 +524,7 @@ struct FRoundedCornerRows
 			SlotIndex.Remove(Slots[Slot].Key.Hash(), Slot);
 		}
 		Slots[Slot].Key = Key;
+		Slots[Slot].KeyHash = Hash;
 		Slots[Slot].LastUsed = Stamp;
 		// A key whose hash another holds is drawn all the same, only not found again.
 		SlotIndex.Add(Hash, Slot);
@@ -895,6 +973,7 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 	};
 	if (!bBoxKept)
 	{
+		Corners.Boxes[BoxSlot].CoversHash = 0;
 		Corners.Boxes[BoxSlot].bShortcut = false;
 		if (!SetUp())
 		{
@@ -902,24 +981,50 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 		}
 		Corners.Boxes[BoxSlot].bShortcut = true;
 	}
-	const FRoundedCornerRows::FBox& Kept = Corners.Boxes[BoxSlot];
+	FRoundedCornerRows::FBox& Kept = Corners.Boxes[BoxSlot];
 	FRoundedCornerRows::FEntry* CornerEntries[3] = {};
 	for (int32 PY = 0; PY < 3; PY += 2)
 	{
 		if (Kept.Corners[PY] >= 0)
 		{
-			CornerEntries[PY] = &Corners.Entries[Kept.Corners[PY]];
-			CornerEntries[PY]->LastUsed = Corners.Stamp;
+			FRoundedCornerRows::FEntry& Entry = Corners.Entries[Kept.Corners[PY]];
+			CornerEntries[PY] = &Entry;
+			Entry.LastUsed = Corners.Stamp;
+			Kept.CornerRunsAt[PY] = Entry.Runs.GetData();
+			Kept.CornerRunBytes[PY] = Entry.Runs.Num() * (int32)sizeof(FCornerRun);
 		}
 	}
+	if (Corners.LastBoxSlot >= 0 && Corners.LastBoxSlot < Corners.Boxes.Num() && Corners.LastBoxSlot != BoxSlot)
+	{
+		Corners.Boxes[Corners.LastBoxSlot].NextSlot = BoxSlot;
+	}
+	Corners.LastBoxSlot = BoxSlot;
+	Corners.PrefetchAfter(BoxSlot, Pixels, FrameWidth, FrameHeight);
 	// The rows drawn first are asked for while the covers over the box are gathered.
 	for (int32 Y = Y0; Y < FMath::Min(Y0 + PrefetchRows, Y1); ++Y)
 	{
 		PrefetchRow(Pixels + (int64)Y * FrameWidth + X0, X1 - X0);
 	}
-	if (GatherCovers(X0, Y0, X1, Y1))
+	// A still screen meets the same covers frame after frame: the box takes those it met.
+	if (CoversHash != 0 && Kept.CoversHash == CoversHash && Kept.CoverAt == NextCover && Kept.CoverRun == CurrentRun)
 	{
-		return true;
+		if (Kept.bHiddenWhole)
+		{
+			return true;
+		}
+		ElementCovers = Kept.Covers;
+	}
+	else
+	{
+		Kept.bHiddenWhole = GatherCovers(X0, Y0, X1, Y1);
+		Kept.CoversHash = CoversHash;
+		Kept.CoverAt = NextCover;
+		Kept.CoverRun = CurrentRun;
+		Kept.Covers = ElementCovers;
+		if (Kept.bHiddenWhole)
+		{
+			return true;
+		}
 	}
 	const FAxisPiece* PiecesX = Kept.PiecesX;
 	const FAxisPiece* PiecesY = Kept.PiecesY;
@@ -988,8 +1093,13 @@ bool FSlateRasterizer::DrawRoundedUpright(const FSlateDrawElement& Element, cons
 					const uint32 Channels[4] = {Run.Color[0], Run.Color[1], Run.Color[2], Run.Color[3]};
 					FFlatBlendMemo Memo{true, Run.LastUnder, Run.LastOut};
 					BlendFlatRun(FrameRow, Begin, End, Channels, &Memo);
-					Run.LastUnder = Memo.Under;
-					Run.LastOut = Memo.Out;
+					// A kept corner written only when it changes stays clean in the cache, and is
+					// not written back every frame.
+					if (Run.LastUnder != Memo.Under || Run.LastOut != Memo.Out)
+					{
+						Run.LastUnder = Memo.Under;
+						Run.LastOut = Memo.Out;
+					}
 					return;
 				}
 				for (int32 X = Begin; X < End; ++X)

@@ -235,6 +235,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	// under it and a frame drawn in parts leaves some elements out, so only a whole draw without
 	// blurs looks for covers.
 	Covers.Reset();
+	CoversHash = 0;
 	CoverCellStarts.Reset();
 	ElementCovers.Reset();
 	NextCover = 0;
@@ -473,6 +474,7 @@ void FSlateRasterizer::BeginBand(const FSlateWindowElementList& ElementList, FCo
 	TextureDigests.Reset();
 	BandFrame = FClip::Whole(Band, Whole);
 	Covers.Reset();
+	CoversHash = 0;
 	CoverCellStarts.Reset();
 	ElementCovers.Reset();
 	NextCover = 0;

@@ -222,7 +222,9 @@ private:
 	// whose middle rows are all alike, a rounded panel: those rows are worked out once. False when
 	// the box is not one of those.
 	bool DrawRoundedUpright(const FSlateDrawElement& Element, const FClip& Clip, const FLinearColor& Tint);
-	// The corner rows of rounded boxes, kept between boxes and frames.
+	// The corner rows of rounded boxes, kept between boxes and frames, with the covers each box
+	// met.
+	friend struct FRoundedCornerRows;
 	TSharedPtr<FRoundedCornerRows> RoundedCorners;
 	SIZE_T GetRoundedCornerBytes() const;
 	// A rectangle of whole pixels an element later in the draw order paints opaque whatever lies
@@ -278,6 +280,10 @@ private:
 		}
 	}
 	TArray<FCover> Covers;
+	// What Covers held when they were found this draw, never 0 (0 until they are): an element
+	// found again where it was, at the same place in a list of the same covers, meets the covers
+	// it met then.
+	uint64 CoversHash = 0;
 	TArray<FCover> ElementCovers;
 	// With many covers, the covers over each cell of a grid over the frame, cell by cell
 	// (CoverCellStarts has one more entry than there are cells), where in each cell's list the
