@@ -1515,6 +1515,106 @@ TEST_F(FRenderFixture, ATintOverABlurGivesTheBlurAndThenTheTint)
 	}
 }
 
+// A glow laid over a tinted blur blends into each of the blur's rows as it is made: over pictures
+// that change and one that holds still (the glow new, first kept and kept, the blur made and kept),
+// on one thread and in bands, it must give the blur and tint drawn and then the glow drawn over them
+// on their own; and so must a glow over fewer rows than the blur, one over more, a clipped one, and
+// one with a box drawn between it and the tint, which is not blended with the blur's rows.
+TEST_F(FRenderFixture, AGlowOverATintedBlurGivesTheBlurThenTheGlow)
+{
+	struct FArea
+	{
+		float X, Y, W, H;
+	};
+	struct FCase
+	{
+		const char* What;
+		FArea Blur;
+		FArea Glow;
+		FLinearColor Tint;
+		int32 Bands;
+		bool bClipGlow;
+		bool bBoxBetween;
+	};
+	const FLinearColor Dim(0.003f, 0.004f, 0.007f, 0.93f);
+	const FLinearColor Violet(0.5f, 0.2f, 0.8f, 0.4f);
+	const FArea Whole{0.f, 0.f, 640.f, 480.f};
+	const FArea Fewer{13.f, 21.f, 610.f, 450.f};
+	const FArea Band{0.f, 40.f, 640.f, 400.f};
+	const FCase Cases[] = {
+		{"whole", Whole, Whole, Dim, 1, false, false},
+		{"whole in bands", Whole, Whole, Violet, 4, false, false},
+		{"glow over fewer rows", Whole, Fewer, Violet, 1, false, false},
+		{"glow over fewer rows in bands", Whole, Fewer, Dim, 3, false, false},
+		{"blur over fewer rows", Band, Whole, Violet, 1, false, false},
+		{"blur over fewer rows in bands", Band, Whole, Dim, 4, false, false},
+		{"glow clipped", Whole, Whole, Violet, 1, true, false},
+		{"box between", Whole, Whole, Violet, 1, false, true},
+		{"box between in bands", Whole, Whole, Dim, 4, false, true},
+	};
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
+	const FLinearColor GlowTint(0.81f, 0.4f, 0.04f, 0.08f);
+	auto Paint = [this](int32 Seed)
+	{
+		Frame.Resize(640, 480);
+		FColor* Picture = Frame.GetData();
+		for (int32 I = 0; I < 640 * 480; ++I)
+		{
+			const uint32 Hash = (uint32)(I + Seed * 7919) * 2654435761u;
+			Picture[I] = FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), 255);
+		}
+	};
+	auto AddBlurAndTint = [this](const FCase& Case)
+	{
+		FSlateDrawElement::MakeBlur(List, 1, Box(Case.Blur.X, Case.Blur.Y, Case.Blur.W, Case.Blur.H), 12.f);
+		FSlateDrawElement::MakeBox(List, 2, Box(Case.Blur.X, Case.Blur.Y, Case.Blur.W, Case.Blur.H), &White, ESlateDrawEffect::None, Case.Tint);
+	};
+	auto AddGlow = [&](const FCase& Case)
+	{
+		if (Case.bBoxBetween)
+		{
+			FSlateDrawElement::MakeBox(List, 3, Box(100.f, 90.f, 30.f, 20.f), &White, ESlateDrawEffect::None, FLinearColor(0.9f, 0.9f, 0.2f, 1.f));
+		}
+		if (Case.bClipGlow)
+		{
+			List.PushClip(FSlateClippingZone(FSlateRect(7.f, 30.f, 630.f, 471.f)));
+		}
+		FSlateDrawElement::MakeBox(List, 4, Box(Case.Glow.X, Case.Glow.Y, Case.Glow.W, Case.Glow.H), &Glow, ESlateDrawEffect::None, GlowTint);
+		if (Case.bClipGlow)
+		{
+			List.PopClip();
+		}
+	};
+	for (const FCase& Case : Cases)
+	{
+		FSlateSoftwareRenderer Both;
+		Both.SetElementBands(Case.Bands);
+		// Pictures that change, then one held: the glow is new, then kept and sampled, then kept;
+		// the last blur is kept.
+		for (const int32 Seed : {0, 1, 2, 3, 3})
+		{
+			FSlateSoftwareRenderer Blurring;
+			FSlateSoftwareRenderer Glowing;
+			Blurring.SetElementBands(Case.Bands);
+			Glowing.SetElementBands(Case.Bands);
+			Paint(Seed);
+			List.ResetElementList();
+			AddBlurAndTint(Case);
+			Blurring.DrawWindow(List, Frame);
+			List.ResetElementList();
+			AddGlow(Case);
+			Glowing.DrawWindow(List, Frame);
+			const TArray<FColor> Expected = Frame.GetPixels();
+			Paint(Seed);
+			List.ResetElementList();
+			AddBlurAndTint(Case);
+			AddGlow(Case);
+			Both.DrawWindow(List, Frame);
+			EXPECT_EQ(CountDifferentPixels(Frame.GetPixels(), Expected), 0) << Case.What << ", " << Case.Bands << " bands, picture " << Seed;
+		}
+	}
+}
+
 // A translucent colour over long runs goes through tables of what each byte becomes, made from
 // the one-pixel blend once a run long enough for them comes: over a picture in which every byte
 // of every channel (alpha too) occurs
