@@ -1518,8 +1518,9 @@ TEST_F(FRenderFixture, ATintOverABlurGivesTheBlurAndThenTheTint)
 // A glow laid over a tinted blur blends into each of the blur's rows as it is made: over pictures
 // that change and one that holds still (the glow new, first kept and kept, the blur made and kept),
 // on one thread and in bands, it must give the blur and tint drawn and then the glow drawn over them
-// on their own; and so must a glow over fewer rows than the blur, one over more, a clipped one, and
-// one with a box drawn between it and the tint, which is not blended with the blur's rows.
+// on their own; and so must a glow over fewer rows than the blur, one over more, a clipped one, one
+// with a box drawn between it and the tint and a picture too small to keep, which are not blended
+// with the blur's rows.
 TEST_F(FRenderFixture, AGlowOverATintedBlurGivesTheBlurThenTheGlow)
 {
 	struct FArea
@@ -1551,6 +1552,8 @@ TEST_F(FRenderFixture, AGlowOverATintedBlurGivesTheBlurThenTheGlow)
 		{"glow clipped", Whole, Whole, Violet, 1, true, false},
 		{"box between", Whole, Whole, Violet, 1, false, true},
 		{"box between in bands", Whole, Whole, Dim, 4, false, true},
+		{"picture too small to keep", Whole, FArea{100.f, 80.f, 200.f, 150.f}, Violet, 1, false, false},
+		{"picture too small to keep in bands", Whole, FArea{100.f, 80.f, 200.f, 150.f}, Dim, 4, false, false},
 	};
 	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
 	const FLinearColor GlowTint(0.81f, 0.4f, 0.04f, 0.08f);
