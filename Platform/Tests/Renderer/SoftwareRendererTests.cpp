@@ -1216,8 +1216,8 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		{2.f, 637.f, 450.f, FLinearColor(0.f, 0.f, 0.f, 0.6f), &Glow},
 		{0.f, 629.f, 470.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow, true},
 		{5.f, 611.f, 460.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide, true},
-		// Samples up to just below half and just over it: the texels' differences fit a signed
-		// lane for some rows and not for others.
+		// Tinted to half, whose samples may reach 32768, and just below, whose samples of a picture
+		// with steep steps all stay under it.
 		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 0.5f), &Glow},
 		{4.f, 636.f, 470.f, FLinearColor(1.f, 1.f, 1.f, 0.49f), &Wide},
 	};

@@ -82,7 +82,7 @@ namespace SlateRaster
 
 		// The eight pixels' samples, (L * (256 - W) + R * W + 128) >> 8 in 16-bit lanes. That is
 		// L + floor(((R - L) * W + 128) / 256), as 256 L is a whole number of 256ths: where every
-		// texel of the row is below 32768 (a faint glow's always are), R - L fits a signed lane and
+		// texel of the row is below 32768 (a faint glow's are), R - L fits a signed lane and
 		// the rounded high half of its product with W * 128 is that floor exactly (W is at most 255).
 		// Otherwise the products' halves are summed with their carries.
 		template <bool bNarrow>
@@ -241,22 +241,6 @@ namespace SlateRaster
 				}
 			}
 		}
-		// Whether every word of the row's texels is below 32768.
-		SLATE_GLOW_TARGET bool IsNarrowRow(const uint16* Lerped, int32 TexCount)
-		{
-			const int64 Words = (int64)TexCount * 4;
-			__m512i Any = _mm512_setzero_si512();
-			int64 I = 0;
-			for (; I + 32 <= Words; I += 32)
-			{
-				Any = _mm512_or_si512(Any, _mm512_loadu_si512(Lerped + I));
-			}
-			if (I < Words)
-			{
-				Any = _mm512_or_si512(Any, _mm512_maskz_loadu_epi16((__mmask32)((1ull << (Words - I)) - 1u), Lerped + I));
-			}
-			return _mm512_movepi16_mask(Any) == 0;
-		}
 #undef SLATE_GLOW_TARGET
 #endif
 	}
@@ -310,10 +294,10 @@ namespace SlateRaster
 #endif
 	}
 
-	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
+	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out)
 	{
 #if SLATE_WIDE_KERNELS
-		if (IsNarrowRow(Lerped, TexCount))
+		if (bNarrow)
 		{
 			BlendMagnifiedRowWide<true>(T, Lerped, TexCount, Blocks, Count, Out);
 		}

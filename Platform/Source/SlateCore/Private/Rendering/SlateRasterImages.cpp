@@ -621,6 +621,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		const bool bBlendSamples = ((Kept && !Kept->bOpaque) || bBlendFading) &&
 								   PlanMagnifiedRow(ColumnTexels.GetData() + (PiecesX[0].Begin - X0) * 3, PiecesX[0].End - PiecesX[0].Begin, FirstTexel[0], TexSpan[0], GMagnifyBlocks);
 		const FMagnifyBlock* MagnifyBlocks = GMagnifyBlocks.GetData();
+		const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
+		const bool bNarrow = IsNarrowTint(TintWords);
 		// A blur's rows held for this glow are drawn with its rows where each of its rows is drawn on
 		// its own, from its samples alone; otherwise they are all drawn first.
 		const bool bFoldBlur = HeldBlur.Entry && bBlendSamples && NumY == 1 && ElementCovers.Num() == 0;
@@ -860,7 +862,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					if (bBlendSamples)
 					{
 						LerpRows(Row0, Row1, FirstTexel[0], TexSpan[0], (uint32)RowSample[2], TintFixed, LerpScratch);
-						BlendMagnifiedRow(Tables, LerpScratch, TexSpan[0], MagnifyBlocks, PiecesX[0].End - PiecesX[0].Begin, FrameRow + PiecesX[0].Begin);
+						BlendMagnifiedRow(Tables, LerpScratch, TexSpan[0], MagnifyBlocks, PiecesX[0].End - PiecesX[0].Begin, bNarrow, FrameRow + PiecesX[0].Begin);
 						continue;
 					}
 					// Where every piece repeats down its columns, the first row's runs serve them all.
@@ -929,7 +931,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					}
 					if (bBlendSamples)
 					{
-						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, Out);
+						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, bNarrow, Out);
 						continue;
 					}
 					LerpColumns(Lerped, FirstTexel[0], FirstColumn, Count, Span);
