@@ -1520,10 +1520,10 @@ TEST_F(FRenderFixture, ATintOverABlurGivesTheBlurAndThenTheTint)
 	}
 }
 
-// A glow laid over a tinted blur blends into each of the blur's rows as it is made: over pictures
-// that change and one that holds still (the glow new, first kept and kept, the blur made and kept),
-// on one thread and in bands, it must give the blur and tint drawn and then the glow drawn over them
-// on their own; and so must a glow over fewer rows than the blur, one over more, a clipped one, one
+// A glow laid over a tinted blur blends into each of the blur's rows as it is made (in bands, it is
+// drawn with what follows it): over pictures that change and one that holds still (the glow new,
+// first kept and kept, the blur made and kept), it must give the blur and tint drawn and then the
+// glow drawn over them on their own; and so must a glow over fewer rows than the blur, one over more, a clipped one, one
 // with a box drawn between it and the tint and a picture too small to keep, which are not blended
 // with the blur's rows.
 TEST_F(FRenderFixture, AGlowOverATintedBlurGivesTheBlurThenTheGlow)

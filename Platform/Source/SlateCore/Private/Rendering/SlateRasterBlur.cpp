@@ -194,7 +194,7 @@ bool FSlateRasterizer::IsTintOver(const FSlateDrawElement& Element, const FClip&
 }
 
 bool FSlateRasterizer::DrawBlurAndTint(const TArray<FSlateDrawElement>& Elements, const FSlateDrawElement& Element, const FClip& Clip, int32& Position,
-									   uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt)
+									   uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt, bool bFoldGlow)
 {
 	uint32 Tint[4];
 	const int32 TintAt = FindTintAfterBlur(Elements, Position, MinKey, MaxKey, FullFrame, KeepAt, Tint);
@@ -202,7 +202,7 @@ bool FSlateRasterizer::DrawBlurAndTint(const TArray<FSlateDrawElement>& Elements
 	int32 GlowAt = INDEX_NONE;
 	const FSlateDrawElement* Glow = nullptr;
 	const FClip* GlowClip = nullptr;
-	for (int32 Next = TintAt + 1; TintAt != INDEX_NONE && Next < SortKeys.Num() && Next != KeepAt; ++Next)
+	for (int32 Next = TintAt + 1; bFoldGlow && TintAt != INDEX_NONE && Next < SortKeys.Num() && Next != KeepAt; ++Next)
 	{
 		Glow = FindDrawn(Elements, Next, MinKey, MaxKey, FullFrame, GlowClip);
 		if (Glow)

@@ -517,10 +517,10 @@ private:
 	// Draws the blur at Position, with such a tint folded in where there is one. True where the tint
 	// was drawn so: the hash of what lies beneath has then taken in the blur and the tint, and
 	// Position stands at the tint's place.
-	// A glow drawn right after such a tint takes the blur's rows as they are made, too: Position then
-	// stands at the glow's place, its hash taken in as well.
+	// With bFoldGlow, a glow drawn right after such a tint takes the blur's rows as they are made,
+	// too: Position then stands at the glow's place, its hash taken in as well.
 	bool DrawBlurAndTint(const TArray<FSlateDrawElement>& Elements, const FSlateDrawElement& Element, const FClip& Clip, int32& Position, uint64 MinKey,
-						 uint64 MaxKey, const FClip& FullFrame, int32 KeepAt);
+						 uint64 MaxKey, const FClip& FullFrame, int32 KeepAt, bool bFoldGlow);
 	// Pixels [X0, X1) x [Y0, Y1) an element can touch. False when unknown.
 	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
 	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
