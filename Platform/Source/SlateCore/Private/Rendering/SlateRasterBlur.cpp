@@ -194,75 +194,18 @@ bool FSlateRasterizer::IsTintOver(const FSlateDrawElement& Element, const FClip&
 }
 
 bool FSlateRasterizer::DrawBlurAndTint(const TArray<FSlateDrawElement>& Elements, const FSlateDrawElement& Element, const FClip& Clip, int32& Position,
-									   uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt, bool bFoldGlow)
+									   uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt)
 {
 	uint32 Tint[4];
 	const int32 TintAt = FindTintAfterBlur(Elements, Position, MinKey, MaxKey, FullFrame, KeepAt, Tint);
-	// The element drawn next, where it is a glow over the tinted blur with no kept frame between.
-	int32 GlowAt = INDEX_NONE;
-	const FSlateDrawElement* Glow = nullptr;
-	const FClip* GlowClip = nullptr;
-	for (int32 Next = TintAt + 1; bFoldGlow && TintAt != INDEX_NONE && Next < SortKeys.Num() && Next != KeepAt; ++Next)
-	{
-		Glow = FindDrawn(Elements, Next, MinKey, MaxKey, FullFrame, GlowClip);
-		if (Glow)
-		{
-			GlowAt = IsUnslicedUprightImage(*Glow, *GlowClip) && !IsHiddenByKeptBlur(*Glow, *GlowClip, Next) ? Next : INDEX_NONE;
-			break;
-		}
-	}
-	if (!DrawBlur(Element, Clip, TintAt != INDEX_NONE ? Tint : nullptr, GlowAt != INDEX_NONE))
+	if (!DrawBlur(Element, Clip, TintAt != INDEX_NONE ? Tint : nullptr))
 	{
 		return false;
 	}
 	BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
 	Position = TintAt;
 	BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
-	if (HeldBlur.Entry)
-	{
-		// The glow takes the held rows where it can be drawn a row at a time with them; anything
-		// else it does draws after them.
-		if (!DrawTexturedUpright(*Glow, *GlowClip, ApplyEffects(Glow->Tint, Glow->Effects), false, false))
-		{
-			DrawHeldBlur();
-			DrawBox(*Glow, *GlowClip);
-		}
-		DrawHeldBlur();
-		Position = GlowAt;
-		BeneathHash = MixHash(BeneathHash, ElementHashes[Position]);
-	}
 	return true;
-}
-
-bool FSlateRasterizer::IsUnslicedUprightImage(const FSlateDrawElement& Element, const FClip& Clip)
-{
-	// Every test DrawBox makes before it hands a textured box to DrawTexturedUpright unsliced.
-	return Element.Type == ESlateDrawElementType::Box && Element.LocalSize.X > 0.f && Element.LocalSize.Y > 0.f && ApplyEffects(Element.Tint, Element.Effects).A > 0.f &&
-		   Element.Texture && Element.Texture->IsValid() && !HasDrawEffect(Element.Effects, ESlateDrawEffect::NoPixelSnapping) &&
-		   !HasDrawEffect(Element.Effects, ESlateDrawEffect::DisabledEffect) && Element.Transform.IsAxisAlignedScale() && Clip.NumStencils == 0 &&
-		   Element.Tiling == ESlateBrushTileType::NoTile && Element.DrawAs != ESlateBrushDrawType::Box && Element.DrawAs != ESlateBrushDrawType::Border;
-}
-
-void FSlateRasterizer::DrawHeldBlurRow(int32 Y)
-{
-	FColor* Row = Pixels + (int64)Y * FrameWidth + HeldBlur.X0;
-	KeptBlurRow(*HeldBlur.Entry, Y - HeldBlur.Y0, Row);
-	BlendFlatRun(Row - HeldBlur.X0, HeldBlur.X0, HeldBlur.X0 + HeldBlur.Width, HeldBlur.Tint);
-}
-
-void FSlateRasterizer::DrawHeldBlur()
-{
-	if (!HeldBlur.Entry)
-	{
-		return;
-	}
-	ForRowBands(HeldBlur.Y0, HeldBlur.Y0 + HeldBlur.Height, HeldBlur.Width, [&](int32 First, int32 End, int32)
-				{
-		for (int32 Y = First; Y < End; ++Y)
-		{
-			DrawHeldBlurRow(Y);
-		} });
-	HeldBlur.Entry = nullptr;
 }
 
 int32 FSlateRasterizer::FindTintAfterBlur(const TArray<FSlateDrawElement>& Elements, int32 Position, uint64 MinKey, uint64 MaxKey, const FClip& FullFrame, int32 KeepAt,
@@ -298,7 +241,7 @@ uint32 FSlateRasterizer::BlurWeight(const FSlateDrawElement& Element)
 	return (uint32)FMath::Clamp(FMath::RoundToInt(Element.Tint.A * 256.f), 1, 256);
 }
 
-bool FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip, const uint32* Tint, bool bHoldRows)
+bool FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& Clip, const uint32* Tint)
 {
 	ShownBlurKey = 0;
 	bLastBlurFading = false;
@@ -472,17 +415,6 @@ bool FSlateRasterizer::DrawBlur(const FSlateDrawElement& Element, const FClip& C
 		if (bFading && bFromSamples && Entry->FadeSamples.Num() == 0)
 		{
 			EncodeFadeSamples(*Entry);
-		}
-		if (Tint && bHoldRows && !bFading)
-		{
-			HeldBlur.Entry = Entry;
-			HeldBlur.X0 = X0;
-			HeldBlur.Y0 = Y0;
-			HeldBlur.Width = RW;
-			HeldBlur.Height = RH;
-			std::memcpy(HeldBlur.Tint, Tint, sizeof(HeldBlur.Tint));
-			ShownBlurKey = Key;
-			return true;
 		}
 		ForRowBands(0, RH, RW, [&](int32 First, int32 End, int32 Band)
 					{

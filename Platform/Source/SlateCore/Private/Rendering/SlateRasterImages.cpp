@@ -623,19 +623,9 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		const FMagnifyBlock* MagnifyBlocks = GMagnifyBlocks.GetData();
 		const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
 		const bool bNarrow = IsNarrowTint(TintWords);
-		// A blur's rows held for this glow are drawn with its rows where each of its rows is drawn on
-		// its own, from its samples alone; otherwise they are all drawn first.
-		const bool bFoldBlur = HeldBlur.Entry && bBlendSamples && NumY == 1 && ElementCovers.Num() == 0;
-		if (!bFoldBlur)
-		{
-			DrawHeldBlur();
-		}
-		const int32 FoldBegin = bFoldBlur ? FMath::Min(RowsPiece.Begin, HeldBlur.Y0) : RowsPiece.Begin;
-		const int32 FoldEnd = bFoldBlur ? FMath::Max(RowsPiece.End, HeldBlur.Y0 + HeldBlur.Height) : RowsPiece.End;
-		const int32 FoldWidth = bFoldBlur ? FMath::Max(X1 - X0, HeldBlur.Width) : X1 - X0;
 		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
 		// columns is sampled again on the first row of each band.
-		const int32 Bands = NumRowBands(FoldEnd - FoldBegin, FoldWidth);
+		const int32 Bands = NumRowBands(RowsPiece.End - RowsPiece.Begin, X1 - X0);
 		for (int32 Band = 0; Band < Bands; ++Band)
 		{
 			BandSpans[Band].SetNumUninitialized((X1 - X0) * 4, false);
@@ -962,28 +952,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				}
 			}
 		};
-		if (bFoldBlur)
-		{
-			const int32 BlurEnd = HeldBlur.Y0 + HeldBlur.Height;
-			ForRowBands(FoldBegin, FoldEnd, FoldWidth, [&](int32 First, int32 End, int32 Band)
-						{
-				for (int32 Y = First; Y < End; ++Y)
-				{
-					if (Y >= HeldBlur.Y0 && Y < BlurEnd)
-					{
-						DrawHeldBlurRow(Y);
-					}
-					if (Y >= RowsPiece.Begin && Y < RowsPiece.End)
-					{
-						DrawRows(Y, Y + 1, Band);
-					}
-				} });
-			HeldBlur.Entry = nullptr;
-		}
-		else
-		{
-			ForRowBands(RowsPiece.Begin, RowsPiece.End, X1 - X0, DrawRows);
-		}
+		ForRowBands(RowsPiece.Begin, RowsPiece.End, X1 - X0, DrawRows);
 		if (Kept)
 		{
 			Kept->bResults = true;

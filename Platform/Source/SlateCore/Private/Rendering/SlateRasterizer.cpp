@@ -280,7 +280,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 			}
 			if (Element.Type == ESlateDrawElementType::Blur)
 			{
-				if (DrawBlurAndTint(Elements, Element, Clip, Position, MinKey, MaxKey, FullFrame, KeepAt, true))
+				if (DrawBlurAndTint(Elements, Element, Clip, Position, MinKey, MaxKey, FullFrame, KeepAt))
 				{
 					continue;
 				}
@@ -438,9 +438,7 @@ void FSlateRasterizer::DrawBanded(const FSlateWindowElementList& ElementList, FS
 			if (Element.Type == ESlateDrawElementType::Blur)
 			{
 				DrawPending();
-				// The glow after it is left to the bands with what follows it, which proved quicker
-				// than blending it into the blur's rows here.
-				if (DrawBlurAndTint(Elements, Element, Clip, Position, MinKey, MaxKey, FullFrame, KeepAt, false))
+				if (DrawBlurAndTint(Elements, Element, Clip, Position, MinKey, MaxKey, FullFrame, KeepAt))
 				{
 					continue;
 				}

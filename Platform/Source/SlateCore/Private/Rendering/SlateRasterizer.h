@@ -471,27 +471,7 @@ private:
 	// With Tint, the premultiplied colour of a translucent box over exactly the blur's pixels drawn
 	// next: each row of the blur takes it as it is made, while in the nearest cache, where the blur
 	// is made full size from what it keeps. True where the tint was drawn so.
-	// With bHoldRows as well, such rows are not drawn but held in HeldBlur, for the glow drawn next.
-	bool DrawBlur(const FSlateDrawElement& Element, const FClip& Clip, const uint32* Tint = nullptr, bool bHoldRows = false);
-	// The rows of a kept blur and the tint over it, held back so that a glow laid over them next
-	// blends into each row while it is in the nearest cache: the frame is read and written once.
-	struct FBlurEntry;
-	struct FHeldBlurRows
-	{
-		const FBlurEntry* Entry = nullptr;
-		int32 X0 = 0;
-		int32 Y0 = 0;
-		int32 Width = 0;
-		int32 Height = 0;
-		uint32 Tint[4] = {};
-	};
-	FHeldBlurRows HeldBlur;
-	// Frame row Y of the held blur, tinted.
-	void DrawHeldBlurRow(int32 Y);
-	// The held rows all drawn, where no glow took them.
-	void DrawHeldBlur();
-	// Whether Element is a glow DrawBox would hand straight to DrawTexturedUpright, unsliced.
-	static bool IsUnslicedUprightImage(const FSlateDrawElement& Element, const FClip& Clip);
+	bool DrawBlur(const FSlateDrawElement& Element, const FClip& Clip, const uint32* Tint = nullptr);
 	// How much of a blur shows over what lies beneath it, in 256ths.
 	static uint32 BlurWeight(const FSlateDrawElement& Element);
 	// Where a blur element blurs, and the cache key of what it would make there.
@@ -517,10 +497,8 @@ private:
 	// Draws the blur at Position, with such a tint folded in where there is one. True where the tint
 	// was drawn so: the hash of what lies beneath has then taken in the blur and the tint, and
 	// Position stands at the tint's place.
-	// With bFoldGlow, a glow drawn right after such a tint takes the blur's rows as they are made,
-	// too: Position then stands at the glow's place, its hash taken in as well.
 	bool DrawBlurAndTint(const TArray<FSlateDrawElement>& Elements, const FSlateDrawElement& Element, const FClip& Clip, int32& Position, uint64 MinKey,
-						 uint64 MaxKey, const FClip& FullFrame, int32 KeepAt, bool bFoldGlow);
+						 uint64 MaxKey, const FClip& FullFrame, int32 KeepAt);
 	// Pixels [X0, X1) x [Y0, Y1) an element can touch. False when unknown.
 	bool PixelBounds(const FSlateDrawElement& Element, const FClip& Clip, int32 Out[4]) const;
 	// Drawn before a blur taken from the cache and wholly inside it: the blur's copy hides it.
