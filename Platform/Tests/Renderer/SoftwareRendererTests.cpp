@@ -1339,7 +1339,8 @@ TEST(FSlateTextureDataTest, TheLinearCopyIsEveryChannelMadeLinearAndPremultiplie
 // this frame (as a fading glow is every frame) straight from the samples it makes: over dark
 // pixels and bright ones, pixels of any alpha or all opaque and a backdrop of one colour, blown up
 // a long way or a little, at widths that end inside a group of pixels taken at once, tinted or
-// colourless, it must give what sampling it again and blending the span gives.
+// colourless, faint or at about half, it must give what sampling it again and blending the span
+// gives.
 TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 {
 	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
@@ -1367,6 +1368,10 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		{2.f, 637.f, 450.f, FLinearColor(0.f, 0.f, 0.f, 0.6f), &Glow},
 		{0.f, 629.f, 470.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow, true},
 		{5.f, 611.f, 460.f, FLinearColor(0.2f, 0.6f, 1.f, 0.7f), &Wide, true},
+		// Tinted to half, whose samples may reach 32768, and just below, whose samples of a picture
+		// with steep steps all stay under it.
+		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 0.5f), &Glow},
+		{4.f, 636.f, 470.f, FLinearColor(1.f, 1.f, 1.f, 0.49f), &Wide},
 	};
 	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With)
 	{

@@ -80,8 +80,12 @@ namespace SlateRaster
 			K.SpreadWeight = _mm512_set_epi16(7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
 		}
 
-		// The eight pixels' samples, (L * (256 - W) + R * W + 128) >> 8 in 16-bit lanes: the
-		// products' halves summed with their carries.
+		// The eight pixels' samples, (L * (256 - W) + R * W + 128) >> 8 in 16-bit lanes. That is
+		// L + floor(((R - L) * W + 128) / 256), as 256 L is a whole number of 256ths: where every
+		// texel of the row is below 32768 (a faint glow's are), R - L fits a signed lane and
+		// the rounded high half of its product with W * 128 is that floor exactly (W is at most 255).
+		// Otherwise the products' halves are summed with their carries.
+		template <bool bNarrow>
 		SLATE_GLOW_TARGET FORCEINLINE __m512i SampleBlock(const FGlowKernel& K, const uint16* Lerped, int32 TexCount, const FMagnifyBlock& B)
 		{
 			// A load under a mask waits for the mask: only the last texels of a row take one.
@@ -94,6 +98,10 @@ namespace SlateRaster
 			const __m512i TexL = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(LeftIndex)), Window);
 			const __m512i TexR = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(RightIndex)), Window);
 			const __m512i WeightR = _mm512_permutexvar_epi16(K.SpreadWeight, _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Weight))));
+			if constexpr (bNarrow)
+			{
+				return _mm512_add_epi16(TexL, _mm512_mulhrs_epi16(_mm512_sub_epi16(TexR, TexL), _mm512_slli_epi16(WeightR, 7)));
+			}
 			const __m512i WeightL = _mm512_sub_epi16(_mm512_set1_epi16(256), WeightR);
 			const __m512i LowL = _mm512_mullo_epi16(TexL, WeightL);
 			const __m512i Sum1 = _mm512_add_epi16(LowL, _mm512_mullo_epi16(TexR, WeightR));
@@ -160,6 +168,7 @@ namespace SlateRaster
 			_mm256_mask_storeu_epi32(Out, Shown, _mm256_or_si256(Colours, _mm256_slli_epi32(Coverage, 24)));
 		}
 
+		template <bool bNarrow>
 		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
 		{
 			FGlowKernel K;
@@ -186,7 +195,7 @@ namespace SlateRaster
 					const int32 InBlock = Block + V < NumBlocks ? FMath::Min(8, Count - Which * 8) : 0;
 					Pixels[V] = (__mmask8)((1u << InBlock) - 1u);
 					At[V] = Out + (int64)Which * 8;
-					Sample[V] = SampleBlock(K, Lerped, TexCount, Blocks[Which]);
+					Sample[V] = SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Which]);
 					Covered |= _mm512_test_epi16_mask(Sample[V], _mm512_set1_epi16(-1)) & AlphaLanes;
 				}
 				// Texels of no alpha leave their pixels exactly as they were.
@@ -260,6 +269,15 @@ namespace SlateRaster
 			{
 				return false;
 			}
+			// The narrow sample takes a weight below 256.
+			for (int32 P = 0; P < InBlock; ++P)
+			{
+				const int32 Weight = Columns[(int64)(I + P) * 3 + 2];
+				if (Weight < 0 || Weight > 255)
+				{
+					return false;
+				}
+			}
 			FMagnifyBlock& Made = Out[Block];
 			Made.Texel = Lowest;
 			for (int32 P = 0; P < 8; ++P)
@@ -276,10 +294,17 @@ namespace SlateRaster
 #endif
 	}
 
-	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
+	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out)
 	{
 #if SLATE_WIDE_KERNELS
-		BlendMagnifiedRowWide(T, Lerped, TexCount, Blocks, Count, Out);
+		if (bNarrow)
+		{
+			BlendMagnifiedRowWide<true>(T, Lerped, TexCount, Blocks, Count, Out);
+		}
+		else
+		{
+			BlendMagnifiedRowWide<false>(T, Lerped, TexCount, Blocks, Count, Out);
+		}
 #endif
 	}
 }

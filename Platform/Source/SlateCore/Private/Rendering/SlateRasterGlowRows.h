@@ -24,6 +24,13 @@ namespace SlateRaster
 	bool PlanMagnifiedRow(const int32* Columns, int32 Count, int32 First, int32 TexCount, TArray<FMagnifyBlock>& Out);
 
 	// Count pixels sampled from Lerped (TexCount texels of four 16-bit premultiplied channels) as
-	// Blocks say, blended over Out.
-	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out);
+	// Blocks say, blended over Out. bNarrow: every channel of every texel is below 32768.
+	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out);
+
+	// Whether every texel sampled with Tint (16.16 fixed point, as the texture's rows are blended
+	// down and tinted) is below 32768, whatever the texture holds.
+	inline bool IsNarrowTint(const uint32 Tint[4])
+	{
+		return Tint[0] <= 32767u && Tint[1] <= 32767u && Tint[2] <= 32767u && Tint[3] <= 32767u;
+	}
 }

@@ -719,6 +719,8 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 		const bool bBlendSamples = ((Kept && !Kept->bOpaque) || bBlendFading) &&
 								   PlanMagnifiedRow(ColumnTexels.GetData() + (PiecesX[0].Begin - X0) * 3, PiecesX[0].End - PiecesX[0].Begin, FirstTexel[0], TexSpan[0], GMagnifyBlocks);
 		const FMagnifyBlock* MagnifyBlocks = GMagnifyBlocks.GetData();
+		const uint32 TintWords[4] = {TintFixed[0], TintFixed[1], TintFixed[2], TintFixed[3]};
+		const bool bNarrow = IsNarrowTint(TintWords);
 		// Bands of rows are drawn at once, each with scratch of its own: a span repeated down its
 		// columns is sampled again on the first row of each band.
 		const int32 Bands = NumRowBands(RowsPiece.End - RowsPiece.Begin, X1 - X0);
@@ -948,7 +950,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					if (bBlendSamples)
 					{
 						LerpRows(Row0, Row1, FirstTexel[0], TexSpan[0], (uint32)RowSample[2], TintFixed, LerpScratch);
-						BlendMagnifiedRow(Tables, LerpScratch, TexSpan[0], MagnifyBlocks, PiecesX[0].End - PiecesX[0].Begin, FrameRow + PiecesX[0].Begin);
+						BlendMagnifiedRow(Tables, LerpScratch, TexSpan[0], MagnifyBlocks, PiecesX[0].End - PiecesX[0].Begin, bNarrow, FrameRow + PiecesX[0].Begin);
 						continue;
 					}
 					// Where every piece repeats down its columns, the first row's runs serve them all.
@@ -1017,7 +1019,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					}
 					if (bBlendSamples)
 					{
-						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, Out);
+						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, bNarrow, Out);
 						continue;
 					}
 					LerpColumns(Lerped, FirstTexel[0], FirstColumn, Count, Span);
