@@ -436,6 +436,21 @@ TEST_F(FRenderFixture, BoxesUnderLaterOpaqueBoxesGiveThePixelsOfEveryBoxDrawn)
 	{
 		FSlateDrawElement::MakeBox(List, 4, Box(4.f + (float)I * 13.f, 120.f, 7.f, 30.f), &BusyBrush);
 	}
+	// Translucent boxes over a flat panel: filled as the one colour they make only where nothing
+	// else was drawn between them and the panel, and only inside it.
+	const auto Solid = [this](int32 Layer, float X, float Y, float BW, float BH, float Alpha)
+	{ FSlateDrawElement::MakeBox(List, Layer, Box(X, Y, BW, BH), &White, ESlateDrawEffect::None, FLinearColor(0.3f + X / 400.f, 0.5f, 0.2f + Y / 300.f, Alpha)); };
+	Solid(5, 4.f, 4.f, 150.f, 70.f, 1.f);
+	Solid(6, 10.f, 10.f, 40.f, 30.f, 0.5f);
+	FSlateDrawElement::MakeText(List, 6, Box(60.f, 12.f, 80.f, 20.f), FString(TEXT("Between")), Font, ESlateDrawEffect::None, FLinearColor::White);
+	Solid(6, 100.f, 45.f, 30.f, 20.f, 0.5f);
+	// Over the text; over a translucent box over the panel; half over that box; sticking out.
+	Solid(7, 60.f, 10.f, 40.f, 30.f, 0.4f);
+	Solid(7, 12.f, 14.f, 20.f, 12.f, 0.3f);
+	Solid(7, 110.f, 50.f, 30.f, 20.f, 0.5f);
+	Solid(7, 140.f, 40.f, 30.f, 20.f, 0.5f);
+	// An opaque box over part of them.
+	Solid(8, 20.f, 20.f, 8.f, 30.f, 1.f);
 	Render(W, H);
 	const TArray<FColor> Covered = Frame.GetPixels();
 

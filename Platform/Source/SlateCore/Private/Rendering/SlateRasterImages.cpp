@@ -198,7 +198,8 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 	const FSlateTextureData* Texture = Element.Texture;
 	if (!Texture || !Texture->IsValid())
 	{
-		if (PremulFromStraight(Tint).A < 65535u)
+		const FPremul Premul = PremulFromStraight(Tint);
+		if (Premul.A < 65535u)
 		{
 			return false;
 		}
@@ -206,6 +207,8 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 		Out.Y0 = Y0;
 		Out.X1 = X1;
 		Out.Y1 = Y1;
+		Out.Flat = EncodeOpaque(Tables, Premul);
+		Out.bFlat = true;
 		return true;
 	}
 	// The tint's alpha as the sampling takes it: a sample of opaque texels stays opaque only at one.
@@ -365,17 +368,115 @@ bool FSlateRasterizer::FindCover(const FSlateDrawElement& Element, const FClip& 
 	return true;
 }
 
+FSlatePixelRect FSlateRasterizer::CoverSearchBound(const FSlateDrawElement& Element, const FClip& Clip)
+{
+	const FSlatePixelRect ClipRect(Clip.X0, Clip.Y0, Clip.X1, Clip.Y1);
+	const FSlateRenderTransform& T = Element.Transform;
+	if (Element.Type != ESlateDrawElementType::Box || !T.IsAxisAlignedScale())
+	{
+		return ClipRect;
+	}
+	const float XA = T.Translation.X;
+	const float XB = XA + Element.LocalSize.X * T.M00;
+	const float YA = T.Translation.Y;
+	const float YB = YA + Element.LocalSize.Y * T.M11;
+	if (!FMath::IsFinite(XB) || !FMath::IsFinite(YB) || FMath::Abs(XB) > 1.0e8f || FMath::Abs(YB) > 1.0e8f || FMath::Abs(XA) > 1.0e8f || FMath::Abs(YA) > 1.0e8f)
+	{
+		return ClipRect;
+	}
+	// Soft edges and unsnapped boxes reach into the pixels around the ones they lie on: two of
+	// slack on every side is more than any of them takes.
+	const int32 X0 = (int32)std::floor(FMath::Min(XA, XB)) - 2;
+	const int32 X1 = (int32)std::ceil(FMath::Max(XA, XB)) + 2;
+	const int32 Y0 = (int32)std::floor(FMath::Min(YA, YB)) - 2;
+	const int32 Y1 = (int32)std::ceil(FMath::Max(YA, YB)) + 2;
+	return FSlatePixelRect(FMath::Max(X0, Clip.X0), FMath::Max(Y0, Clip.Y0), FMath::Min(X1, Clip.X1), FMath::Min(Y1, Clip.Y1));
+}
+
+bool FSlateRasterizer::FindFlatOver(const FSlateDrawElement& Element, const FClip& Clip, int32 At, int32& InOutSteps, FCover& Out)
+{
+	// Only a translucent box drawn as a solid fill of whole pixels, as the covers of opaque ones.
+	if (Element.Type != ESlateDrawElementType::Box || Clip.NumStencils != 0 || Element.DrawAs == ESlateBrushDrawType::Border ||
+		(Element.Texture && Element.Texture->IsValid()))
+	{
+		return false;
+	}
+	const FSlateRenderTransform& T = Element.Transform;
+	if (!(Element.LocalSize.X > 0.f) || !(Element.LocalSize.Y > 0.f) || !T.IsAxisAlignedScale() || !(T.M00 > 0.f) || !(T.M11 > 0.f) ||
+		HasDrawEffect(Element.Effects, ESlateDrawEffect::NoPixelSnapping))
+	{
+		return false;
+	}
+	const FLinearColor Tint = ApplyEffects(Element.Tint, Element.Effects);
+	const FPremul Premul = PremulFromStraight(Tint);
+	if (!(Tint.A > 0.f) || Premul.A == 0u || Premul.A >= 65535u)
+	{
+		return false;
+	}
+	const FSlatePixelRect Box = UprightPixels(Element, Clip);
+	if (Box.X1 <= Box.X0 || Box.Y1 <= Box.Y0)
+	{
+		return false;
+	}
+	// The nearest element before it that may touch its pixels decides: a flat cover over all of
+	// them leaves them one colour, anything else an unknown picture. The walks of a frame are
+	// bounded, so a screen of many such boxes costs no more than a few of them.
+	for (int32 Before = At - 1; Before >= 0 && InOutSteps > 0; --Before)
+	{
+		--InOutSteps;
+		const FSlatePixelRect& Bound = CoverSearchBounds[Before];
+		if (Bound.X0 >= Box.X1 || Bound.X1 <= Box.X0 || Bound.Y0 >= Box.Y1 || Bound.Y1 <= Box.Y0)
+		{
+			continue;
+		}
+		const int32 Under = CoverSearchCover[Before];
+		if (Under < 0)
+		{
+			return false;
+		}
+		const FCover& Cover = Covers[Under];
+		if (!Cover.bFlat || Cover.X0 > Box.X0 || Cover.Y0 > Box.Y0 || Cover.X1 < Box.X1 || Cover.Y1 < Box.Y1)
+		{
+			return false;
+		}
+		FColor Pixel = Cover.Flat;
+		BlendOver(Tables, Pixel, Premul);
+		Out.X0 = Box.X0;
+		Out.Y0 = Box.Y0;
+		Out.X1 = Box.X1;
+		Out.Y1 = Box.Y1;
+		Out.Flat = Pixel;
+		Out.bFlat = true;
+		return true;
+	}
+	return false;
+}
+
 void FSlateRasterizer::FindCovers(const TArray<FSlateDrawElement>& Elements, const FClip& FullFrame, int32 StartPosition, int32 KeepAt)
 {
+	const int32 Count = FMath::Max(SortKeys.Num() - StartPosition, 0);
+	CoverSearchBounds.SetNumUninitialized(Count, false);
+	CoverSearchCover.SetNumUninitialized(Count, false);
+	int32 FlatSteps = 1 << 16;
 	for (int32 Position = StartPosition; Position < SortKeys.Num(); ++Position)
 	{
 		const FSlateDrawElement& Element = Elements[(int32)(SortKeys[Position] & 0xffffffffu)];
 		const FClip& Clip = Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FullFrame;
+		const int32 At = Position - StartPosition;
+		CoverSearchCover[At] = -1;
+		if (Clip.IsEmpty())
+		{
+			CoverSearchBounds[At] = FSlatePixelRect(0, 0, 0, 0);
+			continue;
+		}
+		CoverSearchBounds[At] = CoverSearchBound(Element, Clip);
 		FCover Cover;
-		if (!Clip.IsEmpty() && FindCover(Element, Clip, Cover))
+		if (FindCover(Element, Clip, Cover) || FindFlatOver(Element, Clip, At, FlatSteps, Cover))
 		{
 			Cover.Position = Position;
 			Cover.Run = (KeepAt >= 0 && Position >= KeepAt) ? 1 : 0;
+			Cover.Element = &Element;
+			CoverSearchCover[At] = Covers.Num();
 			Covers.Add(Cover);
 		}
 	}

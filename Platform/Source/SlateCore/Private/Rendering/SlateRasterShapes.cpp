@@ -174,7 +174,9 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 		if (bUpright && bSnap && Clip.NumStencils == 0)
 		{
 			// The common case: an upright solid rectangle on whole pixels, filled span by span.
-			auto Fill = [this, &Clip, &Shader](float L, float Tp, float R, float B)
+			// A translucent box over one colour makes one colour too: filled, it need not read the frame.
+			const FColor* Flat = bBorder ? nullptr : FindFlatFill(Element);
+			auto Fill = [this, &Clip, &Shader, Flat](float L, float Tp, float R, float B)
 			{
 				const int32 X0 = FMath::Max(SnapEdge(L), Clip.X0);
 				const int32 X1 = FMath::Min(SnapEdge(R), Clip.X1);
@@ -191,10 +193,11 @@ void FSlateRasterizer::DrawBox(const FSlateDrawElement& Element, const FClip& Cl
 				}
 				// An opaque fill runs at the speed of memory on one thread: waking others costs more
 				// than they save.
-				if (Shader.bOpaque)
+				if (Shader.bOpaque || Flat)
 				{
-					ForVisibleSpans(X0, X1, Y0, Y1, [&Shader](int32, FColor* Row, int32 Begin, int32 End)
-									{ SlateColorTables::FillPixels(Row + Begin, End - Begin, Shader.Opaque); });
+					const FColor Pixel = Flat ? *Flat : Shader.Opaque;
+					ForVisibleSpans(X0, X1, Y0, Y1, [Pixel](int32, FColor* Row, int32 Begin, int32 End)
+									{ SlateColorTables::FillPixels(Row + Begin, End - Begin, Pixel); });
 					return;
 				}
 				const uint32 Color[4] = {Shader.Color.B, Shader.Color.G, Shader.Color.R, Shader.Color.A};

@@ -239,10 +239,28 @@ private:
 		int32 Y0 = 0;
 		int32 X1 = 0;
 		int32 Y1 = 0;
+		// The element paints all of it in the one pixel Flat: an opaque solid box, or a translucent
+		// one over such a box with nothing drawn between them there, which is then filled, not
+		// blended, and hides the box under it.
+		const FSlateDrawElement* Element = nullptr;
+		FColor Flat;
+		bool bFlat = false;
 	};
 	// Where the element paints opaque, if anywhere.
 	bool FindCover(const FSlateDrawElement& Element, const FClip& Clip, FCover& Out);
+	// The pixel a translucent solid box drawn now fills all of its pixels with, if it is one whose
+	// covers found so.
+	const FColor* FindFlatFill(const FSlateDrawElement& Element) const
+	{
+		const FCover* Own = NextCover > 0 ? &Covers[NextCover - 1] : nullptr;
+		return Own && Own->Element == &Element && Own->bFlat ? &Own->Flat : nullptr;
+	}
 	void FindCovers(const TArray<FSlateDrawElement>& Elements, const FClip& FullFrame, int32 StartPosition, int32 KeepAt);
+	// The pixels an element may touch, at most its clip.
+	static FSlatePixelRect CoverSearchBound(const FSlateDrawElement& Element, const FClip& Clip);
+	// Whether the element at At (from the first position drawn) is a translucent solid box over
+	// one colour, with the pixel it then makes; InOutSteps bounds the elements looked back at.
+	bool FindFlatOver(const FSlateDrawElement& Element, const FClip& Clip, int32 At, int32& InOutSteps, FCover& Out);
 	// The covers that hide part of [X0, X1) x [Y0, Y1) drawn at the current position, into
 	// ElementCovers; whether one hides all of it.
 	bool GatherCovers(int32 X0, int32 Y0, int32 X1, int32 Y1);
@@ -285,6 +303,10 @@ private:
 	// it met then.
 	uint64 CoversHash = 0;
 	TArray<FCover> ElementCovers;
+	// The pixels each element found covers for may touch (by position from the first drawn), and
+	// the cover each has, if any (-1).
+	TArray<FSlatePixelRect> CoverSearchBounds;
+	TArray<int32> CoverSearchCover;
 	// With many covers, the covers over each cell of a grid over the frame, cell by cell
 	// (CoverCellStarts has one more entry than there are cells), where in each cell's list the
 	// covers not yet behind the draw begin (CoverCellFill), and the covers an element has
