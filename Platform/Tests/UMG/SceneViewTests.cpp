@@ -438,13 +438,29 @@ void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
 	EXPECT_FALSE(Noting.HasChanges());
 }
 
-// The widest loops (sixteen sky pixels a store) draw the pixels the plain ones do, over views that
-// look up into the sky's gradient, roll its horizon and drift; an odd width leaves each loop's rows
-// a tail for the narrower loops.
+// The widest loops (sixteen sky pixels a store, sixteen mesh pixels a depth test) draw the pixels
+// the plain ones do, over views that look up into the sky's gradient, roll its horizon and drift;
+// an odd width leaves each loop's rows a tail for the narrower loops. Two blocks crossing each other
+// close to the eye, too near for fog, draw long spans whose seam is wherever the depths of the two
+// tie, so a depth a rounding off moves it.
 TEST_F(FSceneViewTest, APictureDrawnByTheWidestLoopsIsThatOfThePlainOnes)
 {
 	constexpr int32 W = 1111;
 	constexpr int32 H = 333;
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	ASSERT_NE(Cube, nullptr);
+	const FTransform Crossing[] = {
+		FTransform(FRotator(7.f, 30.f, 5.f), FVector(150.f, -20.f, 70.f), FVector(1.2f)),
+		FTransform(FRotator(-9.f, -25.f, 0.f), FVector(160.f, 20.f, 75.f), FVector(1.1f)),
+	};
+	for (const FTransform& Placement : Crossing)
+	{
+		AStaticMeshActor* Block = Cast<AStaticMeshActor>(GetWorld()->SpawnActor(AStaticMeshActor::StaticClass(), &Placement));
+		ASSERT_NE(Block, nullptr);
+		Block->GetStaticMeshComponent()->SetStaticMesh(Cube);
+		Block->GetStaticMeshComponent()->SetWorldTransform(Placement);
+	}
+	TickFrames(1);
 	TArray<FSceneRenderView> Views;
 	FSceneRenderView& View = Views.AddDefaulted_GetRef();
 	View.X1 = W;

@@ -15,6 +15,16 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__clang__)
+#include <immintrin.h>
+#elif defined(__x86_64__)
+// The 512-bit intrinsics start some results from a deliberately undefined register, which this
+// compiler takes for a use of an uninitialised value once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 
 namespace
 {
@@ -47,14 +57,95 @@ namespace
 		return 0xff000000u | RB | G;
 	}
 
+#if defined(__x86_64__)
+	bool HasSixteenWide()
+	{
+		static const bool bHas = []
+		{
+			__builtin_cpu_init();
+			return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
+		}();
+		return bHas;
+	}
+
+	// The whole fours of the span, sixteen pixels at a time, storing only the nearer ones; returns
+	// how many it did. Each pixel's depth is the four-at-a-time loop's to the bit: that loop steps
+	// each of its lanes by four pixels' worth, so a lane here takes as many of those steps, one
+	// after another, as the four-at-a-time loop would have taken to reach it. The first four's
+	// depths and the step come worked out by the caller: in here the compiler would fuse their
+	// multiply and add into one instruction, which rounds once where the narrower loops round twice.
+	__attribute__((target("avx2,avx512f"))) int32 FillSpanWide(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, __m128 FirstFour, float Step4,
+															   uint32 Colour)
+	{
+		const int32 Fours = Count & ~3;
+		if (Fours == 0)
+		{
+			return 0;
+		}
+		const __m512 Step = _mm512_set1_ps(Step4);
+		__m512 Q = _mm512_maskz_broadcast_f32x4((__mmask16)0xffff, FirstFour);
+		// The second four take one step, the third two, the last three.
+		Q = _mm512_mask_add_ps(Q, (__mmask16)0xfff0, Q, Step);
+		Q = _mm512_mask_add_ps(Q, (__mmask16)0xff00, Q, Step);
+		Q = _mm512_mask_add_ps(Q, (__mmask16)0xf000, Q, Step);
+		const __m512i Fill = _mm512_set1_epi32((int32)Colour);
+		int32 I = 0;
+		for (; I + 16 <= Fours; I += 16)
+		{
+			const __mmask16 Nearer = _mm512_cmp_ps_mask(Q, _mm512_loadu_ps(Depth + I), _CMP_GT_OQ);
+			_mm512_mask_storeu_ps(Depth + I, Nearer, Q);
+			_mm512_mask_storeu_epi32(Pixels + I, Nearer, Fill);
+			Q = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(Q, Step), Step), Step), Step);
+		}
+		if (I < Fours)
+		{
+			// The last whole fours: lanes past them are neither read nor written.
+			const __mmask16 Inside = (__mmask16)((1u << (Fours - I)) - 1u);
+			const __mmask16 Nearer = _mm512_mask_cmp_ps_mask(Inside, Q, _mm512_maskz_loadu_ps(Inside, Depth + I), _CMP_GT_OQ);
+			_mm512_mask_storeu_ps(Depth + I, Nearer, Q);
+			_mm512_mask_storeu_epi32(Pixels + I, Nearer, Fill);
+		}
+		return Fours;
+	}
+
+	// Whole pieces of a fogged span, each of its own colour, a piece a store. The narrower loops
+	// fill each piece as a span of its own, so its depths start afresh at its first pixel: Starts
+	// holds those, and Along the depth four pixels of the first four add to them, both worked out
+	// by the caller for the reason FillSpanWide's are.
+	__attribute__((target("avx2,avx512f"))) void FillPiecesWide(uint32* __restrict Pixels, float* __restrict Depth, int32 Pieces, const float* Starts, __m128 Along,
+																float Step4, const uint32* Colours)
+	{
+		static_assert(FogPieceLength == 16, "a piece is one store");
+		const __m512 Step = _mm512_set1_ps(Step4);
+		const __m512 Alongs = _mm512_maskz_broadcast_f32x4((__mmask16)0xffff, Along);
+		for (int32 Piece = 0; Piece < Pieces; ++Piece)
+		{
+			__m512 Q = _mm512_add_ps(_mm512_set1_ps(Starts[Piece]), Alongs);
+			Q = _mm512_mask_add_ps(Q, (__mmask16)0xfff0, Q, Step);
+			Q = _mm512_mask_add_ps(Q, (__mmask16)0xff00, Q, Step);
+			Q = _mm512_mask_add_ps(Q, (__mmask16)0xf000, Q, Step);
+			float* PieceDepth = Depth + Piece * FogPieceLength;
+			const __mmask16 Nearer = _mm512_cmp_ps_mask(Q, _mm512_loadu_ps(PieceDepth), _CMP_GT_OQ);
+			_mm512_mask_storeu_ps(PieceDepth, Nearer, Q);
+			_mm512_mask_storeu_epi32(Pixels + Piece * FogPieceLength, Nearer, _mm512_set1_epi32((int32)Colours[Piece]));
+		}
+	}
+#endif
+
 	// Every pixel of the span is stored, with the old value where the new one is behind, four at
 	// a time.
-	void FillSpan(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, float Q0, float DqDx, uint32 Colour)
+	void FillSpan(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, float Q0, float DqDx, uint32 Colour, bool bWide)
 	{
 		int32 I = 0;
 #if defined(__SSE2__)
 		const __m128 Step = _mm_set1_ps(DqDx * 4.f);
 		__m128 Q = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DqDx), _mm_set_ps(3.f, 2.f, 1.f, 0.f)));
+#if defined(__x86_64__)
+		if (bWide)
+		{
+			I = FillSpanWide(Pixels, Depth, Count, Q, _mm_cvtss_f32(Step), Colour);
+		}
+#endif
 		const __m128i Fill = _mm_set1_epi32((int32)Colour);
 		for (; I + 4 <= Count; I += 4)
 		{
@@ -194,7 +285,7 @@ namespace
 		int32 FogLast;
 	};
 
-	void FillRow(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, int32 Y, const FTriangleRow& Row, FSceneTarget& Target)
+	void FillRow(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, int32 Y, const FTriangleRow& Row, FSceneTarget& Target, bool bWide)
 	{
 		const int32 XStart = Row.XStart;
 		const int32 XEnd = Row.XEnd;
@@ -207,13 +298,13 @@ namespace
 		float* Depth = Target.DepthRow(Y);
 		if (!Shade.bFogged)
 		{
-			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour);
+			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour, bWide);
 			return;
 		}
 		// A span at one distance (a floor's row, a wall's row seen square on) takes one fog.
 		if (Row.FogFirst == Row.FogLast)
 		{
-			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, Row.FogFirst));
+			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, Row.FogFirst), bWide);
 			return;
 		}
 		// Otherwise the fog of a piece of the span is that of its middle. The whole pieces' fog is
@@ -229,10 +320,31 @@ namespace
 				const int32 Count = XEnd - X;
 				const float QStart = Q0 + DqDx * (float)(X - XStart);
 				const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
-				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour);
+				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour, bWide);
 				break;
 			}
 			FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts);
+#if defined(__x86_64__)
+			if (bWide)
+			{
+				float Starts[MaxFogPieces];
+				uint32 Colours[MaxFogPieces];
+				for (int32 Piece = 0; Piece < Whole; ++Piece)
+				{
+					if (Amounts[Piece] != LastAmount)
+					{
+						LastAmount = Amounts[Piece];
+						LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
+					}
+					Colours[Piece] = LastColour;
+					Starts[Piece] = Q0 + DqDx * (float)(X + Piece * FogPieceLength - XStart);
+				}
+				const __m128 Along = _mm_mul_ps(_mm_set1_ps(DqDx), _mm_set_ps(3.f, 2.f, 1.f, 0.f));
+				FillPiecesWide(Pixels + X, Depth + X, Whole, Starts, Along, DqDx * 4.f, Colours);
+				X += Whole * FogPieceLength;
+				continue;
+			}
+#endif
 			for (int32 Piece = 0; Piece < Whole; ++Piece, X += FogPieceLength)
 			{
 				if (Amounts[Piece] != LastAmount)
@@ -240,7 +352,7 @@ namespace
 					LastAmount = Amounts[Piece];
 					LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
 				}
-				FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour);
+				FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour, bWide);
 			}
 		}
 	}
@@ -360,7 +472,7 @@ namespace
 	}
 #endif
 
-	void RasterTriangle(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, FSceneTarget& Target)
+	void RasterTriangle(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, FSceneTarget& Target, bool bWideFills)
 	{
 		const int32 YStart = FMath::Max(View.Y0, T.FirstRow);
 		const int32 YEnd = FMath::Min(View.Y1, T.EndRow);
@@ -374,7 +486,7 @@ namespace
 				for (int32 Filled = SetUpFourRows(T, Fog, View, Y, Rows); Filled != 0; Filled &= Filled - 1)
 				{
 					const int32 Lane = __builtin_ctz((uint32)Filled);
-					FillRow(T, Fog, Y + Lane, Rows[Lane], Target);
+					FillRow(T, Fog, Y + Lane, Rows[Lane], Target, bWideFills);
 				}
 			}
 		}
@@ -384,7 +496,7 @@ namespace
 			FTriangleRow Row;
 			if (SetUpRow(T, Fog, View, Y, Row))
 			{
-				FillRow(T, Fog, Y, Row, Target);
+				FillRow(T, Fog, Y, Row, Target, bWideFills);
 			}
 		}
 	}
@@ -632,13 +744,18 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewS
 	{
 		return;
 	}
+#if defined(__x86_64__)
+	const bool bWideFills = ScenePasses::UseWideKernels() && HasSixteenWide();
+#else
+	const bool bWideFills = false;
+#endif
 	// Rows within one run of the scratch's take that run's triangles; any others take them all.
 	const int32 Group = Scratch.GroupRows > 0 ? (Clamped.Y0 - Scratch.GroupY0) / Scratch.GroupRows : -1;
 	if (Group >= 0 && Group + 1 < Scratch.GroupStart.Num() && Clamped.Y0 >= Scratch.GroupY0 && Clamped.Y1 <= Scratch.GroupY0 + (Group + 1) * Scratch.GroupRows)
 	{
 		for (int32 Entry = Scratch.GroupStart[Group]; Entry < Scratch.GroupStart[Group + 1]; ++Entry)
 		{
-			RasterTriangle(Scratch.Triangles[Scratch.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target);
+			RasterTriangle(Scratch.Triangles[Scratch.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target, bWideFills);
 		}
 		return;
 	}
@@ -646,7 +763,7 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewS
 	{
 		if (Triangle.FirstRow < Clamped.Y1 && Triangle.EndRow > Clamped.Y0)
 		{
-			RasterTriangle(Triangle, Scratch.Fog, Clamped, Target);
+			RasterTriangle(Triangle, Scratch.Fog, Clamped, Target, bWideFills);
 		}
 	}
 }
