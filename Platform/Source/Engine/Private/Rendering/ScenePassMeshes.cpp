@@ -7,24 +7,12 @@
 // span: each short piece of it takes the fog of its middle, and a triangle all of whose corners
 // take the same fog is filled with one colour.
 #include "Rendering/ScenePasses.h"
+#include "Rendering/SceneWideIntrinsics.h"
 
 #include "Engine/StaticMesh.h"
 
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__clang__)
-#include <immintrin.h>
-#elif defined(__x86_64__)
-// The 512-bit intrinsics start some results from a deliberately undefined register, which this
-// compiler takes for a use of an uninitialised value once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace
 {

@@ -5,21 +5,9 @@
 // the horizon, the zenith's straight up. It is worked out exactly at both ends of a row and blended
 // in between, which keeps a rolled camera's horizon tilted and costs a fill per row.
 #include "Rendering/ScenePasses.h"
+#include "Rendering/SceneWideIntrinsics.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__clang__)
-#include <immintrin.h>
-#elif defined(__x86_64__)
-// The 512-bit intrinsics start some results from a deliberately undefined register, which this
-// compiler takes for a use of an uninitialised value once they are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 
 namespace
 {

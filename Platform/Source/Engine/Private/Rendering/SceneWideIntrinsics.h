@@ -1,0 +1,18 @@
+#pragma once
+
+// The vector intrinsics the scene passes' wide loops are written in. Each wide function names the
+// instruction sets it needs on itself and is called only when the processor has them, so the
+// intrinsics are declared here for every build, not only those that target the wider sets.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__clang__)
+#include <immintrin.h>
+#elif defined(__x86_64__)
+// The 512-bit intrinsics start some results from a deliberately undefined register, which this
+// compiler takes for a use of an uninitialised value once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
