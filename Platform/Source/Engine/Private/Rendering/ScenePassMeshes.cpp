@@ -46,16 +46,6 @@ namespace
 	}
 
 #if defined(__x86_64__)
-	bool HasSixteenWide()
-	{
-		static const bool bHas = []
-		{
-			__builtin_cpu_init();
-			return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
-		}();
-		return bHas;
-	}
-
 	// The whole fours of the span, sixteen pixels at a time, storing only the nearer ones; returns
 	// how many it did. Each pixel's depth is the four-at-a-time loop's to the bit: that loop steps
 	// each of its lanes by four pixels' worth, so a lane here takes as many of those steps, one
@@ -733,7 +723,7 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewS
 		return;
 	}
 #if defined(__x86_64__)
-	const bool bWideFills = ScenePasses::UseWideKernels() && HasSixteenWide();
+	const bool bWideFills = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
 #else
 	const bool bWideFills = false;
 #endif

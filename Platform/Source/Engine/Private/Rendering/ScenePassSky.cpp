@@ -37,16 +37,6 @@ namespace
 	}
 
 #if defined(__x86_64__)
-	bool HasSixteenWide()
-	{
-		static const bool bHas = []
-		{
-			__builtin_cpu_init();
-			return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
-		}();
-		return bHas;
-	}
-
 	// The loops of a row below, sixteen pixels a store: each returns the pixels it did (a multiple
 	// of sixteen), leaving the rest to the narrower loops. The blend is in whole numbers, so every
 	// pixel is what the narrower loops make of it.
@@ -101,7 +91,7 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 	}
 	const bool bBlack = Lighting.IsSkyBlack();
 #if defined(__x86_64__)
-	const bool bWide = ScenePasses::UseWideKernels() && HasSixteenWide();
+	const bool bWide = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
 #endif
 	// Every row below the horizon is of its colour: encoded once, not twice a row.
 	const uint32 Horizon = bBlack ? 0xff000000u : Pack(SkyColourOf(Lighting, 0.f));

@@ -1,8 +1,9 @@
 #pragma once
 
-// The vector intrinsics the scene passes' wide loops are written in. Each wide function names the
-// instruction sets it needs on itself and is called only when the processor has them, so the
-// intrinsics are declared here for every build, not only those that target the wider sets.
+// The vector intrinsics the scene passes' wide loops are written in, and whether the processor has
+// their registers. Each wide function names the instruction sets it needs on itself and is called
+// only when the processor has them, so the intrinsics are declared here for every build, not only
+// those that target the wider sets.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -15,4 +16,20 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#endif
+
+#if defined(__x86_64__)
+namespace ScenePasses
+{
+	// Whether this processor has the registers the sixteen-wide loops are written for, asked once.
+	inline bool HasSixteenWide()
+	{
+		static const bool bHas = []
+		{
+			__builtin_cpu_init();
+			return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f");
+		}();
+		return bHas;
+	}
+}
 #endif
