@@ -8,6 +8,7 @@
 #include "Frontend/TalmerMenuLayout.h"
 #include "Frontend/TalmerPauseMenu.h"
 #include "GameFramework/PlayerController.h"
+#include "Internationalization/Internationalization.h"
 #include "Loading/TalmerLoadingSubsystem.h"
 #include "Menu/TalmerMenuSubsystem.h"
 #include "Online/TalmerSessionSubsystem.h"
@@ -19,6 +20,7 @@
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
 #include "Support/TalmerTestStyle.h"
+#include "Support/TalmerTextFit.h"
 #include "TalmerProjectSettings.h"
 #include "UITestHelpers.h"
 #include "UObject/UObjectIterator.h"
@@ -629,6 +631,65 @@ TEST_F(FTalmerNetworkedPauseMenuTest, APauseMenuOnAListenServerOffersNoSavesAndS
 		EXPECT_FALSE(Menu()->IsPauseMenuOpen()) << "back resumes";
 	}
 	Game().SetNetMode(NM_Standalone);
+}
+
+// Each entry's label is fitted to the language shown: in English every pause entry stands at full
+// size, though "Save Game" is wider than its room in French. A change of language while the menu
+// is open, or while it waits in the pool, fits each label again.
+TEST_F(FTalmerEntryMenuScreenTest, EntryLabelsFitTheLanguageShownAndFollowItsChanges)
+{
+	struct FRestore
+	{
+		bool bPoolScreens = GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens;
+		~FRestore()
+		{
+			FInternationalization::Get().SetCurrentCulture(TEXT("en"));
+			GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = bPoolScreens;
+		}
+	} Restore;
+	GetMutableDefault<UTalmerProjectSettings>()->bPoolScreens = true;
+	const float Full = TalmerUI::GetFont(ETalmerFont::MenuButton).Size;
+	// The entries set smaller than the full size, after complaining of any label that runs out of
+	// its entry.
+	const auto Smaller = [this, Full](const UTalmerEntryMenu* Screen)
+	{
+		TArray<FString> Result;
+		for (const FTalmerMenuEntry& Entry : Screen->GetEntries())
+		{
+			const UTalmerButton* Button = Screen->GetEntryButton(Entry.Id);
+			const UTextBlock* LabelText = Button ? Button->WidgetTree->FindWidget<UTextBlock>(TEXT("LabelText")) : nullptr;
+			if (!LabelText || Button->GetVisibility() == ESlateVisibility::Collapsed)
+			{
+				continue;
+			}
+			EXPECT_EQ(TalmerTextFit::DescribeMisfit(LabelText), FString());
+			if (LabelText->GetFont().Size < Full)
+			{
+				Result.Add(Entry.Id.ToString());
+			}
+		}
+		return Result;
+	};
+	ASSERT_TRUE(Saves()->SaveToSlot(GetPlayerController(), TEXT("")));
+	UTalmerPauseMenu* Screen = Open<UTalmerPauseMenu>();
+	ASSERT_NE(Screen, nullptr);
+	const TArray<FString> None;
+	const TArray<FString> French = {TEXT("SaveButton")};
+	EXPECT_EQ(Smaller(Screen), None);
+
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("fr")));
+	Settle();
+	EXPECT_EQ(Smaller(Screen), French) << "under the open menu";
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	Settle();
+	EXPECT_EQ(Smaller(Screen), None) << "under the open menu";
+
+	Screen->TriggerAction(ETalmerMenuAction::Back);
+	Settle();
+	ASSERT_FALSE(Menu()->IsPauseMenuOpen());
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("fr")));
+	ASSERT_EQ(Open<UTalmerPauseMenu>(), Screen) << "shown again from the pool";
+	EXPECT_EQ(Smaller(Screen), French) << "shown again";
 }
 
 TEST_F(FTalmerEntryMenuScreenTest, TheMainMenuLooksAsItsReference)

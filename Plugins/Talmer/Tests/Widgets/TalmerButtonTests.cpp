@@ -7,6 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 #include "Engine/Texture2D.h"
+#include "Fonts/FontMeasure.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -14,6 +15,7 @@
 #include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
 #include "Support/TalmerTestSounds.h"
+#include "Text/TalmerText.h"
 #include "UITestHelpers.h"
 #include "Widgets/TalmerButton.h"
 #include "Widgets/TalmerKitTestTypes.h"
@@ -22,6 +24,7 @@
 
 #include "Support/TalmerPixelChecks.h"
 #include "Support/TalmerTestStyle.h"
+#include "Support/TalmerTextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -546,6 +549,84 @@ TEST_F(FTalmerButtonTest, AButtonShownAgainTakesTheLookItWasGivenWhileAway)
 	EXPECT_FLOAT_EQ(Button->GetCachedGeometry().GetLocalSize().Y, 46.f);
 	EXPECT_EQ(Part<UImage>(Button, TEXT("Outline"))->GetVisibility(), ESlateVisibility::HitTestInvisible);
 	EXPECT_EQ(Part<UTextBlock>(Button, TEXT("LabelText"))->GetJustification(), ETextJustify::Center);
+}
+
+// Menu entries are all as wide, so a label longer than its entry's room is set smaller, down to
+// seven tenths of the font, while one that fits stands at full size however wide its other
+// translations are. A label given later is fitted anew, to a smaller size or back to the full one.
+TEST_F(FTalmerButtonTest, AMenuEntrySetsOnlyALabelTooLongForItsRoomSmaller)
+{
+	const FSlateFontInfo Full = TalmerUI::GetFont(ETalmerFont::MenuButton);
+	const float Smallest = FMath::FloorToFloat(Full.Size * 0.7f);
+	const float Room = 420.f - 30.f - 20.f;
+	const TSharedRef<FSlateFontMeasure> Measure = FSlateApplicationBase::GetFontMeasureService();
+	const auto WidthAtFullSize = [&Measure, &Full](const FText& Label)
+	{ return static_cast<float>(Measure->Measure(Label.ToString().ToUpper(), Full).X); };
+
+	enum class EFit
+	{
+		Full,
+		Smaller,
+		Smallest
+	};
+	struct FCase
+	{
+		FText Label;
+		EFit Fit;
+	};
+	const FText French = FText::FromString(TEXT("Sauvegarder la partie"));
+	const FCase Cases[] = {
+		{FText::FromString(TEXT("Go")), EFit::Full},
+		// In French it reads as the next case.
+		{TalmerText::Get(TEXT("Menu.SaveGame")), EFit::Full},
+		{French, EFit::Smaller},
+		{FText::FromString(TEXT("An entry whose label runs on far past the end of its room")), EFit::Smallest},
+	};
+	constexpr int32 NumCases = UE_ARRAY_COUNT(Cases);
+	ASSERT_GT(WidthAtFullSize(French), Room);
+	ASSERT_LT(WidthAtFullSize(French) * (Smallest + 1.f) / Full.Size, Room) << "the French label fits above the smallest size";
+	ASSERT_GT(WidthAtFullSize(Cases[3].Label) * Smallest / Full.Size, Room) << "the longest label needs less than the smallest size";
+
+	TArray<UTalmerButton*> Buttons;
+	for (const FCase& Case : Cases)
+	{
+		UTalmerButton* Button = TalmerUI::MakeButton(Host->WidgetTree, *FString::Printf(TEXT("Entry%d"), Buttons.Num()), Case.Label, ETalmerButtonStyle::Menu);
+		TalmerUI::AddChild(Column, Button, HAlign_Left);
+		Buttons.Add(Button);
+	}
+	Show();
+
+	// Each button is shown with its own case first, then with the next case's label set on it.
+	for (int32 Shift = 0; Shift < 2; ++Shift)
+	{
+		for (int32 Index = 0; Index < NumCases; ++Index)
+		{
+			const FCase& Case = Cases[(Index + Shift) % NumCases];
+			SCOPED_TRACE(FString::Printf(TEXT("%s, shift %d"), *Case.Label.ToString(), Shift).ToUtf8());
+			const UTextBlock* LabelText = Part<UTextBlock>(Buttons[Index], TEXT("LabelText"));
+			ASSERT_NE(LabelText, nullptr);
+			const float Size = LabelText->GetFont().Size;
+			switch (Case.Fit)
+			{
+				case EFit::Full:
+					EXPECT_EQ(Size, Full.Size);
+					break;
+				case EFit::Smaller:
+					EXPECT_LT(Size, Full.Size);
+					EXPECT_GT(Size, Smallest);
+					EXPECT_EQ(TalmerTextFit::DescribeMisfit(LabelText), FString()) << "stays inside its entry";
+					break;
+				case EFit::Smallest:
+					EXPECT_EQ(Size, Smallest);
+					break;
+			}
+		}
+		for (int32 Index = 0; Index < NumCases; ++Index)
+		{
+			Buttons[Index]->SetLabel(Cases[(Index + 1) % NumCases].Label);
+		}
+		TickFrames(2);
+	}
 }
 
 TEST_F(FTalmerButtonTest, LooksAtRestAndWhenSelectedDrawFromThePalette)

@@ -9,6 +9,7 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
+#include "Internationalization/TextLocalizationManager.h"
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
@@ -26,6 +27,16 @@ namespace
 UTalmerButton::UTalmerButton()
 	: ButtonStyle(ETalmerButtonStyle::Standard), MinWidth(0.f), bHoldToConfirm(false), HoldSeconds(1.f)
 {
+}
+
+void UTalmerButton::BeginDestroy()
+{
+	if (TextRevisionHandle.IsValid())
+	{
+		FTextLocalizationManager::Get().OnTextRevisionChangedEvent.Remove(TextRevisionHandle);
+		TextRevisionHandle.Reset();
+	}
+	Super::BeginDestroy();
 }
 
 void UTalmerButton::Click()
@@ -64,13 +75,18 @@ void UTalmerButton::SetLabel(const FText& InLabel)
 	if (LabelText)
 	{
 		LabelText->SetText(Label);
-		const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
-		if (ButtonStyle == ETalmerButtonStyle::Menu && Style)
-		{
-			const FButtonLook Look = GetLook(ButtonStyle);
-			const float Width = MinWidth > 0.f ? MinWidth : Style->MenuButtonWidth;
-			LabelText->SetFont(FitMenuLabel(Label, TalmerUI::GetFont(Look.Font), Width - Look.LeftPad - Look.RightPad));
-		}
+		FitMenuLabelToRoom();
+	}
+}
+
+void UTalmerButton::FitMenuLabelToRoom()
+{
+	const UTalmerStyleLook* Style = TalmerUI::GetStyleLook();
+	if (ButtonStyle == ETalmerButtonStyle::Menu && Style && LabelText)
+	{
+		const FButtonLook Look = GetLook(ButtonStyle);
+		const float Width = MinWidth > 0.f ? MinWidth : Style->MenuButtonWidth;
+		LabelText->SetFont(FitMenuLabel(Label, TalmerUI::GetFont(Look.Font), Width - Look.LeftPad - Look.RightPad));
 	}
 }
 

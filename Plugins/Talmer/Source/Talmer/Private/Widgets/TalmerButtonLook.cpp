@@ -15,13 +15,13 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
+#include "Fonts/FontMeasure.h"
+#include "Framework/Application/SlateApplication.h"
 #include "InputCoreTypes.h"
-#include "Internationalization/TextInspector.h"
 #include "Internationalization/TextLocalizationManager.h"
 #include "Style/TalmerIcons.h"
 #include "Style/TalmerStyleLook.h"
 #include "Style/TalmerUIStyle.h"
-#include "Text/TalmerText.h"
 #include "Widgets/SWidget.h"
 #include "Widgets/TalmerUIState.h"
 #include "Widgets/TalmerWidgetBuilders.h"
@@ -43,24 +43,32 @@ namespace TalmerButtonLook
 		}
 	}
 
-	// A menu entry has a fixed width: a label longer than its room in some language is set smaller,
-	// down to this share of the font, so that it stays inside the entry in every language.
+	// A menu entry has a fixed width: a label longer than its room in the language shown is set
+	// smaller, down to this share of the font, rather than running out of the entry. Each label is
+	// fitted on its own, so entries that fit keep the full size beside one that does not.
 	constexpr float SmallestMenuLabel = 0.7f;
 
 	FSlateFontInfo FitMenuLabel(const FText& Label, FSlateFontInfo Font, float Room)
 	{
-		TArray<FString> Texts;
-		FName Table;
-		FString Key;
-		if (FTextInspector::GetTableIdAndKey(Label, Table, Key))
+		if (Room <= 0.f || !FSlateApplication::IsInitialized())
 		{
-			Texts = TalmerText::GetTranslations(*Key);
+			return Font;
 		}
-		Texts.Add(Label.ToString());
-		const float Widest = TalmerUI::MeasureWidestText(Texts, ETalmerFont::MenuButton);
-		if (Room > 0.f && Widest > Room)
+		// Measured as it is drawn: a menu entry shows its label in upper case.
+		const FString Shown = Label.ToString().ToUpper();
+		const TSharedRef<FSlateFontMeasure> Measure = FSlateApplicationBase::GetFontMeasureService();
+		const float Width = static_cast<float>(Measure->Measure(Shown, Font).X);
+		if (Width <= Room)
 		{
-			Font.Size = FMath::Max(FMath::FloorToFloat(Font.Size * SmallestMenuLabel), FMath::FloorToFloat(Font.Size * Room / Widest));
+			return Font;
+		}
+		const float Smallest = FMath::FloorToFloat(Font.Size * SmallestMenuLabel);
+		Font.Size = FMath::Max(Smallest, FMath::FloorToFloat(Font.Size * Room / Width));
+		// Glyph advances are rounded per size, so a label does not narrow exactly with its font: a
+		// first guess still too wide goes down a size at a time.
+		while (Font.Size > Smallest && Measure->Measure(Shown, Font).X > Room)
+		{
+			Font.Size -= 1.f;
 		}
 		return Font;
 	}
@@ -180,6 +188,12 @@ void UTalmerButton::BindWidgets()
 void UTalmerButton::NativeConstruct()
 {
 	Super::NativeConstruct();
+	// A menu entry's label is fitted to the language it shows: a change of language while the
+	// button stands (its text follows on its own) fits it again, once, and not in any frame after.
+	if (ButtonStyle == ETalmerButtonStyle::Menu && !TextRevisionHandle.IsValid())
+	{
+		TextRevisionHandle = FTextLocalizationManager::Get().OnTextRevisionChangedEvent.AddUObject(this, &UTalmerButton::FitMenuLabelToRoom);
+	}
 	ApplyStyleLayout();
 	SetIcon(PendingIcon);
 	UpdateVisuals();

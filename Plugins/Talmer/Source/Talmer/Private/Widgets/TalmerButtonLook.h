@@ -25,8 +25,8 @@ namespace TalmerButtonLook
 
 	FButtonLook GetLook(ETalmerButtonStyle Style);
 
-	// The menu-entry font, set smaller where the label (in any of its languages) is wider than the
-	// room.
+	// The menu-entry font, set smaller where the label, as it reads now and drawn in upper case,
+	// is wider than the room.
 	FSlateFontInfo FitMenuLabel(const FText& Label, FSlateFontInfo Font, float Room);
 
 	// Parts of the look never take the pointer: the button itself does.

@@ -34,6 +34,9 @@ class TALMER_API UTalmerButton : public UTalmerUserWidget
 public:
 	UTalmerButton();
 
+	// UObject
+	void BeginDestroy() override;
+
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	FText Label;
 
@@ -155,6 +158,8 @@ protected:
 private:
 	// Applies the look of ButtonStyle to the named widgets; construction runs it every time.
 	void ApplyStyleLayout();
+	// A menu entry's label font, sized to the label it shows now.
+	void FitMenuLabelToRoom();
 	// Draws the current amounts and states into the named widgets.
 	void UpdateVisuals();
 	// Releasing a confirm input: a held button fires from the tick instead, except that a locked
@@ -193,6 +198,8 @@ private:
 		}
 	};
 	TOptional<FAppliedIcon> AppliedIcon;
+	// A menu entry hears of language changes from its first construction on.
+	FDelegateHandle TextRevisionHandle;
 
 	static bool IsConfirmKey(const FKey& Key);
 
