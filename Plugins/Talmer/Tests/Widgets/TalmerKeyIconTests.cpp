@@ -10,6 +10,7 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
+#include "Internationalization/Internationalization.h"
 #include "Menu/TalmerMenu.h"
 #include "Misc/Paths.h"
 #include "Rendering/SlateFrameBuffer.h"
@@ -458,6 +459,34 @@ TEST_F(FTalmerKeyIconTest, AnIconShownAgainRedrawsOnlyForWhatChangedWhileItWasAw
 	EXPECT_EQ(Describe(Mouse), FString::Printf(TEXT("Glyph=%s(60x30) 60x30"), *Wide->GetName()));
 	Style->KeyIcons.Reset();
 	Wide->RemoveFromRoot();
+}
+
+TEST_F(FTalmerKeyIconTest, AKeyCapFollowsTheLengthOfItsLabelInTheLanguageShown)
+{
+	struct FRestore
+	{
+		~FRestore() { FInternationalization::Get().SetCurrentCulture(TEXT("en")); }
+	} Restore;
+	// "Esc" is short enough for the larger label; the French "\u00c9chap" is not.
+	UTalmerKeyIcon* Escape = AddIcon(EKeys::Escape);
+	UTalmerKeyIcon* Letter = AddIcon(EKeys::A);
+	Show();
+	const FString English = Describe(Escape);
+	const FString LetterLook = Describe(Letter);
+	ASSERT_EQ(English, FString(TEXT("Fill=KeyCap Outline=KeyCapOutline Label=Esc@13 auto(30)x30")));
+
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("fr")));
+	TickFrames(1);
+	const FString French = TEXT("Fill=KeyCap Outline=KeyCapOutline Label=\u00c9chap@11 auto(30)x30");
+	EXPECT_EQ(Describe(Escape), French) << "while shown";
+	EXPECT_EQ(Describe(Letter), LetterLook);
+
+	Host->RemoveFromParent();
+	TickFrames(1);
+	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
+	Show();
+	EXPECT_EQ(Describe(Escape), English) << "shown again";
+	EXPECT_EQ(Describe(Letter), LetterLook);
 }
 
 TEST_F(FTalmerKeyIconTest, TheKeyOfABindingForEachDevice)

@@ -144,6 +144,26 @@ UTalmerKeyIcon::UTalmerKeyIcon()
 {
 }
 
+void UTalmerKeyIcon::BeginDestroy()
+{
+	if (TextRevisionHandle.IsValid())
+	{
+		FTextLocalizationManager::Get().OnTextRevisionChangedEvent.Remove(TextRevisionHandle);
+		TextRevisionHandle.Reset();
+	}
+	Super::BeginDestroy();
+}
+
+void UTalmerKeyIcon::OnTextRevisionChanged()
+{
+	// The label's text follows the language on its own; its size and the cap's do not. An icon not
+	// drawn yet is drawn in the new language when it is.
+	if (DrawnFrom)
+	{
+		Refresh();
+	}
+}
+
 void UTalmerKeyIcon::SetKey(FKey InKey)
 {
 	Key = InKey;
@@ -370,6 +390,10 @@ void UTalmerKeyIcon::NativeConstruct()
 {
 	Super::NativeConstruct();
 	SetVisibility(ESlateVisibility::HitTestInvisible);
+	if (!TextRevisionHandle.IsValid())
+	{
+		TextRevisionHandle = FTextLocalizationManager::Get().OnTextRevisionChangedEvent.AddUObject(this, &UTalmerKeyIcon::OnTextRevisionChanged);
+	}
 	if (!DrawnFrom || !(*DrawnFrom == GetDrawSources()))
 	{
 		Refresh();

@@ -23,6 +23,9 @@ class TALMER_API UTalmerKeyIcon : public UTalmerUserWidget
 public:
 	UTalmerKeyIcon();
 
+	// UObject
+	void BeginDestroy() override;
+
 	// Set through SetKey, which redraws.
 	UPROPERTY(EditAnywhere, BlueprintReadOnly)
 	FKey Key;
@@ -87,4 +90,7 @@ private:
 	};
 	FDrawnFrom GetDrawSources() const;
 	TOptional<FDrawnFrom> DrawnFrom;
+	// A key's label is a text of the language shown, and its cap is sized by how long it reads.
+	void OnTextRevisionChanged();
+	FDelegateHandle TextRevisionHandle;
 };
