@@ -25,8 +25,13 @@ void UTalmerButton::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
 	}
 	// A label longer than the room the layout leaves the button (a project's news title, a long
 	// translation) goes on to a second line and the button grows to hold it, rather than running
-	// out of the button. Menu entries set their label smaller instead, and tabs size to theirs.
-	if (bLabelFitDue && LabelText && Root && ButtonStyle != ETalmerButtonStyle::Menu && ButtonStyle != ETalmerButtonStyle::Tab && !LabelText->GetAutoWrapText())
+	// out of the button. Menu entries set their label smaller instead and tabs size to theirs, so
+	// nothing is due for them, nor for a label that wraps already.
+	if (bLabelFitDue && (!LabelText || !Root || ButtonStyle == ETalmerButtonStyle::Menu || ButtonStyle == ETalmerButtonStyle::Tab || LabelText->GetAutoWrapText()))
+	{
+		bLabelFitDue = false;
+	}
+	if (bLabelFitDue)
 	{
 		const TSharedPtr<SWidget> Slate = LabelText->GetCachedWidget();
 		if (Slate.IsValid() && Slate->WasPaintedLastFrame())
