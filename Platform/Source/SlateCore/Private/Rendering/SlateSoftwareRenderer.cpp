@@ -159,6 +159,11 @@ SIZE_T FSlateSoftwareRenderer::GetKeptTextMemoryBytes() const
 	return Rasterizer->GetKeptTextMemoryBytes();
 }
 
+SIZE_T FSlateSoftwareRenderer::GetHeldMemoryBytes() const
+{
+	return Rasterizer->GetHeldMemoryBytes();
+}
+
 void FSlateSoftwareRenderer::SetDisplayGamma(float InGamma)
 {
 	const float NewGamma = FMath::IsFinite(InGamma) ? FMath::Clamp(InGamma, 0.5f, 5.f) : 2.2f;

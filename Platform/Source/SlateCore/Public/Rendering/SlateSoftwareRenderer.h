@@ -119,6 +119,9 @@ public:
 	SIZE_T GetKeptPictureMemoryBytes() const;
 	// What lines of text over pictures hold now: the pixels under and over their ink.
 	SIZE_T GetKeptTextMemoryBytes() const;
+	// All it keeps from one frame to the next: blurs, pictures, lines of text and the lists of
+	// them, rounded boxes, in every band.
+	SIZE_T GetHeldMemoryBytes() const;
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
