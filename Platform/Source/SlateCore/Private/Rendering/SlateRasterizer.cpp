@@ -648,14 +648,14 @@ SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 namespace
 {
 	std::atomic<bool> GHeapTrimAsked{false};
+}
 
-	void TrimHeap()
-	{
-		GHeapTrimAsked = false;
+void FSlateRasterizer::TrimHeap()
+{
+	GHeapTrimAsked = false;
 #if defined(__GLIBC__)
-		malloc_trim(0);
+	malloc_trim(0);
 #endif
-	}
 }
 
 void FSlateRasterizer::TrimHeapAfterRelease(bool bAtOnce)

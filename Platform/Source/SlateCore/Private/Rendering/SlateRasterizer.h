@@ -123,6 +123,7 @@ public:
 	// Hands the heap's free pages back if a rasterizer let go of several megabytes since the
 	// last time. It takes a few milliseconds, so a frame loop calls it where it would wait.
 	static void TrimHeapIfAsked();
+	static void TrimHeap();
 	// A big area is drawn by several threads at once, in up to this many bands of rows.
 	static constexpr int32 MaxRowBands = 16;
 	// How many bands of rows a big region's element list is drawn in at once, each by its own

@@ -109,6 +109,11 @@ void FSlateSoftwareRenderer::TrimHeapIfAsked()
 	FSlateRasterizer::TrimHeapIfAsked();
 }
 
+void FSlateSoftwareRenderer::TrimHeap()
+{
+	FSlateRasterizer::TrimHeap();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 {
 	return Rasterizer->GetBlurMemoryBytes();
