@@ -874,6 +874,41 @@ TEST_F(FRenderFixture, TextKeptOverAPictureGivesThePixelsOfFreshText)
 	EXPECT_EQ(Renderer.GetKeptTextMemoryBytes(), (SIZE_T)0);
 }
 
+// A screen of many labels followed by one of a few: the room the many took goes with them, in
+// one thread and in bands, and the many drawn again come out as a renderer that never saw them
+// draws them.
+TEST_F(FRenderFixture, LinesOfAScreenGoneLetGoOfTheirRoom)
+{
+	const FSlateFontInfo Font = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 10.f);
+	const auto PaintLabels = [&](FSlateSoftwareRenderer& With, int32 Count)
+	{
+		List.ResetElementList();
+		for (int32 I = 0; I < Count; ++I)
+		{
+			FSlateDrawElement::MakeText(List, 0, Box((float)(I % 16) * 80.f, (float)(I / 16) * 14.f, 78.f, 14.f), FString::Printf(TEXT("Row %d"), I), Font,
+										ESlateDrawEffect::None, FLinearColor::White);
+		}
+		Frame.Resize(1280, 720);
+		Frame.Clear(Backdrop);
+		With.DrawWindow(List, Frame);
+		return Frame.GetPixels();
+	};
+	for (const int32 Bands : {1, 4})
+	{
+		FSlateSoftwareRenderer Kept;
+		Kept.SetElementBands(Bands);
+		PaintLabels(Kept, 800);
+		const SIZE_T Many = Kept.GetHeldMemoryBytes();
+		PaintLabels(Kept, 2);
+		PaintLabels(Kept, 2);
+		EXPECT_LT(Kept.GetHeldMemoryBytes() * 4, Many) << Bands << " band(s): held " << Many << " bytes for 800 labels";
+		FSlateSoftwareRenderer Fresh;
+		Fresh.SetElementBands(Bands);
+		const TArray<FColor> Expected = PaintLabels(Fresh, 800);
+		EXPECT_EQ(CountDifferentPixels(PaintLabels(Kept, 800), Expected), 0) << Bands << " band(s)";
+	}
+}
+
 // A label on a panel of one colour (its descender rows too narrow for the panel colour's table)
 // is kept by that colour alone: the panel recoloured, or only
 // the part under its lower rows, must give the pixels a renderer that never saw it gives.

@@ -44,7 +44,11 @@ void FLoadingScreenPainter::ReleaseMemory()
 
 void FLoadingScreenPainter::ReleaseFrame()
 {
-	Frame = FSlateFrameBuffer();
+	if (Frame.GetWidth() > 0)
+	{
+		Frame = FSlateFrameBuffer();
+		FSlateSoftwareRenderer::TrimHeap();
+	}
 }
 
 namespace

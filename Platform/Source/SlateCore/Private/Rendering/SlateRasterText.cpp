@@ -174,7 +174,7 @@ uint32 FSlateRasterizer::CoverageTableSet(const uint32 Color[4], uint32 Dest) co
 
 const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 Dest)
 {
-	if (CoverageTables.Num() == 0)
+	if (!CoverageTables)
 	{
 		return nullptr;
 	}
@@ -182,7 +182,7 @@ const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 
 	for (uint32 Way = Set; Way < Set + CoverageTableWays; ++Way)
 	{
 		const FCoverageTable& Table = CoverageTables[Way];
-		if (Table.bValid && Table.Dest == Dest && Table.Color[0] == Color[0] && Table.Color[1] == Color[1] && Table.Color[2] == Color[2] && Table.Color[3] == Color[3])
+		if (CoverageTableUsed[Way] != 0 && Table.Dest == Dest && Table.Color[0] == Color[0] && Table.Color[1] == Color[1] && Table.Color[2] == Color[2] && Table.Color[3] == Color[3])
 		{
 			CoverageTableUsed[Way] = DrawSerial;
 			return Table.Out;
@@ -193,9 +193,9 @@ const uint32* FSlateRasterizer::FindCoverageTable(const uint32 Color[4], uint32 
 
 const uint32* FSlateRasterizer::MakeCoverageTable(const uint32 Color[4], uint32 Dest)
 {
-	if (CoverageTables.Num() == 0)
+	if (!CoverageTables)
 	{
-		CoverageTables.SetNum(CoverageTableCount);
+		CoverageTables.reset(new FCoverageTable[CoverageTableCount]);
 		CoverageTableUsed.SetNum(CoverageTableCount);
 		for (uint64& Used : CoverageTableUsed)
 		{
@@ -212,7 +212,6 @@ const uint32* FSlateRasterizer::MakeCoverageTable(const uint32 Color[4], uint32 
 	FCoverageTable& Table = CoverageTables[Oldest];
 	std::memcpy(Table.Color, Color, sizeof(Table.Color));
 	Table.Dest = Dest;
-	Table.bValid = true;
 	// Made by the very blends it stands for, so a pixel comes out the same either way.
 	uint8 Coverage[256];
 	for (int32 I = 0; I < 256; ++I)
@@ -521,6 +520,14 @@ void FSlateRasterizer::DropUnusedLineMasks()
 						{ return Line.LastUsed != DrawSerial; });
 	if (LineMasks.Num() != Before)
 	{
+		// A screen of many labels gone leaves room for all of them in the list (a quarter of a
+		// kilobyte a line) that the next screen seldom needs.
+		if (LineMasks.Max() > LineMasks.Num() * 2 + 64)
+		{
+			LineMasks.Shrink();
+			LineMaskSlots.Empty();
+			LineMaskSlots.Shrink();
+		}
 		LineMaskBytes = 0;
 		LineResultBytes = 0;
 		for (const FLineMask& Line : LineMasks)

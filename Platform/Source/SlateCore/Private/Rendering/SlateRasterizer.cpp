@@ -637,10 +637,10 @@ uint64 FSlateRasterizer::HashPlace(const FSlatePixelRect& Region) const
 
 SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 {
-	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + LineMaskBytes + LineResultBytes + GetRoundedCornerBytes() + GetShapedLineBytes();
+	SIZE_T Bytes = GetBlurMemoryBytes() + GetKeptPictureMemoryBytes() + GetLineMaskBytes() + LineResultBytes + GetRoundedCornerBytes() + GetShapedLineBytes();
 	for (const TSharedPtr<FSlateRasterizer>& Band : BandRasterizers)
 	{
-		Bytes += Band->LineMaskBytes + Band->LineResultBytes + Band->GetRoundedCornerBytes() + Band->GetShapedLineBytes();
+		Bytes += Band->GetLineMaskBytes() + Band->LineResultBytes + Band->GetRoundedCornerBytes() + Band->GetShapedLineBytes();
 	}
 	return Bytes;
 }
@@ -648,14 +648,14 @@ SIZE_T FSlateRasterizer::GetHeldMemoryBytes() const
 namespace
 {
 	std::atomic<bool> GHeapTrimAsked{false};
+}
 
-	void TrimHeap()
-	{
-		GHeapTrimAsked = false;
+void FSlateRasterizer::TrimHeap()
+{
+	GHeapTrimAsked = false;
 #if defined(__GLIBC__)
-		malloc_trim(0);
+	malloc_trim(0);
 #endif
-	}
 }
 
 void FSlateRasterizer::TrimHeapAfterRelease(bool bAtOnce)
@@ -712,8 +712,7 @@ void FSlateRasterizer::ReleaseMemory()
 	}
 	RowLerp.Empty();
 	RowLerp.Shrink();
-	CoverageTables.Empty();
-	CoverageTables.Shrink();
+	CoverageTables.reset();
 	CoverageTableUsed.Empty();
 	CoverageTableUsed.Shrink();
 	LineMasks.Empty();

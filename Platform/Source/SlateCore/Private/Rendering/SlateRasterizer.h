@@ -9,6 +9,7 @@
 #include "Templates/SharedPointer.h"
 
 #include <cwchar>
+#include <memory>
 #include <mutex>
 
 struct FGlyphBitmap;
@@ -122,6 +123,7 @@ public:
 	// Hands the heap's free pages back if a rasterizer let go of several megabytes since the
 	// last time. It takes a few milliseconds, so a frame loop calls it where it would wait.
 	static void TrimHeapIfAsked();
+	static void TrimHeap();
 	// A big area is drawn by several threads at once, in up to this many bands of rows.
 	static constexpr int32 MaxRowBands = 16;
 	// How many bands of rows a big region's element list is drawn in at once, each by its own
@@ -392,11 +394,12 @@ private:
 	void DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip);
 	// The blends of every glyph coverage of one text colour over one destination colour: text
 	// mostly lies on flat panels, so most glyph pixels take their result from one of these.
+	// Left unwritten until made (its way's draw serial says whether it is), so the pages of the
+	// tables a screen's few text colours never reach are never touched and take no memory.
 	struct FCoverageTable
 	{
-		uint32 Color[4] = {};
-		uint32 Dest = 0;
-		bool bValid = false;
+		uint32 Color[4];
+		uint32 Dest;
 		uint32 Out[256];
 	};
 	// Sets of a few found by colour and destination, made when first needed, the one drawn least
@@ -407,7 +410,8 @@ private:
 	// A band's rasterizer draws a share of the text only, and has a share of the tables.
 	int32 CoverageTableCount = NumCoverageTables;
 	static constexpr int32 BandCoverageTables = NumCoverageTables / 8;
-	TArray<FCoverageTable> CoverageTables;
+	std::unique_ptr<FCoverageTable[]> CoverageTables;
+	// Per way, the draw serial of the draw that used its table last; 0 for one never made.
 	TArray<uint64> CoverageTableUsed;
 	uint32 CoverageTableSet(const uint32 Color[4], uint32 Dest) const;
 	const uint32* FindCoverageTable(const uint32 Color[4], uint32 Dest);
@@ -491,6 +495,8 @@ private:
 		return Line.Width > 0 && Line.Height > 0 && Line.X0 < Clip.X1 && Line.X0 + Line.Width > Clip.X0 && Line.Y0 < Clip.Y1 && Line.Y0 + Line.Height > Clip.Y0;
 	}
 	void IndexLineMasks();
+	// The lines' coverage and the room their list takes.
+	SIZE_T GetLineMaskBytes() const { return LineMaskBytes + (SIZE_T)LineMasks.Max() * sizeof(FLineMask) + (SIZE_T)LineMaskSlots.Max() * sizeof(int32); }
 	// Lets go of the kept lines not drawn by the draw under way.
 	void DropUnusedLineMasks();
 	// The shaped lines of the text drawn lately, found again by their characters, font and size

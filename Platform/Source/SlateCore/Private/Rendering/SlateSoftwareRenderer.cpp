@@ -109,6 +109,11 @@ void FSlateSoftwareRenderer::TrimHeapIfAsked()
 	FSlateRasterizer::TrimHeapIfAsked();
 }
 
+void FSlateSoftwareRenderer::TrimHeap()
+{
+	FSlateRasterizer::TrimHeap();
+}
+
 SIZE_T FSlateSoftwareRenderer::GetBlurMemoryBytes() const
 {
 	return Rasterizer->GetBlurMemoryBytes();
@@ -157,6 +162,11 @@ SIZE_T FSlateSoftwareRenderer::GetKeptPictureMemoryBytes() const
 SIZE_T FSlateSoftwareRenderer::GetKeptTextMemoryBytes() const
 {
 	return Rasterizer->GetKeptTextMemoryBytes();
+}
+
+SIZE_T FSlateSoftwareRenderer::GetHeldMemoryBytes() const
+{
+	return Rasterizer->GetHeldMemoryBytes();
 }
 
 void FSlateSoftwareRenderer::SetDisplayGamma(float InGamma)

@@ -64,6 +64,10 @@ public:
 	// time (a screen's blur and labels gone), so what is made next does not add to the peak. It
 	// takes a few milliseconds: a frame loop calls it where it would wait for the next frame.
 	static void TrimHeapIfAsked();
+	// The same at once, unasked: for a caller that let go of a buffer of a frame's size the
+	// renderer does not hold (a loading screen's last frame), which would otherwise stay in the
+	// process as free heap beside whatever is made next.
+	static void TrimHeap();
 	// What the blur holds now: kept backdrops and the scratch they are made in.
 	SIZE_T GetBlurMemoryBytes() const;
 	// Counts blurs drawn coarse (their strength was changing, or, with SetCoarseBlursWhileMoving,
@@ -119,6 +123,9 @@ public:
 	SIZE_T GetKeptPictureMemoryBytes() const;
 	// What lines of text over pictures hold now: the pixels under and over their ink.
 	SIZE_T GetKeptTextMemoryBytes() const;
+	// All it keeps from one frame to the next: blurs, pictures, lines of text and the lists of
+	// them, rounded boxes, in every band.
+	SIZE_T GetHeldMemoryBytes() const;
 
 	// Clamped to [0.5, 5].
 	void SetDisplayGamma(float InGamma);
