@@ -382,25 +382,29 @@ namespace
 			const uint16* Add0 = In + (int64)(Step + R0) * Stride;
 			const uint16* Sub0 = In + (int64)(Step - R0 - 1) * Stride;
 			uint32* Out0 = Ring0 + (int64)(Step & Mask) * RingStride;
-			const uint32* Add1 = Ring0 + (int64)((I1 + R1) & Mask) * RingStride;
 			const uint32* Sub1 = Ring0 + (int64)((I1 - R1 - 1) & Mask) * RingStride;
 			uint32* Out1 = Ring1 + (int64)(I1 & Mask) * RingStride;
-			const uint32* Add2 = Ring1 + (int64)((I2 + R2) & Mask) * RingStride;
 			const uint32* Sub2 = Ring1 + (int64)((I2 - R2 - 1) & Mask) * RingStride;
 			uint16* Out2 = Out + (int64)I2 * Stride;
+			// The row each later pass takes in is the one the pass before it makes in this very step
+			// (I1 + R1 is Step, I2 + R2 is I1): taken from the registers, not read back from its ring.
+			__m512i Made0[4];
+			__m512i Made1[4];
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S0[Q] = _mm512_add_epi32(S0[Q], _mm512_sub_epi32(BlockLanes(Add0, Q), BlockLanes(Sub0, Q)));
-				StoreMeans(Out0, Q, BlockMeans(S0[Q], Scale0, Round));
+				Made0[Q] = BlockMeans(S0[Q], Scale0, Round);
+				StoreMeans(Out0, Q, Made0[Q]);
 			}
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
-				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(BlockLanes(Add1, Q), BlockLanes(Sub1, Q)));
-				StoreMeans(Out1, Q, BlockMeans(S1[Q], Scale1, Round));
+				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(Made0[Q], BlockLanes(Sub1, Q)));
+				Made1[Q] = BlockMeans(S1[Q], Scale1, Round);
+				StoreMeans(Out1, Q, Made1[Q]);
 			}
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
-				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(BlockLanes(Add2, Q), BlockLanes(Sub2, Q)));
+				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(Made1[Q], BlockLanes(Sub2, Q)));
 				StoreMeans(Out2, Q, BlockMeans(S2[Q], Scale2, Round));
 			}
 		}
