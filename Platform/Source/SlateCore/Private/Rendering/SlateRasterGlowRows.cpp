@@ -97,11 +97,11 @@ namespace SlateRaster
 			__builtin_memcpy(&RightIndex, B.Right, sizeof(RightIndex));
 			const __m512i TexL = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(LeftIndex)), Window);
 			const __m512i TexR = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(RightIndex)), Window);
-			const __m512i WeightR = _mm512_permutexvar_epi16(K.SpreadWeight, _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Weight))));
 			if constexpr (bNarrow)
 			{
-				return _mm512_add_epi16(TexL, _mm512_mulhrs_epi16(_mm512_sub_epi16(TexR, TexL), _mm512_slli_epi16(WeightR, 7)));
+				return _mm512_add_epi16(TexL, _mm512_mulhrs_epi16(_mm512_sub_epi16(TexR, TexL), _mm512_loadu_si512(B.Weight128)));
 			}
+			const __m512i WeightR = _mm512_permutexvar_epi16(K.SpreadWeight, _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Weight))));
 			const __m512i WeightL = _mm512_sub_epi16(_mm512_set1_epi16(256), WeightR);
 			const __m512i LowL = _mm512_mullo_epi16(TexL, WeightL);
 			const __m512i Sum1 = _mm512_add_epi16(LowL, _mm512_mullo_epi16(TexR, WeightR));
@@ -340,6 +340,10 @@ namespace SlateRaster
 				Made.Left[P] = (uint8)(Column[0] / 4 - First - Lowest);
 				Made.Right[P] = (uint8)(Column[1] / 4 - First - Lowest);
 				Made.Weight[P] = (uint16)Column[2];
+				for (int32 Lane = 0; Lane < 4; ++Lane)
+				{
+					Made.Weight128[P * 4 + Lane] = (uint16)(Column[2] << 7);
+				}
 			}
 		}
 		return true;
