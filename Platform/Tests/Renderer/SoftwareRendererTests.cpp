@@ -1387,10 +1387,10 @@ TEST(FSlateTextureDataTest, TheLinearCopyIsEveryChannelMadeLinearAndPremultiplie
 
 // A glow kept from one frame to the next is blended straight from its kept samples, and one new
 // this frame (as a fading glow is every frame) straight from the samples it makes: over dark
-// pixels and bright ones, pixels of any alpha or all opaque and a backdrop of one colour, blown up
-// a long way or a little, at widths that end inside a group of pixels taken at once, tinted or
-// colourless, faint or at about half, it must give what sampling it again and blending the span
-// gives.
+// pixels and bright ones, a dimmed picture, pixels of any alpha or all opaque and a backdrop of one
+// colour, blown up a long way or a little, at widths that end inside a group of pixels taken at
+// once, tinted or colourless, faint or at about half, it must give what sampling it again and
+// blending the span gives.
 TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 {
 	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
@@ -1410,6 +1410,9 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		// A picture of opaque pixels only, as a game's frame under a screen is, but for one
 		// translucent pixel in some groups.
 		bool bOpaque = false;
+		// A picture dimmed as a backdrop under a screen is, every colour byte below 128 but for
+		// one pixel in some groups.
+		bool bDim = false;
 	};
 	const FCase Cases[] = {
 		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 1.f), &Glow},
@@ -1422,6 +1425,7 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 		// with steep steps all stay under it.
 		{0.f, 640.f, 480.f, FLinearColor(1.f, 1.f, 1.f, 0.5f), &Glow},
 		{4.f, 636.f, 470.f, FLinearColor(1.f, 1.f, 1.f, 0.49f), &Wide},
+		{0.f, 629.f, 470.f, FLinearColor(0.81f, 0.4f, 0.04f, 0.08f), &Glow, true, true},
 	};
 	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With)
 	{
@@ -1437,7 +1441,8 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 			const uint8 Level = (uint8)(I / 640 % 64 < 32 ? Hash >> 27 : Hash >> 24);
 			const bool bBackdrop = I / 640 >= 400 || (I / 640 >= 370 && (I % 640 - (int32)Case.X) % 8 == 0);
 			const uint8 Alpha = Case.bOpaque ? (I % 997 == 0 ? (uint8)(Hash >> 3) : 255) : (uint8)(Hash >> 3);
-			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level, (uint8)(Level ^ (Hash >> 16)), (uint8)(Hash >> 8), Alpha);
+			const uint8 Dim = Case.bDim && I % 991 != 0 ? 0x7f : 0xff;
+			Picture[I] = bBackdrop ? FColor(30, 40, 50, 255) : FColor(Level & Dim, (uint8)(Level ^ (Hash >> 16)) & Dim, (uint8)(Hash >> 8) & Dim, Alpha);
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();

@@ -382,25 +382,29 @@ namespace
 			const uint16* Add0 = In + (int64)(Step + R0) * Stride;
 			const uint16* Sub0 = In + (int64)(Step - R0 - 1) * Stride;
 			uint32* Out0 = Ring0 + (int64)(Step & Mask) * RingStride;
-			const uint32* Add1 = Ring0 + (int64)((I1 + R1) & Mask) * RingStride;
 			const uint32* Sub1 = Ring0 + (int64)((I1 - R1 - 1) & Mask) * RingStride;
 			uint32* Out1 = Ring1 + (int64)(I1 & Mask) * RingStride;
-			const uint32* Add2 = Ring1 + (int64)((I2 + R2) & Mask) * RingStride;
 			const uint32* Sub2 = Ring1 + (int64)((I2 - R2 - 1) & Mask) * RingStride;
 			uint16* Out2 = Out + (int64)I2 * Stride;
+			// The row each later pass takes in is the one the pass before it makes in this very step
+			// (I1 + R1 is Step, I2 + R2 is I1): taken from the registers, not read back from its ring.
+			__m512i Made0[4];
+			__m512i Made1[4];
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S0[Q] = _mm512_add_epi32(S0[Q], _mm512_sub_epi32(BlockLanes(Add0, Q), BlockLanes(Sub0, Q)));
-				StoreMeans(Out0, Q, BlockMeans(S0[Q], Scale0, Round));
+				Made0[Q] = BlockMeans(S0[Q], Scale0, Round);
+				StoreMeans(Out0, Q, Made0[Q]);
 			}
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
-				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(BlockLanes(Add1, Q), BlockLanes(Sub1, Q)));
-				StoreMeans(Out1, Q, BlockMeans(S1[Q], Scale1, Round));
+				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(Made0[Q], BlockLanes(Sub1, Q)));
+				Made1[Q] = BlockMeans(S1[Q], Scale1, Round);
+				StoreMeans(Out1, Q, Made1[Q]);
 			}
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
-				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(BlockLanes(Add2, Q), BlockLanes(Sub2, Q)));
+				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(Made1[Q], BlockLanes(Sub2, Q)));
 				StoreMeans(Out2, Q, BlockMeans(S2[Q], Scale2, Round));
 			}
 		}
@@ -708,9 +712,66 @@ namespace
 		return _mm512_add_epi16(_mm512_slli_epi16(High, 4), _mm512_srli_epi16(Low, 4));
 	}
 
-	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 15 all inside the
-	// row, encoded through the byte shuffles of the table. Starts at column First and returns the
-	// first column it left to the caller.
+	// The sums of eight columns (see UpsampleColumnBytes) in 16-bit lanes, high bytes' and low bytes'.
+	struct FUpsampleColumns
+	{
+		__m512i High;
+		__m512i Low;
+	};
+
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE FUpsampleColumns UpsampleColumnsAt(const __m512i& Near, const __m512i& Far)
+	{
+		FUpsampleColumns Made;
+		UpsampleColumnBytes(Near, Far, Made.High, Made.Low);
+		return Made;
+	}
+
+	// Column At of both rows summed in every 64 bits: what stands beside the first or the last of
+	// eight columns.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE FUpsampleColumns UpsampleColumn(const uint16* RowNear, const uint16* RowFar, int32 At)
+	{
+		int64 Near;
+		int64 Far;
+		__builtin_memcpy(&Near, RowNear + (int64)At * 4, sizeof(Near));
+		__builtin_memcpy(&Far, RowFar + (int64)At * 4, sizeof(Far));
+		return UpsampleColumnsAt(_mm512_set1_epi64(Near), _mm512_set1_epi64(Far));
+	}
+
+	// Columns At to At + 7 of both rows summed.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE FUpsampleColumns UpsampleEightColumns(const uint16* RowNear, const uint16* RowFar, int32 At)
+	{
+		return UpsampleColumnsAt(_mm512_loadu_si512(RowNear + (int64)At * 4), _mm512_loadu_si512(RowFar + (int64)At * 4));
+	}
+
+	// Pixels 2K to 2K + 15 from the sums of columns K to K + 7 (Own), with column K - 1 in the last
+	// 64 bits of Before and column K + 8 in the first 64 bits of After, encoded through the byte
+	// shuffles of the table, in the frame's order.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i UpsampleSixteen(const FSrgbByteTables& Tables, const __m512i& ToFrame, const FUpsampleColumns& Before,
+																									const FUpsampleColumns& Own, const FUpsampleColumns& After)
+	{
+		const __m512i CentreHigh = _mm512_add_epi16(Own.High, _mm512_slli_epi16(Own.High, 1));
+		const __m512i CentreLow = _mm512_add_epi16(Own.Low, _mm512_slli_epi16(Own.Low, 1));
+		// Pixel 2(K + J) takes column K + J - 1 beside its own, pixel 2(K + J) + 1 column K + J + 1.
+		const __m512i Linear[2] = {UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(Own.High, Before.High, 7), _mm512_alignr_epi64(Own.Low, Before.Low, 7)),
+								   UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(After.High, Own.High, 1), _mm512_alignr_epi64(After.Low, Own.Low, 1))};
+		__m512i Buckets[2];
+		__m512i Alphas[2];
+		for (int32 Half = 0; Half < 2; ++Half)
+		{
+			Buckets[Half] = _mm512_srli_epi16(Linear[Half], 4);
+			// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
+			// where the result is 255 either way.
+			const __m512i Raised = _mm512_adds_epu16(Linear[Half], _mm512_set1_epi16(128));
+			Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
+		}
+		const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
+		return _mm512_permutexvar_epi8(ToFrame, Bytes);
+	}
+
+	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 8, encoded through
+	// the byte shuffles of the table, from column First to the end of the row: the last sixteen
+	// pixels take the last column for the one past it, as the row's edge does. Returns the first
+	// column it left to the caller, the row's end where it had columns enough.
 	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 UpsampleRowBytes(const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
 	{
 		FSrgbByteTables Tables;
@@ -723,39 +784,31 @@ namespace
 		}
 		// Eight columns' sums at a time, each step's next the step after's own: Before holds column
 		// K - 1 in its last 64 bits.
-		__m512i BeforeHigh, BeforeLow, OwnHigh, OwnLow;
-		int64 Previous[2];
-		__builtin_memcpy(&Previous[0], RowNear + (int64)(K - 1) * 4, sizeof(int64));
-		__builtin_memcpy(&Previous[1], RowFar + (int64)(K - 1) * 4, sizeof(int64));
-		UpsampleColumnBytes(_mm512_set1_epi64(Previous[0]), _mm512_set1_epi64(Previous[1]), BeforeHigh, BeforeLow);
-		UpsampleColumnBytes(_mm512_loadu_si512(RowNear + (int64)K * 4), _mm512_loadu_si512(RowFar + (int64)K * 4), OwnHigh, OwnLow);
+		FUpsampleColumns Before = UpsampleColumn(RowNear, RowFar, K - 1);
+		FUpsampleColumns Own = UpsampleEightColumns(RowNear, RowFar, K);
 		for (; K + 15 < BW && 2 * K + 15 < RW; K += 8)
 		{
-			__m512i AfterHigh, AfterLow;
-			UpsampleColumnBytes(_mm512_loadu_si512(RowNear + (int64)(K + 8) * 4), _mm512_loadu_si512(RowFar + (int64)(K + 8) * 4), AfterHigh, AfterLow);
-			const __m512i CentreHigh = _mm512_add_epi16(OwnHigh, _mm512_slli_epi16(OwnHigh, 1));
-			const __m512i CentreLow = _mm512_add_epi16(OwnLow, _mm512_slli_epi16(OwnLow, 1));
-			// Pixel 2(K + J) takes column K + J - 1 beside its own, pixel 2(K + J) + 1 column K + J + 1.
-			const __m512i Linear[2] = {UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(OwnHigh, BeforeHigh, 7), _mm512_alignr_epi64(OwnLow, BeforeLow, 7)),
-									   UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(AfterHigh, OwnHigh, 1), _mm512_alignr_epi64(AfterLow, OwnLow, 1))};
-			__m512i Buckets[2];
-			__m512i Alphas[2];
-			for (int32 Half = 0; Half < 2; ++Half)
-			{
-				Buckets[Half] = _mm512_srli_epi16(Linear[Half], 4);
-				// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
-				// where the result is 255 either way.
-				const __m512i Raised = _mm512_adds_epu16(Linear[Half], _mm512_set1_epi16(128));
-				Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
-			}
-			BeforeHigh = OwnHigh;
-			BeforeLow = OwnLow;
-			OwnHigh = AfterHigh;
-			OwnLow = AfterLow;
-			const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
-			_mm512_storeu_si512(Out + 2 * K, _mm512_permutexvar_epi8(ToFrame, Bytes));
+			const FUpsampleColumns After = UpsampleEightColumns(RowNear, RowFar, K + 8);
+			_mm512_storeu_si512(Out + 2 * K, UpsampleSixteen(Tables, ToFrame, Before, Own, After));
+			Before = Own;
+			Own = After;
 		}
-		return K;
+		// The row's last sixteen columns or fewer: eight that end where the next eight begin, made
+		// again where they lie over the ones just made, and the last eight, past whose end the last
+		// column stands for the next, with the pixel past an odd width left out.
+		if (RW < 2 * BW - 1)
+		{
+			return K;
+		}
+		if (K < BW - 8)
+		{
+			K = BW - 16;
+			_mm512_storeu_si512(Out + 2 * K, UpsampleSixteen(Tables, ToFrame, UpsampleColumn(RowNear, RowFar, K - 1), UpsampleEightColumns(RowNear, RowFar, K), UpsampleEightColumns(RowNear, RowFar, K + 8)));
+		}
+		K = BW - 8;
+		const __mmask16 InRow = (__mmask16)(RW == 2 * BW ? 0xffffu : 0x7fffu);
+		_mm512_mask_storeu_epi32(Out + 2 * K, InRow, UpsampleSixteen(Tables, ToFrame, UpsampleColumn(RowNear, RowFar, K - 1), UpsampleEightColumns(RowNear, RowFar, K), UpsampleColumn(RowNear, RowFar, BW - 1)));
+		return BW;
 	}
 
 	// Two pixels of a row in linear light (lanes B, G, R, A as in the frame), alpha widened.

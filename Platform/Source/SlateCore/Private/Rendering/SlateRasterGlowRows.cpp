@@ -97,11 +97,11 @@ namespace SlateRaster
 			__builtin_memcpy(&RightIndex, B.Right, sizeof(RightIndex));
 			const __m512i TexL = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(LeftIndex)), Window);
 			const __m512i TexR = _mm512_permutexvar_epi64(_mm512_cvtepu8_epi64(_mm_cvtsi64_si128(RightIndex)), Window);
-			const __m512i WeightR = _mm512_permutexvar_epi16(K.SpreadWeight, _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Weight))));
 			if constexpr (bNarrow)
 			{
-				return _mm512_add_epi16(TexL, _mm512_mulhrs_epi16(_mm512_sub_epi16(TexR, TexL), _mm512_slli_epi16(WeightR, 7)));
+				return _mm512_add_epi16(TexL, _mm512_mulhrs_epi16(_mm512_sub_epi16(TexR, TexL), _mm512_loadu_si512(B.Weight128)));
 			}
+			const __m512i WeightR = _mm512_permutexvar_epi16(K.SpreadWeight, _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Weight))));
 			const __m512i WeightL = _mm512_sub_epi16(_mm512_set1_epi16(256), WeightR);
 			const __m512i LowL = _mm512_mullo_epi16(TexL, WeightL);
 			const __m512i Sum1 = _mm512_add_epi16(LowL, _mm512_mullo_epi16(TexR, WeightR));
@@ -114,12 +114,20 @@ namespace SlateRaster
 		}
 
 		// Sixteen of the frame's pixels decoded to linear light, four 16-bit channels a pixel, eight
-		// pixels to a vector: every byte's low and high decoded bytes looked up at once.
+		// pixels to a vector: every byte's low and high decoded bytes looked up at once. The alpha
+		// lanes come out as whatever the table holds: only the colours are blended through them.
+		// Under a dimmed screen every colour byte is below 128, and the upper half of the table is
+		// not looked at.
 		SLATE_GLOW_TARGET FORCEINLINE void DecodeDest(const FGlowKernel& K, const __m512i& Dest, __m512i Out[2])
 		{
 			const __mmask64 Upper = _mm512_movepi8_mask(Dest);
-			const __m512i Lows = _mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(K.DecodeLow[0], Dest, K.DecodeLow[1]), _mm512_permutex2var_epi8(K.DecodeLow[2], Dest, K.DecodeLow[3]));
-			const __m512i Highs = _mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(K.DecodeHigh[0], Dest, K.DecodeHigh[1]), _mm512_permutex2var_epi8(K.DecodeHigh[2], Dest, K.DecodeHigh[3]));
+			__m512i Lows = _mm512_permutex2var_epi8(K.DecodeLow[0], Dest, K.DecodeLow[1]);
+			__m512i Highs = _mm512_permutex2var_epi8(K.DecodeHigh[0], Dest, K.DecodeHigh[1]);
+			if ((Upper & ~(__mmask64)0x8888888888888888ull) != 0)
+			{
+				Lows = _mm512_mask_blend_epi8(Upper, Lows, _mm512_permutex2var_epi8(K.DecodeLow[2], Dest, K.DecodeLow[3]));
+				Highs = _mm512_mask_blend_epi8(Upper, Highs, _mm512_permutex2var_epi8(K.DecodeHigh[2], Dest, K.DecodeHigh[3]));
+			}
 			Out[0] = _mm512_permutex2var_epi8(Lows, K.Interleave[0], Highs);
 			Out[1] = _mm512_permutex2var_epi8(Lows, K.Interleave[1], Highs);
 		}
@@ -168,6 +176,51 @@ namespace SlateRaster
 			_mm256_mask_storeu_epi32(Out, Shown, _mm256_or_si256(Colours, _mm256_slli_epi32(Coverage, 24)));
 		}
 
+		// What a row carries from one pair of blocks to the next: the last sixteen of the frame's
+		// pixels decoded, which sixteen like them take as they are.
+		struct FGlowDest
+		{
+			__m512i Pixels;
+			__m512i Linear[2];
+		};
+
+		// Sixteen pixels' samples blended over the frame's pixels Last holds decoded, as the bytes
+		// their colours encode to: from the dark end of the table held in registers where every
+		// colour is that dark, by the search of the sRGB steps where not.
+		SLATE_GLOW_TARGET FORCEINLINE void EncodeOver(const FGlowKernel& K, const FSrgbSteps& Steps, const __m512i Sample[2], FGlowDest& Last, __m256i Bytes[2])
+		{
+			__m512i Bucket[2];
+			__mmask32 Bright = 0;
+			for (int32 V = 0; V < 2; ++V)
+			{
+				Bucket[V] = BlendBuckets(K, Sample[V], Last.Linear[V]);
+				Bright |= _mm512_cmpge_epu16_mask(Bucket[V], _mm512_set1_epi16(DarkBuckets)) & ~AlphaLanes;
+			}
+			if (Bright == 0)
+			{
+				const __m512i Both = EncodeDark(K, Bucket);
+				Bytes[0] = _mm512_castsi512_si256(Both);
+				Bytes[1] = _mm512_extracti64x4_epi64(Both, 1);
+				return;
+			}
+			FSrgbSearch Search;
+			LoadSrgbSearch(Steps, Search);
+			for (int32 V = 0; V < 2; ++V)
+			{
+				Bytes[V] = _mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[V]));
+			}
+		}
+
+		// Sixteen of the frame's pixels decoded into Last, unless they are the sixteen it holds.
+		SLATE_GLOW_TARGET FORCEINLINE void DecodeOnce(const FGlowKernel& K, const __m512i& BothDest, FGlowDest& Last)
+		{
+			if (_mm512_cmpneq_epi32_mask(BothDest, Last.Pixels) != 0)
+			{
+				Last.Pixels = BothDest;
+				DecodeDest(K, Last.Pixels, Last.Linear);
+			}
+		}
+
 		template <bool bNarrow>
 		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
 		{
@@ -177,14 +230,41 @@ namespace SlateRaster
 			const int32 NumBlocks = (Count + 7) / 8;
 			// Under a glow lies mostly a backdrop of one colour: sixteen pixels like the sixteen
 			// before take their decode.
-			__m512i LastDest = _mm512_setzero_si512();
-			__m512i LastLinear[2];
-			DecodeDest(K, LastDest, LastLinear);
-			for (int32 Block = 0; Block < NumBlocks; Block += 2)
+			FGlowDest Last;
+			Last.Pixels = _mm512_setzero_si512();
+			DecodeDest(K, Last.Pixels, Last.Linear);
+			int32 Block = 0;
+			// Pairs of whole blocks first: their sixteen pixels are read at once, and over an opaque
+			// frame written at once, with no mask to make for either.
+			for (; Block + 2 <= Count / 8; Block += 2)
+			{
+				const __m512i Sample[2] = {SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Block]), SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Block + 1])};
+				// Texels of no alpha leave their pixels exactly as they were.
+				const __m512i AlphaWord = _mm512_set1_epi64((int64)0xffff000000000000ull);
+				const __mmask16 Shown = _mm512_kunpackb(_mm512_test_epi64_mask(Sample[1], AlphaWord), _mm512_test_epi64_mask(Sample[0], AlphaWord));
+				if (Shown == 0)
+				{
+					continue;
+				}
+				FColor* At = Out + (int64)Block * 8;
+				const __m512i BothDest = _mm512_loadu_si512(At);
+				DecodeOnce(K, BothDest, Last);
+				__m256i Bytes[2];
+				EncodeOver(K, Steps, Sample, Last, Bytes);
+				if (_mm512_cmplt_epu32_mask(BothDest, _mm512_set1_epi32((int)0xff000000u)) == 0)
+				{
+					// Over pixels all opaque, as StoreBlock stores them.
+					const __m512i Both = _mm512_inserti64x4(_mm512_castsi256_si512(Bytes[0]), Bytes[1], 1);
+					_mm512_mask_storeu_epi32(At, Shown, _mm512_or_si512(Both, _mm512_set1_epi32((int)0xff000000u)));
+					continue;
+				}
+				StoreBlock(Sample[0], _mm512_castsi512_si256(BothDest), Bytes[0], (__mmask8)0xff, At);
+				StoreBlock(Sample[1], _mm512_extracti64x4_epi64(BothDest, 1), Bytes[1], (__mmask8)0xff, At + 8);
+			}
+			for (; Block < NumBlocks; Block += 2)
 			{
 				__m512i Sample[2];
 				__m256i Dest[2];
-				__m512i Bucket[2];
 				__mmask8 Pixels[2];
 				FColor* At[2];
 				__mmask32 Covered = 0;
@@ -198,43 +278,17 @@ namespace SlateRaster
 					Sample[V] = SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Which]);
 					Covered |= _mm512_test_epi16_mask(Sample[V], _mm512_set1_epi16(-1)) & AlphaLanes;
 				}
-				// Texels of no alpha leave their pixels exactly as they were.
 				if (Covered == 0)
 				{
 					continue;
 				}
-				__mmask32 Bright = 0;
 				for (int32 V = 0; V < 2; ++V)
 				{
 					Dest[V] = Pixels[V] == 0xff ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At[V])) : _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
 				}
-				const __m512i BothDest = _mm512_inserti64x4(_mm512_castsi256_si512(Dest[0]), Dest[1], 1);
-				if (_mm512_cmpneq_epi32_mask(BothDest, LastDest) != 0)
-				{
-					LastDest = BothDest;
-					DecodeDest(K, LastDest, LastLinear);
-				}
-				for (int32 V = 0; V < 2; ++V)
-				{
-					Bucket[V] = BlendBuckets(K, Sample[V], LastLinear[V]);
-					Bright |= _mm512_cmpge_epu16_mask(Bucket[V], _mm512_set1_epi16(DarkBuckets)) & ~AlphaLanes;
-				}
+				DecodeOnce(K, _mm512_inserti64x4(_mm512_castsi256_si512(Dest[0]), Dest[1], 1), Last);
 				__m256i Bytes[2];
-				if (Bright == 0)
-				{
-					const __m512i Both = EncodeDark(K, Bucket);
-					Bytes[0] = _mm512_castsi512_si256(Both);
-					Bytes[1] = _mm512_extracti64x4_epi64(Both, 1);
-				}
-				else
-				{
-					FSrgbSearch Search;
-					LoadSrgbSearch(Steps, Search);
-					for (int32 V = 0; V < 2; ++V)
-					{
-						Bytes[V] = _mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[V]));
-					}
-				}
+				EncodeOver(K, Steps, Sample, Last, Bytes);
 				for (int32 V = 0; V < 2; ++V)
 				{
 					StoreBlock(Sample[V], Dest[V], Bytes[V], Pixels[V], At[V]);
@@ -286,6 +340,10 @@ namespace SlateRaster
 				Made.Left[P] = (uint8)(Column[0] / 4 - First - Lowest);
 				Made.Right[P] = (uint8)(Column[1] / 4 - First - Lowest);
 				Made.Weight[P] = (uint16)Column[2];
+				for (int32 Lane = 0; Lane < 4; ++Lane)
+				{
+					Made.Weight128[P * 4 + Lane] = (uint16)(Column[2] << 7);
+				}
 			}
 		}
 		return true;

@@ -9,13 +9,15 @@ namespace SlateRaster
 {
 	// Where eight pixels of a row of a blown-up picture sample: the first of the eight texels they
 	// lie between (counted from the row's first), and for each pixel its two texels among those and
-	// the second's weight (0..256).
+	// the second's weight (0..256), and that weight times 128 in each of the pixel's four lanes, as
+	// the narrow sample multiplies by it: the same for every row, so no row spreads it again.
 	struct FMagnifyBlock
 	{
 		int32 Texel;
 		uint8 Left[8];
 		uint8 Right[8];
 		uint16 Weight[8];
+		uint16 Weight128[32];
 	};
 
 	// The blocks of Count pixels sampling as Columns say (first texel, second, both four lanes a
