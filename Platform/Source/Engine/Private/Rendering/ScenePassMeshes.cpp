@@ -162,7 +162,7 @@ namespace
 		const __m128 Ones = _mm_set1_ps(1.f);
 		const __m128 Start = _mm_set1_ps(Fog.Start);
 		const __m128 Scale = _mm_set1_ps(Fog.Scale);
-		alignas(16) float Index[4];
+		alignas(16) int32 Entry[4];
 		for (; Piece + 4 <= Count; Piece += 4)
 		{
 			const int32 First = Offset + Piece * FogPieceLength;
@@ -170,10 +170,10 @@ namespace
 			const __m128 Middle = _mm_add_ps(_mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along)), Halves);
 			// The larger of the two, the floor where the middle is not a number, as FMath::Max has it.
 			const __m128 Distance = _mm_div_ps(Ones, _mm_max_ps(Middle, Nearest));
-			_mm_store_ps(Index, _mm_mul_ps(_mm_sub_ps(Distance, Start), Scale));
+			_mm_store_si128(reinterpret_cast<__m128i*>(Entry), FSceneFogTable::EntriesOf(_mm_mul_ps(_mm_sub_ps(Distance, Start), Scale)));
 			for (int32 Lane = 0; Lane < 4; ++Lane)
 			{
-				Out[Piece + Lane] = Fog.AtIndex(Index[Lane]);
+				Out[Piece + Lane] = Fog.Amount[Entry[Lane]];
 			}
 		}
 #endif
@@ -389,11 +389,11 @@ namespace
 	FORCEINLINE void FogOfFour(const FSceneFogTable& Fog, __m128 Q, int32* Out)
 	{
 		const __m128 Distance = _mm_div_ps(_mm_set1_ps(1.f), _mm_max_ps(Q, _mm_set1_ps(1e-12f)));
-		alignas(16) float Index[4];
-		_mm_store_ps(Index, _mm_mul_ps(_mm_sub_ps(Distance, _mm_set1_ps(Fog.Start)), _mm_set1_ps(Fog.Scale)));
+		alignas(16) int32 Entry[4];
+		_mm_store_si128(reinterpret_cast<__m128i*>(Entry), FSceneFogTable::EntriesOf(_mm_mul_ps(_mm_sub_ps(Distance, _mm_set1_ps(Fog.Start)), _mm_set1_ps(Fog.Scale))));
 		for (int32 Lane = 0; Lane < 4; ++Lane)
 		{
-			Out[Lane] = Fog.AtIndex(Index[Lane]);
+			Out[Lane] = Fog.Amount[Entry[Lane]];
 		}
 	}
 
