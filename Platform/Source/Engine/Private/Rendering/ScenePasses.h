@@ -131,7 +131,10 @@ struct FSceneFogTable
 		return (int32)(Low < (float)(Entries - 1) ? Low : (float)(Entries - 1));
 	}
 #if defined(__SSE2__)
-	static __m128i EntriesOf(__m128 Index) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(Index, _mm_setzero_ps()), _mm_set1_ps((float)(Entries - 1)))); }
+	static __m128i EntriesOf(__m128 Index)
+	{
+		return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(Index, _mm_setzero_ps()), _mm_set1_ps((float)(Entries - 1))));
+	}
 #endif
 
 	float Start = 0.f;
