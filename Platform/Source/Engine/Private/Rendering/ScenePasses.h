@@ -102,6 +102,16 @@ struct FSceneFogTable
 
 	void Build(const FSceneLighting& Lighting)
 	{
+		// The air of a level rarely changes between its pictures: a table made for the same fog
+		// stands, where making it again costs an exponential an entry.
+		if (bBuilt && BuiltDensity == Lighting.FogDensity && BuiltStart == Lighting.FogStartDistance && BuiltMaxOpacity == Lighting.FogMaxOpacity)
+		{
+			return;
+		}
+		bBuilt = true;
+		BuiltDensity = Lighting.FogDensity;
+		BuiltStart = Lighting.FogStartDistance;
+		BuiltMaxOpacity = Lighting.FogMaxOpacity;
 		Start = Lighting.FogStartDistance;
 		const float PerUnit = Lighting.FogDensity * 0.01f;
 		// Past this the fog is within a step of its most.
@@ -140,6 +150,11 @@ struct FSceneFogTable
 	float Start = 0.f;
 	float Scale = 1.f;
 	uint16 Amount[Entries] = {};
+	// What the table was made for.
+	bool bBuilt = false;
+	float BuiltDensity = 0.f;
+	float BuiltStart = 0.f;
+	float BuiltMaxOpacity = 0.f;
 };
 
 struct FSceneTriangleShade
