@@ -597,6 +597,9 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 	}
 	TArray<FVector>& VertexScratch = Scratch.Vertices;
 	int32 Drawn = 0;
+	bool bHasLastLit = false;
+	FLinearColor LastLit;
+	uint32 LastLitPacked = 0;
 	for (const FSceneMeshInstance& Instance : Scene.Meshes)
 	{
 		const UStaticMesh* Mesh = Instance.Mesh;
@@ -649,8 +652,15 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 			const FLinearColor Sky = SkyLightFor(Lighting, Normal.Z);
 			const FLinearColor Lit(Base.R * (Lighting.SunColor.R * Facing + Sky.R), Base.G * (Lighting.SunColor.G * Facing + Sky.G),
 								   Base.B * (Lighting.SunColor.B * Facing + Sky.B), 1.f);
+			// The two triangles of a flat face share their light: its colour is encoded once.
+			if (!(bHasLastLit && Lit.R == LastLit.R && Lit.G == LastLit.G && Lit.B == LastLit.B))
+			{
+				bHasLastLit = true;
+				LastLit = Lit;
+				LastLitPacked = Pack(Lit.ToFColor(true));
+			}
 			FSceneTriangleShade Shade;
-			Shade.Colour = Pack(Lit.ToFColor(true));
+			Shade.Colour = LastLitPacked;
 			Shade.Fog = FogPacked;
 			if (Lighting.HasFog())
 			{
