@@ -442,23 +442,32 @@ void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
 // the plain ones do, over views that look up into the sky's gradient, roll its horizon and drift;
 // an odd width leaves each loop's rows a tail for the narrower loops. Two blocks crossing each other
 // close to the eye, too near for fog, draw long spans whose seam is wherever the depths of the two
-// tie, so a depth a rounding off moves it.
+// tie, so a depth a rounding off moves it; two blocks of two colours in one place tie everywhere,
+// so a test that takes a tie for nearer shows the second colour.
 TEST_F(FSceneViewTest, APictureDrawnByTheWidestLoopsIsThatOfThePlainOnes)
 {
 	constexpr int32 W = 1111;
 	constexpr int32 H = 333;
 	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
 	ASSERT_NE(Cube, nullptr);
-	const FTransform Crossing[] = {
-		FTransform(FRotator(7.f, 30.f, 5.f), FVector(150.f, -20.f, 70.f), FVector(1.2f)),
-		FTransform(FRotator(-9.f, -25.f, 0.f), FVector(160.f, 20.f, 75.f), FVector(1.1f)),
-	};
-	for (const FTransform& Placement : Crossing)
+	const FTransform Together(FRotator(4.f, 50.f, -6.f), FVector(300.f, -200.f, 80.f), FVector(0.5f));
+	const struct
 	{
-		AStaticMeshActor* Block = Cast<AStaticMeshActor>(GetWorld()->SpawnActor(AStaticMeshActor::StaticClass(), &Placement));
+		FTransform Placement;
+		FLinearColor Colour;
+	} Blocks[] = {
+		{FTransform(FRotator(7.f, 30.f, 5.f), FVector(150.f, -20.f, 70.f), FVector(1.2f)), FLinearColor::White},
+		{FTransform(FRotator(-9.f, -25.f, 0.f), FVector(160.f, 20.f, 75.f), FVector(1.1f)), FLinearColor::White},
+		{Together, FLinearColor(0.9f, 0.2f, 0.1f)},
+		{Together, FLinearColor(0.1f, 0.3f, 0.9f)},
+	};
+	for (const auto& Placed : Blocks)
+	{
+		AStaticMeshActor* Block = Cast<AStaticMeshActor>(GetWorld()->SpawnActor(AStaticMeshActor::StaticClass(), &Placed.Placement));
 		ASSERT_NE(Block, nullptr);
 		Block->GetStaticMeshComponent()->SetStaticMesh(Cube);
-		Block->GetStaticMeshComponent()->SetWorldTransform(Placement);
+		Block->GetStaticMeshComponent()->SetWorldTransform(Placed.Placement);
+		Block->GetStaticMeshComponent()->SetColor(Placed.Colour);
 	}
 	TickFrames(1);
 	TArray<FSceneRenderView> Views;

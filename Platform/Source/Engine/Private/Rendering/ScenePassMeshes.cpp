@@ -46,19 +46,30 @@ namespace
 	}
 
 #if defined(__x86_64__)
-	// The whole fours of the span, sixteen pixels at a time, storing only the nearer ones; returns
-	// how many it did. Each pixel's depth is the four-at-a-time loop's to the bit: that loop steps
-	// each of its lanes by four pixels' worth, so a lane here takes as many of those steps, one
-	// after another, as the four-at-a-time loop would have taken to reach it. The first four's
+	// The span sixteen pixels at a time, storing only the nearer ones; returns how many it did (all
+	// of them). Each pixel's depth in the whole fours is the four-at-a-time loop's to the bit: that
+	// loop steps each of its lanes by four pixels' worth, so a lane here takes as many of those
+	// steps, one after another, as the four-at-a-time loop would have taken to reach it. The first four's
 	// depths and the step come worked out by the caller: in here the compiler would fuse their
 	// multiply and add into one instruction, which rounds once where the narrower loops round twice.
+	// The last few pixels after the whole fours come too, their depths (in the first lanes of Tail)
+	// worked out by the caller as the pixel-at-a-time loop has them: a loop of up to three steps,
+	// each waiting on a comparison no branch predicts, costs a row more than a masked store.
 	__attribute__((target("avx2,avx512f"))) int32 FillSpanWide(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, __m128 FirstFour, float Step4,
-															   uint32 Colour)
+															   __m128 Tail, uint32 Colour)
 	{
 		const int32 Fours = Count & ~3;
+		if (Fours < Count)
+		{
+			const __mmask16 Inside = (__mmask16)((1u << (Count - Fours)) - 1u);
+			const __m512 Q = _mm512_zextps128_ps512(Tail);
+			const __mmask16 Nearer = _mm512_mask_cmp_ps_mask(Inside, Q, _mm512_maskz_loadu_ps(Inside, Depth + Fours), _CMP_GT_OQ);
+			_mm512_mask_storeu_ps(Depth + Fours, Nearer, Q);
+			_mm512_mask_storeu_epi32(Pixels + Fours, Nearer, _mm512_set1_epi32((int32)Colour));
+		}
 		if (Fours == 0)
 		{
-			return 0;
+			return Count;
 		}
 		const __m512 Step = _mm512_set1_ps(Step4);
 		__m512 Q = _mm512_maskz_broadcast_f32x4((__mmask16)0xffff, FirstFour);
@@ -83,7 +94,7 @@ namespace
 			_mm512_mask_storeu_ps(Depth + I, Nearer, Q);
 			_mm512_mask_storeu_epi32(Pixels + I, Nearer, Fill);
 		}
-		return Fours;
+		return Count;
 	}
 
 	// Whole pieces of a fogged span, each of its own colour, a piece a store. The narrower loops
@@ -121,7 +132,9 @@ namespace
 #if defined(__x86_64__)
 		if (bWide)
 		{
-			I = FillSpanWide(Pixels, Depth, Count, Q, _mm_cvtss_f32(Step), Colour);
+			const int32 Fours = Count & ~3;
+			const __m128 Tail = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DqDx), _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(Fours), _mm_set_epi32(3, 2, 1, 0)))));
+			I = FillSpanWide(Pixels, Depth, Count, Q, _mm_cvtss_f32(Step), Tail, Colour);
 		}
 #endif
 		const __m128i Fill = _mm_set1_epi32((int32)Colour);
@@ -162,7 +175,7 @@ namespace
 		const __m128 Ones = _mm_set1_ps(1.f);
 		const __m128 Start = _mm_set1_ps(Fog.Start);
 		const __m128 Scale = _mm_set1_ps(Fog.Scale);
-		alignas(16) float Index[4];
+		alignas(16) int32 Entry[4];
 		for (; Piece + 4 <= Count; Piece += 4)
 		{
 			const int32 First = Offset + Piece * FogPieceLength;
@@ -170,10 +183,10 @@ namespace
 			const __m128 Middle = _mm_add_ps(_mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along)), Halves);
 			// The larger of the two, the floor where the middle is not a number, as FMath::Max has it.
 			const __m128 Distance = _mm_div_ps(Ones, _mm_max_ps(Middle, Nearest));
-			_mm_store_ps(Index, _mm_mul_ps(_mm_sub_ps(Distance, Start), Scale));
+			_mm_store_si128(reinterpret_cast<__m128i*>(Entry), FSceneFogTable::EntriesOf(_mm_mul_ps(_mm_sub_ps(Distance, Start), Scale)));
 			for (int32 Lane = 0; Lane < 4; ++Lane)
 			{
-				Out[Piece + Lane] = Fog.AtIndex(Index[Lane]);
+				Out[Piece + Lane] = Fog.Amount[Entry[Lane]];
 			}
 		}
 #endif
@@ -389,11 +402,11 @@ namespace
 	FORCEINLINE void FogOfFour(const FSceneFogTable& Fog, __m128 Q, int32* Out)
 	{
 		const __m128 Distance = _mm_div_ps(_mm_set1_ps(1.f), _mm_max_ps(Q, _mm_set1_ps(1e-12f)));
-		alignas(16) float Index[4];
-		_mm_store_ps(Index, _mm_mul_ps(_mm_sub_ps(Distance, _mm_set1_ps(Fog.Start)), _mm_set1_ps(Fog.Scale)));
+		alignas(16) int32 Entry[4];
+		_mm_store_si128(reinterpret_cast<__m128i*>(Entry), FSceneFogTable::EntriesOf(_mm_mul_ps(_mm_sub_ps(Distance, _mm_set1_ps(Fog.Start)), _mm_set1_ps(Fog.Scale))));
 		for (int32 Lane = 0; Lane < 4; ++Lane)
 		{
-			Out[Lane] = Fog.AtIndex(Index[Lane]);
+			Out[Lane] = Fog.Amount[Entry[Lane]];
 		}
 	}
 
@@ -584,6 +597,9 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 	}
 	TArray<FVector>& VertexScratch = Scratch.Vertices;
 	int32 Drawn = 0;
+	bool bHasLastLit = false;
+	FLinearColor LastLit;
+	uint32 LastLitPacked = 0;
 	for (const FSceneMeshInstance& Instance : Scene.Meshes)
 	{
 		const UStaticMesh* Mesh = Instance.Mesh;
@@ -636,8 +652,15 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 			const FLinearColor Sky = SkyLightFor(Lighting, Normal.Z);
 			const FLinearColor Lit(Base.R * (Lighting.SunColor.R * Facing + Sky.R), Base.G * (Lighting.SunColor.G * Facing + Sky.G),
 								   Base.B * (Lighting.SunColor.B * Facing + Sky.B), 1.f);
+			// The two triangles of a flat face share their light: its colour is encoded once.
+			if (!(bHasLastLit && Lit.R == LastLit.R && Lit.G == LastLit.G && Lit.B == LastLit.B))
+			{
+				bHasLastLit = true;
+				LastLit = Lit;
+				LastLitPacked = Pack(Lit.ToFColor(true));
+			}
 			FSceneTriangleShade Shade;
-			Shade.Colour = Pack(Lit.ToFColor(true));
+			Shade.Colour = LastLitPacked;
 			Shade.Fog = FogPacked;
 			if (Lighting.HasFog())
 			{

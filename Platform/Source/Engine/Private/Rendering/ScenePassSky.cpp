@@ -14,6 +14,13 @@ namespace
 	// How far from the horizon's colour towards the zenith's the sky is at a pixel, 0..1.
 	float SkyShareAt(const FSceneViewSetup& View, float X, float Y)
 	{
+		// A ray at or below the horizon shows the horizon's colour whatever its length, which then
+		// costs two roots and a division less: its height is worked out as the whole ray's is.
+		const float Z = View.Forward.Z * View.Focal + View.Right.Z * (X - View.CentreX) - View.Up.Z * (Y - View.CentreY);
+		if (Z <= 0.f)
+		{
+			return 0.f;
+		}
 		const FVector Ray = View.Forward * View.Focal + View.Right * (X - View.CentreX) - View.Up * (Y - View.CentreY);
 		const float Length = Ray.Size();
 		const float Height = Length > 0.f ? FMath::Clamp(Ray.Z / Length, 0.f, 1.f) : 0.f;

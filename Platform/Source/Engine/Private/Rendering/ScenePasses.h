@@ -11,6 +11,9 @@
 #include "Math/Vector.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class AActor;
 class UStaticMesh;
@@ -99,6 +102,16 @@ struct FSceneFogTable
 
 	void Build(const FSceneLighting& Lighting)
 	{
+		// The air of a level rarely changes between its pictures: a table made for the same fog
+		// stands, where making it again costs an exponential an entry.
+		if (bBuilt && BuiltDensity == Lighting.FogDensity && BuiltStart == Lighting.FogStartDistance && BuiltMaxOpacity == Lighting.FogMaxOpacity)
+		{
+			return;
+		}
+		bBuilt = true;
+		BuiltDensity = Lighting.FogDensity;
+		BuiltStart = Lighting.FogStartDistance;
+		BuiltMaxOpacity = Lighting.FogMaxOpacity;
 		Start = Lighting.FogStartDistance;
 		const float PerUnit = Lighting.FogDensity * 0.01f;
 		// Past this the fog is within a step of its most.
@@ -116,11 +129,32 @@ struct FSceneFogTable
 		return AtIndex((Distance - Start) * Scale);
 	}
 
-	int32 AtIndex(float Index) const { return Index <= 0.f ? Amount[0] : Amount[Index >= (float)(Entries - 1) ? Entries - 1 : (int32)Index]; }
+	int32 AtIndex(float Index) const { return Amount[EntryOf(Index)]; }
+
+	// The entry an index falls in: the first below it, the last past it, and the first for an index
+	// that is no number. Clamped the way the minimum and maximum instructions clamp, so nothing
+	// branches on it: a row's fog crosses the start distance and the end of the table at places no
+	// branch predicts.
+	static int32 EntryOf(float Index)
+	{
+		const float Low = Index > 0.f ? Index : 0.f;
+		return (int32)(Low < (float)(Entries - 1) ? Low : (float)(Entries - 1));
+	}
+#if defined(__SSE2__)
+	static __m128i EntriesOf(__m128 Index)
+	{
+		return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(Index, _mm_setzero_ps()), _mm_set1_ps((float)(Entries - 1))));
+	}
+#endif
 
 	float Start = 0.f;
 	float Scale = 1.f;
 	uint16 Amount[Entries] = {};
+	// What the table was made for.
+	bool bBuilt = false;
+	float BuiltDensity = 0.f;
+	float BuiltStart = 0.f;
+	float BuiltMaxOpacity = 0.f;
 };
 
 struct FSceneTriangleShade
