@@ -1801,6 +1801,28 @@ TEST_F(FRenderFixture, BlurMemoryFollowsTheBlurredAreaAndGoesWithIt)
 	EXPECT_EQ(Renderer.GetBlurMemoryBytes(), (SIZE_T)0);
 }
 
+// A blur is blurred where its samples lie, through a few rows and a short ring for each band at
+// work: one made over a whole screen holds little beside the samples it keeps, not a second copy
+// of them, with the wide loops and with the plain ones.
+TEST_F(FRenderFixture, AMadeBlurHoldsLittleBesideTheSamplesItKeeps)
+{
+	const SIZE_T Samples = (SIZE_T)400 * 300 * 4 * sizeof(uint16);
+	for (const bool bWide : {true, false})
+	{
+		FSlateSoftwareRenderer::SetWideBlurKernels(bWide);
+		FSlateSoftwareRenderer Blurring;
+		List.ResetElementList();
+		FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 32.f, 600.f), &White);
+		FSlateDrawElement::MakeBlur(List, 1, Box(0.f, 0.f, 800.f, 600.f), 8.f);
+		Frame.Resize(800, 600);
+		Frame.Clear(Backdrop);
+		Blurring.DrawWindow(List, Frame);
+		EXPECT_GE(Blurring.GetBlurMemoryBytes(), Samples) << (bWide ? "wide" : "plain");
+		EXPECT_LT(Blurring.GetBlurMemoryBytes(), Samples + Samples / 4) << (bWide ? "wide" : "plain");
+	}
+	FSlateSoftwareRenderer::SetWideBlurKernels(true);
+}
+
 // The scratch a blur is made in serves the making only: a frame that takes every blur out of the
 // kept backdrops holds their pixels and nothing more, and a renderer told to let go holds nothing
 // yet draws the same picture again.

@@ -438,6 +438,39 @@ void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
 	EXPECT_FALSE(Noting.HasChanges());
 }
 
+// A run that draws the level only now and then lets the buffers its bands drew in go once each
+// picture is drawn, and draws the same pictures and notes the same changes as one that keeps them.
+TEST_F(FSceneViewTest, BandBuffersLetGoAfterEachPictureGiveThePicturesAndNotesOfKeptOnes)
+{
+	struct FKeepAgain
+	{
+		~FKeepAgain() { FSceneRenderer::SetDefaultKeepsBandBuffers(true); }
+	} KeepAgain;
+	TArray<FSceneRenderView> Views;
+	FSceneRenderView& View = Views.AddDefaulted_GetRef();
+	View.View = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	View.X1 = 640;
+	View.Y1 = 360;
+	FSceneRenderer Keeping;
+	Keeping.SetTracksChanges(true);
+	ASSERT_TRUE(Keeping.Render(GetWorld(), Views, 640, 360));
+	EXPECT_GT(Keeping.GetBandBufferBytes(), (SIZE_T)0) << "kept between pictures by default";
+	FSceneRenderer::SetDefaultKeepsBandBuffers(false);
+	FSceneRenderer Releasing;
+	Releasing.SetTracksChanges(true);
+	ASSERT_TRUE(Releasing.Render(GetWorld(), Views, 640, 360));
+	EXPECT_EQ(Releasing.GetBandBufferBytes(), (SIZE_T)0);
+	EXPECT_TRUE(Releasing.GetPixels() == Keeping.GetPixels());
+	Views[0].View.Location.Y += 4.f;
+	ASSERT_TRUE(Keeping.Render(GetWorld(), Views, 640, 360));
+	ASSERT_TRUE(Releasing.Render(GetWorld(), Views, 640, 360));
+	EXPECT_EQ(Releasing.GetBandBufferBytes(), (SIZE_T)0);
+	EXPECT_TRUE(Releasing.GetPixels() == Keeping.GetPixels());
+	ASSERT_TRUE(Keeping.HasChanges());
+	ASSERT_TRUE(Releasing.HasChanges());
+	EXPECT_EQ(std::memcmp(Releasing.GetChangedBlocks(0), Keeping.GetChangedBlocks(0), sizeof(uint64) * Keeping.GetChangeWordsPerRow() * 360), 0);
+}
+
 // The widest loops (sixteen sky pixels a store, sixteen mesh pixels a depth test) draw the pixels
 // the plain ones do, over views that look up into the sky's gradient, roll its horizon and drift;
 // an odd width leaves each loop's rows a tail for the narrower loops. Two blocks crossing each other

@@ -237,6 +237,10 @@ void FLaunchLoop::OpenWindow()
 	FSlateApplication& Application = FSlateApplication::Get();
 	if (!bWindowed)
 	{
+		// Without a display the level is drawn for a screenshot now and then: the buffers its bands
+		// drew in would sit through the interface drawn over it (the blur of a screen at its
+		// largest) and until the next shot.
+		FSceneRenderer::SetDefaultKeepsBandBuffers(false);
 		FollowVideoMode(true);
 		return;
 	}
@@ -694,6 +698,7 @@ void FLaunchLoop::Exit()
 	{
 		FSceneRenderer::SetDefaultMotionTolerance(0.f);
 	}
+	FSceneRenderer::SetDefaultKeepsBandBuffers(true);
 	if (FSlateApplication::IsInitialized())
 	{
 		FSlateApplication::Get().GetRootWindow()->SetNativeWindow(nullptr);

@@ -23,6 +23,7 @@ namespace
 	constexpr int32 MinBandRows = 32;
 
 	float GDefaultMotionTolerance = 0.f;
+	std::atomic<bool> GKeepsBandBuffers{true};
 
 	// What a commit of rows drawn into scratch works on: rows [Y0, Y1), drawn into Rows (whole rows
 	// of the picture's width from Y0 on), go into the picture where they differ from it, and each
@@ -291,6 +292,11 @@ float FSceneRenderer::GetDefaultMotionTolerance()
 	return GDefaultMotionTolerance;
 }
 
+void FSceneRenderer::SetDefaultKeepsBandBuffers(bool bKeep)
+{
+	GKeepsBandBuffers.store(bKeep, std::memory_order_relaxed);
+}
+
 FSceneViewSetup FSceneViewSetup::Make(const FSceneRenderView& In)
 {
 	FSceneViewSetup View;
@@ -489,12 +495,43 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 	}
 	bChangesKnown = bNoteChanges;
 	++PicturesDrawn;
+	if (!GKeepsBandBuffers.load(std::memory_order_relaxed))
+	{
+		ReleaseBandBuffers();
+	}
 	return true;
 }
 
 void FSceneRenderer::ReleaseMemory()
 {
 	Pixels.Empty();
+	ReleaseBandBuffers();
+	ChangedBlocks.Empty();
+	bChangesKnown = false;
+	State->BlockColours.Empty();
+	State->bBlockColoursHold = false;
+	State->Actors.Empty();
+	State->Scene.Meshes.Empty();
+	bValid = false;
+	bHasPicture = false;
+}
+
+SIZE_T FSceneRenderer::GetBandBufferBytes() const
+{
+	SIZE_T Bytes = 0;
+	for (int32 Band = 0; Band < FSceneRenderState::MaxBands; ++Band)
+	{
+		const FSceneMeshScratch& Meshes = State->BandMeshes[Band];
+		Bytes += (SIZE_T)Meshes.Vertices.Max() * sizeof(FVector) + (SIZE_T)Meshes.Triangles.Max() * sizeof(FSceneScreenTriangle) +
+				 (SIZE_T)(Meshes.GroupStart.Max() + Meshes.GroupTriangles.Max() + Meshes.GroupFill.Max()) * sizeof(int32);
+		Bytes += (SIZE_T)State->BandDepth[Band].Max() * sizeof(float) + (SIZE_T)State->BandPixels[Band].Max() * sizeof(FColor) +
+				 (SIZE_T)State->BandBlockColours[Band].Max() * sizeof(uint32);
+	}
+	return Bytes;
+}
+
+void FSceneRenderer::ReleaseBandBuffers()
+{
 	for (FSceneMeshScratch& Meshes : State->BandMeshes)
 	{
 		Meshes.Vertices.Empty();
@@ -515,12 +552,4 @@ void FSceneRenderer::ReleaseMemory()
 	{
 		Colours.Empty();
 	}
-	ChangedBlocks.Empty();
-	bChangesKnown = false;
-	State->BlockColours.Empty();
-	State->bBlockColoursHold = false;
-	State->Actors.Empty();
-	State->Scene.Meshes.Empty();
-	bValid = false;
-	bHasPicture = false;
 }

@@ -70,6 +70,12 @@ public:
 	bool IsMoving() const { return bMoving; }
 	// Lets go of the buffers; the next Render makes them again.
 	void ReleaseMemory();
+	// Whether renderers keep the buffers their bands draw in from one picture to the next (the
+	// default). A run that draws a picture only now and then (a screenshot with no display) lets
+	// them go once each picture is drawn, so they never sit beside what is drawn over it.
+	static void SetDefaultKeepsBandBuffers(bool bKeep);
+	// What the bands' buffers hold between pictures.
+	SIZE_T GetBandBufferBytes() const;
 
 	// A picture drawn over one of the same size can note which of its pixels it changed, in blocks
 	// of ChangeBlockPixels of a row: a caller that laid the last picture somewhere then lays only
@@ -88,6 +94,8 @@ public:
 	static void SetWideKernels(bool bIn);
 
 private:
+	void ReleaseBandBuffers();
+
 	TUniquePtr<FSceneRenderState> State;
 	TArray<FColor> Pixels;
 	int32 Width = 0;

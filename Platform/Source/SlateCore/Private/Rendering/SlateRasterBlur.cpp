@@ -29,18 +29,21 @@ void FSlateRasterizer::ReleaseBlurScratch()
 	BlurB.Shrink();
 }
 
-void FSlateRasterizer::SizeBlurScratch(int32 Count)
+void FSlateRasterizer::SizeBlurScratch(int32 Count, int64 PassCount)
 {
 	// Kept between frames, but not at the size of a bigger blur made earlier (a backdrop whose
 	// strength rises as its screen fades in is made at full resolution first).
-	if (BlurA.Max() > Count * 2)
+	if (BlurA.Max() > Count * 2 || BlurB.Max() > PassCount * 2)
 	{
 		ReleaseBlurScratch();
 	}
 	if (BlurA.Num() != Count)
 	{
 		BlurA.SetNumUninitialized(Count);
-		BlurB.SetNumUninitialized(Count);
+	}
+	if (BlurB.Num() != PassCount)
+	{
+		BlurB.SetNumUninitialized((int32)PassCount);
 	}
 }
 

@@ -39,10 +39,13 @@ namespace
 	// step down reads one contiguous run of the row.
 	constexpr int32 BlurColumnBlock = 16;
 
-	// Sliding-window box passes over 16-bit channels, edges clamped, rounding to nearest. In and
-	// Out are Count samples Stride lanes apart, with Lanes lanes side by side at each sample.
+	// Sliding-window box passes over 16-bit channels, edges clamped, rounding to nearest, in place:
+	// Data is Count samples Stride lanes apart, with Lanes lanes side by side at each sample. A
+	// sample is overwritten before the window lets it go Radius + 1 samples later (and the first
+	// stands for all those before it), so what each takes out comes from Ring: Radius + 3 samples
+	// of Lanes lanes that keep the samples as they were.
 	template <int32 Lanes>
-	FORCEINLINE void BoxPassLanes(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius, int32 LanesUsed)
+	FORCEINLINE void BoxPassLanesInPlace(uint16* Data, int32 Count, int64 Stride, int32 Radius, int32 LanesUsed, uint16* Ring)
 	{
 		const uint32 Window = (uint32)(2 * Radius + 1);
 		// Sums reach 65535 * Window; a 16.16 reciprocal (rounded down, so a full window of 65535
@@ -53,8 +56,8 @@ namespace
 		{
 			Sum[L] = 0;
 		}
-		auto At = [In, Count, Stride](int32 I)
-		{ return In + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
+		auto At = [Data, Count, Stride](int32 I)
+		{ return Data + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
 		for (int32 I = -Radius - 1; I < Radius; ++I)
 		{
 			const uint16* P = At(I);
@@ -63,16 +66,22 @@ namespace
 				Sum[L] += L < LanesUsed ? P[L] : 0u;
 			}
 		}
+		const int32 Slots = Radius + 2;
+		uint16* First = Ring + (int64)Slots * Lanes;
+		std::memcpy(First, Data, (size_t)LanesUsed * sizeof(uint16));
 		for (int32 I = 0; I < Count; ++I)
 		{
+			// Never the sample written now: at or past it, it is read before it is written.
 			const uint16* Add = At(I + Radius);
-			const uint16* Sub = At(I - Radius - 1);
-			uint16* O = Out + (int64)I * Stride;
+			const uint16* Sub = I - Radius - 1 < 0 ? First : Ring + (int64)((I - Radius - 1) % Slots) * Lanes;
+			uint16* Kept = Ring + (int64)(I % Slots) * Lanes;
+			uint16* O = Data + (int64)I * Stride;
 			if (LanesUsed == Lanes)
 			{
 				for (int32 L = 0; L < Lanes; ++L)
 				{
 					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					Kept[L] = O[L];
 					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
 				}
 			}
@@ -81,6 +90,7 @@ namespace
 				for (int32 L = 0; L < LanesUsed; ++L)
 				{
 					Sum[L] += (uint32)Add[L] - (uint32)Sub[L];
+					Kept[L] = O[L];
 					O[L] = (uint16)((Sum[L] * Reciprocal + 32768u) >> 16);
 				}
 			}
@@ -226,28 +236,44 @@ namespace
 		}
 	}
 
-	// One box pass along rows [Y0, Y1).
-	SLATE_WIDE_PATH void BoxPassRows(const uint16* From, uint16* To, int32 Width, int32 Y0, int32 Y1, int32 Radius)
+	// The three box passes along rows [Y0, Y1) of Image, the result in their place: a row's passes
+	// read that row only, so each row goes through four rows of Scratch and back, and the image
+	// needs no second copy of itself.
+	SLATE_WIDE_PATH void BoxPassRowsThree(uint16* Image, uint16* Scratch, int32 Width, int32 Y0, int32 Y1, const int32 Radii[3])
 	{
 		const int64 RowLanes = (int64)Width * 4;
+		uint16* T0 = Scratch;
+		uint16* T1 = Scratch + RowLanes;
+		uint16* T2 = Scratch + 2 * RowLanes;
+		uint16* T3 = Scratch + 3 * RowLanes;
 		int32 Y = Y0;
 #if SLATE_WIDE_KERNELS
 		// A row at a time, four samples a step, where the processor takes them.
 		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
 		for (; bWide && Y < Y1; ++Y)
 		{
-			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius, true);
+			uint16* Row = Image + Y * RowLanes;
+			BoxPassRow(Row, T0, Width, Radii[0], true);
+			BoxPassRow(T0, T1, Width, Radii[1], true);
+			BoxPassRow(T1, Row, Width, Radii[2], true);
 		}
 #else
 		const bool bWide = false;
 #endif
 		for (; Y + 1 < Y1; Y += 2)
 		{
-			BoxPassRowPair(From + Y * RowLanes, From + (Y + 1) * RowLanes, To + Y * RowLanes, To + (Y + 1) * RowLanes, Width, Radius);
+			uint16* Row0 = Image + Y * RowLanes;
+			uint16* Row1 = Row0 + RowLanes;
+			BoxPassRowPair(Row0, Row1, T0, T1, Width, Radii[0]);
+			BoxPassRowPair(T0, T1, T2, T3, Width, Radii[1]);
+			BoxPassRowPair(T2, T3, Row0, Row1, Width, Radii[2]);
 		}
 		for (; Y < Y1; ++Y)
 		{
-			BoxPassRow(From + Y * RowLanes, To + Y * RowLanes, Width, Radius, bWide);
+			uint16* Row = Image + Y * RowLanes;
+			BoxPassRow(Row, T0, Width, Radii[0], bWide);
+			BoxPassRow(T0, T1, Width, Radii[1], bWide);
+			BoxPassRow(T1, Row, Width, Radii[2], bWide);
 		}
 	}
 
@@ -256,40 +282,6 @@ namespace
 	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockLanes(const uint16* P, int32 Q)
 	{
 		return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Q * 16)));
-	}
-
-	// BoxPassLanes for a whole block of columns, its 64 lanes in four vectors: the same sums.
-	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockWide(const uint16* In, uint16* Out, int32 Count, int64 Stride, int32 Radius)
-	{
-		const __m512i Scale = _mm512_set1_epi32((int)(65536u / (uint32)(2 * Radius + 1)));
-		const __m512i Round = _mm512_set1_epi32(32768);
-		__m512i Sum[4];
-		for (int32 Q = 0; Q < 4; ++Q)
-		{
-			Sum[Q] = _mm512_setzero_si512();
-		}
-		auto Row = [In, Count, Stride](int32 I)
-		{ return In + (int64)FMath::Clamp(I, 0, Count - 1) * Stride; };
-		for (int32 I = -Radius - 1; I < Radius; ++I)
-		{
-			const uint16* P = Row(I);
-			for (int32 Q = 0; Q < 4; ++Q)
-			{
-				Sum[Q] = _mm512_add_epi32(Sum[Q], BlockLanes(P, Q));
-			}
-		}
-		for (int32 I = 0; I < Count; ++I)
-		{
-			const uint16* Add = Row(I + Radius);
-			const uint16* Sub = Row(I - Radius - 1);
-			uint16* O = Out + (int64)I * Stride;
-			for (int32 Q = 0; Q < 4; ++Q)
-			{
-				Sum[Q] = _mm512_add_epi32(Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
-				const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sum[Q], Scale), Round), 16);
-				_mm256_storeu_si256(reinterpret_cast<__m256i*>(O + Q * 16), _mm512_cvtepi32_epi16(Means));
-			}
-		}
 	}
 #endif
 
@@ -417,10 +409,13 @@ namespace
 		return End;
 	}
 
-	// The three passes of BoxPassBlockWide down one block at once, each a few rows behind the one
+	// The three passes of BoxPassLanesInPlace down one block at once, each a few rows behind the one
 	// before it, whose rows it reads from a ring small enough to stay in the nearest cache: the block
 	// crosses the far caches once, not three times each way. The same sums as the passes one after
-	// another.
+	// another. Out may be In: the last pass writes row I at step I + R1 + R2, and the first reads it
+	// for the last time at step I + R0 + 1, before that step writes; radii never fall from one pass
+	// to the next (BoxesForGauss), so R1 + R2 > R0 unless all three are 0, and a pass of radius 0
+	// writes back what it read.
 	__attribute__((target("avx2,avx512f,avx512bw"))) void BoxPassBlockThree(const uint16* In, uint16* Out, int32 Count, int64 Stride, const int32 Radii[3])
 	{
 		constexpr int64 RingStride = BlurColumnBlock * 4;
@@ -502,70 +497,94 @@ namespace
 	}
 #endif
 
-	// One box pass down the columns of blocks [Block0, Block1).
-	SLATE_WIDE_PATH void BoxPassColumnBlocks(const uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, int32 Radius)
+	// Whether the column passes of every whole block go through BoxPassBlockThree.
+	bool FusedColumnPasses(const int32 Radii[3])
+	{
+#if SLATE_WIDE_KERNELS
+		const bool bFits = Radii[0] < BlurRingRows / 2 && Radii[1] < BlurRingRows / 2 && Radii[2] < BlurRingRows / 2;
+		return bFits && bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+#else
+		(void)Radii;
+		return false;
+#endif
+	}
+
+	// The three box passes of BlurImage down the columns of blocks [Block0, Block1) of Image, the
+	// result in their place, with Ring for the plain loops (BoxPassLanesInPlace, for the widest of
+	// the radii).
+	SLATE_WIDE_PATH void BoxPassColumnBlocksThree(uint16* Image, uint16* Ring, int32 Width, int32 Height, int32 Block0, int32 Block1, const int32 Radii[3], bool bFused)
 	{
 		const int64 RowLanes = (int64)Width * 4;
-#if SLATE_WIDE_KERNELS
-		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
-#endif
 		for (int32 Block = Block0; Block < Block1; ++Block)
 		{
 			const int32 X = Block * BlurColumnBlock;
 			const int32 Columns = FMath::Min(BlurColumnBlock, Width - X);
+			uint16* Column = Image + X * 4;
 #if SLATE_WIDE_KERNELS
-			if (Columns == BlurColumnBlock && bWide)
+			if (Columns == BlurColumnBlock && bFused)
 			{
-				BoxPassBlockWide(From + X * 4, To + X * 4, Height, RowLanes, Radius);
+				BoxPassBlockThree(Column, Column, Height, RowLanes, Radii);
 				continue;
 			}
+#else
+			(void)bFused;
 #endif
-			BoxPassLanes<BlurColumnBlock * 4>(From + X * 4, To + X * 4, Height, RowLanes, Radius, Columns * 4);
+			for (int32 P = 0; P < 3; ++P)
+			{
+				BoxPassLanesInPlace<BlurColumnBlock * 4>(Column, Height, RowLanes, Radii[P], Columns * 4, Ring);
+			}
 		}
 	}
 
-	// The three box passes of BlurImage down the columns of blocks [Block0, Block1), from From
-	// into To (From is left as scratch).
-	SLATE_WIDE_PATH void BoxPassColumnBlocksThree(uint16* From, uint16* To, int32 Width, int32 Height, int32 Block0, int32 Block1, const int32 Radii[3])
+	// What BlurImage needs beside the image it blurs: four rows for each band of the row passes,
+	// and a ring for each band of the column passes that take the plain loops (every band when no
+	// block is fused, else the one with the narrower last block).
+	struct FBlurScratch
 	{
-		for (int32 Block = Block0; Block < Block1; ++Block)
-		{
-#if SLATE_WIDE_KERNELS
-			const int32 X = Block * BlurColumnBlock;
-			const bool bFits = Radii[0] < BlurRingRows / 2 && Radii[1] < BlurRingRows / 2 && Radii[2] < BlurRingRows / 2;
-			if (X + BlurColumnBlock <= Width && bFits && bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles())
-			{
-				BoxPassBlockThree(From + X * 4, To + X * 4, Height, (int64)Width * 4, Radii);
-				continue;
-			}
-#endif
-			BoxPassColumnBlocks(From, To, Width, Height, Block, Block + 1, Radii[0]);
-			BoxPassColumnBlocks(To, From, Width, Height, Block, Block + 1, Radii[1]);
-			BoxPassColumnBlocks(From, To, Width, Height, Block, Block + 1, Radii[2]);
-		}
+		int64 RowCost = 0;
+		int64 ColumnCost = 0;
+		int64 BandLanes = 0;
+		int32 RowBands = 1;
+		int64 RingLanes = 0;
+		int32 Rings = 0;
+		bool bFused = false;
+
+		int64 Lanes() const { return BandLanes * RowBands + RingLanes * Rings; }
+	};
+
+	// A sample costs four channels a pass, so bands are counted by twelve times the samples.
+	FBlurScratch PlanBlurScratch(int32 Width, int32 Height, const int32 Radii[3], int64 FillCost)
+	{
+		FBlurScratch Plan;
+		Plan.RowCost = (int64)Width * 12 + FillCost;
+		Plan.ColumnCost = (int64)BlurColumnBlock * Height * 12;
+		Plan.BandLanes = (int64)Width * 4 * 4;
+		Plan.RowBands = NumRowBands(Height, Plan.RowCost);
+		Plan.RingLanes = (int64)(FMath::Max(Radii[0], FMath::Max(Radii[1], Radii[2])) + 3) * BlurColumnBlock * 4;
+		Plan.bFused = FusedColumnPasses(Radii);
+		const int32 Blocks = (Width + BlurColumnBlock - 1) / BlurColumnBlock;
+		Plan.Rings = !Plan.bFused ? NumRowBands(Blocks, Plan.ColumnCost) : (Width % BlurColumnBlock != 0 ? 1 : 0);
+		return Plan;
 	}
 
 	// Three box passes along each row, then three down blocks of columns: a Gaussian of the radii's
-	// sigma over a Width x Height image of four 16-bit channels. A holds the result. A row's passes
-	// read that row only, and a block's passes that block only, so each band of rows (then of
-	// blocks) takes its three passes at once; and the image itself is put into A band by band
-	// (FillRows(First, End) writes rows [First, End), at FillCost a row), each band passed while its
-	// rows are still in the cache, with no wait for the whole image. A sample costs four channels a
-	// pass, so bands are counted by twelve times the samples.
+	// sigma over a Width x Height image of four 16-bit channels in A, blurred in place, with Scratch
+	// (Plan's lanes, for the same image and radii) beside it. A row's passes read that row only, and
+	// a block's passes that block only, so each band of rows (then of blocks) takes its three passes
+	// at once; and the image itself is put into A band by band (FillRows(First, End) writes rows
+	// [First, End), at FillCost a row), each band passed while its rows are still in the cache, with
+	// no wait for the whole image.
 	template <typename TFill>
-	void BlurImage(uint16* A, uint16* B, int32 Width, int32 Height, const int32 Radii[3], int64 FillCost, TFill&& FillRows)
+	void BlurImage(uint16* A, uint16* Scratch, const FBlurScratch& Plan, int32 Width, int32 Height, const int32 Radii[3], TFill&& FillRows)
 	{
-		ForRowBands(0, Height, (int64)Width * 12 + FillCost, [&](int32 First, int32 End, int32)
+		ForRowBands(0, Height, Plan.RowCost, [&](int32 First, int32 End, int32 Band)
 					{
 						FillRows(First, End);
-						BoxPassRows(A, B, Width, First, End, Radii[0]);
-						BoxPassRows(B, A, Width, First, End, Radii[1]);
-						BoxPassRows(A, B, Width, First, End, Radii[2]); });
-		// After three row passes the image is in B.
+						BoxPassRowsThree(A, Scratch + Plan.BandLanes * Band, Width, First, End, Radii); });
+		uint16* Rings = Scratch + Plan.BandLanes * Plan.RowBands;
 		const int32 Blocks = (Width + BlurColumnBlock - 1) / BlurColumnBlock;
-		ForRowBands(0, Blocks, (int64)BlurColumnBlock * Height * 12, [&](int32 First, int32 End, int32)
-					{ BoxPassColumnBlocksThree(B, A, Width, Height, First, End, Radii); });
-		// Six passes in all, alternating: the result is back in A.
+		ForRowBands(0, Blocks, Plan.ColumnCost, [&](int32 First, int32 End, int32 Band)
+					{ BoxPassColumnBlocksThree(A, Rings + (Plan.bFused ? 0 : Plan.RingLanes * Band), Width, Height, First, End, Radii, Plan.bFused); });
 	}
 
 #if SLATE_WIDE_KERNELS
@@ -1351,17 +1370,18 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	const int32 BW = bHalf ? (RW + 1) / 2 : RW;
 	const int32 BH = bHalf ? (RH + 1) / 2 : RH;
 	const int32 Count = BW * BH * 4;
-	SizeBlurScratch(Count);
-	uint16* A = BlurA.GetData();
-	uint16* B = BlurB.GetData();
-	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
 	int32 Radii[3];
 	// The 2 x 2 mean and the bilinear way back blur by about 0.9 px^2 of variance themselves.
 	// A weak blur seen for a frame only comes out a little stronger than asked.
 	BoxesForGauss(bHalf ? std::sqrt(FMath::Max(Sigma * Sigma - 0.9f, 0.05f)) * 0.5f : Sigma, Radii);
+	const FBlurScratch Plan = PlanBlurScratch(BW, BH, Radii, bHalf ? (int64)BW * 4 : RW);
+	SizeBlurScratch(Count, Plan.Lanes());
+	uint16* A = BlurA.GetData();
+	uint16* B = BlurB.GetData();
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
 	if (!bHalf)
 	{
-		BlurImage(A, B, BW, BH, Radii, RW, [&](int32 First, int32 End)
+		BlurImage(A, B, Plan, BW, BH, Radii, [&](int32 First, int32 End)
 				  {
 			for (int32 Y = First; Y < End; ++Y)
 			{
@@ -1379,7 +1399,7 @@ void FSlateRasterizer::MakeBlur(int32 X0, int32 Y0, int32 RW, int32 RH, float Si
 	else
 	{
 		// Each sample the mean of a 2 x 2 block (the last row or column repeated at odd sizes).
-		BlurImage(A, B, BW, BH, Radii, (int64)BW * 4, [&](int32 First, int32 End)
+		BlurImage(A, B, Plan, BW, BH, Radii, [&](int32 First, int32 End)
 				  {
 			for (int32 Y = First; Y < End; ++Y)
 			{
@@ -1435,15 +1455,16 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 	const int32 BW = (RW + Factor - 1) / Factor;
 	const int32 BH = (RH + Factor - 1) / Factor;
 	const int32 Count = BW * BH * 4;
-	SizeBlurScratch(Count);
-	uint16* A = BlurA.GetData();
-	uint16* B = BlurB.GetData();
-	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
 	int32 Radii[3];
 	// The block mean and the bilinear way back blur by about 3.75 px^2 of variance themselves.
 	BoxesForGauss(std::sqrt(Sigma * Sigma - 3.75f) / (float)Factor, Radii);
+	const FBlurScratch Plan = PlanBlurScratch(BW, BH, Radii, (int64)RW * Factor);
+	SizeBlurScratch(Count, Plan.Lanes());
+	uint16* A = BlurA.GetData();
+	uint16* B = BlurB.GetData();
+	const FColor* Source = Pixels + (int64)Y0 * FrameWidth + X0;
 	// Each sample the mean of a 4 x 4 block, the last row or column repeated at the edges.
-	BlurImage(A, B, BW, BH, Radii, (int64)RW * Factor, [&](int32 First, int32 End)
+	BlurImage(A, B, Plan, BW, BH, Radii, [&](int32 First, int32 End)
 			  {
 		for (int32 Y = First; Y < End; ++Y)
 		{
@@ -1457,16 +1478,19 @@ void FSlateRasterizer::MakeQuarterBlur(int32 X0, int32 Y0, int32 RW, int32 RH, f
 
 	// The samples are encoded once, and the frame-sized result made between encoded colours: a
 	// blur seen for one frame is smooth enough for that to be off by a step or two at most, and no
-	// pixel of it needs a lookup of its own.
-	uint16* Encoded = B;
+	// pixel of it needs a lookup of its own. Each sample is encoded in its own place.
+	uint16* Encoded = A;
 	for (int32 I = 0; I < BW * BH; ++I)
 	{
-		const uint16* Linear = A + (int64)I * 4;
-		const uint32 Alpha = Linear[3] * 255u + 32767u;
-		Encoded[I * 4 + 0] = Tables.ToSrgb[Linear[2] >> 4];
-		Encoded[I * 4 + 1] = Tables.ToSrgb[Linear[1] >> 4];
-		Encoded[I * 4 + 2] = Tables.ToSrgb[Linear[0] >> 4];
-		Encoded[I * 4 + 3] = (uint16)((Alpha + (Alpha >> 16) + 1u) >> 16);
+		uint16* Sample = A + (int64)I * 4;
+		const uint32 R = Sample[0];
+		const uint32 G = Sample[1];
+		const uint32 Bl = Sample[2];
+		const uint32 Alpha = Sample[3] * 255u + 32767u;
+		Sample[0] = Tables.ToSrgb[Bl >> 4];
+		Sample[1] = Tables.ToSrgb[G >> 4];
+		Sample[2] = Tables.ToSrgb[R >> 4];
+		Sample[3] = (uint16)((Alpha + (Alpha >> 16) + 1u) >> 16);
 	}
 	BlendQuarterBlur(Encoded, RW, RH, Result, Stride, Opacity);
 	if (OutEncoded)

@@ -692,7 +692,8 @@ private:
 	TArray<uint64> ElementHashes;
 	// Of everything drawn so far this frame, and of what the frame held before.
 	uint64 BeneathHash = 0;
-	// Scratch of the blur being made, four 16-bit linear channels a sample.
+	// Scratch of the blur being made, four 16-bit linear channels a sample: the image blurred in
+	// place, and the rows and strips its passes go through, a few for each band at work.
 	TArray<uint16> BlurA;
 	TArray<uint16> BlurB;
 
@@ -723,8 +724,8 @@ private:
 	TArray<int32> BandPositions;
 	FClip BandFrame;
 	uint64 HashPlace(const FSlatePixelRect& Region) const;
-	// The blur scratch at Count samples' lanes.
-	void SizeBlurScratch(int32 Count);
+	// The blur scratch at Count samples' lanes, and PassCount lanes for its passes.
+	void SizeBlurScratch(int32 Count, int64 PassCount);
 	void ReleasePrefix();
 	// The pixels of a cleared region after the first Count elements of the last such draw, and the
 	// hashes of all that draw's elements, which the next one is compared with.
