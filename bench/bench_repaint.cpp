@@ -240,13 +240,11 @@ BENCHMARK(BM_InterfaceLayerOverFlatLevel)->MeasureProcessCPUTime()->Unit(benchma
 // A drifting level under a still menu changes a few blocks in twenty from one picture to the next,
 // and only those are laid, into a window image that left the caches with the picture before: here
 // over a 1080p level of one colour a block mostly, under a layer shaded by rows down its left half
-// with an opaque panel, a few rows of text and its right half bare. Arg 1 lays the layer's blocks of
-// one colour from their noted words, arg 0 from their pixels.
+// with an opaque panel, a few rows of text and its right half bare.
 static void BM_InterfaceLayerOverChangedBlocks(benchmark::State& State)
 {
 	constexpr int32 Width = 1920;
 	constexpr int32 Height = 1080;
-	const bool bWords = State.range(0) != 0;
 	TArray<FColor> Picture;
 	TArray<FColor> Layer;
 	TArray<FColor> Out;
@@ -267,9 +265,6 @@ static void BM_InterfaceLayerOverChangedBlocks(benchmark::State& State)
 																 : FColor(0, 0, 0, 0);
 		}
 	}
-	TArray<uint32> Blocks;
-	Blocks.SetNumZeroed(SlateLayerComposite::BlocksPerRow(Width) * Height);
-	SlateLayerComposite::NoteBlocks(Layer.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height), Blocks.GetData());
 	// A different few blocks for each picture, four rows high as an edge that moves leaves them.
 	constexpr int32 Sets = 8;
 	TArray<FSlatePixelRect> Rects[Sets];
@@ -301,9 +296,9 @@ static void BM_InterfaceLayerOverChangedBlocks(benchmark::State& State)
 		}
 		State.ResumeTiming();
 		const TArray<FSlatePixelRect>& Laid = Rects[Frame++ % Sets];
-		SlateLayerComposite::CompositeRects(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, Laid.GetData(), Laid.Num(), bWords ? Blocks.GetData() : nullptr);
+		SlateLayerComposite::CompositeRects(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, Laid.GetData(), Laid.Num());
 		benchmark::DoNotOptimize(Out.GetData());
 	}
 	State.counters["pixels"] = (double)Rects[0].Num() * 64;
 }
-BENCHMARK(BM_InterfaceLayerOverChangedBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterfaceLayerOverChangedBlocks)->Unit(benchmark::kMicrosecond);
