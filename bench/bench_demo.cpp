@@ -63,13 +63,18 @@ namespace
 		State.counters["settings_slowest_frame_ms"] = SettingsSlowestMs;
 		State.counters["idle_cpu_pct"] = Session.IdleShare * 100.0;
 		// What the idle share pays for: the menu camera drifts, so the main menu is drawn again
-		// whenever its level moved by a pixel.
+		// whenever its level moved by a pixel; and what each such frame's work took, finer than the
+		// share of a core, which the system counts in whole ticks.
 		long long IdlePainted = 0;
+		double IdlePaintedWork = 0.0;
 		for (const DemoWindowedSession::FDemoFrame& Frame : Session.Frames)
 		{
-			IdlePainted += Frame.StartSeconds >= Session.IdleStart && Frame.StartSeconds < Session.IdleEnd && Frame.PaintedPixels > 0 ? 1 : 0;
+			const bool bPainted = Frame.StartSeconds >= Session.IdleStart && Frame.StartSeconds < Session.IdleEnd && Frame.PaintedPixels > 0;
+			IdlePainted += bPainted ? 1 : 0;
+			IdlePaintedWork += bPainted ? Frame.WorkSeconds : 0.0;
 		}
 		State.counters["idle_painted_fps"] = Session.IdleEnd > Session.IdleStart ? (double)IdlePainted / (Session.IdleEnd - Session.IdleStart) : 0.0;
+		State.counters["idle_painted_work_ms"] = IdlePainted > 0 ? IdlePaintedWork * 1000.0 / (double)IdlePainted : 0.0;
 		State.counters["peak_rss_mib"] = Session.PeakMiB;
 	}
 	BENCHMARK(BM_DemoWindowedSession)->Iterations(1)->Unit(benchmark::kSecond);

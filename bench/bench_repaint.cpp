@@ -236,3 +236,69 @@ static void BM_InterfaceLayerOverFlatLevel(benchmark::State& State)
 	LayInterfaceOverPicture(State, true);
 }
 BENCHMARK(BM_InterfaceLayerOverFlatLevel)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// A drifting level under a still menu changes a few blocks in twenty from one picture to the next,
+// and only those are laid, into a window image that left the caches with the picture before: here
+// over a 1080p level of one colour a block mostly, under a layer shaded by rows down its left half
+// with an opaque panel, a few rows of text and its right half bare.
+static void BM_InterfaceLayerOverChangedBlocks(benchmark::State& State)
+{
+	constexpr int32 Width = 1920;
+	constexpr int32 Height = 1080;
+	TArray<FColor> Picture;
+	TArray<FColor> Layer;
+	TArray<FColor> Out;
+	Picture.SetNumUninitialized(Width * Height);
+	Layer.SetNumUninitialized(Width * Height);
+	Out.SetNumZeroed(Width * Height);
+	for (int32 Y = 0; Y < Height; ++Y)
+	{
+		for (int32 X = 0; X < Width; ++X)
+		{
+			const int32 I = Y * Width + X;
+			Picture[I] = Y < 420 ? FColor((uint8)(140 + Y / 8), (uint8)(170 + Y / 10), 230, 255) : FColor((uint8)(100 + X / 160), 130, 95, 255);
+			const bool bPanel = X >= 100 && X < 500 && Y >= 700 && Y < 760;
+			const bool bText = X >= 120 && X < 520 && Y >= 300 && Y < 340 && (X * 7 + Y * 3) % 5 < 2;
+			const uint8 Shade = (uint8)FMath::Clamp(200 - Y / 6, 0, 255);
+			Layer[I] = bPanel ? FColor(40, 90, 200, 255) : bText ? FColor(230, 230, 230, 230)
+													   : X < 960 ? FColor(0, 0, 0, Shade)
+																 : FColor(0, 0, 0, 0);
+		}
+	}
+	// A different few blocks for each picture, four rows high as an edge that moves leaves them.
+	constexpr int32 Sets = 8;
+	TArray<FSlatePixelRect> Rects[Sets];
+	for (int32 Set = 0; Set < Sets; ++Set)
+	{
+		uint32 Noise = 977u + (uint32)Set * 7919u;
+		for (int32 Y = 0; Y < Height; Y += 4)
+		{
+			for (int32 B = 0; B < Width / 16; ++B)
+			{
+				Noise = Noise * 1664525u + 1013904223u;
+				if ((Noise >> 24) % 20 == 0)
+				{
+					Rects[Set].Add(FSlatePixelRect(B * 16, Y, B * 16 + 16, Y + 4));
+				}
+			}
+		}
+	}
+	// More than the caches hold, walked between pictures as the level's drawing does.
+	TArray<uint8> Evict;
+	Evict.SetNumZeroed(64 << 20);
+	int32 Frame = 0;
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		for (int32 I = 0; I < Evict.Num(); I += 64)
+		{
+			++Evict[I];
+		}
+		State.ResumeTiming();
+		const TArray<FSlatePixelRect>& Laid = Rects[Frame++ % Sets];
+		SlateLayerComposite::CompositeRects(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, Laid.GetData(), Laid.Num());
+		benchmark::DoNotOptimize(Out.GetData());
+	}
+	State.counters["pixels"] = (double)Rects[0].Num() * 64;
+}
+BENCHMARK(BM_InterfaceLayerOverChangedBlocks)->Unit(benchmark::kMicrosecond);

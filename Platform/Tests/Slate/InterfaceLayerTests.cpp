@@ -433,9 +433,9 @@ TEST_F(FInterfaceLayerTest, ABlurFadingOverAMovingLevelIsMadeOnceForTheFade)
 }
 
 // A new picture that notes where it changed is laid into the window only there, and what the
-// window shows is, to the bit, what laying every picture whole shows: over a few moves, with a
-// hover changing the layer at the same time, after the window's memory was lost, and after frames
-// drawn the usual way under a blur.
+// window shows is, to the bit, what laying every picture whole shows, and within a level a channel
+// what drawing the widgets over it shows: over a few moves, with a hover changing the layer at the
+// same time, after the window's memory was lost, and after frames drawn the usual way under a blur.
 TEST_F(FInterfaceLayerTest, APictureLaidOnlyWhereItChangedShowsWhatLayingItWholeShows)
 {
 	enum class ELaid
@@ -512,6 +512,10 @@ TEST_F(FInterfaceLayerTest, APictureLaidOnlyWhereItChangedShowsWhatLayingItWhole
 			else if (Step.Laid == ELaid::Changes)
 			{
 				EXPECT_LT(Stats.PaintedPixels, (int64)Width * Height / 4);
+			}
+			if (Step.Laid != ELaid::Usual)
+			{
+				EXPECT_LE(CompareFrames(Window->Shown, DrawnOverThePicture(), 0).MaxChannelDelta, 1) << "the window shows a layer other than the widgets'";
 			}
 			Shown[bNotes ? 1 : 0].Add(Window->Shown);
 		}
