@@ -181,21 +181,37 @@ BENCHMARK(BM_RepaintOneButtonAnimates)->Unit(benchmark::kMicrosecond);
 // or over one like a lit level's, of one colour across most runs of pixels.
 namespace
 {
-	void LayInterfaceOverPicture(benchmark::State& State, bool bFlatLevel)
+	// A 1080p picture, the layer laid over it and the window image it is laid into, the first two
+	// made pixel by pixel by PixelAt(X, Y, Picture, Layer).
+	struct FLayerImages
 	{
-		constexpr int32 Width = 1920;
-		constexpr int32 Height = 1080;
+		static constexpr int32 Width = 1920;
+		static constexpr int32 Height = 1080;
 		TArray<FColor> Picture;
 		TArray<FColor> Layer;
 		TArray<FColor> Out;
-		Picture.SetNumUninitialized(Width * Height);
-		Layer.SetNumUninitialized(Width * Height);
-		Out.SetNumUninitialized(Width * Height);
-		for (int32 Y = 0; Y < Height; ++Y)
+
+		template <typename FPixelAt>
+		explicit FLayerImages(FPixelAt&& PixelAt)
 		{
-			for (int32 X = 0; X < Width; ++X)
+			Picture.SetNumUninitialized(Width * Height);
+			Layer.SetNumUninitialized(Width * Height);
+			Out.SetNumZeroed(Width * Height);
+			for (int32 Y = 0; Y < Height; ++Y)
 			{
-				const int32 I = Y * Width + X;
+				for (int32 X = 0; X < Width; ++X)
+				{
+					PixelAt(X, Y, Picture[Y * Width + X], Layer[Y * Width + X]);
+				}
+			}
+		}
+	};
+
+	void LayInterfaceOverPicture(benchmark::State& State, bool bFlatLevel)
+	{
+		FLayerImages Images(
+			[bFlatLevel](int32 X, int32 Y, FColor& Picture, FColor& Layer)
+			{
 				if (bFlatLevel)
 				{
 					// Sky shading by rows down to a horizon, flat ground, and a shaded sphere whose
@@ -203,23 +219,24 @@ namespace
 					const int32 DX = X - 1300;
 					const int32 DY = Y - 500;
 					const bool bSphere = DX * DX + DY * DY < 180 * 180;
-					Picture[I] = bSphere   ? FColor((uint8)(120 + DX / 3 + DY / 5), (uint8)(90 + (DX * DY) / 400), 40, 255)
-								 : Y < 420 ? FColor((uint8)(140 + Y / 8), (uint8)(170 + Y / 10), 230, 255)
-										   : FColor(100, 130, 95, 255);
+					Picture = bSphere   ? FColor((uint8)(120 + DX / 3 + DY / 5), (uint8)(90 + (DX * DY) / 400), 40, 255)
+							  : Y < 420 ? FColor((uint8)(140 + Y / 8), (uint8)(170 + Y / 10), 230, 255)
+										: FColor(100, 130, 95, 255);
 				}
 				else
 				{
-					Picture[I] = FColor((uint8)(X * 7 + Y), (uint8)(Y / 5 + 40), (uint8)(X / 8 + Y / 9), 255);
+					Picture = FColor((uint8)(X * 7 + Y), (uint8)(Y / 5 + 40), (uint8)(X / 8 + Y / 9), 255);
 				}
 				const uint8 Alpha = (uint8)FMath::Clamp(230 - X / 9 - Y / 20, 0, 255);
 				const bool bPanel = X >= 100 && X < 500 && Y >= 700 && Y < 760;
-				Layer[I] = bPanel ? FColor(40, 90, 200, 255) : (X > 1800 && Y < 100 ? FColor(0, 0, 0, 0) : FColor(0, 0, 0, Alpha));
-			}
-		}
+				Layer = bPanel ? FColor(40, 90, 200, 255) : (X > 1800 && Y < 100 ? FColor(0, 0, 0, 0) : FColor(0, 0, 0, Alpha));
+			});
+		constexpr int32 Width = FLayerImages::Width;
+		constexpr int32 Height = FLayerImages::Height;
 		for (auto _ : State)
 		{
-			SlateLayerComposite::Composite(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height));
-			benchmark::DoNotOptimize(Out.GetData());
+			SlateLayerComposite::Composite(Images.Picture.GetData(), Images.Layer.GetData(), Images.Out.GetData(), Width, Height, FSlatePixelRect(0, 0, Width, Height));
+			benchmark::DoNotOptimize(Images.Out.GetData());
 		}
 		State.counters["pixels"] = (double)Width * Height;
 	}
@@ -243,28 +260,19 @@ BENCHMARK(BM_InterfaceLayerOverFlatLevel)->MeasureProcessCPUTime()->Unit(benchma
 // with an opaque panel, a few rows of text and its right half bare.
 static void BM_InterfaceLayerOverChangedBlocks(benchmark::State& State)
 {
-	constexpr int32 Width = 1920;
-	constexpr int32 Height = 1080;
-	TArray<FColor> Picture;
-	TArray<FColor> Layer;
-	TArray<FColor> Out;
-	Picture.SetNumUninitialized(Width * Height);
-	Layer.SetNumUninitialized(Width * Height);
-	Out.SetNumZeroed(Width * Height);
-	for (int32 Y = 0; Y < Height; ++Y)
-	{
-		for (int32 X = 0; X < Width; ++X)
+	constexpr int32 Width = FLayerImages::Width;
+	constexpr int32 Height = FLayerImages::Height;
+	FLayerImages Images(
+		[](int32 X, int32 Y, FColor& Picture, FColor& Layer)
 		{
-			const int32 I = Y * Width + X;
-			Picture[I] = Y < 420 ? FColor((uint8)(140 + Y / 8), (uint8)(170 + Y / 10), 230, 255) : FColor((uint8)(100 + X / 160), 130, 95, 255);
+			Picture = Y < 420 ? FColor((uint8)(140 + Y / 8), (uint8)(170 + Y / 10), 230, 255) : FColor((uint8)(100 + X / 160), 130, 95, 255);
 			const bool bPanel = X >= 100 && X < 500 && Y >= 700 && Y < 760;
 			const bool bText = X >= 120 && X < 520 && Y >= 300 && Y < 340 && (X * 7 + Y * 3) % 5 < 2;
 			const uint8 Shade = (uint8)FMath::Clamp(200 - Y / 6, 0, 255);
-			Layer[I] = bPanel ? FColor(40, 90, 200, 255) : bText ? FColor(230, 230, 230, 230)
-													   : X < 960 ? FColor(0, 0, 0, Shade)
-																 : FColor(0, 0, 0, 0);
-		}
-	}
+			Layer = bPanel ? FColor(40, 90, 200, 255) : bText ? FColor(230, 230, 230, 230)
+													: X < 960 ? FColor(0, 0, 0, Shade)
+															  : FColor(0, 0, 0, 0);
+		});
 	// A different few blocks for each picture, four rows high as an edge that moves leaves them.
 	constexpr int32 Sets = 8;
 	TArray<FSlatePixelRect> Rects[Sets];
@@ -296,8 +304,8 @@ static void BM_InterfaceLayerOverChangedBlocks(benchmark::State& State)
 		}
 		State.ResumeTiming();
 		const TArray<FSlatePixelRect>& Laid = Rects[Frame++ % Sets];
-		SlateLayerComposite::CompositeRects(Picture.GetData(), Layer.GetData(), Out.GetData(), Width, Height, Laid.GetData(), Laid.Num());
-		benchmark::DoNotOptimize(Out.GetData());
+		SlateLayerComposite::CompositeRects(Images.Picture.GetData(), Images.Layer.GetData(), Images.Out.GetData(), Width, Height, Laid.GetData(), Laid.Num());
+		benchmark::DoNotOptimize(Images.Out.GetData());
 	}
 	State.counters["pixels"] = (double)Rects[0].Num() * 64;
 }
