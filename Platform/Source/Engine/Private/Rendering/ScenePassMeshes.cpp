@@ -500,14 +500,14 @@ namespace
 
 	// Cuts the triangle at the near plane (leaving up to four corners) and queues what is left to be
 	// filled.
-	int32 ClipAndQueue(const FCameraVertex& A, const FCameraVertex& B, const FCameraVertex& C, const FSceneTriangleShade& Shade, const FSceneViewSetup& View,
-					   TArray<FSceneScreenTriangle>& Queue)
+	void ClipAndQueue(const FCameraVertex& A, const FCameraVertex& B, const FCameraVertex& C, const FSceneTriangleShade& Shade, const FSceneViewSetup& View,
+					  TArray<FSceneScreenTriangle>& Queue)
 	{
 		const float Near = View.Near;
 		if (A.Z >= Near && B.Z >= Near && C.Z >= Near)
 		{
 			Queue.Add({Project(A, View), Project(B, View), Project(C, View), Shade});
-			return 1;
+			return;
 		}
 		const FCameraVertex In[3] = {A, B, C};
 		FCameraVertex Out[4];
@@ -530,14 +530,13 @@ namespace
 		}
 		if (NumOut < 3)
 		{
-			return 0;
+			return;
 		}
 		const FSceneScreenVertex S0 = Project(Out[0], View);
 		for (int32 I = 1; I + 1 < NumOut; ++I)
 		{
 			Queue.Add({S0, Project(Out[I], View), Project(Out[I + 1], View), Shade});
 		}
-		return 1;
 	}
 
 	bool IsSphereOutside(const FVector& Centre, float Radius, const FSceneViewSetup& View)
@@ -573,7 +572,7 @@ namespace
 	}
 }
 
-int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch, int32 GroupRows)
+void ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch)
 {
 	FSceneViewSetup Clamped = View;
 	Clamped.X0 = FMath::Clamp(View.X0, 0, Width);
@@ -581,12 +580,9 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 	Clamped.Y0 = FMath::Clamp(View.Y0, 0, Height);
 	Clamped.Y1 = FMath::Clamp(View.Y1, 0, Height);
 	Scratch.Triangles.Reset();
-	Scratch.GroupStart.Reset();
-	Scratch.GroupTriangles.Reset();
-	Scratch.GroupRows = 0;
 	if (Clamped.X1 <= Clamped.X0 || Clamped.Y1 <= Clamped.Y0)
 	{
-		return 0;
+		return;
 	}
 	const FSceneLighting& Lighting = Scene.Lighting;
 	const uint32 FogPacked = Pack(Lighting.FogColor.ToFColor(true));
@@ -596,7 +592,6 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 		Fog.Build(Lighting);
 	}
 	TArray<FVector>& VertexScratch = Scratch.Vertices;
-	int32 Drawn = 0;
 	bool bHasLastLit = false;
 	FLinearColor LastLit;
 	uint32 LastLitPacked = 0;
@@ -678,7 +673,7 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 					Shade.bFogged = true;
 				}
 			}
-			Drawn += ClipAndQueue(CA, CB, CC, Shade, Clamped, Scratch.Triangles);
+			ClipAndQueue(CA, CB, CC, Shade, Clamped, Scratch.Triangles);
 		}
 	}
 	TArray<FSceneScreenTriangle>& Triangles = Scratch.Triangles;
@@ -692,49 +687,63 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 		}
 	}
 	Triangles.SetNum(Kept, false);
-	if (GroupRows > 0)
+}
+
+int32 ScenePasses::GroupMeshes(const FSceneMeshScratch& Scratch, int32 Y0, int32 Y1, int32 GroupRows, FSceneMeshGroups& Groups)
+{
+	Groups.GroupStart.Reset();
+	Groups.GroupTriangles.Reset();
+	Groups.GroupY0 = Y0;
+	Groups.GroupY1 = Y1;
+	Groups.GroupRows = 0;
+	if (Y1 <= Y0 || GroupRows <= 0)
 	{
-		// Most triangles reach a few runs of rows: each run is handed only those, in the order
-		// they are drawn, so that whichever ties in depth are settled as drawing them all would.
-		const int32 NumGroups = (Clamped.Y1 - Clamped.Y0 + GroupRows - 1) / GroupRows;
-		Scratch.GroupY0 = Clamped.Y0;
-		Scratch.GroupRows = GroupRows;
-		Scratch.GroupStart.SetNumZeroed(NumGroups + 1, false);
-		auto GroupsOf = [&](const FSceneScreenTriangle& Triangle, int32& OutFirst, int32& OutEnd)
+		return 0;
+	}
+	// Most triangles reach a few runs of rows: each run is handed only those, in the order they
+	// are drawn, so that whichever ties in depth are settled as drawing them all would.
+	const TArray<FSceneScreenTriangle>& Triangles = Scratch.Triangles;
+	const int32 NumGroups = (Y1 - Y0 + GroupRows - 1) / GroupRows;
+	Groups.GroupRows = GroupRows;
+	Groups.GroupStart.SetNumZeroed(NumGroups + 1, false);
+	int32 Reaching = 0;
+	for (const FSceneScreenTriangle& Triangle : Triangles)
+	{
+		if (Triangle.FirstRow < Y1 && Triangle.EndRow > Y0)
 		{
-			OutFirst = (FMath::Max(Triangle.FirstRow, Clamped.Y0) - Clamped.Y0) / GroupRows;
-			OutEnd = (FMath::Min(Triangle.EndRow, Clamped.Y1) - Clamped.Y0 + GroupRows - 1) / GroupRows;
-		};
-		int32 First = 0;
-		int32 End = 0;
-		for (const FSceneScreenTriangle& Triangle : Triangles)
-		{
-			GroupsOf(Triangle, First, End);
+			++Reaching;
+			const int32 First = (FMath::Max(Triangle.FirstRow, Y0) - Y0) / GroupRows;
+			const int32 End = (FMath::Min(Triangle.EndRow, Y1) - Y0 + GroupRows - 1) / GroupRows;
 			for (int32 Group = First; Group < End; ++Group)
 			{
-				++Scratch.GroupStart[Group + 1];
-			}
-		}
-		for (int32 Group = 0; Group < NumGroups; ++Group)
-		{
-			Scratch.GroupStart[Group + 1] += Scratch.GroupStart[Group];
-		}
-		Scratch.GroupTriangles.SetNumUninitialized(Scratch.GroupStart[NumGroups], false);
-		TArray<int32>& Next = Scratch.GroupFill;
-		Next = Scratch.GroupStart;
-		for (int32 Index = 0; Index < Triangles.Num(); ++Index)
-		{
-			GroupsOf(Triangles[Index], First, End);
-			for (int32 Group = First; Group < End; ++Group)
-			{
-				Scratch.GroupTriangles[Next[Group]++] = Index;
+				++Groups.GroupStart[Group + 1];
 			}
 		}
 	}
-	return Drawn;
+	for (int32 Group = 0; Group < NumGroups; ++Group)
+	{
+		Groups.GroupStart[Group + 1] += Groups.GroupStart[Group];
+	}
+	Groups.GroupTriangles.SetNumUninitialized(Groups.GroupStart[NumGroups], false);
+	TArray<int32>& Next = Groups.GroupFill;
+	Next = Groups.GroupStart;
+	for (int32 Index = 0; Index < Triangles.Num(); ++Index)
+	{
+		const FSceneScreenTriangle& Triangle = Triangles[Index];
+		if (Triangle.FirstRow < Y1 && Triangle.EndRow > Y0)
+		{
+			const int32 First = (FMath::Max(Triangle.FirstRow, Y0) - Y0) / GroupRows;
+			const int32 End = (FMath::Min(Triangle.EndRow, Y1) - Y0 + GroupRows - 1) / GroupRows;
+			for (int32 Group = First; Group < End; ++Group)
+			{
+				Groups.GroupTriangles[Next[Group]++] = Index;
+			}
+		}
+	}
+	return Reaching;
 }
 
-void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewSetup& View, FSceneTarget& Target)
+void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneMeshGroups& Groups, const FSceneViewSetup& View, FSceneTarget& Target)
 {
 	FSceneViewSetup Clamped = View;
 	Clamped.X0 = FMath::Clamp(View.X0, 0, Target.Width);
@@ -750,13 +759,13 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewS
 #else
 	const bool bWideFills = false;
 #endif
-	// Rows within one run of the scratch's take that run's triangles; any others take them all.
-	const int32 Group = Scratch.GroupRows > 0 ? (Clamped.Y0 - Scratch.GroupY0) / Scratch.GroupRows : -1;
-	if (Group >= 0 && Group + 1 < Scratch.GroupStart.Num() && Clamped.Y0 >= Scratch.GroupY0 && Clamped.Y1 <= Scratch.GroupY0 + (Group + 1) * Scratch.GroupRows)
+	// Rows within one run of the groups' take that run's triangles; any others take them all.
+	const int32 Group = Groups.GroupRows > 0 && Clamped.Y0 >= Groups.GroupY0 ? (Clamped.Y0 - Groups.GroupY0) / Groups.GroupRows : -1;
+	if (Group >= 0 && Group + 1 < Groups.GroupStart.Num() && Clamped.Y1 <= FMath::Min(Groups.GroupY1, Groups.GroupY0 + (Group + 1) * Groups.GroupRows))
 	{
-		for (int32 Entry = Scratch.GroupStart[Group]; Entry < Scratch.GroupStart[Group + 1]; ++Entry)
+		for (int32 Entry = Groups.GroupStart[Group]; Entry < Groups.GroupStart[Group + 1]; ++Entry)
 		{
-			RasterTriangle(Scratch.Triangles[Scratch.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target, bWideFills);
+			RasterTriangle(Scratch.Triangles[Groups.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target, bWideFills);
 		}
 		return;
 	}

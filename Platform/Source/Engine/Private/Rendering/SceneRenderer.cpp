@@ -445,6 +445,8 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 		// Bands of rows share nothing but what they read, and each gives the same pixels however
 		// many threads draw them; a band below some rows costs more in setting up than it saves.
 		const int32 Bands = bParallel ? FMath::Clamp(Rows / MinBandRows, 1, FSceneRenderState::MaxBands) : 1;
+		FSceneMeshScratch& Meshes = State->ViewMeshes;
+		ScenePasses::PrepareMeshes(Scene, Setup, Width, Height, Meshes);
 		ParallelFor(
 			Bands, [&](int32 Band)
 			{
@@ -468,8 +470,8 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 				FSceneViewSetup Part = Setup;
 				Part.Y0 = BandY0;
 				Part.Y1 = BandY1;
-				FSceneMeshScratch& Meshes = State->BandMeshes[Band];
-				State->BandTriangles[Band] = ScenePasses::PrepareMeshes(Scene, Part, Width, Height, Meshes, FSceneRenderState::DepthRows);
+				FSceneMeshGroups& Groups = State->BandMeshes[Band];
+				State->BandTriangles[Band] = ScenePasses::GroupMeshes(Meshes, BandY0, BandY1, FSceneRenderState::DepthRows, Groups);
 				for (int32 Y = BandY0; Y < BandY1; Y += FSceneRenderState::DepthRows)
 				{
 					Part.Y0 = Y;
@@ -477,7 +479,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					Target.DepthY0 = Y;
 					Target.PixelsY0 = bNoteChanges ? Y : 0;
 					ScenePasses::DrawSky(Scene.Lighting, Part, Target);
-					ScenePasses::DrawMeshes(Meshes, Part, Target);
+					ScenePasses::DrawMeshes(Meshes, Groups, Part, Target);
 					if (bNoteChanges)
 					{
 						const FCommit Commit{Target.Pixels, Pixels.GetData(), Width, Height, Part.Y0, Part.Y1, ChangedBlocks.GetData(), ChangeWordsPerRow, State->BlockColours.GetData(),
@@ -519,11 +521,12 @@ void FSceneRenderer::ReleaseMemory()
 SIZE_T FSceneRenderer::GetBandBufferBytes() const
 {
 	SIZE_T Bytes = 0;
+	const FSceneMeshScratch& Meshes = State->ViewMeshes;
+	Bytes += (SIZE_T)Meshes.Vertices.Max() * sizeof(FVector) + (SIZE_T)Meshes.Triangles.Max() * sizeof(FSceneScreenTriangle);
 	for (int32 Band = 0; Band < FSceneRenderState::MaxBands; ++Band)
 	{
-		const FSceneMeshScratch& Meshes = State->BandMeshes[Band];
-		Bytes += (SIZE_T)Meshes.Vertices.Max() * sizeof(FVector) + (SIZE_T)Meshes.Triangles.Max() * sizeof(FSceneScreenTriangle) +
-				 (SIZE_T)(Meshes.GroupStart.Max() + Meshes.GroupTriangles.Max() + Meshes.GroupFill.Max()) * sizeof(int32);
+		const FSceneMeshGroups& Groups = State->BandMeshes[Band];
+		Bytes += (SIZE_T)(Groups.GroupStart.Max() + Groups.GroupTriangles.Max() + Groups.GroupFill.Max()) * sizeof(int32);
 		Bytes += (SIZE_T)State->BandDepth[Band].Max() * sizeof(float) + (SIZE_T)State->BandPixels[Band].Max() * sizeof(FColor) +
 				 (SIZE_T)State->BandBlockColours[Band].Max() * sizeof(uint32);
 	}
@@ -532,13 +535,13 @@ SIZE_T FSceneRenderer::GetBandBufferBytes() const
 
 void FSceneRenderer::ReleaseBandBuffers()
 {
-	for (FSceneMeshScratch& Meshes : State->BandMeshes)
+	State->ViewMeshes.Vertices.Empty();
+	State->ViewMeshes.Triangles.Empty();
+	for (FSceneMeshGroups& Groups : State->BandMeshes)
 	{
-		Meshes.Vertices.Empty();
-		Meshes.Triangles.Empty();
-		Meshes.GroupStart.Empty();
-		Meshes.GroupTriangles.Empty();
-		Meshes.GroupFill.Empty();
+		Groups.GroupStart.Empty();
+		Groups.GroupTriangles.Empty();
+		Groups.GroupFill.Empty();
 	}
 	for (TArray<float>& Depth : State->BandDepth)
 	{
