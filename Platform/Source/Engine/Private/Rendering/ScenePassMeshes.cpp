@@ -29,13 +29,6 @@ namespace
 		float Z;
 	};
 
-	uint32 Pack(const FColor& Colour)
-	{
-		uint32 Packed = 0;
-		std::memcpy(&Packed, &Colour, sizeof(Packed));
-		return Packed;
-	}
-
 	uint32 BlendPacked(uint32 Base, uint32 Fog, int32 Amount)
 	{
 		const uint32 Keep = (uint32)(256 - Amount);
@@ -585,7 +578,7 @@ void ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSet
 		return;
 	}
 	const FSceneLighting& Lighting = Scene.Lighting;
-	const uint32 FogPacked = Pack(Lighting.FogColor.ToFColor(true));
+	const uint32 FogPacked = ScenePasses::EncodeOpaque(Lighting.FogColor.R, Lighting.FogColor.G, Lighting.FogColor.B);
 	FSceneFogTable& Fog = Scratch.Fog;
 	if (Lighting.HasFog())
 	{
@@ -652,7 +645,7 @@ void ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSet
 			{
 				bHasLastLit = true;
 				LastLit = Lit;
-				LastLitPacked = Pack(Lit.ToFColor(true));
+				LastLitPacked = ScenePasses::EncodeOpaque(Lit.R, Lit.G, Lit.B);
 			}
 			FSceneTriangleShade Shade;
 			Shade.Colour = LastLitPacked;

@@ -29,18 +29,11 @@ namespace
 		return FMath::Sqrt(Height);
 	}
 
-	FColor SkyColourOf(const FSceneLighting& Lighting, float Alpha)
+	uint32 SkyColourOf(const FSceneLighting& Lighting, float Alpha)
 	{
 		const FLinearColor& H = Lighting.SkyHorizon;
 		const FLinearColor& Z = Lighting.SkyZenith;
-		return FLinearColor(H.R + (Z.R - H.R) * Alpha, H.G + (Z.G - H.G) * Alpha, H.B + (Z.B - H.B) * Alpha, 1.f).ToFColor(true);
-	}
-
-	uint32 Pack(const FColor& Colour)
-	{
-		uint32 Packed = 0;
-		std::memcpy(&Packed, &Colour, sizeof(Packed));
-		return Packed;
+		return ScenePasses::EncodeOpaque(H.R + (Z.R - H.R) * Alpha, H.G + (Z.G - H.G) * Alpha, H.B + (Z.B - H.B) * Alpha);
 	}
 
 #if defined(__x86_64__)
@@ -101,9 +94,9 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 	const bool bWide = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
 #endif
 	// Every row below the horizon is of its colour: encoded once, not twice a row.
-	const uint32 Horizon = bBlack ? 0xff000000u : Pack(SkyColourOf(Lighting, 0.f));
+	const uint32 Horizon = bBlack ? 0xff000000u : SkyColourOf(Lighting, 0.f);
 	const auto ColourAt = [&](float Alpha)
-	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : Pack(SkyColourOf(Lighting, Alpha))); };
+	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : SkyColourOf(Lighting, Alpha)); };
 	for (int32 Y = Y0; Y < Y1; ++Y)
 	{
 		float* Depth = Target.DepthRow(Y) + X0;

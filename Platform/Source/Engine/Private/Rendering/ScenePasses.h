@@ -220,6 +220,9 @@ namespace ScenePasses
 	// FSceneRenderer::SetWideKernels).
 	bool UseWideKernels();
 	uint64 MixFloat(uint64 Seed, float Value);
+	// What FLinearColor::ToFColor(true) makes of the colour, opaque, packed as the picture holds
+	// it (blue in the lowest byte): the same levels, looked up rather than raised to a power.
+	uint32 EncodeOpaque(float R, float G, float B);
 
 	// Stage 1: the visible meshes, the sun and the air of the world's levels.
 	void Gather(const UWorld* World, TArray<AActor*>& ActorScratch, FSceneSnapshot& Out);

@@ -204,6 +204,52 @@ namespace
 
 	std::atomic<bool> GWideKernels{true};
 
+	// For each level of an encoded channel, the least linear value that encodes to it or above.
+	// The encoding only grows with the value, so each is found by halving over the floats between
+	// 0 and 1 (whose bits are in the same order as they are) with the encoding itself, and a value
+	// is encoded by counting the levels it reaches: the sky's rows and the level's faces take a
+	// colour each, and a power a channel costs more than the rest of a short row.
+	struct FEncodedLevels
+	{
+		float Least[256];
+
+		FEncodedLevels()
+		{
+			const auto LevelOf = [](uint32 Bits)
+			{
+				float Value;
+				std::memcpy(&Value, &Bits, sizeof(Value));
+				return (int32)FLinearColor(Value, 0.f, 0.f, 1.f).ToFColor(true).R;
+			};
+			Least[0] = 0.f;
+			// The bits of a value below the level sought, and of one at or above it (1 is the top
+			// level).
+			uint32 Below = 0u;
+			for (int32 Level = 1; Level < 256; ++Level)
+			{
+				uint32 AtOrAbove = 0x3f800000u;
+				while (AtOrAbove - Below > 1u)
+				{
+					const uint32 Middle = Below + (AtOrAbove - Below) / 2u;
+					(LevelOf(Middle) >= Level ? AtOrAbove : Below) = Middle;
+				}
+				std::memcpy(&Least[Level], &AtOrAbove, sizeof(float));
+			}
+		}
+
+		uint32 Encode(float Value) const
+		{
+			// As the colour clamps it, no number to the top.
+			Value = FMath::Clamp(Value, 0.f, 1.f);
+			uint32 Level = 0;
+			for (uint32 Step = 128; Step > 0; Step >>= 1)
+			{
+				Level += Least[Level + Step] <= Value ? Step : 0u;
+			}
+			return Level;
+		}
+	};
+
 	// Columns [X0, X1) of the rows: the whole blocks together, then any cut by the view's edges.
 	void CommitChangedRows(const FCommit& C, int32 X0, int32 X1)
 	{
@@ -270,6 +316,12 @@ namespace
 		const float Pixels = Turn * 1.01f * (Focal + Reach * Reach / Focal) + NearestQ * (Focal * Sideways + Reach * Along);
 		return FMath::IsFinite(Pixels) ? Pixels : FLT_MAX;
 	}
+}
+
+uint32 ScenePasses::EncodeOpaque(float R, float G, float B)
+{
+	static const FEncodedLevels Levels;
+	return 0xff000000u | (Levels.Encode(R) << 16) | (Levels.Encode(G) << 8) | Levels.Encode(B);
 }
 
 void FSceneRenderer::SetWideKernels(bool bIn)
