@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -208,10 +209,19 @@ namespace
 	// The encoding only grows with the value, so each is found by halving over the floats between
 	// 0 and 1 (whose bits are in the same order as they are) with the encoding itself, and a value
 	// is encoded by counting the levels it reaches: the sky's rows and the level's faces take a
-	// colour each, and a power a channel costs more than the rest of a short row.
+	// colour each, and a power a channel costs more than the rest of a short row. The count starts
+	// from the level of the least value sharing the value's exponent and top mantissa bits, a range
+	// narrower than a level wherever levels are narrowest, so it mostly ends there or one further.
 	struct FEncodedLevels
 	{
-		float Least[256];
+		// Below this (2^-12) every value encodes to 0; above, a range a bucket.
+		static constexpr uint32 FirstBucketBits = 0x39800000u;
+		static constexpr int32 BucketShift = 16;
+		static constexpr int32 Buckets = (int32)((0x3f800000u - FirstBucketBits) >> BucketShift) + 1;
+
+		// One past the top level stands for no level, so a count never runs past it.
+		float Least[257];
+		uint8 BucketLevel[Buckets];
 
 		FEncodedLevels()
 		{
@@ -222,6 +232,7 @@ namespace
 				return (int32)FLinearColor(Value, 0.f, 0.f, 1.f).ToFColor(true).R;
 			};
 			Least[0] = 0.f;
+			Least[256] = std::numeric_limits<float>::infinity();
 			// The bits of a value below the level sought, and of one at or above it (1 is the top
 			// level).
 			uint32 Below = 0u;
@@ -235,16 +246,32 @@ namespace
 				}
 				std::memcpy(&Least[Level], &AtOrAbove, sizeof(float));
 			}
+			uint32 Level = 0;
+			for (int32 Bucket = 0; Bucket < Buckets; ++Bucket)
+			{
+				const uint32 Bits = FirstBucketBits + ((uint32)Bucket << BucketShift);
+				float Value;
+				std::memcpy(&Value, &Bits, sizeof(Value));
+				while (Least[Level + 1] <= Value)
+				{
+					++Level;
+				}
+				BucketLevel[Bucket] = (uint8)Level;
+			}
 		}
 
 		uint32 Encode(float Value) const
 		{
 			// As the colour clamps it, no number to the top.
 			Value = FMath::Clamp(Value, 0.f, 1.f);
-			uint32 Level = 0;
-			for (uint32 Step = 128; Step > 0; Step >>= 1)
+			uint32 Bits;
+			std::memcpy(&Bits, &Value, sizeof(Bits));
+			// Only a negative zero keeps its sign past the clamp.
+			Bits &= 0x7fffffffu;
+			uint32 Level = Bits < FirstBucketBits ? 0u : BucketLevel[(Bits - FirstBucketBits) >> BucketShift];
+			while (Least[Level + 1] <= Value)
 			{
-				Level += Least[Level + Step] <= Value ? Step : 0u;
+				++Level;
 			}
 			return Level;
 		}
