@@ -155,8 +155,9 @@ namespace
 
 	// The fog amounts of Count whole pieces of a span, the first Offset pixels into it: what
 	// FSceneFogTable::At gives for each piece's middle, the same arithmetic four pieces at a time.
+	// The depth at each piece's first pixel, which the middle's is worked out from, goes in Starts.
 	constexpr int32 MaxFogPieces = 64;
-	void FogOfPieces(const FSceneFogTable& Fog, float Q0, float DqDx, int32 Offset, int32 Count, int32* Out)
+	void FogOfPieces(const FSceneFogTable& Fog, float Q0, float DqDx, int32 Offset, int32 Count, int32* Out, float* Starts)
 	{
 		const float Half = DqDx * (float)(FogPieceLength - 1) * 0.5f;
 		int32 Piece = 0;
@@ -173,7 +174,9 @@ namespace
 		{
 			const int32 First = Offset + Piece * FogPieceLength;
 			const __m128 Along = _mm_cvtepi32_ps(_mm_set_epi32(First + 3 * FogPieceLength, First + 2 * FogPieceLength, First + FogPieceLength, First));
-			const __m128 Middle = _mm_add_ps(_mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along)), Halves);
+			const __m128 PieceStart = _mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along));
+			_mm_storeu_ps(Starts + Piece, PieceStart);
+			const __m128 Middle = _mm_add_ps(PieceStart, Halves);
 			// The larger of the two, the floor where the middle is not a number, as FMath::Max has it.
 			const __m128 Distance = _mm_div_ps(Ones, _mm_max_ps(Middle, Nearest));
 			_mm_store_si128(reinterpret_cast<__m128i*>(Entry), FSceneFogTable::EntriesOf(_mm_mul_ps(_mm_sub_ps(Distance, Start), Scale)));
@@ -185,7 +188,8 @@ namespace
 #endif
 		for (; Piece < Count; ++Piece)
 		{
-			Out[Piece] = Fog.At(Q0 + DqDx * (float)(Offset + Piece * FogPieceLength) + Half);
+			Starts[Piece] = Q0 + DqDx * (float)(Offset + Piece * FogPieceLength);
+			Out[Piece] = Fog.At(Starts[Piece] + Half);
 		}
 	}
 
@@ -296,6 +300,7 @@ namespace
 		int32 LastAmount = -1;
 		uint32 LastColour = 0;
 		int32 Amounts[MaxFogPieces];
+		float Starts[MaxFogPieces];
 		for (int32 X = XStart; X < XEnd;)
 		{
 			const int32 Whole = FMath::Min((XEnd - X) / FogPieceLength, MaxFogPieces);
@@ -307,11 +312,10 @@ namespace
 				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour, bWide);
 				break;
 			}
-			FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts);
+			FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts, Starts);
 #if defined(__x86_64__)
 			if (bWide)
 			{
-				float Starts[MaxFogPieces];
 				uint32 Colours[MaxFogPieces];
 				for (int32 Piece = 0; Piece < Whole; ++Piece)
 				{
@@ -321,7 +325,6 @@ namespace
 						LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
 					}
 					Colours[Piece] = LastColour;
-					Starts[Piece] = Q0 + DqDx * (float)(X + Piece * FogPieceLength - XStart);
 				}
 				const __m128 Along = _mm_mul_ps(_mm_set1_ps(DqDx), _mm_set_ps(3.f, 2.f, 1.f, 0.f));
 				FillPiecesWide(Pixels + X, Depth + X, Whole, Starts, Along, DqDx * 4.f, Colours);
