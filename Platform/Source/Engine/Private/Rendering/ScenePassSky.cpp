@@ -78,7 +78,16 @@ namespace
 #endif
 }
 
-void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target)
+FSceneSkyShade FSceneSkyShade::Make(const FSceneLighting& Lighting)
+{
+	FSceneSkyShade Sky;
+	Sky.bBlack = Lighting.IsSkyBlack();
+	// Every row below the horizon is of its colour: encoded once a picture, not twice a row.
+	Sky.Horizon = Sky.bBlack ? 0xff000000u : SkyColourOf(Lighting, 0.f);
+	return Sky;
+}
+
+void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& Sky, const FSceneViewSetup& View, FSceneTarget& Target)
 {
 	const int32 X0 = FMath::Clamp(View.X0, 0, Target.Width);
 	const int32 X1 = FMath::Clamp(View.X1, 0, Target.Width);
@@ -89,12 +98,11 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 	{
 		return;
 	}
-	const bool bBlack = Lighting.IsSkyBlack();
+	const bool bBlack = Sky.bBlack;
 #if defined(__x86_64__)
 	const bool bWide = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
 #endif
-	// Every row below the horizon is of its colour: encoded once, not twice a row.
-	const uint32 Horizon = bBlack ? 0xff000000u : SkyColourOf(Lighting, 0.f);
+	const uint32 Horizon = Sky.Horizon;
 	const auto ColourAt = [&](float Alpha)
 	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : SkyColourOf(Lighting, Alpha)); };
 	for (int32 Y = Y0; Y < Y1; ++Y)

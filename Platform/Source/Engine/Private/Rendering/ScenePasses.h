@@ -157,6 +157,17 @@ struct FSceneFogTable
 	float BuiltMaxOpacity = 0.f;
 };
 
+// What the sky's rows share through a picture: worked out once, as whether the sky is black
+// costs a power a channel of its two colours.
+struct FSceneSkyShade
+{
+	bool bBlack = false;
+	// The colour of every ray at or below the horizon.
+	uint32 Horizon = 0xff000000u;
+
+	static FSceneSkyShade Make(const FSceneLighting& Lighting);
+};
+
 struct FSceneTriangleShade
 {
 	uint32 Colour = 0;
@@ -227,7 +238,7 @@ namespace ScenePasses
 	// Stage 1: the visible meshes, the sun and the air of the world's levels.
 	void Gather(const UWorld* World, TArray<AActor*>& ActorScratch, FSceneSnapshot& Out);
 	// Stage 2: the view's rectangle filled with sky, its depth emptied.
-	void DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target);
+	void DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& Sky, const FSceneViewSetup& View, FSceneTarget& Target);
 	// Stage 3: the meshes over it, nearest in front: made ready once for the view (lit, cut at the
 	// near plane, projected), sorted for a band of its rows into runs of GroupRows rows (returns
 	// the triangles that reach the band), then filled into the rows of one run.

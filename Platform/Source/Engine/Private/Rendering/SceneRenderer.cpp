@@ -526,6 +526,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 		const int32 Bands = bParallel ? FMath::Clamp(Rows / MinBandRows, 1, FSceneRenderState::MaxBands) : 1;
 		FSceneMeshScratch& Meshes = State->ViewMeshes;
 		ScenePasses::PrepareMeshes(Scene, Setup, Width, Height, Meshes);
+		const FSceneSkyShade Sky = FSceneSkyShade::Make(Scene.Lighting);
 		ParallelFor(
 			Bands, [&](int32 Band)
 			{
@@ -557,7 +558,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					Part.Y1 = FMath::Min(Y + FSceneRenderState::DepthRows, BandY1);
 					Target.DepthY0 = Y;
 					Target.PixelsY0 = bNoteChanges ? Y : 0;
-					ScenePasses::DrawSky(Scene.Lighting, Part, Target);
+					ScenePasses::DrawSky(Scene.Lighting, Sky, Part, Target);
 					ScenePasses::DrawMeshes(Meshes, Groups, Part, Target);
 					if (bNoteChanges)
 					{
