@@ -121,6 +121,13 @@ static void BM_WorldPass_MenuLevel_DriftingNoted(benchmark::State& State)
 }
 BENCHMARK(BM_WorldPass_MenuLevel_DriftingNoted)->Unit(benchmark::kMillisecond);
 
+// As a windowed run draws the drifting menu camera: in bands, each picture noting its changes.
+static void BM_WorldPass_MenuLevel_DriftingNotedBanded(benchmark::State& State)
+{
+	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), true, true, true);
+}
+BENCHMARK(BM_WorldPass_MenuLevel_DriftingNotedBanded)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
 static void BM_WorldPass_MenuLevel_Banded(benchmark::State& State)
 {
 	MeasureWorldPass(State, TEXT("/Talmer/Examples/Maps/Talmer_MainMenu"), true);

@@ -29,13 +29,6 @@ namespace
 		float Z;
 	};
 
-	uint32 Pack(const FColor& Colour)
-	{
-		uint32 Packed = 0;
-		std::memcpy(&Packed, &Colour, sizeof(Packed));
-		return Packed;
-	}
-
 	uint32 BlendPacked(uint32 Base, uint32 Fog, int32 Amount)
 	{
 		const uint32 Keep = (uint32)(256 - Amount);
@@ -162,8 +155,9 @@ namespace
 
 	// The fog amounts of Count whole pieces of a span, the first Offset pixels into it: what
 	// FSceneFogTable::At gives for each piece's middle, the same arithmetic four pieces at a time.
+	// The depth at each piece's first pixel, which the middle's is worked out from, goes in Starts.
 	constexpr int32 MaxFogPieces = 64;
-	void FogOfPieces(const FSceneFogTable& Fog, float Q0, float DqDx, int32 Offset, int32 Count, int32* Out)
+	void FogOfPieces(const FSceneFogTable& Fog, float Q0, float DqDx, int32 Offset, int32 Count, int32* Out, float* Starts)
 	{
 		const float Half = DqDx * (float)(FogPieceLength - 1) * 0.5f;
 		int32 Piece = 0;
@@ -180,7 +174,9 @@ namespace
 		{
 			const int32 First = Offset + Piece * FogPieceLength;
 			const __m128 Along = _mm_cvtepi32_ps(_mm_set_epi32(First + 3 * FogPieceLength, First + 2 * FogPieceLength, First + FogPieceLength, First));
-			const __m128 Middle = _mm_add_ps(_mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along)), Halves);
+			const __m128 PieceStart = _mm_add_ps(Q0s, _mm_mul_ps(DqDxs, Along));
+			_mm_storeu_ps(Starts + Piece, PieceStart);
+			const __m128 Middle = _mm_add_ps(PieceStart, Halves);
 			// The larger of the two, the floor where the middle is not a number, as FMath::Max has it.
 			const __m128 Distance = _mm_div_ps(Ones, _mm_max_ps(Middle, Nearest));
 			_mm_store_si128(reinterpret_cast<__m128i*>(Entry), FSceneFogTable::EntriesOf(_mm_mul_ps(_mm_sub_ps(Distance, Start), Scale)));
@@ -192,7 +188,8 @@ namespace
 #endif
 		for (; Piece < Count; ++Piece)
 		{
-			Out[Piece] = Fog.At(Q0 + DqDx * (float)(Offset + Piece * FogPieceLength) + Half);
+			Starts[Piece] = Q0 + DqDx * (float)(Offset + Piece * FogPieceLength);
+			Out[Piece] = Fog.At(Starts[Piece] + Half);
 		}
 	}
 
@@ -303,6 +300,7 @@ namespace
 		int32 LastAmount = -1;
 		uint32 LastColour = 0;
 		int32 Amounts[MaxFogPieces];
+		float Starts[MaxFogPieces];
 		for (int32 X = XStart; X < XEnd;)
 		{
 			const int32 Whole = FMath::Min((XEnd - X) / FogPieceLength, MaxFogPieces);
@@ -314,11 +312,10 @@ namespace
 				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour, bWide);
 				break;
 			}
-			FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts);
+			FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts, Starts);
 #if defined(__x86_64__)
 			if (bWide)
 			{
-				float Starts[MaxFogPieces];
 				uint32 Colours[MaxFogPieces];
 				for (int32 Piece = 0; Piece < Whole; ++Piece)
 				{
@@ -328,7 +325,6 @@ namespace
 						LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
 					}
 					Colours[Piece] = LastColour;
-					Starts[Piece] = Q0 + DqDx * (float)(X + Piece * FogPieceLength - XStart);
 				}
 				const __m128 Along = _mm_mul_ps(_mm_set1_ps(DqDx), _mm_set_ps(3.f, 2.f, 1.f, 0.f));
 				FillPiecesWide(Pixels + X, Depth + X, Whole, Starts, Along, DqDx * 4.f, Colours);
@@ -500,14 +496,14 @@ namespace
 
 	// Cuts the triangle at the near plane (leaving up to four corners) and queues what is left to be
 	// filled.
-	int32 ClipAndQueue(const FCameraVertex& A, const FCameraVertex& B, const FCameraVertex& C, const FSceneTriangleShade& Shade, const FSceneViewSetup& View,
-					   TArray<FSceneScreenTriangle>& Queue)
+	void ClipAndQueue(const FCameraVertex& A, const FCameraVertex& B, const FCameraVertex& C, const FSceneTriangleShade& Shade, const FSceneViewSetup& View,
+					  TArray<FSceneScreenTriangle>& Queue)
 	{
 		const float Near = View.Near;
 		if (A.Z >= Near && B.Z >= Near && C.Z >= Near)
 		{
 			Queue.Add({Project(A, View), Project(B, View), Project(C, View), Shade});
-			return 1;
+			return;
 		}
 		const FCameraVertex In[3] = {A, B, C};
 		FCameraVertex Out[4];
@@ -530,14 +526,13 @@ namespace
 		}
 		if (NumOut < 3)
 		{
-			return 0;
+			return;
 		}
 		const FSceneScreenVertex S0 = Project(Out[0], View);
 		for (int32 I = 1; I + 1 < NumOut; ++I)
 		{
 			Queue.Add({S0, Project(Out[I], View), Project(Out[I + 1], View), Shade});
 		}
-		return 1;
 	}
 
 	bool IsSphereOutside(const FVector& Centre, float Radius, const FSceneViewSetup& View)
@@ -573,7 +568,7 @@ namespace
 	}
 }
 
-int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch, int32 GroupRows)
+void ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch)
 {
 	FSceneViewSetup Clamped = View;
 	Clamped.X0 = FMath::Clamp(View.X0, 0, Width);
@@ -581,22 +576,18 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 	Clamped.Y0 = FMath::Clamp(View.Y0, 0, Height);
 	Clamped.Y1 = FMath::Clamp(View.Y1, 0, Height);
 	Scratch.Triangles.Reset();
-	Scratch.GroupStart.Reset();
-	Scratch.GroupTriangles.Reset();
-	Scratch.GroupRows = 0;
 	if (Clamped.X1 <= Clamped.X0 || Clamped.Y1 <= Clamped.Y0)
 	{
-		return 0;
+		return;
 	}
 	const FSceneLighting& Lighting = Scene.Lighting;
-	const uint32 FogPacked = Pack(Lighting.FogColor.ToFColor(true));
+	const uint32 FogPacked = ScenePasses::EncodeOpaque(Lighting.FogColor.R, Lighting.FogColor.G, Lighting.FogColor.B);
 	FSceneFogTable& Fog = Scratch.Fog;
 	if (Lighting.HasFog())
 	{
 		Fog.Build(Lighting);
 	}
 	TArray<FVector>& VertexScratch = Scratch.Vertices;
-	int32 Drawn = 0;
 	bool bHasLastLit = false;
 	FLinearColor LastLit;
 	uint32 LastLitPacked = 0;
@@ -657,7 +648,7 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 			{
 				bHasLastLit = true;
 				LastLit = Lit;
-				LastLitPacked = Pack(Lit.ToFColor(true));
+				LastLitPacked = ScenePasses::EncodeOpaque(Lit.R, Lit.G, Lit.B);
 			}
 			FSceneTriangleShade Shade;
 			Shade.Colour = LastLitPacked;
@@ -678,7 +669,7 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 					Shade.bFogged = true;
 				}
 			}
-			Drawn += ClipAndQueue(CA, CB, CC, Shade, Clamped, Scratch.Triangles);
+			ClipAndQueue(CA, CB, CC, Shade, Clamped, Scratch.Triangles);
 		}
 	}
 	TArray<FSceneScreenTriangle>& Triangles = Scratch.Triangles;
@@ -692,49 +683,63 @@ int32 ScenePasses::PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSe
 		}
 	}
 	Triangles.SetNum(Kept, false);
-	if (GroupRows > 0)
+}
+
+int32 ScenePasses::GroupMeshes(const FSceneMeshScratch& Scratch, int32 Y0, int32 Y1, int32 GroupRows, FSceneMeshGroups& Groups)
+{
+	Groups.GroupStart.Reset();
+	Groups.GroupTriangles.Reset();
+	Groups.GroupY0 = Y0;
+	Groups.GroupY1 = Y1;
+	Groups.GroupRows = 0;
+	if (Y1 <= Y0 || GroupRows <= 0)
 	{
-		// Most triangles reach a few runs of rows: each run is handed only those, in the order
-		// they are drawn, so that whichever ties in depth are settled as drawing them all would.
-		const int32 NumGroups = (Clamped.Y1 - Clamped.Y0 + GroupRows - 1) / GroupRows;
-		Scratch.GroupY0 = Clamped.Y0;
-		Scratch.GroupRows = GroupRows;
-		Scratch.GroupStart.SetNumZeroed(NumGroups + 1, false);
-		auto GroupsOf = [&](const FSceneScreenTriangle& Triangle, int32& OutFirst, int32& OutEnd)
+		return 0;
+	}
+	// Most triangles reach a few runs of rows: each run is handed only those, in the order they
+	// are drawn, so that whichever ties in depth are settled as drawing them all would.
+	const TArray<FSceneScreenTriangle>& Triangles = Scratch.Triangles;
+	const int32 NumGroups = (Y1 - Y0 + GroupRows - 1) / GroupRows;
+	Groups.GroupRows = GroupRows;
+	Groups.GroupStart.SetNumZeroed(NumGroups + 1, false);
+	int32 Reaching = 0;
+	for (const FSceneScreenTriangle& Triangle : Triangles)
+	{
+		if (Triangle.FirstRow < Y1 && Triangle.EndRow > Y0)
 		{
-			OutFirst = (FMath::Max(Triangle.FirstRow, Clamped.Y0) - Clamped.Y0) / GroupRows;
-			OutEnd = (FMath::Min(Triangle.EndRow, Clamped.Y1) - Clamped.Y0 + GroupRows - 1) / GroupRows;
-		};
-		int32 First = 0;
-		int32 End = 0;
-		for (const FSceneScreenTriangle& Triangle : Triangles)
-		{
-			GroupsOf(Triangle, First, End);
+			++Reaching;
+			const int32 First = (FMath::Max(Triangle.FirstRow, Y0) - Y0) / GroupRows;
+			const int32 End = (FMath::Min(Triangle.EndRow, Y1) - Y0 + GroupRows - 1) / GroupRows;
 			for (int32 Group = First; Group < End; ++Group)
 			{
-				++Scratch.GroupStart[Group + 1];
-			}
-		}
-		for (int32 Group = 0; Group < NumGroups; ++Group)
-		{
-			Scratch.GroupStart[Group + 1] += Scratch.GroupStart[Group];
-		}
-		Scratch.GroupTriangles.SetNumUninitialized(Scratch.GroupStart[NumGroups], false);
-		TArray<int32>& Next = Scratch.GroupFill;
-		Next = Scratch.GroupStart;
-		for (int32 Index = 0; Index < Triangles.Num(); ++Index)
-		{
-			GroupsOf(Triangles[Index], First, End);
-			for (int32 Group = First; Group < End; ++Group)
-			{
-				Scratch.GroupTriangles[Next[Group]++] = Index;
+				++Groups.GroupStart[Group + 1];
 			}
 		}
 	}
-	return Drawn;
+	for (int32 Group = 0; Group < NumGroups; ++Group)
+	{
+		Groups.GroupStart[Group + 1] += Groups.GroupStart[Group];
+	}
+	Groups.GroupTriangles.SetNumUninitialized(Groups.GroupStart[NumGroups], false);
+	TArray<int32>& Next = Groups.GroupFill;
+	Next = Groups.GroupStart;
+	for (int32 Index = 0; Index < Triangles.Num(); ++Index)
+	{
+		const FSceneScreenTriangle& Triangle = Triangles[Index];
+		if (Triangle.FirstRow < Y1 && Triangle.EndRow > Y0)
+		{
+			const int32 First = (FMath::Max(Triangle.FirstRow, Y0) - Y0) / GroupRows;
+			const int32 End = (FMath::Min(Triangle.EndRow, Y1) - Y0 + GroupRows - 1) / GroupRows;
+			for (int32 Group = First; Group < End; ++Group)
+			{
+				Groups.GroupTriangles[Next[Group]++] = Index;
+			}
+		}
+	}
+	return Reaching;
 }
 
-void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewSetup& View, FSceneTarget& Target)
+void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneMeshGroups& Groups, const FSceneViewSetup& View, FSceneTarget& Target)
 {
 	FSceneViewSetup Clamped = View;
 	Clamped.X0 = FMath::Clamp(View.X0, 0, Target.Width);
@@ -750,13 +755,13 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewS
 #else
 	const bool bWideFills = false;
 #endif
-	// Rows within one run of the scratch's take that run's triangles; any others take them all.
-	const int32 Group = Scratch.GroupRows > 0 ? (Clamped.Y0 - Scratch.GroupY0) / Scratch.GroupRows : -1;
-	if (Group >= 0 && Group + 1 < Scratch.GroupStart.Num() && Clamped.Y0 >= Scratch.GroupY0 && Clamped.Y1 <= Scratch.GroupY0 + (Group + 1) * Scratch.GroupRows)
+	// Rows within one run of the groups' take that run's triangles; any others take them all.
+	const int32 Group = Groups.GroupRows > 0 && Clamped.Y0 >= Groups.GroupY0 ? (Clamped.Y0 - Groups.GroupY0) / Groups.GroupRows : -1;
+	if (Group >= 0 && Group + 1 < Groups.GroupStart.Num() && Clamped.Y1 <= FMath::Min(Groups.GroupY1, Groups.GroupY0 + (Group + 1) * Groups.GroupRows))
 	{
-		for (int32 Entry = Scratch.GroupStart[Group]; Entry < Scratch.GroupStart[Group + 1]; ++Entry)
+		for (int32 Entry = Groups.GroupStart[Group]; Entry < Groups.GroupStart[Group + 1]; ++Entry)
 		{
-			RasterTriangle(Scratch.Triangles[Scratch.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target, bWideFills);
+			RasterTriangle(Scratch.Triangles[Groups.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target, bWideFills);
 		}
 		return;
 	}

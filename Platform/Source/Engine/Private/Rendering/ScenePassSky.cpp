@@ -29,18 +29,11 @@ namespace
 		return FMath::Sqrt(Height);
 	}
 
-	FColor SkyColourOf(const FSceneLighting& Lighting, float Alpha)
+	uint32 SkyColourOf(const FSceneLighting& Lighting, float Alpha)
 	{
 		const FLinearColor& H = Lighting.SkyHorizon;
 		const FLinearColor& Z = Lighting.SkyZenith;
-		return FLinearColor(H.R + (Z.R - H.R) * Alpha, H.G + (Z.G - H.G) * Alpha, H.B + (Z.B - H.B) * Alpha, 1.f).ToFColor(true);
-	}
-
-	uint32 Pack(const FColor& Colour)
-	{
-		uint32 Packed = 0;
-		std::memcpy(&Packed, &Colour, sizeof(Packed));
-		return Packed;
+		return ScenePasses::EncodeOpaque(H.R + (Z.R - H.R) * Alpha, H.G + (Z.G - H.G) * Alpha, H.B + (Z.B - H.B) * Alpha);
 	}
 
 #if defined(__x86_64__)
@@ -85,7 +78,16 @@ namespace
 #endif
 }
 
-void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target)
+FSceneSkyShade FSceneSkyShade::Make(const FSceneLighting& Lighting)
+{
+	FSceneSkyShade Sky;
+	Sky.bBlack = Lighting.IsSkyBlack();
+	// Every row below the horizon is of its colour: encoded once a picture, not twice a row.
+	Sky.Horizon = Sky.bBlack ? 0xff000000u : SkyColourOf(Lighting, 0.f);
+	return Sky;
+}
+
+void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& Sky, const FSceneViewSetup& View, FSceneTarget& Target)
 {
 	const int32 X0 = FMath::Clamp(View.X0, 0, Target.Width);
 	const int32 X1 = FMath::Clamp(View.X1, 0, Target.Width);
@@ -96,14 +98,13 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup&
 	{
 		return;
 	}
-	const bool bBlack = Lighting.IsSkyBlack();
+	const bool bBlack = Sky.bBlack;
 #if defined(__x86_64__)
 	const bool bWide = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
 #endif
-	// Every row below the horizon is of its colour: encoded once, not twice a row.
-	const uint32 Horizon = bBlack ? 0xff000000u : Pack(SkyColourOf(Lighting, 0.f));
+	const uint32 Horizon = Sky.Horizon;
 	const auto ColourAt = [&](float Alpha)
-	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : Pack(SkyColourOf(Lighting, Alpha))); };
+	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : SkyColourOf(Lighting, Alpha)); };
 	for (int32 Y = Y0; Y < Y1; ++Y)
 	{
 		float* Depth = Target.DepthRow(Y) + X0;

@@ -157,6 +157,17 @@ struct FSceneFogTable
 	float BuiltMaxOpacity = 0.f;
 };
 
+// What the sky's rows share through a picture: worked out once, as whether the sky is black
+// costs a power a channel of its two colours.
+struct FSceneSkyShade
+{
+	bool bBlack = false;
+	// The colour of every ray at or below the horizon.
+	uint32 Horizon = 0xff000000u;
+
+	static FSceneSkyShade Make(const FSceneLighting& Lighting);
+};
+
 struct FSceneTriangleShade
 {
 	uint32 Colour = 0;
@@ -191,16 +202,22 @@ struct FSceneScreenTriangle
 	const FSceneScreenVertex& Corner(uint8 Index) const { return Index == 0 ? A : (Index == 1 ? B : C); }
 };
 
-// A band's meshes made ready once for all its rows: its triangles on the screen, each with its
-// colour, in the order they are drawn, and for each run of GroupRows rows from GroupY0 the
-// triangles that reach it, in that order (GroupStart holds where each run's list starts in
-// GroupTriangles, and one more entry for the end).
+// A view's meshes made ready once for all its rows: its triangles on the screen, each with its
+// colour, in the order they are drawn.
 struct FSceneMeshScratch
 {
 	TArray<FVector> Vertices;
 	TArray<FSceneScreenTriangle> Triangles;
 	FSceneFogTable Fog;
+};
+
+// Of a view's triangles, for each run of GroupRows rows from GroupY0 (to GroupY1), those that
+// reach it, in the order they are drawn (GroupStart holds where each run's list starts in
+// GroupTriangles, and one more entry for the end).
+struct FSceneMeshGroups
+{
 	int32 GroupY0 = 0;
+	int32 GroupY1 = 0;
 	int32 GroupRows = 0;
 	TArray<int32> GroupStart;
 	TArray<int32> GroupTriangles;
@@ -214,16 +231,20 @@ namespace ScenePasses
 	// FSceneRenderer::SetWideKernels).
 	bool UseWideKernels();
 	uint64 MixFloat(uint64 Seed, float Value);
+	// What FLinearColor::ToFColor(true) makes of the colour, opaque, packed as the picture holds
+	// it (blue in the lowest byte): the same levels, looked up rather than raised to a power.
+	uint32 EncodeOpaque(float R, float G, float B);
 
 	// Stage 1: the visible meshes, the sun and the air of the world's levels.
 	void Gather(const UWorld* World, TArray<AActor*>& ActorScratch, FSceneSnapshot& Out);
 	// Stage 2: the view's rectangle filled with sky, its depth emptied.
-	void DrawSky(const FSceneLighting& Lighting, const FSceneViewSetup& View, FSceneTarget& Target);
-	// Stage 3: the meshes over it, nearest in front: made ready for the view's rows (lit, cut at the
-	// near plane, projected, sorted into runs of GroupRows rows when that is above 0; returns the
-	// triangles that will reach the rasteriser), then filled into any of those rows.
-	int32 PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch, int32 GroupRows = 0);
-	void DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneViewSetup& View, FSceneTarget& Target);
+	void DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& Sky, const FSceneViewSetup& View, FSceneTarget& Target);
+	// Stage 3: the meshes over it, nearest in front: made ready once for the view (lit, cut at the
+	// near plane, projected), sorted for a band of its rows into runs of GroupRows rows (returns
+	// the triangles that reach the band), then filled into the rows of one run.
+	void PrepareMeshes(const FSceneSnapshot& Scene, const FSceneViewSetup& View, int32 Width, int32 Height, FSceneMeshScratch& Scratch);
+	int32 GroupMeshes(const FSceneMeshScratch& Scratch, int32 Y0, int32 Y1, int32 GroupRows, FSceneMeshGroups& Groups);
+	void DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneMeshGroups& Groups, const FSceneViewSetup& View, FSceneTarget& Target);
 }
 
 // What the renderer keeps between pictures.
@@ -238,7 +259,10 @@ struct FSceneRenderState
 
 	FSceneSnapshot Scene;
 	TArray<AActor*> Actors;
-	FSceneMeshScratch BandMeshes[MaxBands];
+	// The meshes of the view being drawn are made ready once for all its bands: each band would
+	// otherwise light, project and set up every triangle of the view again.
+	FSceneMeshScratch ViewMeshes;
+	FSceneMeshGroups BandMeshes[MaxBands];
 	TArray<float> BandDepth[MaxBands];
 	// Where a band draws its rows, when the picture notes what it changed: the rows go into the
 	// picture only where they differ from it.

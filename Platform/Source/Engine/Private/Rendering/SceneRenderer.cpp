@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -204,6 +205,78 @@ namespace
 
 	std::atomic<bool> GWideKernels{true};
 
+	// For each level of an encoded channel, the least linear value that encodes to it or above.
+	// The encoding only grows with the value, so each is found by halving over the floats between
+	// 0 and 1 (whose bits are in the same order as they are) with the encoding itself, and a value
+	// is encoded by counting the levels it reaches: the sky's rows and the level's faces take a
+	// colour each, and a power a channel costs more than the rest of a short row. The count starts
+	// from the level of the least value sharing the value's exponent and top mantissa bits, a range
+	// narrower than a level wherever levels are narrowest, so it mostly ends there or one further.
+	struct FEncodedLevels
+	{
+		// Below this (2^-12) every value encodes to 0; above, a range a bucket.
+		static constexpr uint32 FirstBucketBits = 0x39800000u;
+		static constexpr int32 BucketShift = 16;
+		static constexpr int32 Buckets = (int32)((0x3f800000u - FirstBucketBits) >> BucketShift) + 1;
+
+		// One past the top level stands for no level, so a count never runs past it.
+		float Least[257];
+		uint8 BucketLevel[Buckets];
+
+		FEncodedLevels()
+		{
+			const auto LevelOf = [](uint32 Bits)
+			{
+				float Value;
+				std::memcpy(&Value, &Bits, sizeof(Value));
+				return (int32)FLinearColor(Value, 0.f, 0.f, 1.f).ToFColor(true).R;
+			};
+			Least[0] = 0.f;
+			Least[256] = std::numeric_limits<float>::infinity();
+			// The bits of a value below the level sought, and of one at or above it (1 is the top
+			// level).
+			uint32 Below = 0u;
+			for (int32 Level = 1; Level < 256; ++Level)
+			{
+				uint32 AtOrAbove = 0x3f800000u;
+				while (AtOrAbove - Below > 1u)
+				{
+					const uint32 Middle = Below + (AtOrAbove - Below) / 2u;
+					(LevelOf(Middle) >= Level ? AtOrAbove : Below) = Middle;
+				}
+				std::memcpy(&Least[Level], &AtOrAbove, sizeof(float));
+			}
+			uint32 Level = 0;
+			for (int32 Bucket = 0; Bucket < Buckets; ++Bucket)
+			{
+				const uint32 Bits = FirstBucketBits + ((uint32)Bucket << BucketShift);
+				float Value;
+				std::memcpy(&Value, &Bits, sizeof(Value));
+				while (Least[Level + 1] <= Value)
+				{
+					++Level;
+				}
+				BucketLevel[Bucket] = (uint8)Level;
+			}
+		}
+
+		uint32 Encode(float Value) const
+		{
+			// As the colour clamps it, no number to the top.
+			Value = FMath::Clamp(Value, 0.f, 1.f);
+			uint32 Bits;
+			std::memcpy(&Bits, &Value, sizeof(Bits));
+			// Only a negative zero keeps its sign past the clamp.
+			Bits &= 0x7fffffffu;
+			uint32 Level = Bits < FirstBucketBits ? 0u : BucketLevel[(Bits - FirstBucketBits) >> BucketShift];
+			while (Least[Level + 1] <= Value)
+			{
+				++Level;
+			}
+			return Level;
+		}
+	};
+
 	// Columns [X0, X1) of the rows: the whole blocks together, then any cut by the view's edges.
 	void CommitChangedRows(const FCommit& C, int32 X0, int32 X1)
 	{
@@ -270,6 +343,12 @@ namespace
 		const float Pixels = Turn * 1.01f * (Focal + Reach * Reach / Focal) + NearestQ * (Focal * Sideways + Reach * Along);
 		return FMath::IsFinite(Pixels) ? Pixels : FLT_MAX;
 	}
+}
+
+uint32 ScenePasses::EncodeOpaque(float R, float G, float B)
+{
+	static const FEncodedLevels Levels;
+	return 0xff000000u | (Levels.Encode(R) << 16) | (Levels.Encode(G) << 8) | Levels.Encode(B);
 }
 
 void FSceneRenderer::SetWideKernels(bool bIn)
@@ -445,6 +524,9 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 		// Bands of rows share nothing but what they read, and each gives the same pixels however
 		// many threads draw them; a band below some rows costs more in setting up than it saves.
 		const int32 Bands = bParallel ? FMath::Clamp(Rows / MinBandRows, 1, FSceneRenderState::MaxBands) : 1;
+		FSceneMeshScratch& Meshes = State->ViewMeshes;
+		ScenePasses::PrepareMeshes(Scene, Setup, Width, Height, Meshes);
+		const FSceneSkyShade Sky = FSceneSkyShade::Make(Scene.Lighting);
 		ParallelFor(
 			Bands, [&](int32 Band)
 			{
@@ -468,16 +550,16 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 				FSceneViewSetup Part = Setup;
 				Part.Y0 = BandY0;
 				Part.Y1 = BandY1;
-				FSceneMeshScratch& Meshes = State->BandMeshes[Band];
-				State->BandTriangles[Band] = ScenePasses::PrepareMeshes(Scene, Part, Width, Height, Meshes, FSceneRenderState::DepthRows);
+				FSceneMeshGroups& Groups = State->BandMeshes[Band];
+				State->BandTriangles[Band] = ScenePasses::GroupMeshes(Meshes, BandY0, BandY1, FSceneRenderState::DepthRows, Groups);
 				for (int32 Y = BandY0; Y < BandY1; Y += FSceneRenderState::DepthRows)
 				{
 					Part.Y0 = Y;
 					Part.Y1 = FMath::Min(Y + FSceneRenderState::DepthRows, BandY1);
 					Target.DepthY0 = Y;
 					Target.PixelsY0 = bNoteChanges ? Y : 0;
-					ScenePasses::DrawSky(Scene.Lighting, Part, Target);
-					ScenePasses::DrawMeshes(Meshes, Part, Target);
+					ScenePasses::DrawSky(Scene.Lighting, Sky, Part, Target);
+					ScenePasses::DrawMeshes(Meshes, Groups, Part, Target);
 					if (bNoteChanges)
 					{
 						const FCommit Commit{Target.Pixels, Pixels.GetData(), Width, Height, Part.Y0, Part.Y1, ChangedBlocks.GetData(), ChangeWordsPerRow, State->BlockColours.GetData(),
@@ -519,11 +601,12 @@ void FSceneRenderer::ReleaseMemory()
 SIZE_T FSceneRenderer::GetBandBufferBytes() const
 {
 	SIZE_T Bytes = 0;
+	const FSceneMeshScratch& Meshes = State->ViewMeshes;
+	Bytes += (SIZE_T)Meshes.Vertices.Max() * sizeof(FVector) + (SIZE_T)Meshes.Triangles.Max() * sizeof(FSceneScreenTriangle);
 	for (int32 Band = 0; Band < FSceneRenderState::MaxBands; ++Band)
 	{
-		const FSceneMeshScratch& Meshes = State->BandMeshes[Band];
-		Bytes += (SIZE_T)Meshes.Vertices.Max() * sizeof(FVector) + (SIZE_T)Meshes.Triangles.Max() * sizeof(FSceneScreenTriangle) +
-				 (SIZE_T)(Meshes.GroupStart.Max() + Meshes.GroupTriangles.Max() + Meshes.GroupFill.Max()) * sizeof(int32);
+		const FSceneMeshGroups& Groups = State->BandMeshes[Band];
+		Bytes += (SIZE_T)(Groups.GroupStart.Max() + Groups.GroupTriangles.Max() + Groups.GroupFill.Max()) * sizeof(int32);
 		Bytes += (SIZE_T)State->BandDepth[Band].Max() * sizeof(float) + (SIZE_T)State->BandPixels[Band].Max() * sizeof(FColor) +
 				 (SIZE_T)State->BandBlockColours[Band].Max() * sizeof(uint32);
 	}
@@ -532,13 +615,13 @@ SIZE_T FSceneRenderer::GetBandBufferBytes() const
 
 void FSceneRenderer::ReleaseBandBuffers()
 {
-	for (FSceneMeshScratch& Meshes : State->BandMeshes)
+	State->ViewMeshes.Vertices.Empty();
+	State->ViewMeshes.Triangles.Empty();
+	for (FSceneMeshGroups& Groups : State->BandMeshes)
 	{
-		Meshes.Vertices.Empty();
-		Meshes.Triangles.Empty();
-		Meshes.GroupStart.Empty();
-		Meshes.GroupTriangles.Empty();
-		Meshes.GroupFill.Empty();
+		Groups.GroupStart.Empty();
+		Groups.GroupTriangles.Empty();
+		Groups.GroupFill.Empty();
 	}
 	for (TArray<float>& Depth : State->BandDepth)
 	{
