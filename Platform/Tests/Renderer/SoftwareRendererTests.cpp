@@ -1314,6 +1314,57 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 	}
 }
 
+// What a renderer worked out of a texture's texels one frame (whether a big picture is opaque,
+// and so hides what lies under it) holds the next only while the texels are the same: a picture
+// made translucent in places, and opaque again, shows what is under it just as a fresh renderer
+// draws it, whole or stretched.
+TEST_F(FRenderFixture, APictureOpaqueOneFrameAndNotTheNextShowsWhatIsUnderIt)
+{
+	const FSlateColorBrush White(FLinearColor::White);
+	TArray<FColor> Texels;
+	for (int32 I = 0; I < 80 * 80; ++I)
+	{
+		Texels.Add(FColor((uint8)(I * 3), (uint8)(I / 80 * 3), (uint8)(I % 80 * 3), 255));
+	}
+	const TSharedPtr<FSlateTextureData> Texture = MakeShared<FSlateTextureData>(80, 80, Texels);
+	const FSlateImageBrush Picture(Texture, FVector2D(80.f, 80.f));
+	struct FCase
+	{
+		const char* What;
+		float Size;
+	};
+	const FCase Cases[] = {{"whole", 80.f}, {"stretched", 200.f}};
+	for (const FCase& Case : Cases)
+	{
+		auto Draw = [&](FSlateSoftwareRenderer& With)
+		{
+			List.ResetElementList();
+			FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 300.f, 300.f), &White, ESlateDrawEffect::None, FLinearColor::Green);
+			FSlateDrawElement::MakeBox(List, 1, Box(20.f, 30.f, Case.Size, Case.Size), &Picture);
+			Frame.Resize(320, 320);
+			Frame.Clear(Backdrop);
+			With.DrawWindow(List, Frame);
+			return Frame.GetPixels();
+		};
+		FSlateSoftwareRenderer Kept;
+		const uint8 Alphas[] = {255, 255, 40, 40, 255, 0, 255};
+		for (int32 Step = 0; Step < (int32)UE_ARRAY_COUNT(Alphas); ++Step)
+		{
+			if (Texture->GetPixels()[3 * 80 + 5].A != Alphas[Step])
+			{
+				TArray<FColor>& Edited = Texture->EditPixels();
+				for (int32 I = 0; I < 80 * 80; I += 7)
+				{
+					Edited[I].A = Alphas[Step];
+				}
+			}
+			FSlateSoftwareRenderer Fresh;
+			const TArray<FColor> Expected = Draw(Fresh);
+			EXPECT_TRUE(Draw(Kept) == Expected) << Case.What << ", step " << Step;
+		}
+	}
+}
+
 // A glow fading in with its screen changes every frame: its samples would be written and read
 // back once only, so none are kept until it holds still; then they are, and a later fade keeps
 // their storage for the next still frame rather than giving it back.
