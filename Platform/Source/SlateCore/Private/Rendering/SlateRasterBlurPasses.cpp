@@ -773,18 +773,23 @@ namespace
 		// Pixel 2(K + J) takes column K + J - 1 beside its own, pixel 2(K + J) + 1 column K + J + 1.
 		const __m512i Linear[2] = {UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(Own.High, Before.High, 7), _mm512_alignr_epi64(Own.Low, Before.Low, 7)),
 								   UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(After.High, Own.High, 1), _mm512_alignr_epi64(After.Low, Own.Low, 1))};
-		__m512i Buckets[2];
+		const __m512i Colours = SrgbBytes(Tables, _mm512_srli_epi16(Linear[0], 4), _mm512_srli_epi16(Linear[1], 4));
+		constexpr __mmask64 AlphaBytes = 0x8888888888888888ull;
+		// A blur of an opaque picture is opaque: its alpha encodes to 255 from 65407 up.
+		const __m512i Opaque = _mm512_set1_epi16((short)65407);
+		if ((_mm512_mask_cmplt_epu16_mask((__mmask32)0x88888888u, Linear[0], Opaque) | _mm512_mask_cmplt_epu16_mask((__mmask32)0x88888888u, Linear[1], Opaque)) == 0)
+		{
+			return _mm512_permutexvar_epi8(ToFrame, _mm512_mask_mov_epi8(Colours, AlphaBytes, _mm512_set1_epi8((char)0xff)));
+		}
 		__m512i Alphas[2];
 		for (int32 Half = 0; Half < 2; ++Half)
 		{
-			Buckets[Half] = _mm512_srli_epi16(Linear[Half], 4);
 			// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
 			// where the result is 255 either way.
 			const __m512i Raised = _mm512_adds_epu16(Linear[Half], _mm512_set1_epi16(128));
 			Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
 		}
-		const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
-		return _mm512_permutexvar_epi8(ToFrame, Bytes);
+		return _mm512_permutexvar_epi8(ToFrame, _mm512_mask_mov_epi8(Colours, AlphaBytes, _mm512_packus_epi16(Alphas[0], Alphas[1])));
 	}
 
 	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 8, encoded through
@@ -1034,7 +1039,8 @@ namespace
 		{
 			Pixels(0, 1);
 			K = HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
-			K = HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
+			// The byte kernel mostly leaves nothing: the search's tables are not worth loading then.
+			K = K < BW && HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
 			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif
