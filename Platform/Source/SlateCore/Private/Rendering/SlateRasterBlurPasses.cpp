@@ -722,12 +722,12 @@ namespace
 
 	// A pixel's linear value from its columns' sums, each three parts of its own column and one of
 	// its neighbour's: (256 High + Low + 8) >> 4 without leaving 16 bits, as 256 High is a multiple
-	// of 16.
-	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i UpsampleLinear(const __m512i& CentreHigh, const __m512i& CentreLow, const __m512i& SideHigh,
+	// of 16. RoundedCentreLow holds the 8 already: both pixels of a column share it.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i UpsampleLinear(const __m512i& CentreHigh, const __m512i& RoundedCentreLow, const __m512i& SideHigh,
 																								   const __m512i& SideLow)
 	{
 		const __m512i High = _mm512_add_epi16(CentreHigh, SideHigh);
-		const __m512i Low = _mm512_add_epi16(_mm512_add_epi16(CentreLow, SideLow), _mm512_set1_epi16(8));
+		const __m512i Low = _mm512_add_epi16(RoundedCentreLow, SideLow);
 		return _mm512_add_epi16(_mm512_slli_epi16(High, 4), _mm512_srli_epi16(Low, 4));
 	}
 
@@ -769,7 +769,7 @@ namespace
 																									const FUpsampleColumns& Own, const FUpsampleColumns& After)
 	{
 		const __m512i CentreHigh = _mm512_add_epi16(Own.High, _mm512_slli_epi16(Own.High, 1));
-		const __m512i CentreLow = _mm512_add_epi16(Own.Low, _mm512_slli_epi16(Own.Low, 1));
+		const __m512i CentreLow = _mm512_add_epi16(_mm512_add_epi16(Own.Low, _mm512_slli_epi16(Own.Low, 1)), _mm512_set1_epi16(8));
 		// Pixel 2(K + J) takes column K + J - 1 beside its own, pixel 2(K + J) + 1 column K + J + 1.
 		const __m512i Linear[2] = {UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(Own.High, Before.High, 7), _mm512_alignr_epi64(Own.Low, Before.Low, 7)),
 								   UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(After.High, Own.High, 1), _mm512_alignr_epi64(After.Low, Own.Low, 1))};
