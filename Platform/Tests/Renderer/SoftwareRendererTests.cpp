@@ -1314,6 +1314,57 @@ TEST_F(FRenderFixture, KeptPicturesAreRedrawnWhenTheyOrWhatIsUnderThemChange)
 	}
 }
 
+// What a renderer worked out of a texture's texels one frame (whether a big picture is opaque,
+// and so hides what lies under it) holds the next only while the texels are the same: a picture
+// made translucent in places, and opaque again, shows what is under it just as a fresh renderer
+// draws it, whole or stretched.
+TEST_F(FRenderFixture, APictureOpaqueOneFrameAndNotTheNextShowsWhatIsUnderIt)
+{
+	const FSlateColorBrush White(FLinearColor::White);
+	TArray<FColor> Texels;
+	for (int32 I = 0; I < 80 * 80; ++I)
+	{
+		Texels.Add(FColor((uint8)(I * 3), (uint8)(I / 80 * 3), (uint8)(I % 80 * 3), 255));
+	}
+	const TSharedPtr<FSlateTextureData> Texture = MakeShared<FSlateTextureData>(80, 80, Texels);
+	const FSlateImageBrush Picture(Texture, FVector2D(80.f, 80.f));
+	struct FCase
+	{
+		const char* What;
+		float Size;
+	};
+	const FCase Cases[] = {{"whole", 80.f}, {"stretched", 200.f}};
+	for (const FCase& Case : Cases)
+	{
+		auto Draw = [&](FSlateSoftwareRenderer& With)
+		{
+			List.ResetElementList();
+			FSlateDrawElement::MakeBox(List, 0, Box(0.f, 0.f, 300.f, 300.f), &White, ESlateDrawEffect::None, FLinearColor::Green);
+			FSlateDrawElement::MakeBox(List, 1, Box(20.f, 30.f, Case.Size, Case.Size), &Picture);
+			Frame.Resize(320, 320);
+			Frame.Clear(Backdrop);
+			With.DrawWindow(List, Frame);
+			return Frame.GetPixels();
+		};
+		FSlateSoftwareRenderer Kept;
+		const uint8 Alphas[] = {255, 255, 40, 40, 255, 0, 255};
+		for (int32 Step = 0; Step < (int32)UE_ARRAY_COUNT(Alphas); ++Step)
+		{
+			if (Texture->GetPixels()[3 * 80 + 5].A != Alphas[Step])
+			{
+				TArray<FColor>& Edited = Texture->EditPixels();
+				for (int32 I = 0; I < 80 * 80; I += 7)
+				{
+					Edited[I].A = Alphas[Step];
+				}
+			}
+			FSlateSoftwareRenderer Fresh;
+			const TArray<FColor> Expected = Draw(Fresh);
+			EXPECT_TRUE(Draw(Kept) == Expected) << Case.What << ", step " << Step;
+		}
+	}
+}
+
 // A glow fading in with its screen changes every frame: its samples would be written and read
 // back once only, so none are kept until it holds still; then they are, and a later fade keeps
 // their storage for the next still frame rather than giving it back.
@@ -1587,13 +1638,17 @@ TEST_F(FRenderFixture, ABlurOverOneColourIsThatColourUnlessAnyPixelDiffers)
 // with no two neighbours alike (alpha included), at odd and even sizes and offsets whose rows end
 // inside a group the wide loops take at once, at strengths whose windows reach past a short region
 // or are too wide to be passed a few rows apart, kept and made for a frame only; and over ramps
-// that run through every level from black to white, so that every step of the encode is met.
+// that run through every level from black to white, so that every step of the encode is met,
+// opaque in part so that the alpha of an opaque blur and of one just short of it are met too.
 TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 {
 	struct FCase
 	{
 		float X, Y, W, H, Strength;
 		bool bRamps = false;
+		// The ramps' rows opaque down to the middle, fading below: a blur opaque in its upper part,
+		// its alpha crossing the last level into translucent ones further down.
+		bool bOpaqueTop = false;
 	};
 	const FCase Cases[] = {
 		{3.f, 5.f, 203.f, 117.f, 6.f},
@@ -1609,6 +1664,8 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{2.f, 4.f, 236.f, 9.f, 12.f},
 		{0.f, 0.f, 240.f, 140.f, 40.f},
 		{0.f, 0.f, 240.f, 140.f, 150.f},
+		{0.f, 0.f, 240.f, 140.f, 6.f, true, true},
+		{3.f, 1.f, 229.f, 131.f, 12.f, true, true},
 	};
 	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)
 	{
@@ -1624,7 +1681,8 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 			const uint32 Hash = (uint32)I * 2654435761u;
 			// Each row a ramp up and down across its width, rows apart by a level or two.
 			const uint8 Ramp = (uint8)FMath::Min(255, (I % 240 < 128 ? I % 240 * 2 : (239 - I % 240) * 2 + 17) + I / 240 % 3);
-			Picture[I] = Case.bRamps ? FColor(Ramp, (uint8)(255 - Ramp), (uint8)(Ramp / 2 + 64), (uint8)(255 - I / 240)) : FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
+			const uint8 Alpha = Case.bOpaqueTop && I / 240 < 70 ? 255 : (uint8)(255 - I / 240 + (Case.bOpaqueTop ? 70 : 0));
+			Picture[I] = Case.bRamps ? FColor(Ramp, (uint8)(255 - Ramp), (uint8)(Ramp / 2 + 64), Alpha) : FColor((uint8)(Hash >> 24), (uint8)(Hash >> 16), (uint8)(Hash >> 8), (uint8)(Hash >> 3));
 		}
 		Renderer.DrawWindow(List, Frame);
 		TArray<FColor> Pixels = Frame.GetPixels();

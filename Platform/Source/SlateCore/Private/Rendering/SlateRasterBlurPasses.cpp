@@ -722,12 +722,12 @@ namespace
 
 	// A pixel's linear value from its columns' sums, each three parts of its own column and one of
 	// its neighbour's: (256 High + Low + 8) >> 4 without leaving 16 bits, as 256 High is a multiple
-	// of 16.
-	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i UpsampleLinear(const __m512i& CentreHigh, const __m512i& CentreLow, const __m512i& SideHigh,
+	// of 16. RoundedCentreLow holds the 8 already: both pixels of a column share it.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i UpsampleLinear(const __m512i& CentreHigh, const __m512i& RoundedCentreLow, const __m512i& SideHigh,
 																								   const __m512i& SideLow)
 	{
 		const __m512i High = _mm512_add_epi16(CentreHigh, SideHigh);
-		const __m512i Low = _mm512_add_epi16(_mm512_add_epi16(CentreLow, SideLow), _mm512_set1_epi16(8));
+		const __m512i Low = _mm512_add_epi16(RoundedCentreLow, SideLow);
 		return _mm512_add_epi16(_mm512_slli_epi16(High, 4), _mm512_srli_epi16(Low, 4));
 	}
 
@@ -769,22 +769,27 @@ namespace
 																									const FUpsampleColumns& Own, const FUpsampleColumns& After)
 	{
 		const __m512i CentreHigh = _mm512_add_epi16(Own.High, _mm512_slli_epi16(Own.High, 1));
-		const __m512i CentreLow = _mm512_add_epi16(Own.Low, _mm512_slli_epi16(Own.Low, 1));
+		const __m512i CentreLow = _mm512_add_epi16(_mm512_add_epi16(Own.Low, _mm512_slli_epi16(Own.Low, 1)), _mm512_set1_epi16(8));
 		// Pixel 2(K + J) takes column K + J - 1 beside its own, pixel 2(K + J) + 1 column K + J + 1.
 		const __m512i Linear[2] = {UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(Own.High, Before.High, 7), _mm512_alignr_epi64(Own.Low, Before.Low, 7)),
 								   UpsampleLinear(CentreHigh, CentreLow, _mm512_alignr_epi64(After.High, Own.High, 1), _mm512_alignr_epi64(After.Low, Own.Low, 1))};
-		__m512i Buckets[2];
+		const __m512i Colours = SrgbBytes(Tables, _mm512_srli_epi16(Linear[0], 4), _mm512_srli_epi16(Linear[1], 4));
+		constexpr __mmask64 AlphaBytes = 0x8888888888888888ull;
+		// A blur of an opaque picture is opaque: its alpha encodes to 255 from 65407 up.
+		const __m512i Opaque = _mm512_set1_epi16((short)65407);
+		if ((_mm512_mask_cmplt_epu16_mask((__mmask32)0x88888888u, Linear[0], Opaque) | _mm512_mask_cmplt_epu16_mask((__mmask32)0x88888888u, Linear[1], Opaque)) == 0)
+		{
+			return _mm512_permutexvar_epi8(ToFrame, _mm512_mask_mov_epi8(Colours, AlphaBytes, _mm512_set1_epi8((char)0xff)));
+		}
 		__m512i Alphas[2];
 		for (int32 Half = 0; Half < 2; ++Half)
 		{
-			Buckets[Half] = _mm512_srli_epi16(Linear[Half], 4);
 			// The encode's alpha, Linear / 257 rounded, in 16-bit lanes: the sum saturates only
 			// where the result is 255 either way.
 			const __m512i Raised = _mm512_adds_epu16(Linear[Half], _mm512_set1_epi16(128));
 			Alphas[Half] = _mm512_srli_epi16(_mm512_sub_epi16(Raised, _mm512_srli_epi16(Raised, 8)), 8);
 		}
-		const __m512i Bytes = _mm512_mask_mov_epi8(SrgbBytes(Tables, Buckets[0], Buckets[1]), (__mmask64)0x8888888888888888ull, _mm512_packus_epi16(Alphas[0], Alphas[1]));
-		return _mm512_permutexvar_epi8(ToFrame, Bytes);
+		return _mm512_permutexvar_epi8(ToFrame, _mm512_mask_mov_epi8(Colours, AlphaBytes, _mm512_packus_epi16(Alphas[0], Alphas[1])));
 	}
 
 	// UpsampleRow for pixels 2K to 2K + 15 at a time, from columns K - 1 to K + 8, encoded through
@@ -885,17 +890,27 @@ namespace
 		return X;
 	}
 
-	// Sixteen pixels' bytes in linear light, each a 16-bit lane in the frame's order, looked up 64 at
-	// once from the decode table's low and high bytes (alpha widened, not looked up). Pixels 0, 1,
-	// 4, 5, 8, 9, 12 and 13 come back in OutEven, the others in OutOdd, two to a 128-bit lane.
-	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void DecodeSixteenBytes(const __m512i Low[4], const __m512i High[4], const FColor* Pixels, __m512i& OutEven,
-																									__m512i& OutOdd)
+	// Sixteen pixels' bytes in linear light looked up 64 at once from the decode table's low and high
+	// bytes: the low bytes in OutLows, the high ones in OutHighs, each where its pixel's byte lies
+	// (alpha widened, not looked up: its byte in both).
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void DecodeSixteenByteHalves(const __m512i Low[4], const __m512i High[4], const FColor* Pixels, __m512i& OutLows,
+																										 __m512i& OutHighs)
 	{
 		const __m512i Bytes = _mm512_loadu_si512(Pixels);
 		const __mmask64 Upper = _mm512_movepi8_mask(Bytes);
 		constexpr __mmask64 Alpha = 0x8888888888888888ull;
-		const __m512i Lows = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(Low[0], Bytes, Low[1]), _mm512_permutex2var_epi8(Low[2], Bytes, Low[3])), Alpha, Bytes);
-		const __m512i Highs = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(High[0], Bytes, High[1]), _mm512_permutex2var_epi8(High[2], Bytes, High[3])), Alpha, Bytes);
+		OutLows = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(Low[0], Bytes, Low[1]), _mm512_permutex2var_epi8(Low[2], Bytes, Low[3])), Alpha, Bytes);
+		OutHighs = _mm512_mask_mov_epi8(_mm512_mask_blend_epi8(Upper, _mm512_permutex2var_epi8(High[0], Bytes, High[1]), _mm512_permutex2var_epi8(High[2], Bytes, High[3])), Alpha, Bytes);
+	}
+
+	// Sixteen pixels' bytes in linear light, each a 16-bit lane in the frame's order. Pixels 0, 1, 4,
+	// 5, 8, 9, 12 and 13 come back in OutEven, the others in OutOdd, two to a 128-bit lane.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE void DecodeSixteenBytes(const __m512i Low[4], const __m512i High[4], const FColor* Pixels, __m512i& OutEven,
+																									__m512i& OutOdd)
+	{
+		__m512i Lows;
+		__m512i Highs;
+		DecodeSixteenByteHalves(Low, High, Pixels, Lows, Highs);
 		OutEven = _mm512_unpacklo_epi8(Lows, Highs);
 		OutOdd = _mm512_unpackhi_epi8(Lows, Highs);
 	}
@@ -911,28 +926,38 @@ namespace
 		}
 	}
 
+	// Of sixteen pixels' decoded low (or high) bytes, each two side by side summed channel by
+	// channel, at most 510 each: eight samples' R, G, B, A in 16-bit lanes, in order.
+	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i SumBytePairs(const __m512i& Bytes)
+	{
+		// Bytes of two pixels (B, G, R, A each) to R0 R1 G0 G1 B0 B1 A0 A1, two samples a 128-bit lane.
+		const __m512i Pairs = _mm512_shuffle_epi8(Bytes, _mm512_set4_epi32(0x0F0B0C08, 0x0D090E0A, 0x07030400, 0x05010602));
+		return _mm512_maddubs_epi16(Pairs, _mm512_set1_epi8(1));
+	}
+
 	// HalfRowShuffled with the decode looked up through byte shuffles, sixteen pixels of a row at
-	// once. Returns the first sample it left to the caller.
+	// once. The four decoded words of a sample are summed as their high bytes' sum and their low
+	// bytes' sum, at most 1020 each, so no lane is widened: (256 High + Low + 2) >> 2 is 64 High +
+	// ((Low + 2) >> 2), as 256 High is a multiple of 4, and at most 65535. Returns the first sample
+	// it left to the caller.
 	__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) int32 HalfRowBytes(const FColor* Row0, const FColor* Row1, int32 RW, uint16* Out)
 	{
 		__m512i Low[4];
 		__m512i High[4];
 		LoadDecodeBytes(Low, High);
-		const __m512i Unbias = _mm512_set1_epi32(4 * 32768 + 2);
+		const __m512i Two = _mm512_set1_epi16(2);
 		int32 X = 0;
 		for (; 2 * X + 16 <= RW; X += 8)
 		{
-			__m512i Even0, Odd0, Even1, Odd1;
+			__m512i Lows0, Highs0, Lows1, Highs1;
 			// The frame's rows are read once and far from the cache by now: ask for them ahead.
 			_mm_prefetch(reinterpret_cast<const char*>(Row0 + 2 * X) + 1024, _MM_HINT_T0);
 			_mm_prefetch(reinterpret_cast<const char*>(Row1 + 2 * X) + 1024, _MM_HINT_T0);
-			DecodeSixteenBytes(Low, High, Row0 + 2 * X, Even0, Odd0);
-			DecodeSixteenBytes(Low, High, Row1 + 2 * X, Even1, Odd1);
-			// Samples 0, 2, 4 and 6 of the eight, then 1, 3, 5 and 7: packed a 128-bit lane at a time,
-			// they come out in order.
-			const __m512i MeansEven = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(SumPairsShuffled(Even0), SumPairsShuffled(Even1)), Unbias), 2);
-			const __m512i MeansOdd = _mm512_srli_epi32(_mm512_add_epi32(_mm512_add_epi32(SumPairsShuffled(Odd0), SumPairsShuffled(Odd1)), Unbias), 2);
-			_mm512_storeu_si512(Out + (int64)X * 4, _mm512_packus_epi32(MeansEven, MeansOdd));
+			DecodeSixteenByteHalves(Low, High, Row0 + 2 * X, Lows0, Highs0);
+			DecodeSixteenByteHalves(Low, High, Row1 + 2 * X, Lows1, Highs1);
+			const __m512i LowSums = _mm512_add_epi16(SumBytePairs(Lows0), SumBytePairs(Lows1));
+			const __m512i HighSums = _mm512_add_epi16(SumBytePairs(Highs0), SumBytePairs(Highs1));
+			_mm512_storeu_si512(Out + (int64)X * 4, _mm512_add_epi16(_mm512_slli_epi16(HighSums, 6), _mm512_srli_epi16(_mm512_add_epi16(LowSums, Two), 2)));
 		}
 		return X;
 	}
@@ -1034,7 +1059,8 @@ namespace
 		{
 			Pixels(0, 1);
 			K = HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
-			K = HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
+			// The byte kernel mostly leaves nothing: the search's tables are not worth loading then.
+			K = K < BW && HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
 			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif

@@ -30,6 +30,15 @@ const FSlateRasterizer::FTextureDigest& FSlateRasterizer::DigestTexture(const FS
 		return Digest;
 	}
 	Digest.Texture = Texture;
+	Digest.Revision = Texture->GetRevision();
+	for (const FTextureDigest& Kept : LastFrameDigests)
+	{
+		if (Kept.Texture == Texture && Kept.Revision == Digest.Revision)
+		{
+			Digest = Kept;
+			return Digest;
+		}
+	}
 	const uint16* Texels = Texture->GetLinearPremultiplied16();
 	const int64 Count = (int64)Texture->GetWidth() * Texture->GetHeight();
 	// Four texels at a time, each into a hash of its own, so the multiplies do not wait on each

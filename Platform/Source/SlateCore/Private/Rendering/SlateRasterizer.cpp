@@ -5,6 +5,7 @@
 #include "Async/ParallelFor.h"
 #include "Misc/App.h"
 #include "SlateRasterKernels.h"
+#include "Templates/UnrealTemplate.h"
 #include "Textures/SlateTextureData.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ void FSlateRasterizer::DrawRange(const FSlateWindowElementList& ElementList, FSl
 	{
 		Entry.bUsed = false;
 	}
+	Swap(LastFrameDigests, TextureDigests);
 	TextureDigests.Reset();
 	// Blurs that will be taken from the cache this frame, found before drawing: what they cover
 	// completely need not be drawn under them at all.

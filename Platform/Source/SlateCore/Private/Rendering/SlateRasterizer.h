@@ -363,15 +363,20 @@ private:
 	// This rasterizer's share of that: the bands' rasterizers split it between them.
 	int64 MagnifiedBudget = MagnifiedMaxBytes;
 	// A texture's texels hashed, and whether all are opaque: worked out once a frame per texture
-	// (the frame's elements keep their textures alive while it is drawn).
+	// (the frame's elements keep their textures alive while it is drawn), unless last frame's
+	// digest is of the same revision. A revision is new with every change of the texels and never
+	// given to two textures, so it stands for the texels the renderer samples, and a texture made
+	// anew where a freed one was is not taken for it.
 	struct FTextureDigest
 	{
 		const FSlateTextureData* Texture = nullptr;
+		uint32 Revision = 0;
 		uint64 Hash = 0;
 		bool bOpaque = false;
 	};
 	const FTextureDigest& DigestTexture(const FSlateTextureData* Texture);
 	TArray<FTextureDigest> TextureDigests;
+	TArray<FTextureDigest> LastFrameDigests;
 	// A band's rasterizer takes its digests from the one whose frame it draws, which works each
 	// out once for all bands: a big picture's texels are read once a frame, not once a band.
 	FSlateRasterizer* DigestOwner = nullptr;
