@@ -424,6 +424,32 @@ TEST_P(XvfbPresentPath, CarriesFramesRectanglesAndNewSizesAndShowsTheFrameAgainW
 		// A present from a frame of the caller's carries its rectangle over what was drawn in place.
 		ASSERT_TRUE(Window->PresentRegion(Large.data(), 400, 300, 400 * 4, FFrameRegion(50, 40, 100, 60)));
 		Shows(100, 70, 0x802040u);
+
+		// The server reads the memory after a present in place returns. Asked for again at once,
+		// with no event pumped in between, it is handed out only once the server has read it: what
+		// is drawn into it next reaches the window with its own present and not before (here never,
+		// the next present being elsewhere).
+		const auto Fill = [](uint32_t* Image, int X0, int Y0, int Width, int Height, uint32_t Colour)
+		{
+			for (int Y = Y0; Y < Y0 + Height; ++Y)
+			{
+				std::fill(Image + Y * 400 + X0, Image + Y * 400 + X0 + Width, Colour);
+			}
+		};
+		for (uint32_t Round = 0; Round < 6; ++Round)
+		{
+			const uint32_t Colour = 0x203040u + Round * 0x200000u;
+			uint32_t* Image = static_cast<uint32_t*>(Window->GetFrameInPlace(400, 300, bHolds));
+			ASSERT_NE(Image, nullptr);
+			Fill(Image, 200, 150, 150, 120, 0xFF000000u | Colour);
+			ASSERT_TRUE(Window->PresentInPlace(FFrameRegion(200, 150, 150, 120)));
+			Image = static_cast<uint32_t*>(Window->GetFrameInPlace(400, 300, bHolds));
+			ASSERT_NE(Image, nullptr);
+			EXPECT_TRUE(bHolds);
+			Fill(Image, 200, 150, 150, 120, 0xFFFFFFFFu);
+			ASSERT_TRUE(Window->PresentInPlace(FFrameRegion(300, 0, 10, 10)));
+			Shows(275, 210, Colour);
+		}
 	}
 	else
 	{

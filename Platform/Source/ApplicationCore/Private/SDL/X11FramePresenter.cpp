@@ -96,8 +96,10 @@ struct FX11FramePresenter::FState
 	bool bSharedMemoryAllowed = true;
 	// The image holds a frame the window may need again.
 	bool bImageHoldsFrame = false;
-	// The server may still be reading the shared image for the last put.
+	// The server may still be reading the shared image for the last put, the request numbered
+	// PutRequest.
 	bool bPutPending = false;
+	unsigned long PutRequest = 0;
 	// The last frame's size and format: a frame that differs in either is carried whole.
 	int32 FrameWidth = 0;
 	int32 FrameHeight = 0;
@@ -249,8 +251,10 @@ struct FX11FramePresenter::FState
 		if (bSharedMemory)
 		{
 			// The server reads the shared image while the next frame is drawn, rather than the frame
-			// waiting for it; WaitForPut comes before anything writes into the image again.
-			XShmPutImage(XDisplay, XWindow, Context, Image, X, Y, X, Y, (unsigned)Width, (unsigned)Height, False);
+			// waiting for it; WaitForPut comes before anything writes into the image again. The
+			// server says when it is done with an event, which the event pump reads in passing.
+			PutRequest = NextRequest(XDisplay);
+			XShmPutImage(XDisplay, XWindow, Context, Image, X, Y, X, Y, (unsigned)Width, (unsigned)Height, True);
 			XFlush(XDisplay);
 			bPutPending = true;
 			return;
@@ -261,13 +265,31 @@ struct FX11FramePresenter::FState
 		XSync(XDisplay, False);
 	}
 
+	// Whether the server has dealt with the put: anything it sent after it (its completion event
+	// above all) carries a later request number, and the connection notes the latest it read.
+	bool IsPutDone() const
+	{
+		return (long)(LastKnownRequestProcessed(XDisplay) - PutRequest) >= 0;
+	}
+
 	void WaitForPut()
 	{
-		if (bPutPending)
+		if (!bPutPending)
+		{
+			return;
+		}
+		// A frame later the server is long done, and the pump has mostly read its word already;
+		// otherwise whatever has come in is read without waiting. Only a put still unread costs a
+		// round trip, which sleeps until the server has caught up.
+		if (!IsPutDone())
+		{
+			XEventsQueued(XDisplay, QueuedAfterReading);
+		}
+		if (!IsPutDone())
 		{
 			XSync(XDisplay, False);
-			bPutPending = false;
 		}
+		bPutPending = false;
 	}
 };
 
