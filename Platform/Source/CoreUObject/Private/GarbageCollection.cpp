@@ -110,7 +110,9 @@ namespace
 		// where it is until the queue is drained (an object's own property, not a caller's local).
 		void VisitSoon(UObject*& Reference)
 		{
-			if (Reference == nullptr)
+			// A reference to the visited object's own outer (a slot's panel) leads to an object
+			// marked already and kept: the lookup would find nothing to do.
+			if (Reference == nullptr || Reference == LiveOuter)
 			{
 				return;
 			}
@@ -179,6 +181,30 @@ namespace
 		}
 
 		void Mark(UObject* Object) { Mark(Object, FUObjectInternals::GetIndex(Object)); }
+
+		// Marks the outer of the object about to be visited. The inners of one outer are marked
+		// together, so they are mostly visited one after another: the same outer is marked once
+		// for the run of them and its header is not read again.
+		void MarkOuterOfVisited(UObject* Outer)
+		{
+			if (Outer == LastOuter)
+			{
+				return;
+			}
+			LastOuter = Outer;
+			LiveOuter = nullptr;
+			if (Outer == nullptr)
+			{
+				return;
+			}
+			const int32 Index = FUObjectInternals::GetIndex(Outer);
+			Mark(Outer, Index);
+			// Garbage is kept as an outer, but references to it are cleared, so they take the lookup.
+			if ((size_t)Index < NumSlots && CondemnedData[(size_t)Index] == No)
+			{
+				LiveOuter = Outer;
+			}
+		}
 		void Mark(UObject* Object, int32 Index)
 		{
 			// An object made during the collection is past the marks and is not swept either
@@ -243,6 +269,10 @@ namespace
 			uint64 Hash = 0;
 		};
 		FWaiting Waiting[WaitingCapacity] = {};
+		// The outer last marked for a visited object, and the same when it is marked and not
+		// condemned (else null), so references to it need no lookup.
+		const UObject* LastOuter = nullptr;
+		const UObject* LiveOuter = nullptr;
 		size_t FirstWaiting = 0;
 		size_t NumWaiting = 0;
 	};
@@ -479,6 +509,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 		return Entry.Plan;
 	};
+	const UClass* LastMarkedClass = nullptr;
 	for (;;)
 	{
 		UObject* Object = Collector.NextPending();
@@ -531,16 +562,18 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
 		// References into garbage were cleared above; only a root, or a type a live object uses,
 		// can hold garbage up this way.
-		if (UObject* Outer = Object->GetOuter())
-		{
-			Collector.Mark(Outer);
-		}
+		Collector.MarkOuterOfVisited(Object->GetOuter());
 		UClass* Class = Object->GetClass();
 		if (Class == nullptr)
 		{
 			continue;
 		}
-		Collector.Mark(Class);
+		// Marking is for good, so a run of instances of one class marks it once.
+		if (Class != LastMarkedClass)
+		{
+			Collector.Mark(Class);
+			LastMarkedClass = Class;
+		}
 		const FClassPlan& Plan = PlanOfVisit(Collector.PlaceAhead(0), Class);
 		const FPlannedReference* References = Scratch.PlanReferences.data() + Plan.FirstReference;
 		for (int32 I = 0; I < Plan.NumReferences; ++I)
