@@ -532,8 +532,11 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 		if (UObject* Next = Collector.PendingAhead(16); Next && Next->GetClass())
 		{
-			// Its outer's index is read when it is visited (an outer is alive while its inners are).
-			TalmerObjects::PrefetchLine(Next->GetOuter());
+			// Its outer's index is read when it is visited (an outer is alive while its inners are),
+			// and may lie on the header's second line.
+			const uint8* NextOuter = reinterpret_cast<const uint8*>(Next->GetOuter());
+			TalmerObjects::PrefetchLine(NextOuter);
+			TalmerObjects::PrefetchLine(NextOuter + sizeof(UObject) - 1);
 			const FClassPlan& NextPlan = PlanOfVisit(Collector.PlaceAhead(16), Next->GetClass());
 			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
 			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
@@ -552,9 +555,12 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 				{
 					FArrayProperty* Array = static_cast<FArrayProperty*>(NearReferences[I].Property);
 					void* Value = reinterpret_cast<uint8*>(Near) + NearReferences[I].Offset;
-					if (Array->ArrayNum(Value) > 0)
+					// A panel's few slots may still reach over a line's end.
+					if (const int32 Num = Array->ArrayNum(Value); Num > 0)
 					{
-						TalmerObjects::PrefetchLine(Array->ArrayGetRawPtr(Value, 0));
+						const uint8* Elements = static_cast<const uint8*>(Array->ArrayGetRawPtr(Value, 0));
+						TalmerObjects::PrefetchLine(Elements);
+						TalmerObjects::PrefetchLine(Elements + (size_t)Num * sizeof(UObject*) - 1);
 					}
 				}
 			}
