@@ -342,6 +342,49 @@ TEST(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
 	EXPECT_EQ(Weak.Get(true), nullptr);
 }
 
+// An inner pointing back at its own outer (a slot at its panel) keeps the pointer while the outer
+// lives, and has it cleared like any reference to garbage once the outer is garbage, though the
+// outer itself stays as long as the rooted inner does.
+TEST(GarbageCollection, AReferenceToItsOwnOuterIsClearedOnlyWhenTheOuterIsGarbage)
+{
+	for (const bool bOuterIsGarbage : {false, true})
+	{
+		SCOPED_TRACE(bOuterIsGarbage ? "garbage outer" : "live outer");
+		UTestBase* Outer = MakeBase();
+		Outer->AddToRoot();
+		// Siblings visited one after another share the outer: each must see it cleared or kept.
+		UTestBase* Inners[2] = {MakeBase(Outer), MakeBase(Outer)};
+		for (UTestBase* Inner : Inners)
+		{
+			Inner->AddToRoot();
+			Inner->ObjectRef = Outer;
+			Inner->ObjectArray.Add(Outer);
+			Inner->Struct.Ref = Outer;
+		}
+		TWeakObjectPtr<UTestBase> WeakOuter = Outer;
+		if (bOuterIsGarbage)
+		{
+			Outer->RemoveFromRoot();
+			Outer->MarkAsGarbage();
+		}
+
+		CollectGarbage();
+
+		EXPECT_EQ(WeakOuter.Get(true), Outer);
+		UObject* const Expected = bOuterIsGarbage ? nullptr : Outer;
+		for (UTestBase* Inner : Inners)
+		{
+			EXPECT_EQ(Inner->ObjectRef, Expected);
+			ASSERT_EQ(Inner->ObjectArray.Num(), 1);
+			EXPECT_EQ(Inner->ObjectArray[0], Expected);
+			EXPECT_EQ(Inner->Struct.Ref, Expected);
+			Inner->RemoveFromRoot();
+		}
+		Outer->RemoveFromRoot();
+		ResetObjectSystemForTests();
+	}
+}
+
 // The collector knows a live object by its slot in the object table. A pointer kept past its
 // object names a slot another object may have taken since: it is cleared, not taken for the
 // newcomer, and keeps nothing alive.

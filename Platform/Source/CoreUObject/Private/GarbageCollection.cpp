@@ -110,7 +110,9 @@ namespace
 		// where it is until the queue is drained (an object's own property, not a caller's local).
 		void VisitSoon(UObject*& Reference)
 		{
-			if (Reference == nullptr)
+			// A reference to the visited object's own outer (a slot's panel) leads to an object
+			// marked already and kept: the lookup would find nothing to do.
+			if (Reference == nullptr || Reference == LiveOuter)
 			{
 				return;
 			}
@@ -179,6 +181,30 @@ namespace
 		}
 
 		void Mark(UObject* Object) { Mark(Object, FUObjectInternals::GetIndex(Object)); }
+
+		// Marks the outer of the object about to be visited. The inners of one outer are marked
+		// together, so they are mostly visited one after another: the same outer is marked once
+		// for the run of them and its header is not read again.
+		void MarkOuterOfVisited(UObject* Outer)
+		{
+			if (Outer == LastOuter)
+			{
+				return;
+			}
+			LastOuter = Outer;
+			LiveOuter = nullptr;
+			if (Outer == nullptr)
+			{
+				return;
+			}
+			const int32 Index = FUObjectInternals::GetIndex(Outer);
+			Mark(Outer, Index);
+			// Garbage is kept as an outer, but references to it are cleared, so they take the lookup.
+			if ((size_t)Index < NumSlots && CondemnedData[(size_t)Index] == No)
+			{
+				LiveOuter = Outer;
+			}
+		}
 		void Mark(UObject* Object, int32 Index)
 		{
 			// An object made during the collection is past the marks and is not swept either
@@ -243,6 +269,10 @@ namespace
 			uint64 Hash = 0;
 		};
 		FWaiting Waiting[WaitingCapacity] = {};
+		// The outer last marked for a visited object, and the same when it is marked and not
+		// condemned (else null), so references to it need no lookup.
+		const UObject* LastOuter = nullptr;
+		const UObject* LiveOuter = nullptr;
 		size_t FirstWaiting = 0;
 		size_t NumWaiting = 0;
 	};
@@ -479,6 +509,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 		return Entry.Plan;
 	};
+	const UClass* LastMarkedClass = nullptr;
 	for (;;)
 	{
 		UObject* Object = Collector.NextPending();
@@ -501,8 +532,11 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		}
 		if (UObject* Next = Collector.PendingAhead(16); Next && Next->GetClass())
 		{
-			// Its outer's index is read when it is visited (an outer is alive while its inners are).
-			TalmerObjects::PrefetchLine(Next->GetOuter());
+			// Its outer's index is read when it is visited (an outer is alive while its inners are),
+			// and may lie on the header's second line.
+			const uint8* NextOuter = reinterpret_cast<const uint8*>(Next->GetOuter());
+			TalmerObjects::PrefetchLine(NextOuter);
+			TalmerObjects::PrefetchLine(NextOuter + sizeof(UObject) - 1);
 			const FClassPlan& NextPlan = PlanOfVisit(Collector.PlaceAhead(16), Next->GetClass());
 			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
 			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
@@ -521,9 +555,12 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 				{
 					FArrayProperty* Array = static_cast<FArrayProperty*>(NearReferences[I].Property);
 					void* Value = reinterpret_cast<uint8*>(Near) + NearReferences[I].Offset;
-					if (Array->ArrayNum(Value) > 0)
+					// A panel's few slots may still reach over a line's end.
+					if (const int32 Num = Array->ArrayNum(Value); Num > 0)
 					{
-						TalmerObjects::PrefetchLine(Array->ArrayGetRawPtr(Value, 0));
+						const uint8* Elements = static_cast<const uint8*>(Array->ArrayGetRawPtr(Value, 0));
+						TalmerObjects::PrefetchLine(Elements);
+						TalmerObjects::PrefetchLine(Elements + (size_t)Num * sizeof(UObject*) - 1);
 					}
 				}
 			}
@@ -531,16 +568,18 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
 		// References into garbage were cleared above; only a root, or a type a live object uses,
 		// can hold garbage up this way.
-		if (UObject* Outer = Object->GetOuter())
-		{
-			Collector.Mark(Outer);
-		}
+		Collector.MarkOuterOfVisited(Object->GetOuter());
 		UClass* Class = Object->GetClass();
 		if (Class == nullptr)
 		{
 			continue;
 		}
-		Collector.Mark(Class);
+		// Marking is for good, so a run of instances of one class marks it once.
+		if (Class != LastMarkedClass)
+		{
+			Collector.Mark(Class);
+			LastMarkedClass = Class;
+		}
 		const FClassPlan& Plan = PlanOfVisit(Collector.PlaceAhead(0), Class);
 		const FPlannedReference* References = Scratch.PlanReferences.data() + Plan.FirstReference;
 		for (int32 I = 0; I < Plan.NumReferences; ++I)

@@ -164,7 +164,14 @@ namespace TalmerObjects
 		// The same in two steps for a caller that keeps the key's hash between them (it stays right
 		// while the table grows), so the lookup does not work it out again.
 		static uint64 HashOf(const KeyType& Key) { return (uint64)HashType()(Key) | (1ull << 63); }
-		void PrefetchHashed(uint64 Hash) const { PrefetchLine(Slots.data() + ((size_t)Hash & Mask)); }
+		// A slot is not a whole number of lines, so one may end on the line after the one it starts
+		// on, and a probe often goes on to the next slot: both lines the two slots lie on are asked for.
+		void PrefetchHashed(uint64 Hash) const
+		{
+			const FSlot* Home = Slots.data() + ((size_t)Hash & Mask);
+			PrefetchLine(Home);
+			PrefetchLine(reinterpret_cast<const uint8*>(Home) + 2 * sizeof(FSlot) - 1);
+		}
 		const ValueType* FindHashed(const KeyType& Key, uint64 Hash) const
 		{
 			const size_t Slot = FindSlot(Key, Hash);
