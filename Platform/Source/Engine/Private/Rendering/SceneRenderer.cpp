@@ -32,8 +32,8 @@ namespace
 	// for each block of the picture (BlocksPerRow a row), the one colour all its pixels have, or 0
 	// where that is not known: most blocks of a level's picture are of one colour (sky, floor, flat
 	// faces), and a block drawn in one colour is told from the last one by that word alone. A
-	// picture's pixels are opaque, so no block of one colour has 0 for it. Drawn holds a word a
-	// block of the rows for the colours of what was drawn.
+	// picture's pixels are opaque, so no block of one colour has 0 for it. Drawn is scratch of a
+	// word a block of the rows, for what a pass finds of the blocks drawn.
 	struct FCommit
 	{
 		const FColor* Rows;
@@ -134,37 +134,41 @@ namespace
 	}
 
 #if defined(__x86_64__)
-	// Of the sixteen blocks from B on (those before B1), a bit each: those whose colour is not known
-	// or is not the one drawn.
-	__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) FORCEINLINE uint32 NeededBlocks(const uint32* Kept, const uint32* Now, int32 B, int32 B1)
-	{
-		const __mmask16 Lanes = (__mmask16)(B1 - B >= 16 ? 0xffffu : (1u << (B1 - B)) - 1u);
-		const __m512i K = _mm512_maskz_loadu_epi32(Lanes, Kept + B);
-		const __m512i N = _mm512_maskz_loadu_epi32(Lanes, Now + B);
-		return (uint32)(_mm512_mask_cmpeq_epi32_mask(Lanes, K, _mm512_setzero_si512()) | _mm512_mask_cmpneq_epi32_mask(Lanes, K, N));
-	}
-
-	// The same, a block a register: the blocks that need their lines are found sixteen at a time
-	// from the two rows of colours, and only those are visited.
+	// The same, a block a register, and without working out each block's colour first: a block of
+	// the rows that is all of its block's known colour is the same as the picture's, and any other
+	// is either of no known colour (no pixel of an opaque picture is the 0 that stands for that) or
+	// changed, so one comparison of its pixels with that word a block finds the few that need their
+	// lines. Only those are visited again, and only their colours are worked out. Drawn holds, for
+	// each row, a bit a block from B0 on of those found.
 	__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void CommitBlocksWide(const FCommit& C, int32 B0, int32 B1)
 	{
+		const int32 WordsPerRow = (B1 - B0 + 31) / 32;
 		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
 		{
 			const FColor* From = C.From(Y);
 			const FColor* To = C.To(Y);
 			const uint32* Kept = C.Kept(Y);
-			uint32* Now = C.Now(Y);
-			for (int32 B = B0; B < B1; ++B)
+			uint32* Needed = C.Drawn + (int64)(Y - C.Y0) * WordsPerRow;
+			for (int32 First = B0; First < B1; First += 32)
 			{
-				uint32 First;
-				std::memcpy(&First, From + B * Block, sizeof(First));
-				Now[B] = _mm512_cmpneq_epi32_mask(_mm512_loadu_si512(From + B * Block), _mm512_set1_epi32((int32)First)) == 0 ? First : 0u;
-			}
-			for (int32 B = B0; B < B1; B += 16)
-			{
-				for (uint32 Bits = NeededBlocks(Kept, Now, B, B1); Bits != 0; Bits &= Bits - 1)
+				const int32 Count = FMath::Min(32, B1 - First);
+				uint32 Bits = 0;
+				for (int32 I = 0; I < Count; ++I)
 				{
-					__builtin_prefetch(To + (B + __builtin_ctz(Bits)) * Block, 1, 3);
+					const int32 B = First + I;
+					const __mmask16 Differs = _mm512_cmpneq_epi32_mask(_mm512_loadu_si512(From + B * Block), _mm512_set1_epi32((int32)Kept[B]));
+					Bits |= (uint32)(Differs != 0) << I;
+				}
+				// A block of no known colour is compared with the picture whatever it holds now, so a
+				// picture that is not opaque is still laid right.
+				const __mmask16 Low = (__mmask16)(Count >= 16 ? 0xffffu : (1u << Count) - 1u);
+				const __mmask16 High = (__mmask16)(Count >= 32 ? 0xffffu : (Count > 16 ? (1u << (Count - 16)) - 1u : 0u));
+				Bits |= (uint32)_mm512_mask_cmpeq_epi32_mask(Low, _mm512_maskz_loadu_epi32(Low, Kept + First), _mm512_setzero_si512());
+				Bits |= (uint32)_mm512_mask_cmpeq_epi32_mask(High, _mm512_maskz_loadu_epi32(High, Kept + First + 16), _mm512_setzero_si512()) << 16;
+				Needed[(First - B0) / 32] = Bits;
+				for (; Bits != 0; Bits &= Bits - 1)
+				{
+					__builtin_prefetch(To + (First + __builtin_ctz(Bits)) * Block, 1, 3);
 				}
 			}
 		}
@@ -173,15 +177,17 @@ namespace
 			const FColor* From = C.From(Y);
 			FColor* To = C.To(Y);
 			uint32* Kept = C.Kept(Y);
-			const uint32* Now = C.Now(Y);
-			for (int32 First = B0; First < B1; First += 16)
+			const uint32* Needed = C.Drawn + (int64)(Y - C.Y0) * WordsPerRow;
+			for (int32 Word = 0; Word < WordsPerRow; ++Word)
 			{
-				for (uint32 Bits = NeededBlocks(Kept, Now, First, B1); Bits != 0; Bits &= Bits - 1)
+				for (uint32 Bits = Needed[Word]; Bits != 0; Bits &= Bits - 1)
 				{
-					const int32 B = First + __builtin_ctz(Bits);
+					const int32 B = B0 + Word * 32 + __builtin_ctz(Bits);
 					const __m512i Drawn = _mm512_loadu_si512(From + B * Block);
+					uint32 FirstPixel;
+					std::memcpy(&FirstPixel, From + B * Block, sizeof(FirstPixel));
 					const bool bDiffers = Kept[B] != 0u || _mm512_cmpneq_epi32_mask(Drawn, _mm512_loadu_si512(To + B * Block)) != 0;
-					Kept[B] = Now[B];
+					Kept[B] = _mm512_cmpneq_epi32_mask(Drawn, _mm512_set1_epi32((int32)FirstPixel)) == 0 ? FirstPixel : 0u;
 					if (bDiffers)
 					{
 						_mm512_storeu_si512(To + B * Block, Drawn);
