@@ -98,36 +98,50 @@ namespace
 	}
 
 #if SLATE_WIDE_KERNELS
-	// The middle of BoxPassRow four samples at a time, from sample I while all of [I, I + 4) lies in
-	// [I, End): each window's sum is the sum before it plus what entered less what left, and four
-	// such changes side by side are summed up the vector, the first taking the sum before the four.
-	// The same sums as the plain loop's. Returns the first sample it left to the caller.
+	// The means of BoxPassRow's four samples from At, each at most 65535, Carry holding the sum
+	// before them and then the sum of the last of them: each window's sum is the sum before it plus
+	// what entered less what left, and four such changes side by side are summed up the vector, the
+	// first taking the sum before the four.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BoxPassRowStepWide(const uint16* In, int32 At, int32 Radius, const __m512i& Scale, __m512i& Carry)
+	{
+		const __m512i Zero = _mm512_setzero_si512();
+		const __m512i Entering = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(At + Radius) * 4)));
+		const __m512i Leaving = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(At - Radius - 1) * 4)));
+		__m512i Change = _mm512_sub_epi32(Entering, Leaving);
+		// Each sample's change plus those of the samples before it in the vector.
+		Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 12));
+		Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 8));
+		const __m512i Sums = _mm512_add_epi32(Change, Carry);
+		// The four changes' total, taken from them rather than from the sums: the next step waits
+		// on one addition only.
+		Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Change, Change, _MM_SHUFFLE(3, 3, 3, 3)));
+		return _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sums, Scale), _mm512_set1_epi32(32768)), 16);
+	}
+
+	// The middle of BoxPassRow four samples a step, from sample I while all of [I, I + 4) lies in
+	// [I, End): the same sums as the plain loop's. Returns the first sample it left to the caller.
 	__attribute__((target("avx2,avx512f,avx512bw"))) int32 BoxPassRowMiddleWide(const uint16* In, uint16* Out, int32 I, int32 End, int32 Radius, uint32 Reciprocal, FChannels& Sum)
 	{
 		if (I + 4 > End)
 		{
 			return I;
 		}
-		const __m512i Zero = _mm512_setzero_si512();
 		const __m512i Scale = _mm512_set1_epi32((int)Reciprocal);
-		const __m512i Round = _mm512_set1_epi32(32768);
 		__m128i Before;
 		__builtin_memcpy(&Before, &Sum, sizeof(Before));
 		__m512i Carry = _mm512_broadcast_i32x4(Before);
+		// Two steps' means packed a 128-bit lane at a time and put back in order: fewer shuffles than
+		// narrowing each step's on its own.
+		const __m512i InOrder = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+		for (; I + 8 <= End; I += 8)
+		{
+			const __m512i First = BoxPassRowStepWide(In, I, Radius, Scale, Carry);
+			const __m512i Second = BoxPassRowStepWide(In, I + 4, Radius, Scale, Carry);
+			_mm512_storeu_si512(Out + (int64)I * 4, _mm512_permutexvar_epi64(InOrder, _mm512_packus_epi32(First, Second)));
+		}
 		for (; I + 4 <= End; I += 4)
 		{
-			const __m512i Entering = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I + Radius) * 4)));
-			const __m512i Leaving = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I - Radius - 1) * 4)));
-			__m512i Change = _mm512_sub_epi32(Entering, Leaving);
-			// Each sample's change plus those of the samples before it in the vector.
-			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 12));
-			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 8));
-			const __m512i Sums = _mm512_add_epi32(Change, Carry);
-			// The four changes' total, taken from them rather than from the sums: the next step waits
-			// on one addition only.
-			Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Change, Change, _MM_SHUFFLE(3, 3, 3, 3)));
-			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sums, Scale), Round), 16);
-			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm512_cvtepi32_epi16(Means));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm512_cvtepi32_epi16(BoxPassRowStepWide(In, I, Radius, Scale, Carry)));
 		}
 		const __m128i After = _mm512_castsi512_si128(Carry);
 		__builtin_memcpy(&Sum, &After, sizeof(Sum));
