@@ -292,10 +292,14 @@ namespace
 	}
 
 #if SLATE_WIDE_KERNELS
-	// The Q-th sixteen lanes of a row of a block, widened.
+	// The Q-th sixteen lanes of a row of a block, widened. The block's passes hold its lanes in the
+	// order the unpacks within each 128 bits give (words 0-3 of each 128 bits of the first 32 lanes
+	// for Q 0, words 4-7 for Q 1, the same of the last 32 for Q 2 and 3), and so do their rings: a
+	// pass sums each lane on its own, and the packs that narrow the last one's means put them back.
 	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockLanes(const uint16* P, int32 Q)
 	{
-		return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Q * 16)));
+		const __m512i Words = _mm512_loadu_si512(P + (Q / 2) * 32);
+		return Q % 2 == 0 ? _mm512_unpacklo_epi16(Words, _mm512_setzero_si512()) : _mm512_unpackhi_epi16(Words, _mm512_setzero_si512());
 	}
 #endif
 
@@ -318,14 +322,19 @@ namespace
 		return _mm512_load_si512(P + Q * 16);
 	}
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint16* Out, int32 Q, const __m512i& Means)
+	// A row of a block's means (each at most 65535), in the order BlockLanes takes them.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint16* Out, const __m512i Means[4])
 	{
-		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+		_mm512_storeu_si512(Out, _mm512_packus_epi32(Means[0], Means[1]));
+		_mm512_storeu_si512(Out + 32, _mm512_packus_epi32(Means[2], Means[3]));
 	}
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint32* Out, int32 Q, const __m512i& Means)
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint32* Out, const __m512i Means[4])
 	{
-		_mm512_store_si512(Out + Q * 16, Means);
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			_mm512_store_si512(Out + Q * 16, Means[Q]);
+		}
 	}
 
 	// A window's sums over its width, rounded to the nearest.
@@ -354,11 +363,13 @@ namespace
 	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const TIn* Add, const TIn* Sub, const __m512i& Scale, TOut* Out)
 	{
 		const __m512i Round = _mm512_set1_epi32(32768);
+		__m512i Means[4];
 		for (int32 Q = 0; Q < 4; ++Q)
 		{
 			S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
-			StoreMeans(Out, Q, BlockMeans(S.Sum[Q], Scale, Round));
+			Means[Q] = BlockMeans(S.Sum[Q], Scale, Round);
 		}
+		StoreMeans(Out, Means);
 	}
 
 	// The steps of BoxPassBlockThree from Step to End, where all three passes are under way and
@@ -396,23 +407,25 @@ namespace
 			// (I1 + R1 is Step, I2 + R2 is I1): taken from the registers, not read back from its ring.
 			__m512i Made0[4];
 			__m512i Made1[4];
+			__m512i Made2[4];
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S0[Q] = _mm512_add_epi32(S0[Q], _mm512_sub_epi32(BlockLanes(Add0, Q), BlockLanes(Sub0, Q)));
 				Made0[Q] = BlockMeans(S0[Q], Scale0, Round);
-				StoreMeans(Out0, Q, Made0[Q]);
 			}
+			StoreMeans(Out0, Made0);
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(Made0[Q], BlockLanes(Sub1, Q)));
 				Made1[Q] = BlockMeans(S1[Q], Scale1, Round);
-				StoreMeans(Out1, Q, Made1[Q]);
 			}
+			StoreMeans(Out1, Made1);
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(Made1[Q], BlockLanes(Sub2, Q)));
-				StoreMeans(Out2, Q, BlockMeans(S2[Q], Scale2, Round));
+				Made2[Q] = BlockMeans(S2[Q], Scale2, Round);
 			}
+			StoreMeans(Out2, Made2);
 		}
 		for (int32 Q = 0; Q < 4; ++Q)
 		{
