@@ -76,7 +76,8 @@ namespace SlateRaster
 			{
 				K.Interleave[Half] = _mm512_load_si512(DecodeInterleave.From[Half]);
 			}
-			K.SpreadAlpha = _mm512_set_epi16(31, 31, 31, 31, 27, 27, 27, 27, 23, 23, 23, 23, 19, 19, 19, 19, 15, 15, 15, 15, 11, 11, 11, 11, 7, 7, 7, 7, 3, 3, 3, 3);
+			// Each pixel's alpha word into its four lanes, within its own 128 bits: a byte shuffle.
+			K.SpreadAlpha = _mm512_set4_epi32(0x0f0e0f0e, 0x0f0e0f0e, 0x07060706, 0x07060706);
 			K.SpreadWeight = _mm512_set_epi16(7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
 		}
 
@@ -136,7 +137,7 @@ namespace SlateRaster
 		// most 65535, over the frame's pixels decoded.
 		SLATE_GLOW_TARGET FORCEINLINE __m512i BlendBuckets(const FGlowKernel& K, const __m512i& Sample, const __m512i& DestLinear)
 		{
-			const __m512i Inv = _mm512_xor_si512(_mm512_permutexvar_epi16(K.SpreadAlpha, Sample), _mm512_set1_epi16(-1));
+			const __m512i Inv = _mm512_xor_si512(_mm512_shuffle_epi8(Sample, K.SpreadAlpha), _mm512_set1_epi16(-1));
 			const __mmask32 Carry = _mm512_cmpgt_epu16_mask(_mm512_mullo_epi16(DestLinear, Inv), _mm512_set1_epi16((short)32768));
 			const __m512i Under = _mm512_mulhi_epu16(DestLinear, Inv);
 			const __m512i Value = _mm512_adds_epu16(Sample, _mm512_mask_add_epi16(Under, Carry, Under, _mm512_set1_epi16(1)));
