@@ -130,14 +130,27 @@ namespace
 		__m128i Before;
 		__builtin_memcpy(&Before, &Sum, sizeof(Before));
 		__m512i Carry = _mm512_broadcast_i32x4(Before);
-		// Two steps' means packed a 128-bit lane at a time and put back in order: fewer shuffles than
-		// narrowing each step's on its own.
-		const __m512i InOrder = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+		// Eight samples a step, widened by unpacking each 128 bits: the even samples' changes in one
+		// vector, the odd ones' in another. Each pair's total summed up the vector gives the sum
+		// through its odd sample, less that sample's change the sum through its even one; and packing
+		// the two vectors' means a 128-bit lane at a time puts the samples back in order.
+		const __m512i Zero = _mm512_setzero_si512();
+		const __m512i Round = _mm512_set1_epi32(32768);
 		for (; I + 8 <= End; I += 8)
 		{
-			const __m512i First = BoxPassRowStepWide(In, I, Radius, Scale, Carry);
-			const __m512i Second = BoxPassRowStepWide(In, I + 4, Radius, Scale, Carry);
-			_mm512_storeu_si512(Out + (int64)I * 4, _mm512_permutexvar_epi64(InOrder, _mm512_packus_epi32(First, Second)));
+			const __m512i Entering = _mm512_loadu_si512(In + (int64)(I + Radius) * 4);
+			const __m512i Leaving = _mm512_loadu_si512(In + (int64)(I - Radius - 1) * 4);
+			const __m512i Even = _mm512_sub_epi32(_mm512_unpacklo_epi16(Entering, Zero), _mm512_unpacklo_epi16(Leaving, Zero));
+			const __m512i Odd = _mm512_sub_epi32(_mm512_unpackhi_epi16(Entering, Zero), _mm512_unpackhi_epi16(Leaving, Zero));
+			__m512i Pairs = _mm512_add_epi32(Even, Odd);
+			Pairs = _mm512_add_epi32(Pairs, _mm512_alignr_epi32(Pairs, Zero, 12));
+			Pairs = _mm512_add_epi32(Pairs, _mm512_alignr_epi32(Pairs, Zero, 8));
+			const __m512i OddSums = _mm512_add_epi32(Carry, Pairs);
+			const __m512i EvenSums = _mm512_sub_epi32(OddSums, Odd);
+			Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Pairs, Pairs, _MM_SHUFFLE(3, 3, 3, 3)));
+			const __m512i EvenMeans = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(EvenSums, Scale), Round), 16);
+			const __m512i OddMeans = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(OddSums, Scale), Round), 16);
+			_mm512_storeu_si512(Out + (int64)I * 4, _mm512_packus_epi32(EvenMeans, OddMeans));
 		}
 		for (; I + 4 <= End; I += 4)
 		{
