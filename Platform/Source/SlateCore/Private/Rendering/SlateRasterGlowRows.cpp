@@ -186,9 +186,9 @@ namespace SlateRaster
 		};
 
 		// Sixteen pixels' samples blended over the frame's pixels Last holds decoded, as the bytes
-		// their colours encode to: from the dark end of the table held in registers where every
-		// colour is that dark, by the search of the sRGB steps where not.
-		SLATE_GLOW_TARGET FORCEINLINE void EncodeOver(const FGlowKernel& K, const FSrgbSteps& Steps, const __m512i Sample[2], FGlowDest& Last, __m256i Bytes[2])
+		// their colours encode to, in one vector: from the dark end of the table held in registers
+		// where every colour is that dark, by the search of the sRGB steps where not.
+		SLATE_GLOW_TARGET FORCEINLINE __m512i EncodeOver(const FGlowKernel& K, const FSrgbSteps& Steps, const __m512i Sample[2], FGlowDest& Last)
 		{
 			__m512i Bucket[2];
 			__mmask32 Bright = 0;
@@ -199,17 +199,11 @@ namespace SlateRaster
 			}
 			if (Bright == 0)
 			{
-				const __m512i Both = EncodeDark(K, Bucket);
-				Bytes[0] = _mm512_castsi512_si256(Both);
-				Bytes[1] = _mm512_extracti64x4_epi64(Both, 1);
-				return;
+				return EncodeDark(K, Bucket);
 			}
 			FSrgbSearch Search;
 			LoadSrgbSearch(Steps, Search);
-			for (int32 V = 0; V < 2; ++V)
-			{
-				Bytes[V] = _mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[V]));
-			}
+			return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[0]))), _mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[1])), 1);
 		}
 
 		// Sixteen of the frame's pixels decoded into Last, unless they are the sixteen it holds.
@@ -250,17 +244,15 @@ namespace SlateRaster
 				FColor* At = Out + (int64)Block * 8;
 				const __m512i BothDest = _mm512_loadu_si512(At);
 				DecodeOnce(K, BothDest, Last);
-				__m256i Bytes[2];
-				EncodeOver(K, Steps, Sample, Last, Bytes);
+				const __m512i Both = EncodeOver(K, Steps, Sample, Last);
 				if (_mm512_cmplt_epu32_mask(BothDest, _mm512_set1_epi32((int)0xff000000u)) == 0)
 				{
 					// Over pixels all opaque, as StoreBlock stores them.
-					const __m512i Both = _mm512_inserti64x4(_mm512_castsi256_si512(Bytes[0]), Bytes[1], 1);
 					_mm512_mask_storeu_epi32(At, Shown, _mm512_or_si512(Both, _mm512_set1_epi32((int)0xff000000u)));
 					continue;
 				}
-				StoreBlock(Sample[0], _mm512_castsi512_si256(BothDest), Bytes[0], (__mmask8)0xff, At);
-				StoreBlock(Sample[1], _mm512_extracti64x4_epi64(BothDest, 1), Bytes[1], (__mmask8)0xff, At + 8);
+				StoreBlock(Sample[0], _mm512_castsi512_si256(BothDest), _mm512_castsi512_si256(Both), (__mmask8)0xff, At);
+				StoreBlock(Sample[1], _mm512_extracti64x4_epi64(BothDest, 1), _mm512_extracti64x4_epi64(Both, 1), (__mmask8)0xff, At + 8);
 			}
 			for (; Block < NumBlocks; Block += 2)
 			{
@@ -288,8 +280,8 @@ namespace SlateRaster
 					Dest[V] = Pixels[V] == 0xff ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At[V])) : _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
 				}
 				DecodeOnce(K, _mm512_inserti64x4(_mm512_castsi256_si512(Dest[0]), Dest[1], 1), Last);
-				__m256i Bytes[2];
-				EncodeOver(K, Steps, Sample, Last, Bytes);
+				const __m512i Both = EncodeOver(K, Steps, Sample, Last);
+				const __m256i Bytes[2] = {_mm512_castsi512_si256(Both), _mm512_extracti64x4_epi64(Both, 1)};
 				for (int32 V = 0; V < 2; ++V)
 				{
 					StoreBlock(Sample[V], Dest[V], Bytes[V], Pixels[V], At[V]);
