@@ -686,6 +686,9 @@ static void BM_SettingsScreenPaint(benchmark::State& State)
 	State.counters["with_blur_ms"] = BlurredSeconds / Iterations * 1000.0;
 	State.counters["fresh_blur_ms"] = Median(FreshSeconds) * 1000.0;
 	State.counters["fresh_blur_over_picture_ms"] = Median(OverPictureSeconds) * 1000.0;
+	// The fastest of those frames: on a shared machine the one least taken from, so what a change
+	// to the paint itself moves.
+	State.counters["fresh_blur_over_picture_min_ms"] = OverPictureSeconds.Num() > 0 ? *std::min_element(OverPictureSeconds.GetData(), OverPictureSeconds.GetData() + OverPictureSeconds.Num()) * 1000.0 : 0.0;
 	State.counters["without_blur_ms"] = PlainSeconds / Iterations * 1000.0;
 	State.counters["blur_buffers_mb"] = (double)Blurring.GetBlurMemoryBytes() / (1024.0 * 1024.0);
 	State.counters["kept_pictures_mb"] = (double)Blurring.GetKeptPictureMemoryBytes() / (1024.0 * 1024.0);

@@ -98,36 +98,63 @@ namespace
 	}
 
 #if SLATE_WIDE_KERNELS
-	// The middle of BoxPassRow four samples at a time, from sample I while all of [I, I + 4) lies in
-	// [I, End): each window's sum is the sum before it plus what entered less what left, and four
-	// such changes side by side are summed up the vector, the first taking the sum before the four.
-	// The same sums as the plain loop's. Returns the first sample it left to the caller.
+	// The means of BoxPassRow's four samples from At, each at most 65535, Carry holding the sum
+	// before them and then the sum of the last of them: each window's sum is the sum before it plus
+	// what entered less what left, and four such changes side by side are summed up the vector, the
+	// first taking the sum before the four.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BoxPassRowStepWide(const uint16* In, int32 At, int32 Radius, const __m512i& Scale, __m512i& Carry)
+	{
+		const __m512i Zero = _mm512_setzero_si512();
+		const __m512i Entering = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(At + Radius) * 4)));
+		const __m512i Leaving = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(At - Radius - 1) * 4)));
+		__m512i Change = _mm512_sub_epi32(Entering, Leaving);
+		// Each sample's change plus those of the samples before it in the vector.
+		Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 12));
+		Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 8));
+		const __m512i Sums = _mm512_add_epi32(Change, Carry);
+		// The four changes' total, taken from them rather than from the sums: the next step waits
+		// on one addition only.
+		Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Change, Change, _MM_SHUFFLE(3, 3, 3, 3)));
+		return _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sums, Scale), _mm512_set1_epi32(32768)), 16);
+	}
+
+	// The middle of BoxPassRow four samples a step, from sample I while all of [I, I + 4) lies in
+	// [I, End): the same sums as the plain loop's. Returns the first sample it left to the caller.
 	__attribute__((target("avx2,avx512f,avx512bw"))) int32 BoxPassRowMiddleWide(const uint16* In, uint16* Out, int32 I, int32 End, int32 Radius, uint32 Reciprocal, FChannels& Sum)
 	{
 		if (I + 4 > End)
 		{
 			return I;
 		}
-		const __m512i Zero = _mm512_setzero_si512();
 		const __m512i Scale = _mm512_set1_epi32((int)Reciprocal);
-		const __m512i Round = _mm512_set1_epi32(32768);
 		__m128i Before;
 		__builtin_memcpy(&Before, &Sum, sizeof(Before));
 		__m512i Carry = _mm512_broadcast_i32x4(Before);
+		// Eight samples a step, widened by unpacking each 128 bits: the even samples' changes in one
+		// vector, the odd ones' in another. Each pair's total summed up the vector gives the sum
+		// through its odd sample, less that sample's change the sum through its even one; and packing
+		// the two vectors' means a 128-bit lane at a time puts the samples back in order.
+		const __m512i Zero = _mm512_setzero_si512();
+		const __m512i Round = _mm512_set1_epi32(32768);
+		for (; I + 8 <= End; I += 8)
+		{
+			const __m512i Entering = _mm512_loadu_si512(In + (int64)(I + Radius) * 4);
+			const __m512i Leaving = _mm512_loadu_si512(In + (int64)(I - Radius - 1) * 4);
+			const __m512i Even = _mm512_sub_epi32(_mm512_unpacklo_epi16(Entering, Zero), _mm512_unpacklo_epi16(Leaving, Zero));
+			const __m512i Odd = _mm512_sub_epi32(_mm512_unpackhi_epi16(Entering, Zero), _mm512_unpackhi_epi16(Leaving, Zero));
+			__m512i Pairs = _mm512_add_epi32(Even, Odd);
+			Pairs = _mm512_add_epi32(Pairs, _mm512_alignr_epi32(Pairs, Zero, 12));
+			Pairs = _mm512_add_epi32(Pairs, _mm512_alignr_epi32(Pairs, Zero, 8));
+			const __m512i OddSums = _mm512_add_epi32(Carry, Pairs);
+			const __m512i EvenSums = _mm512_sub_epi32(OddSums, Odd);
+			Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Pairs, Pairs, _MM_SHUFFLE(3, 3, 3, 3)));
+			const __m512i EvenMeans = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(EvenSums, Scale), Round), 16);
+			const __m512i OddMeans = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(OddSums, Scale), Round), 16);
+			_mm512_storeu_si512(Out + (int64)I * 4, _mm512_packus_epi32(EvenMeans, OddMeans));
+		}
 		for (; I + 4 <= End; I += 4)
 		{
-			const __m512i Entering = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I + Radius) * 4)));
-			const __m512i Leaving = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I - Radius - 1) * 4)));
-			__m512i Change = _mm512_sub_epi32(Entering, Leaving);
-			// Each sample's change plus those of the samples before it in the vector.
-			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 12));
-			Change = _mm512_add_epi32(Change, _mm512_alignr_epi32(Change, Zero, 8));
-			const __m512i Sums = _mm512_add_epi32(Change, Carry);
-			// The four changes' total, taken from them rather than from the sums: the next step waits
-			// on one addition only.
-			Carry = _mm512_add_epi32(Carry, _mm512_shuffle_i32x4(Change, Change, _MM_SHUFFLE(3, 3, 3, 3)));
-			const __m512i Means = _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(Sums, Scale), Round), 16);
-			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm512_cvtepi32_epi16(Means));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm512_cvtepi32_epi16(BoxPassRowStepWide(In, I, Radius, Scale, Carry)));
 		}
 		const __m128i After = _mm512_castsi512_si128(Carry);
 		__builtin_memcpy(&Sum, &After, sizeof(Sum));
@@ -278,10 +305,14 @@ namespace
 	}
 
 #if SLATE_WIDE_KERNELS
-	// The Q-th sixteen lanes of a row of a block, widened.
+	// The Q-th sixteen lanes of a row of a block, widened. The block's passes hold its lanes in the
+	// order the unpacks within each 128 bits give (words 0-3 of each 128 bits of the first 32 lanes
+	// for Q 0, words 4-7 for Q 1, the same of the last 32 for Q 2 and 3), and so do their rings: a
+	// pass sums each lane on its own, and the packs that narrow the last one's means put them back.
 	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE __m512i BlockLanes(const uint16* P, int32 Q)
 	{
-		return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + Q * 16)));
+		const __m512i Words = _mm512_loadu_si512(P + (Q / 2) * 32);
+		return Q % 2 == 0 ? _mm512_unpacklo_epi16(Words, _mm512_setzero_si512()) : _mm512_unpackhi_epi16(Words, _mm512_setzero_si512());
 	}
 #endif
 
@@ -304,14 +335,19 @@ namespace
 		return _mm512_load_si512(P + Q * 16);
 	}
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint16* Out, int32 Q, const __m512i& Means)
+	// A row of a block's means (each at most 65535), in the order BlockLanes takes them.
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint16* Out, const __m512i Means[4])
 	{
-		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + Q * 16), _mm512_cvtepi32_epi16(Means));
+		_mm512_storeu_si512(Out, _mm512_packus_epi32(Means[0], Means[1]));
+		_mm512_storeu_si512(Out + 32, _mm512_packus_epi32(Means[2], Means[3]));
 	}
 
-	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint32* Out, int32 Q, const __m512i& Means)
+	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void StoreMeans(uint32* Out, const __m512i Means[4])
 	{
-		_mm512_store_si512(Out + Q * 16, Means);
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			_mm512_store_si512(Out + Q * 16, Means[Q]);
+		}
 	}
 
 	// A window's sums over its width, rounded to the nearest.
@@ -340,11 +376,13 @@ namespace
 	__attribute__((target("avx2,avx512f,avx512bw"))) FORCEINLINE void BlockSumsStep(FBlockSums& S, const TIn* Add, const TIn* Sub, const __m512i& Scale, TOut* Out)
 	{
 		const __m512i Round = _mm512_set1_epi32(32768);
+		__m512i Means[4];
 		for (int32 Q = 0; Q < 4; ++Q)
 		{
 			S.Sum[Q] = _mm512_add_epi32(S.Sum[Q], _mm512_sub_epi32(BlockLanes(Add, Q), BlockLanes(Sub, Q)));
-			StoreMeans(Out, Q, BlockMeans(S.Sum[Q], Scale, Round));
+			Means[Q] = BlockMeans(S.Sum[Q], Scale, Round);
 		}
+		StoreMeans(Out, Means);
 	}
 
 	// The steps of BoxPassBlockThree from Step to End, where all three passes are under way and
@@ -382,23 +420,25 @@ namespace
 			// (I1 + R1 is Step, I2 + R2 is I1): taken from the registers, not read back from its ring.
 			__m512i Made0[4];
 			__m512i Made1[4];
+			__m512i Made2[4];
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S0[Q] = _mm512_add_epi32(S0[Q], _mm512_sub_epi32(BlockLanes(Add0, Q), BlockLanes(Sub0, Q)));
 				Made0[Q] = BlockMeans(S0[Q], Scale0, Round);
-				StoreMeans(Out0, Q, Made0[Q]);
 			}
+			StoreMeans(Out0, Made0);
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S1[Q] = _mm512_add_epi32(S1[Q], _mm512_sub_epi32(Made0[Q], BlockLanes(Sub1, Q)));
 				Made1[Q] = BlockMeans(S1[Q], Scale1, Round);
-				StoreMeans(Out1, Q, Made1[Q]);
 			}
+			StoreMeans(Out1, Made1);
 			for (int32 Q = 0; Q < 4; ++Q)
 			{
 				S2[Q] = _mm512_add_epi32(S2[Q], _mm512_sub_epi32(Made1[Q], BlockLanes(Sub2, Q)));
-				StoreMeans(Out2, Q, BlockMeans(S2[Q], Scale2, Round));
+				Made2[Q] = BlockMeans(S2[Q], Scale2, Round);
 			}
+			StoreMeans(Out2, Made2);
 		}
 		for (int32 Q = 0; Q < 4; ++Q)
 		{

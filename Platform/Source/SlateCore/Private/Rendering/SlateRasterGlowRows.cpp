@@ -76,7 +76,8 @@ namespace SlateRaster
 			{
 				K.Interleave[Half] = _mm512_load_si512(DecodeInterleave.From[Half]);
 			}
-			K.SpreadAlpha = _mm512_set_epi16(31, 31, 31, 31, 27, 27, 27, 27, 23, 23, 23, 23, 19, 19, 19, 19, 15, 15, 15, 15, 11, 11, 11, 11, 7, 7, 7, 7, 3, 3, 3, 3);
+			// Each pixel's alpha word into its four lanes, within its own 128 bits: a byte shuffle.
+			K.SpreadAlpha = _mm512_set4_epi32(0x0f0e0f0e, 0x0f0e0f0e, 0x07060706, 0x07060706);
 			K.SpreadWeight = _mm512_set_epi16(7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
 		}
 
@@ -136,7 +137,7 @@ namespace SlateRaster
 		// most 65535, over the frame's pixels decoded.
 		SLATE_GLOW_TARGET FORCEINLINE __m512i BlendBuckets(const FGlowKernel& K, const __m512i& Sample, const __m512i& DestLinear)
 		{
-			const __m512i Inv = _mm512_xor_si512(_mm512_permutexvar_epi16(K.SpreadAlpha, Sample), _mm512_set1_epi16(-1));
+			const __m512i Inv = _mm512_xor_si512(_mm512_shuffle_epi8(Sample, K.SpreadAlpha), _mm512_set1_epi16(-1));
 			const __mmask32 Carry = _mm512_cmpgt_epu16_mask(_mm512_mullo_epi16(DestLinear, Inv), _mm512_set1_epi16((short)32768));
 			const __m512i Under = _mm512_mulhi_epu16(DestLinear, Inv);
 			const __m512i Value = _mm512_adds_epu16(Sample, _mm512_mask_add_epi16(Under, Carry, Under, _mm512_set1_epi16(1)));
@@ -185,9 +186,9 @@ namespace SlateRaster
 		};
 
 		// Sixteen pixels' samples blended over the frame's pixels Last holds decoded, as the bytes
-		// their colours encode to: from the dark end of the table held in registers where every
-		// colour is that dark, by the search of the sRGB steps where not.
-		SLATE_GLOW_TARGET FORCEINLINE void EncodeOver(const FGlowKernel& K, const FSrgbSteps& Steps, const __m512i Sample[2], FGlowDest& Last, __m256i Bytes[2])
+		// their colours encode to, in one vector: from the dark end of the table held in registers
+		// where every colour is that dark, by the search of the sRGB steps where not.
+		SLATE_GLOW_TARGET FORCEINLINE __m512i EncodeOver(const FGlowKernel& K, const FSrgbSteps& Steps, const __m512i Sample[2], FGlowDest& Last)
 		{
 			__m512i Bucket[2];
 			__mmask32 Bright = 0;
@@ -198,17 +199,11 @@ namespace SlateRaster
 			}
 			if (Bright == 0)
 			{
-				const __m512i Both = EncodeDark(K, Bucket);
-				Bytes[0] = _mm512_castsi512_si256(Both);
-				Bytes[1] = _mm512_extracti64x4_epi64(Both, 1);
-				return;
+				return EncodeDark(K, Bucket);
 			}
 			FSrgbSearch Search;
 			LoadSrgbSearch(Steps, Search);
-			for (int32 V = 0; V < 2; ++V)
-			{
-				Bytes[V] = _mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[V]));
-			}
+			return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[0]))), _mm512_cvtepi16_epi8(SrgbSearch(Search, Bucket[1])), 1);
 		}
 
 		// Sixteen of the frame's pixels decoded into Last, unless they are the sixteen it holds.
@@ -249,17 +244,15 @@ namespace SlateRaster
 				FColor* At = Out + (int64)Block * 8;
 				const __m512i BothDest = _mm512_loadu_si512(At);
 				DecodeOnce(K, BothDest, Last);
-				__m256i Bytes[2];
-				EncodeOver(K, Steps, Sample, Last, Bytes);
+				const __m512i Both = EncodeOver(K, Steps, Sample, Last);
 				if (_mm512_cmplt_epu32_mask(BothDest, _mm512_set1_epi32((int)0xff000000u)) == 0)
 				{
 					// Over pixels all opaque, as StoreBlock stores them.
-					const __m512i Both = _mm512_inserti64x4(_mm512_castsi256_si512(Bytes[0]), Bytes[1], 1);
 					_mm512_mask_storeu_epi32(At, Shown, _mm512_or_si512(Both, _mm512_set1_epi32((int)0xff000000u)));
 					continue;
 				}
-				StoreBlock(Sample[0], _mm512_castsi512_si256(BothDest), Bytes[0], (__mmask8)0xff, At);
-				StoreBlock(Sample[1], _mm512_extracti64x4_epi64(BothDest, 1), Bytes[1], (__mmask8)0xff, At + 8);
+				StoreBlock(Sample[0], _mm512_castsi512_si256(BothDest), _mm512_castsi512_si256(Both), (__mmask8)0xff, At);
+				StoreBlock(Sample[1], _mm512_extracti64x4_epi64(BothDest, 1), _mm512_extracti64x4_epi64(Both, 1), (__mmask8)0xff, At + 8);
 			}
 			for (; Block < NumBlocks; Block += 2)
 			{
@@ -287,8 +280,8 @@ namespace SlateRaster
 					Dest[V] = Pixels[V] == 0xff ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At[V])) : _mm256_maskz_loadu_epi32(Pixels[V], At[V]);
 				}
 				DecodeOnce(K, _mm512_inserti64x4(_mm512_castsi256_si512(Dest[0]), Dest[1], 1), Last);
-				__m256i Bytes[2];
-				EncodeOver(K, Steps, Sample, Last, Bytes);
+				const __m512i Both = EncodeOver(K, Steps, Sample, Last);
+				const __m256i Bytes[2] = {_mm512_castsi512_si256(Both), _mm512_extracti64x4_epi64(Both, 1)};
 				for (int32 V = 0; V < 2; ++V)
 				{
 					StoreBlock(Sample[V], Dest[V], Bytes[V], Pixels[V], At[V]);
