@@ -1,5 +1,6 @@
 #include "CoreUObject.h"
 #include "Delegates/DelegateObjectSeam.h"
+#include "Misc/App.h"
 #include "TestTypes.h"
 
 #include <gtest/gtest.h>
@@ -588,6 +589,145 @@ TEST(GarbageCollection, TheClassOfALiveObjectKeepsItsGarbagePackage)
 	ResetObjectSystemForTests();
 	EXPECT_EQ(WeakClass.Get(true), nullptr);
 	EXPECT_EQ(WeakPackage.Get(true), nullptr);
+}
+
+// A world of thousands of objects, large enough for the collector to share its marking out among
+// threads, with every way to be kept or lost spread over it: roots, holders, references between
+// objects, garbage, inners of garbage made long after their outer, default subobjects made long
+// after their owner (so far apart in the object table that no read of nearby entries finds both),
+// and objects whose class reports a reference reflection cannot see.
+TEST(GarbageCollection, ALargeWorldKeepsAndFreesExactlyWhatItsReferencesSay)
+{
+	enum class EFate : uint8
+	{
+		Rooted,
+		Held,
+		ReferencedByRooted,
+		Unheld,
+		HeldGarbage,
+		HeldInsideGarbage,
+	};
+	constexpr int32 NumFates = 6;
+	constexpr int32 NumObjects = 6000;
+	// Far enough back that an inner and its outer lie in different parts of the table.
+	constexpr int32 OuterStride = 6 * 400;
+	for (const bool bThreads : {true, false})
+	{
+		SCOPED_TRACE(bThreads ? "on several threads" : "on one thread");
+		FApp::SetUseThreadingForPerformance(bThreads);
+		UTestNode* Holder = NewObject<UTestNode>();
+		Holder->AddToRoot();
+		TArray<UTestNode*> Objects;
+		TArray<EFate> Fates;
+		// Only its object holds a payload, so a visit of the object that the collector skips loses
+		// it. Every other payload reports one more object of its own, seen by no property.
+		TArray<TWeakObjectPtr<UObject>> WeakPayloads, WeakNativelyHeld;
+		for (int32 I = 0; I < NumObjects; ++I)
+		{
+			const EFate Fate = (EFate)(I % NumFates);
+			UObject* Outer = nullptr;
+			if (Fate == EFate::HeldInsideGarbage)
+			{
+				Outer = Objects[I >= OuterStride + 1 ? I - OuterStride - 1 : I - 1];
+			}
+			UTestNode* Object = NewObject<UTestNode>(Outer);
+			if (I % 2 == 0)
+			{
+				Object->Refs.Add(NewObject<UTestOther>());
+				WeakNativelyHeld.Add(nullptr);
+			}
+			else
+			{
+				UTestBase* Payload = MakeBase();
+				Payload->NativeOnlyRef = NewObject<UTestOther>();
+				Object->Refs.Add(Payload);
+				WeakNativelyHeld.Add(Payload->NativeOnlyRef);
+			}
+			WeakPayloads.Add(Object->Refs[0].Get());
+			Objects.Add(Object);
+			Fates.Add(Fate);
+			switch (Fate)
+			{
+				case EFate::Rooted:
+					Object->AddToRoot();
+					break;
+				case EFate::Held:
+				case EFate::HeldGarbage:
+				case EFate::HeldInsideGarbage:
+					Holder->Refs.Add(Object);
+					break;
+				case EFate::ReferencedByRooted:
+					Objects[I - 2]->Ref = Object;
+					break;
+				case EFate::Unheld:
+					break;
+			}
+		}
+		// Default subobjects nothing points at, made after every owner; every third one is garbage.
+		TArray<UTestOther*> LateSubobjects;
+		for (int32 I = 0; I < NumObjects; ++I)
+		{
+			LateSubobjects.Add(NewObject<UTestOther>(Objects[I], UTestOther::StaticClass(), NAME_None, RF_DefaultSubObject));
+		}
+		// Nothing can be made inside garbage, so it is thrown away once the world is whole.
+		for (int32 I = 0; I < NumObjects; ++I)
+		{
+			if (Fates[I] == EFate::HeldGarbage)
+			{
+				Objects[I]->MarkAsGarbage();
+			}
+			if (I % 3 == 0)
+			{
+				LateSubobjects[I]->MarkAsGarbage();
+			}
+		}
+		TArray<TWeakObjectPtr<UObject>> WeakObjects, WeakLateSubobjects;
+		for (int32 I = 0; I < NumObjects; ++I)
+		{
+			WeakObjects.Add(Objects[I]);
+			WeakLateSubobjects.Add(LateSubobjects[I]);
+		}
+		const int32 NumHeld = Holder->Refs.Num();
+
+		CollectGarbage();
+
+		int32 Mismatches = 0;
+		for (int32 I = 0; I < NumObjects && Mismatches < 10; ++I)
+		{
+			const bool bSurvives = Fates[I] == EFate::Rooted || Fates[I] == EFate::Held || Fates[I] == EFate::ReferencedByRooted;
+			const bool bObject = WeakObjects[I].Get(true) != nullptr;
+			const bool bPayload = WeakPayloads[I].Get(true) != nullptr;
+			const bool bNative = WeakNativelyHeld[I].Get(true) != nullptr;
+			const bool bLate = WeakLateSubobjects[I].Get(true) != nullptr;
+			const bool bNativeExpected = bSurvives && I % 2 == 1;
+			const bool bLateExpected = bSurvives && I % 3 != 0;
+			if (bObject != bSurvives || bPayload != bSurvives || bNative != bNativeExpected || bLate != bLateExpected)
+			{
+				++Mismatches;
+				ADD_FAILURE() << "object " << I << " of fate " << (int32)Fates[I] << ": object, payload, natively held, late subobject " << bObject << bPayload << bNative << bLate << ", expected " << bSurvives << bSurvives << bNativeExpected << bLateExpected;
+			}
+		}
+		// The holder still lists every object it held, with those that went cleared, not left dangling.
+		ASSERT_EQ(Holder->Refs.Num(), NumHeld);
+		int32 Held = 0;
+		for (int32 I = 0; I < NumObjects; ++I)
+		{
+			if (Fates[I] == EFate::Held || Fates[I] == EFate::HeldGarbage || Fates[I] == EFate::HeldInsideGarbage)
+			{
+				EXPECT_EQ(Holder->Refs[Held] != nullptr, Fates[I] == EFate::Held) << "entry " << Held;
+				++Held;
+			}
+		}
+		ExpectEveryOuterIsLive({});
+
+		for (int32 I = 0; I < NumObjects; I += NumFates)
+		{
+			Objects[I]->RemoveFromRoot();
+		}
+		Holder->RemoveFromRoot();
+		ResetObjectSystemForTests();
+	}
+	FApp::SetUseThreadingForPerformance(true);
 }
 
 TEST(ObjectIteration, IteratesLiveObjectsOfAClass)

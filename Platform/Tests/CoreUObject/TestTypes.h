@@ -86,6 +86,20 @@ public:
 	void BeginDestroy() override;
 };
 
+// Holds other objects only through reflected properties, as most of a game's objects do.
+UCLASS()
+class UTestNode : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY()
+	TObjectPtr<UObject> Ref;
+
+	UPROPERTY()
+	TArray<TObjectPtr<UObject>> Refs;
+};
+
 UCLASS(config = Game)
 class UTestBase : public UObject, public ITestGreeter
 {

@@ -1,3 +1,4 @@
+#include "Async/ParallelFor.h"
 #include "ObjectInternals.h"
 #include "Templates/Casts.h"
 #include "UObject/GCObject.h"
@@ -5,6 +6,7 @@
 #include "UObject/UnrealType.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -68,7 +70,33 @@ namespace
 		std::vector<int32> PlanOfClass;
 		std::vector<FClassPlan> Plans;
 		std::vector<FPlannedReference> PlanReferences;
+		// A large world's marking is shared out: each part of the objects still to be visited, and
+		// what it leads to, is marked on its own list; what a part leaves for the calling thread
+		// (objects whose class reports references of its own) is visited there afterwards.
+		std::vector<std::vector<UObject*>> PartPending;
+		std::vector<std::vector<UObject*>> PartDeferred;
 	};
+
+	// Below this many objects a collection is short enough that waking threads costs more than it
+	// saves.
+	constexpr size_t ObjectsToShare = 8192;
+	// Marking is shared once this many marked objects wait for a visit: by then the few paths from
+	// the roots have spread out into many.
+	constexpr size_t PendingToShare = 2048;
+	// Each part is a body of its own, so a thread that ends early takes another.
+	constexpr size_t MaxParts = 64;
+	constexpr size_t ObjectsPerPart = 32;
+
+	// The marks are read and set by several threads at once while marking is shared; relaxed
+	// byte accesses cost what plain ones do.
+	inline uint8 LoadByte(uint8& Byte)
+	{
+		return std::atomic_ref<uint8>(Byte).load(std::memory_order_relaxed);
+	}
+	inline void StoreByte(uint8& Byte, uint8 Value)
+	{
+		std::atomic_ref<uint8>(Byte).store(Value, std::memory_order_relaxed);
+	}
 
 	FCollectionScratch& CollectionScratch()
 	{
@@ -95,6 +123,29 @@ namespace
 			CondemnedData = Condemned.data();
 			NumSlots = Reachable.size();
 		}
+
+		// A collector for one part of shared marking: the same marks, a list of its own.
+		FMarkingCollector(const FMarkingCollector& Parent, std::vector<UObject*>& InPending)
+			: Reachable(Parent.Reachable), Live(Parent.Live), Pending(InPending), Condemned(Parent.Condemned)
+		{
+			Pending.clear();
+			ReachableData = Parent.ReachableData;
+			CondemnedData = Parent.CondemnedData;
+			NumSlots = Parent.NumSlots;
+			bShared = true;
+		}
+
+		// Objects marked and not yet visited.
+		size_t NumUnvisited() const { return Pending.size() - NextToVisit; }
+		// Hands the objects marked and not yet visited to the caller, which has them visited.
+		void TakeUnvisited(std::vector<UObject*>& Out)
+		{
+			Out.assign(Pending.begin() + (std::ptrdiff_t)NextToVisit, Pending.end());
+			Pending.clear();
+			NextToVisit = 0;
+		}
+		// Queues an object marked elsewhere for a visit here.
+		void AddMarked(UObject* Object) { Pending.push_back(Object); }
 
 		void HandleObjectReference(UObject*& Object, const UObject* ReferencingObject) override { Visit(Object); }
 
@@ -171,13 +222,17 @@ namespace
 			{
 				return Object->IsPendingKill() && !Object->IsRooted();
 			}
+			// Parts of shared marking work out the same outers at once; each writes the answer the
+			// other would.
 			uint8& State = CondemnedData[(size_t)Index];
-			if (State == Unknown)
+			uint8 Value = LoadByte(State);
+			if (Value == Unknown)
 			{
 				const UObject* Outer = Object->GetOuter();
-				State = !Object->IsRooted() && (Object->IsPendingKill() || (Outer && IsCondemned(Outer))) ? Yes : No;
+				Value = !Object->IsRooted() && (Object->IsPendingKill() || (Outer && IsCondemned(Outer))) ? Yes : No;
+				StoreByte(State, Value);
 			}
-			return State == Yes;
+			return Value == Yes;
 		}
 
 		void Mark(UObject* Object) { Mark(Object, FUObjectInternals::GetIndex(Object)); }
@@ -200,7 +255,7 @@ namespace
 			const int32 Index = FUObjectInternals::GetIndex(Outer);
 			Mark(Outer, Index);
 			// Garbage is kept as an outer, but references to it are cleared, so they take the lookup.
-			if ((size_t)Index < NumSlots && CondemnedData[(size_t)Index] == No)
+			if ((size_t)Index < NumSlots && LoadByte(CondemnedData[(size_t)Index]) == No)
 			{
 				LiveOuter = Outer;
 			}
@@ -209,11 +264,27 @@ namespace
 		{
 			// An object made during the collection is past the marks and is not swept either
 			// (INDEX_NONE, as a size_t, is past them too).
-			if ((size_t)Index >= NumSlots || ReachableData[(size_t)Index])
+			if ((size_t)Index >= NumSlots)
 			{
 				return;
 			}
-			ReachableData[(size_t)Index] = 1;
+			uint8& Mark = ReachableData[(size_t)Index];
+			if (bShared)
+			{
+				// Of the parts that reach it at once, the one that marks it visits it.
+				if (LoadByte(Mark) || std::atomic_ref<uint8>(Mark).exchange(1, std::memory_order_relaxed))
+				{
+					return;
+				}
+			}
+			else
+			{
+				if (LoadByte(Mark))
+				{
+					return;
+				}
+				StoreByte(Mark, 1);
+			}
 			Pending.push_back(Object);
 		}
 
@@ -240,7 +311,7 @@ namespace
 				return;
 			}
 			const size_t Index = (size_t)*Found;
-			if (Index < NumSlots && ReachableData[Index] && CondemnedData[Index] == No)
+			if (Index < NumSlots && LoadByte(ReachableData[Index]) && LoadByte(CondemnedData[Index]) == No)
 			{
 				// Most references lead to an object marked already: nothing of it is read.
 				return;
@@ -275,6 +346,7 @@ namespace
 		const UObject* LiveOuter = nullptr;
 		size_t FirstWaiting = 0;
 		size_t NumWaiting = 0;
+		bool bShared = false;
 	};
 
 	EReferenceKind KindOf(FProperty* Property)
@@ -390,6 +462,192 @@ namespace
 		}
 		return PlanForNewClass(Class, Scratch);
 	}
+
+	// The plan of a class planned before marking was shared, else null.
+	const FClassPlan* FindPlan(UClass* Class, const FCollectionScratch& Scratch)
+	{
+		const size_t Index = (size_t)FUObjectInternals::GetIndex(Class);
+		if (Index < Scratch.PlanOfClass.size() && Scratch.PlanOfClass[Index] != INDEX_NONE)
+		{
+			return &Scratch.Plans[(size_t)Scratch.PlanOfClass[Index]];
+		}
+		return nullptr;
+	}
+
+	// Visits what Collector marked, and what that leads to, until nothing is left to visit (false),
+	// or, when ShareAt is not zero, until that many objects wait to be visited (true). A part of
+	// shared marking (Deferred not null) leaves on Deferred the objects only the calling thread may
+	// visit.
+	bool DrainPending(FMarkingCollector& Collector, FCollectionScratch& Scratch, size_t ShareAt, std::vector<UObject*>* Deferred)
+	{
+		const FObjectReferenceVisitor Visitor = [&Collector](UObject*& Reference)
+		{ Collector.Visit(Reference); };
+		const std::vector<std::pair<const UObject*, UObject*>>& DefaultSubobjects = Scratch.DefaultSubobjects;
+		// An object's plan is worked out when it is the first of its three looks (sixteen visits
+		// ahead) and kept by its place among the visits for the other two.
+		struct FPlannedVisit
+		{
+			size_t Place = ~(size_t)0;
+			FClassPlan Plan;
+		};
+		constexpr size_t NumPlannedVisits = 32;
+		FPlannedVisit PlannedVisits[NumPlannedVisits];
+		// A part of shared marking may not plan a class (the plans are shared): an instance of a class
+		// that was not planned before is left to the calling thread.
+		auto PlanOfVisit = [&PlannedVisits, &Scratch, Deferred](size_t Place, UClass* Class) -> const FClassPlan*
+		{
+			FPlannedVisit& Entry = PlannedVisits[Place % NumPlannedVisits];
+			if (Entry.Place != Place)
+			{
+				if (Deferred != nullptr)
+				{
+					const FClassPlan* Found = FindPlan(Class, Scratch);
+					if (Found == nullptr)
+					{
+						return nullptr;
+					}
+					Entry.Plan = *Found;
+				}
+				else
+				{
+					Entry.Plan = PlanFor(Class, Scratch);
+				}
+				Entry.Place = Place;
+			}
+			return &Entry.Plan;
+		};
+		const UClass* LastMarkedClass = nullptr;
+		for (;;)
+		{
+			if (ShareAt != 0 && Collector.NumUnvisited() >= ShareAt)
+			{
+				while (Collector.HasWaiting())
+				{
+					Collector.VisitOldestWaiting();
+				}
+				return true;
+			}
+			UObject* Object = Collector.NextPending();
+			if (Object == nullptr)
+			{
+				if (!Collector.HasWaiting())
+				{
+					break;
+				}
+				Collector.VisitOldestWaiting();
+				continue;
+			}
+			// Objects lie all over the heap and were last touched a minute ago: a few visits ahead,
+			// an object's header is asked for (its outer and class); a few visits later, with the
+			// header in, the lines its class's references sit on.
+			if (const UObject* Soon = Collector.PendingAhead(32))
+			{
+				TalmerObjects::PrefetchLine(Soon);
+				TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Soon) + sizeof(UObject) - 1);
+			}
+			if (UObject* Next = Collector.PendingAhead(16); Next && Next->GetClass())
+			{
+				// Its outer's index is read when it is visited (an outer is alive while its inners are),
+				// and may lie on the header's second line.
+				const uint8* NextOuter = reinterpret_cast<const uint8*>(Next->GetOuter());
+				TalmerObjects::PrefetchLine(NextOuter);
+				TalmerObjects::PrefetchLine(NextOuter + sizeof(UObject) - 1);
+				const FClassPlan* NextPlan = PlanOfVisit(Collector.PlaceAhead(16), Next->GetClass());
+				const FPlannedReference* NextReferences = NextPlan ? Scratch.PlanReferences.data() + NextPlan->FirstReference : nullptr;
+				for (int32 I = 0; NextPlan && I < NextPlan->NumReferences; ++I)
+				{
+					TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Next) + NextReferences[I].Offset);
+				}
+			}
+			// An array's elements lie in a block of their own: asked for once the array itself is in.
+			UObject* Near = Collector.PendingAhead(6);
+			if (const FClassPlan* NearPlan = Near && Near->GetClass() ? PlanOfVisit(Collector.PlaceAhead(6), Near->GetClass()) : nullptr)
+			{
+				const FPlannedReference* NearReferences = Scratch.PlanReferences.data() + NearPlan->FirstReference;
+				for (int32 I = NearPlan->bHasArrays ? 0 : NearPlan->NumReferences; I < NearPlan->NumReferences; ++I)
+				{
+					if (NearReferences[I].Kind == EReferenceKind::ObjectArray)
+					{
+						FArrayProperty* Array = static_cast<FArrayProperty*>(NearReferences[I].Property);
+						void* Value = reinterpret_cast<uint8*>(Near) + NearReferences[I].Offset;
+						// A panel's few slots may still reach over a line's end.
+						if (const int32 Num = Array->ArrayNum(Value); Num > 0)
+						{
+							const uint8* Elements = static_cast<const uint8*>(Array->ArrayGetRawPtr(Value, 0));
+							TalmerObjects::PrefetchLine(Elements);
+							TalmerObjects::PrefetchLine(Elements + (size_t)Num * sizeof(UObject*) - 1);
+						}
+					}
+				}
+			}
+			UClass* Class = Object->GetClass();
+			const FClassPlan* Plan = Class ? PlanOfVisit(Collector.PlaceAhead(0), Class) : nullptr;
+			// What a class reports of its own may touch more than the object: it runs on the calling
+			// thread, as do the visits of classes no part may plan.
+			if (Deferred != nullptr && Class != nullptr && (Plan == nullptr || Plan->AddReferences != nullptr))
+			{
+				Deferred->push_back(Object);
+				continue;
+			}
+			// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
+			// References into garbage were cleared above; only a root, or a type a live object uses,
+			// can hold garbage up this way.
+			Collector.MarkOuterOfVisited(Object->GetOuter());
+			if (Class == nullptr)
+			{
+				continue;
+			}
+			// Marking is for good, so a run of instances of one class marks it once.
+			if (Class != LastMarkedClass)
+			{
+				Collector.Mark(Class);
+				LastMarkedClass = Class;
+			}
+			const FPlannedReference* References = Scratch.PlanReferences.data() + Plan->FirstReference;
+			for (int32 I = 0; I < Plan->NumReferences; ++I)
+			{
+				VisitPropertyReferences(References[I], Object, Collector, Visitor);
+			}
+			if (Plan->AddReferences)
+			{
+				Plan->AddReferences(Object, Collector);
+			}
+			if (Plan->bIsClass)
+			{
+				UClass* AsClass = static_cast<UClass*>(Object);
+				if (UObject* Default = AsClass->GetDefaultObject(false))
+				{
+					Collector.Mark(Default);
+				}
+				if (UClass* Super = AsClass->GetSuperClass())
+				{
+					Collector.Mark(Super);
+				}
+				for (const UClass::FImplementedInterface& Interface : AsClass->Interfaces)
+				{
+					if (Interface.Class)
+					{
+						Collector.Mark(Interface.Class);
+					}
+				}
+			}
+			const int32 ObjectIndex = FUObjectInternals::GetIndex(Object);
+			if (ObjectIndex < 0 || (size_t)ObjectIndex >= Scratch.OwnsDefaultSubobjects.size() || !Scratch.OwnsDefaultSubobjects[(size_t)ObjectIndex])
+			{
+				continue;
+			}
+			auto It = std::lower_bound(DefaultSubobjects.begin(), DefaultSubobjects.end(), (const UObject*)Object, [](const auto& Entry, const UObject* Key)
+									   { return std::less<const UObject*>()(Entry.first, Key); });
+			for (; It != DefaultSubobjects.end() && It->first == Object; ++It)
+			{
+				if (!Collector.IsCondemned(It->second))
+				{
+					Collector.Mark(It->second);
+				}
+			}
+		}
+		return false;
+	}
 }
 
 FGCObject::FGCObject()
@@ -444,6 +702,8 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	Scratch.PlanReferences.clear();
 	// Nothing is made or freed while the roots are found.
 	const size_t NumItems = Items.size();
+	const bool bShareMarking = NumItems >= ObjectsToShare;
+	const UClass* LastPlannedClass = nullptr;
 	for (size_t ItemIndex = 0; ItemIndex < NumItems; ++ItemIndex)
 	{
 		// The table is read in order but the objects lie all over the heap, and a look at one
@@ -459,6 +719,13 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		if (Object == nullptr)
 		{
 			continue;
+		}
+		// Parts of shared marking read the plans and never make one: every class with an
+		// instance is planned here, where its header is read anyway.
+		if (UClass* Class = Object->GetClass(); bShareMarking && Class != LastPlannedClass && Class != nullptr)
+		{
+			PlanFor(Class, Scratch);
+			LastPlannedClass = Class;
 		}
 		if (Object->HasAnyFlags(RF_DefaultSubObject) && Object->GetOuter())
 		{
@@ -488,141 +755,43 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 		Referencer->AddReferencedObjects(Collector);
 	}
 
-	const FObjectReferenceVisitor Visitor = [&Collector](UObject*& Reference)
-	{ Collector.Visit(Reference); };
-	// An object's plan is worked out when it is the first of its three looks (sixteen visits
-	// ahead) and kept by its place among the visits for the other two.
-	struct FPlannedVisit
+	// A large world's marking is shared out once the paths from the roots have spread: each part
+	// of what waits to be visited is marked from on a thread of its own, and what the parts leave
+	// is visited here. Marks are for good and each object is visited by the one that marked it, so
+	// what is marked, and what is cleared, is what one thread would find.
+	if (DrainPending(Collector, Scratch, bShareMarking ? PendingToShare : 0, nullptr))
 	{
-		size_t Place = ~(size_t)0;
-		FClassPlan Plan;
-	};
-	constexpr size_t NumPlannedVisits = 32;
-	FPlannedVisit PlannedVisits[NumPlannedVisits];
-	auto PlanOfVisit = [&PlannedVisits, &Scratch](size_t Place, UClass* Class) -> const FClassPlan&
-	{
-		FPlannedVisit& Entry = PlannedVisits[Place % NumPlannedVisits];
-		if (Entry.Place != Place)
+		// The list of the unreachable is not needed before the sweep: it lends its capacity.
+		std::vector<UObject*>& Frontier = Scratch.Unreachable;
+		Collector.TakeUnvisited(Frontier);
+		const size_t NumParts = std::min(MaxParts, std::max<size_t>(1, Frontier.size() / ObjectsPerPart));
+		if (Scratch.PartPending.size() < NumParts)
 		{
-			Entry.Place = Place;
-			Entry.Plan = PlanFor(Class, Scratch);
+			Scratch.PartPending.resize(NumParts);
+			Scratch.PartDeferred.resize(NumParts);
 		}
-		return Entry.Plan;
-	};
-	const UClass* LastMarkedClass = nullptr;
-	for (;;)
-	{
-		UObject* Object = Collector.NextPending();
-		if (Object == nullptr)
+		auto MarkPart = [&Collector, &Scratch, &Frontier, NumParts](int32 Part)
 		{
-			if (!Collector.HasWaiting())
+			FMarkingCollector PartCollector(Collector, Scratch.PartPending[(size_t)Part]);
+			std::vector<UObject*>& Deferred = Scratch.PartDeferred[(size_t)Part];
+			Deferred.clear();
+			const size_t Begin = Frontier.size() * (size_t)Part / NumParts;
+			const size_t End = Frontier.size() * ((size_t)Part + 1) / NumParts;
+			for (size_t I = Begin; I < End; ++I)
 			{
-				break;
+				PartCollector.AddMarked(Frontier[I]);
 			}
-			Collector.VisitOldestWaiting();
-			continue;
-		}
-		// Objects lie all over the heap and were last touched a minute ago: a few visits ahead,
-		// an object's header is asked for (its outer and class); a few visits later, with the
-		// header in, the lines its class's references sit on.
-		if (const UObject* Soon = Collector.PendingAhead(32))
+			DrainPending(PartCollector, Scratch, 0, &Deferred);
+		};
+		ParallelFor((int32)NumParts, MarkPart);
+		for (size_t Part = 0; Part < NumParts; ++Part)
 		{
-			TalmerObjects::PrefetchLine(Soon);
-			TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Soon) + sizeof(UObject) - 1);
-		}
-		if (UObject* Next = Collector.PendingAhead(16); Next && Next->GetClass())
-		{
-			// Its outer's index is read when it is visited (an outer is alive while its inners are),
-			// and may lie on the header's second line.
-			const uint8* NextOuter = reinterpret_cast<const uint8*>(Next->GetOuter());
-			TalmerObjects::PrefetchLine(NextOuter);
-			TalmerObjects::PrefetchLine(NextOuter + sizeof(UObject) - 1);
-			const FClassPlan& NextPlan = PlanOfVisit(Collector.PlaceAhead(16), Next->GetClass());
-			const FPlannedReference* NextReferences = Scratch.PlanReferences.data() + NextPlan.FirstReference;
-			for (int32 I = 0; I < NextPlan.NumReferences; ++I)
+			for (UObject* Object : Scratch.PartDeferred[Part])
 			{
-				TalmerObjects::PrefetchLine(reinterpret_cast<const uint8*>(Next) + NextReferences[I].Offset);
+				Collector.AddMarked(Object);
 			}
 		}
-		// An array's elements lie in a block of their own: asked for once the array itself is in.
-		if (UObject* Near = Collector.PendingAhead(6); Near && Near->GetClass())
-		{
-			const FClassPlan& NearPlan = PlanOfVisit(Collector.PlaceAhead(6), Near->GetClass());
-			const FPlannedReference* NearReferences = Scratch.PlanReferences.data() + NearPlan.FirstReference;
-			for (int32 I = NearPlan.bHasArrays ? 0 : NearPlan.NumReferences; I < NearPlan.NumReferences; ++I)
-			{
-				if (NearReferences[I].Kind == EReferenceKind::ObjectArray)
-				{
-					FArrayProperty* Array = static_cast<FArrayProperty*>(NearReferences[I].Property);
-					void* Value = reinterpret_cast<uint8*>(Near) + NearReferences[I].Offset;
-					// A panel's few slots may still reach over a line's end.
-					if (const int32 Num = Array->ArrayNum(Value); Num > 0)
-					{
-						const uint8* Elements = static_cast<const uint8*>(Array->ArrayGetRawPtr(Value, 0));
-						TalmerObjects::PrefetchLine(Elements);
-						TalmerObjects::PrefetchLine(Elements + (size_t)Num * sizeof(UObject*) - 1);
-					}
-				}
-			}
-		}
-		// An object keeps its outer, garbage or not, so an outer is never freed under a survivor.
-		// References into garbage were cleared above; only a root, or a type a live object uses,
-		// can hold garbage up this way.
-		Collector.MarkOuterOfVisited(Object->GetOuter());
-		UClass* Class = Object->GetClass();
-		if (Class == nullptr)
-		{
-			continue;
-		}
-		// Marking is for good, so a run of instances of one class marks it once.
-		if (Class != LastMarkedClass)
-		{
-			Collector.Mark(Class);
-			LastMarkedClass = Class;
-		}
-		const FClassPlan& Plan = PlanOfVisit(Collector.PlaceAhead(0), Class);
-		const FPlannedReference* References = Scratch.PlanReferences.data() + Plan.FirstReference;
-		for (int32 I = 0; I < Plan.NumReferences; ++I)
-		{
-			VisitPropertyReferences(References[I], Object, Collector, Visitor);
-		}
-		if (Plan.AddReferences)
-		{
-			Plan.AddReferences(Object, Collector);
-		}
-		if (Plan.bIsClass)
-		{
-			UClass* AsClass = static_cast<UClass*>(Object);
-			if (UObject* Default = AsClass->GetDefaultObject(false))
-			{
-				Collector.Mark(Default);
-			}
-			if (UClass* Super = AsClass->GetSuperClass())
-			{
-				Collector.Mark(Super);
-			}
-			for (const UClass::FImplementedInterface& Interface : AsClass->Interfaces)
-			{
-				if (Interface.Class)
-				{
-					Collector.Mark(Interface.Class);
-				}
-			}
-		}
-		const int32 ObjectIndex = FUObjectInternals::GetIndex(Object);
-		if (ObjectIndex < 0 || (size_t)ObjectIndex >= Scratch.OwnsDefaultSubobjects.size() || !Scratch.OwnsDefaultSubobjects[(size_t)ObjectIndex])
-		{
-			continue;
-		}
-		auto It = std::lower_bound(DefaultSubobjects.begin(), DefaultSubobjects.end(), (const UObject*)Object, [](const auto& Entry, const UObject* Key)
-								   { return std::less<const UObject*>()(Entry.first, Key); });
-		for (; It != DefaultSubobjects.end() && It->first == Object; ++It)
-		{
-			if (!Collector.IsCondemned(It->second))
-			{
-				Collector.Mark(It->second);
-			}
-		}
+		DrainPending(Collector, Scratch, 0, nullptr);
 	}
 
 	std::vector<UObject*>& Unreachable = Scratch.Unreachable;
