@@ -1,14 +1,16 @@
 // The demo program as a player meets it, measured from the outside: its peak resident memory over
-// the headless run that photographs every screen (what `make demo` does without a display), and a windowed session on a private X server (steered with
-// keys through a dialog and the settings screen) read from the demo's own frame log: frames per
-// second while screens animate, the slowest frame of the settings' open and close, the idle share
-// of a core and the peak memory. Each runs the program once; the windowed one is skipped without
-// Xvfb and xdotool.
+// the headless run that photographs every screen (what `make demo` does without a display), and a
+// windowed session on a private X server (steered with keys through a dialog and the settings
+// screen) read from the demo's own frame log: frames per second while screens animate, the slowest
+// frame of the settings' open and close, the idle share of a core and the peak memory. The headless
+// benchmark runs the program once; the windowed one runs it a second time with the menu camera at
+// rest for the idle share when nothing moves, and is skipped without Xvfb and xdotool.
 #include "DemoWindowedSession.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -62,6 +64,17 @@ namespace
 		State.counters["steered_fps"] = SlowestFps;
 		State.counters["settings_slowest_frame_ms"] = SettingsSlowestMs;
 		State.counters["idle_cpu_pct"] = Session.IdleShare * 100.0;
+		// The same idle with the menu camera at rest: the front end's own upkeep, without the level
+		// drawn anew. Left out of the results when that run fails, so the row says it was not measured.
+		const std::string StillFailure = Session.RunStill(TALMER_DEMO_PROGRAM);
+		if (StillFailure.empty())
+		{
+			State.counters["idle_still_cpu_pct"] = Session.StillIdleShare * 100.0;
+		}
+		else
+		{
+			std::fprintf(stderr, "idle with the menu camera at rest not measured: %s\n", StillFailure.c_str());
+		}
 		// What the idle share pays for: the menu camera drifts, so the main menu is drawn again
 		// whenever its level moved by a pixel; and what each such frame's work took, finer than the
 		// share of a core, which the system counts in whole ticks.

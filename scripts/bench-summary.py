@@ -81,7 +81,8 @@ ROWS = [
     Row("demo peak resident memory: headless / windowed", "MiB", Below(100.0, "< 100 MiB"), [M("bench_demo", "BM_DemoHeadlessPeakMemory", "peak_rss_mib", "headless"), M("bench_demo", "BM_DemoWindowedSession", "peak_rss_mib", "windowed")]),
     Row("windowed demo while steered (slowest animation of four)", "fps", AtLeast(59.0, "60 fps"), [M("bench_demo", "BM_DemoWindowedSession", "steered_fps")]),
     Row("windowed demo: slowest frame of a settings open/close", "ms", Below(16.7, "< 16.7 ms"), [M("bench_demo", "BM_DemoWindowedSession", "settings_slowest_frame_ms")]),
-    Row("windowed demo idle CPU, main menu", "%", AtMost(2.0, "≤ 2 %"), [M("bench_demo", "BM_DemoWindowedSession", "idle_cpu_pct")]),
+    Row("windowed demo idle CPU, main menu, menu camera at rest", "%", AtMost(2.0, "≤ 2 %"), [M("bench_demo", "BM_DemoWindowedSession", "idle_still_cpu_pct")]),
+    Row("windowed demo idle CPU, main menu, menu camera drifting", "%", AtMost(2.0, "≤ 2 %"), [M("bench_demo", "BM_DemoWindowedSession", "idle_cpu_pct")]),
     Row("process teardown with many same-named objects", "", Linear("linear"), [M("bench_core_objects", "BM_CollectManyNamesakes_BigO", "big_o")]),
 ]
 

@@ -19,6 +19,7 @@
 #include "Frontend/TalmerDialog.h"
 #include "Frontend/TalmerEntryMenu.h"
 #include "Frontend/TalmerMainMenu.h"
+#include "Frontend/TalmerMenuCamera.h"
 #include "Frontend/TalmerTitleScreen.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/Pawn.h"
@@ -557,6 +558,15 @@ namespace
 		if (!StartFrontEnd(Loop))
 		{
 			return 1;
+		}
+		// -StillMenuCamera: the menu level's camera rests at its home viewpoint, so a run can tell what
+		// the front end costs when nothing on screen moves from what drawing the drifting level costs.
+		if (FParse::Param(FCommandLine::Get(), TEXT("StillMenuCamera")))
+		{
+			for (TActorIterator<ATalmerMenuCamera> It(World); It; ++It)
+			{
+				It->DriftPeriod = 0.f;
+			}
 		}
 		const FDelegateHandle MenuLevelWatch = WatchMenuLevel();
 		FString Trip;

@@ -2,7 +2,8 @@
 // another program as a player would: it opens and settles, idles, a dialog opens and closes over
 // the main menu, then the settings screen opens and closes over its blurred backdrop. What the run
 // leaves is the demo's own frame log, the moments the keys were typed, the idle share of a core
-// and the process's peak resident memory. The windowed tests judge it; the demo benchmark reports
+// (and, from a second run with the menu camera at rest, the share when nothing moves) and the
+// process's peak resident memory. The windowed tests judge it; the demo benchmark reports
 // it. Header-only, like the X server helper it stands on.
 #pragma once
 
@@ -205,26 +206,10 @@ namespace DemoWindowedSession
 			{
 				return "the demo did not start";
 			}
-			bool bFocused = false;
-			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(20.0);
-			while (!bFocused && XvfbServer::FClock::now() < Deadline)
-			{
-				bFocused = XvfbServer::RunTool({XdotoolPath, "search", "--sync", "--onlyvisible", "--name", "Talmer Demo", "windowfocus", "--sync", "%1"}) == 0;
-			}
-			if (!bFocused)
+			if (!FocusAndIdleOnTheMainMenu(IdleStart, IdleEnd, IdleShare))
 			{
 				return "the demo's window never appeared";
 			}
-			// The title's prompt pulses for as long as it waits, so the still screen is the main menu.
-			Wait(1.5);
-			TypeKey("space");
-			Wait(3.0);
-
-			const double CpuBefore = ProcessCpuSeconds(DemoPid);
-			IdleStart = MonotonicSeconds();
-			Wait(5.0);
-			IdleEnd = MonotonicSeconds();
-			IdleShare = (ProcessCpuSeconds(DemoPid) - CpuBefore) / (IdleEnd - IdleStart);
 
 			// Back on the main menu asks whether to quit and Back answers no.
 			for (const char* Key : {"Escape", "Escape"})
@@ -263,6 +248,33 @@ namespace DemoWindowedSession
 			return std::string();
 		}
 
+		// Runs the demo once more on the session's X server, its menu camera at rest, and measures
+		// only its idle share on the main menu: what the front end costs while nothing on screen
+		// moves, beside what drawing the drifting level adds in Run. Run must have succeeded first.
+		std::string RunStill(const std::string& DemoProgram)
+		{
+			if (XvfbPid <= 0)
+			{
+				return "no X server: the session did not run";
+			}
+			DemoPid = XvfbServer::Spawn({DemoProgram, "-ResX=1920", "-ResY=1080", "-Windowed", "-TalmerSkipIntro", "-TalmerSkipWarning", "-Seconds=16", "-StillMenuCamera"});
+			if (DemoPid <= 0)
+			{
+				return "the demo did not start";
+			}
+			double Start = 0.0;
+			double End = 0.0;
+			const bool bIdled = FocusAndIdleOnTheMainMenu(Start, End, StillIdleShare);
+			double Peak = 0.0;
+			const int ExitCode = WaitForExitWithPeak(DemoPid, 30.0, Peak);
+			DemoPid = -1;
+			if (!bIdled)
+			{
+				return "the still demo's window never appeared";
+			}
+			return ExitCode == 0 ? std::string() : "the still demo did not end its run cleanly";
+		}
+
 		FKeyFrames FramesAfter(const FTypedKey& Key) const
 		{
 			FKeyFrames Result;
@@ -297,9 +309,38 @@ namespace DemoWindowedSession
 		double IdleStart = 0.0;
 		double IdleEnd = 0.0;
 		double IdleShare = 0.0;
+		// The idle share with the menu camera at rest (RunStill).
+		double StillIdleShare = 0.0;
 		double PeakMiB = 0.0;
 
 	private:
+		// Focuses the demo's window, passes the title and measures five seconds of the main menu
+		// left alone. False when the window never appeared.
+		bool FocusAndIdleOnTheMainMenu(double& OutStart, double& OutEnd, double& OutShare)
+		{
+			bool bFocused = false;
+			const XvfbServer::FClock::time_point Deadline = XvfbServer::DeadlineIn(20.0);
+			while (!bFocused && XvfbServer::FClock::now() < Deadline)
+			{
+				bFocused = XvfbServer::RunTool({XdotoolPath, "search", "--sync", "--onlyvisible", "--name", "Talmer Demo", "windowfocus", "--sync", "%1"}) == 0;
+			}
+			if (!bFocused)
+			{
+				return false;
+			}
+			// The title's prompt pulses for as long as it waits, so the still screen is the main menu.
+			Wait(1.5);
+			TypeKey("space");
+			Wait(3.0);
+
+			const double CpuBefore = ProcessCpuSeconds(DemoPid);
+			OutStart = MonotonicSeconds();
+			Wait(5.0);
+			OutEnd = MonotonicSeconds();
+			OutShare = (ProcessCpuSeconds(DemoPid) - CpuBefore) / (OutEnd - OutStart);
+			return true;
+		}
+
 		FTypedKey TypeKey(const char* Key)
 		{
 			FTypedKey Typed;
