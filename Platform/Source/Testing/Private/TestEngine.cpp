@@ -2,6 +2,8 @@
 
 #include "Containers/Ticker.h"
 #include "CoreGlobals.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Framework/Application/SlateUser.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -131,6 +133,14 @@ bool FTestEngine::Boot(const FTestEngineOptions& InOptions)
 	if (bFirstBootOfTest)
 	{
 		ResetConfigDefaultsToConstructorValues();
+		// The UI outlives the harness too: its users start as the first test's did, with no
+		// pointer placed (the next move is no step from where an earlier test left it), no focus,
+		// hover, capture or held button.
+		if (FSlateApplication::IsInitialized())
+		{
+			FSlateApplication::Get().ForEachUser([](FSlateUser& User)
+												 { User = FSlateUser(User.GetUserIndex(), User.IsVirtualUser()); });
+		}
 	}
 
 	ResetCoreServicesForTests();
