@@ -10,6 +10,7 @@
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/StringTableRegistry.h"
 #include "Internationalization/TextLocalizationManager.h"
+#include "Logging/LogMacros.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
@@ -132,6 +133,8 @@ bool FTestEngine::Boot(const FTestEngineOptions& InOptions)
 	TestOfLastBoot = Test;
 	if (bFirstBootOfTest)
 	{
+		// A test reads the lines logged since it began, never what an earlier test logged.
+		FLogSink::ResetCaptured();
 		ResetConfigDefaultsToConstructorValues();
 		// The UI outlives the harness too: its users start as the first test's did, with no
 		// pointer placed (the next move is no step from where an earlier test left it), no focus,
