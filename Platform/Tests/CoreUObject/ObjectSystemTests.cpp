@@ -372,6 +372,26 @@ TEST_F(GarbageCollection, UnreferencedObjectsGoAndWeakPointersFollow)
 	EXPECT_TRUE(Kept[1].IsValid());
 }
 
+// Its class keeps a default object, but not one marked as garbage: that goes, and the next use
+// makes the default afresh from the constructor, without what was written into the old one.
+TEST_F(GarbageCollection, ADefaultMarkedAsGarbageGoesAndIsMadeAfreshOnItsNextUse)
+{
+	UTestOther* Default = GetMutableDefault<UTestOther>();
+	Default->X = 41;
+	TWeakObjectPtr<UObject> WeakDefault = Default;
+	Default->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_FALSE(WeakDefault.IsValid());
+	UTestOther* Fresh = GetMutableDefault<UTestOther>();
+	ASSERT_NE(Fresh, nullptr);
+	EXPECT_TRUE(Fresh->HasAnyFlags(RF_ClassDefaultObject));
+	EXPECT_EQ(Fresh->X, 0);
+
+	TWeakObjectPtr<UObject> WeakFresh = Fresh;
+	CollectGarbage();
+	EXPECT_EQ(WeakFresh.Get(), Fresh) << "a default nobody else refers to stays with its class";
+}
+
 TEST_F(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
 {
 	UTestBase* Holder = MakeBase();
@@ -1004,4 +1024,11 @@ TEST_F(ObjectSystemReset, DestroysTestObjectsButKeepsTypes)
 	EXPECT_EQ(GetDefault<UTestBase>(), Default);
 	EXPECT_EQ(FindClassByPath(TEXT("TestBase")), UTestBase::StaticClass());
 	EXPECT_NE(NewObject<UTestBase>(), nullptr);
+
+	// Unnamed objects are numbered from zero again, as in a process of their own.
+	UPackage* Before = CreatePackage(TEXT("/Game/Tests/BeforeReset"));
+	NewObject<UTestOther>(Before);
+	NewObject<UTestOther>(Before);
+	ResetObjectSystemForTests();
+	EXPECT_EQ(NewObject<UTestOther>(CreatePackage(TEXT("/Game/Tests/AfterReset")))->GetName(), FString(TEXT("TestOther_0")));
 }
