@@ -27,19 +27,28 @@ namespace
 	}
 }
 
-// Each test runs in its own process, so the class default objects are made fresh for it: after
-// the ini texts are in place.
+// The class default objects are filled when they are made, so each test drops the ones an
+// earlier test made: its own are made afresh once its ini texts are in place.
 class ConfigObjectTest : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
+		for (UClass* Class : {UConfigTestSettings::StaticClass(), UConfigTestSubSettings::StaticClass(), UConfigTestObject::StaticClass()})
+		{
+			if (UObject* Default = Class->GetDefaultObject(false))
+			{
+				Default->MarkAsGarbage();
+			}
+		}
+		CollectGarbage();
 		FConfigCacheIni::ClearIniOverrides();
 		FConfigCacheIni::TearDownConfigSystem();
 	}
 
 	void TearDown() override
 	{
+		ResetObjectSystemForTests();
 		FConfigCacheIni::TearDownConfigSystem();
 		FConfigCacheIni::ClearIniOverrides();
 		if (!Root.empty())

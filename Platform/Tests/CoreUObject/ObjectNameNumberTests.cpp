@@ -3,7 +3,19 @@
 
 #include <gtest/gtest.h>
 
-TEST(ObjectNameNumbers, UnnamedObjectsCountFromZeroAndAreFoundByTheirText)
+namespace
+{
+	// Unnamed objects are numbered by a count per name that outlives the objects: each test starts
+	// it again, and leaves no object behind whose name would be stepped over.
+	class ObjectNameNumbers : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { ResetObjectSystemForTests(); }
+		void TearDown() override { ResetObjectSystemForTests(); }
+	};
+}
+
+TEST_F(ObjectNameNumbers, UnnamedObjectsCountFromZeroAndAreFoundByTheirText)
 {
 	UPackage* Package = CreatePackage(TEXT("/Game/Tests/Numbered"));
 	ASSERT_NE(Package, nullptr);
@@ -34,7 +46,7 @@ TEST(ObjectNameNumbers, UnnamedObjectsCountFromZeroAndAreFoundByTheirText)
 	EXPECT_EQ(FindObject<UTestOther>(Package, TEXT("TestOther_0")), nullptr);
 }
 
-TEST(ObjectNameNumbers, MakingAndCollectingObjectsDoesNotGrowTheNameTable)
+TEST_F(ObjectNameNumbers, MakingAndCollectingObjectsDoesNotGrowTheNameTable)
 {
 	// The first round may add names that are made once (the class, the transient package).
 	NewObject<UTestOther>();
@@ -53,7 +65,7 @@ TEST(ObjectNameNumbers, MakingAndCollectingObjectsDoesNotGrowTheNameTable)
 	EXPECT_EQ(FindObject<UTestOther>(GetTransientPackage(), TEXT("TestOther_5000")), nullptr);
 }
 
-TEST(ObjectNameNumbers, NamesakesInOtherOutersStayFindableAsOthersGoOrAreRenamed)
+TEST_F(ObjectNameNumbers, NamesakesInOtherOutersStayFindableAsOthersGoOrAreRenamed)
 {
 	// Each game instance of a process has its own object of the same name; freeing or renaming one
 	// must leave the others findable by the name alone.
@@ -90,7 +102,7 @@ TEST(ObjectNameNumbers, NamesakesInOtherOutersStayFindableAsOthersGoOrAreRenamed
 	EXPECT_EQ(StaticFindObjectFast(UTestOther::StaticClass(), ANY_PACKAGE, Shared), nullptr);
 }
 
-TEST(ObjectNameNumbers, ATeardownOfMostObjectsLeavesTheSurvivorsIndexedAsBefore)
+TEST_F(ObjectNameNumbers, ATeardownOfMostObjectsLeavesTheSurvivorsIndexedAsBefore)
 {
 	// Enough objects go at once for the collector to rebuild its indexes around the survivors
 	// rather than remove each freed one: every way of finding a survivor must still work after it,

@@ -7,13 +7,64 @@
 
 namespace
 {
+	// Objects, hooks, script classes and their overrides outlive a test: each test starts from
+	// and leaves nothing but the compiled-in types and their defaults, so what one test makes or
+	// installs is never what the next one reads.
+	class FObjectSystemTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { ResetObjectSystemForTests(); }
+		void TearDown() override { ResetObjectSystemForTests(); }
+	};
+
+	// The hook runs as a default object is made, so these tests drop the defaults earlier tests
+	// made of the classes they read.
+	class FClassDefaultsTest : public FObjectSystemTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FObjectSystemTest::SetUp();
+			ForgetDefaults();
+		}
+		// What the hook wrote into them is not for the script classes of later tests.
+		void TearDown() override
+		{
+			ForgetDefaults();
+			FObjectSystemTest::TearDown();
+		}
+		static void ForgetDefaults()
+		{
+			for (UClass* Class : {UTestBase::StaticClass(), UTestDerived::StaticClass()})
+			{
+				if (UObject* Default = Class->GetDefaultObject(false))
+				{
+					Default->MarkAsGarbage();
+				}
+			}
+			CollectGarbage();
+		}
+	};
+
+	using ClassDefaults = FClassDefaultsTest;
+	using Duplication = FObjectSystemTest;
+	using GarbageCollection = FObjectSystemTest;
+	using ObjectCasts = FObjectSystemTest;
+	using ObjectIteration = FObjectSystemTest;
+	using ObjectNames = FObjectSystemTest;
+	using ObjectRegistry = FObjectSystemTest;
+	using ObjectSystemReset = FObjectSystemTest;
+	using ScriptClasses = FObjectSystemTest;
+	using SoftReferences = FObjectSystemTest;
+	using SubclassOf = FObjectSystemTest;
+
 	UTestBase* MakeBase(UObject* Outer = nullptr, const TCHAR* Name = nullptr)
 	{
 		return NewObject<UTestBase>(Outer, UTestBase::StaticClass(), Name ? FName(Name) : FName());
 	}
 }
 
-TEST(ObjectRegistry, ClassesAreFoundByPathShortNameAndCppName)
+TEST_F(ObjectRegistry, ClassesAreFoundByPathShortNameAndCppName)
 {
 	UClass* Base = UTestBase::StaticClass();
 	ASSERT_NE(Base, nullptr);
@@ -32,7 +83,7 @@ TEST(ObjectRegistry, ClassesAreFoundByPathShortNameAndCppName)
 	EXPECT_FALSE(Derived.Contains(Base));
 }
 
-TEST(ObjectRegistry, ClassFlagsAndHierarchy)
+TEST_F(ObjectRegistry, ClassFlagsAndHierarchy)
 {
 	UClass* Base = UTestBase::StaticClass();
 	UClass* Derived = UTestDerived::StaticClass();
@@ -57,7 +108,7 @@ TEST(ObjectRegistry, ClassFlagsAndHierarchy)
 	EXPECT_NE(Derived->FindFunctionByName(TEXT("OnRep_Health")), nullptr);
 }
 
-TEST(ObjectRegistry, AbstractAndInterfaceClassesMakeNoObjects)
+TEST_F(ObjectRegistry, AbstractAndInterfaceClassesMakeNoObjects)
 {
 	EXPECT_EQ(NewObject<UObject>(nullptr, UTestAbstract::StaticClass()), nullptr);
 	EXPECT_EQ(NewObject<UObject>(nullptr, UTestGreeter::StaticClass()), nullptr);
@@ -68,7 +119,7 @@ TEST(ObjectRegistry, AbstractAndInterfaceClassesMakeNoObjects)
 	EXPECT_NE(UTestAbstract::StaticClass()->GetDefaultObject(), nullptr);
 }
 
-TEST(ObjectCasts, IsAAndCastFollowTheClassChain)
+TEST_F(ObjectCasts, IsAAndCastFollowTheClassChain)
 {
 	UTestDerived* Derived = NewObject<UTestDerived>();
 	UTestBase* Base = MakeBase();
@@ -98,7 +149,7 @@ TEST(ObjectCasts, IsAAndCastFollowTheClassChain)
 	TalmerAssert::ResetFailureCount();
 }
 
-TEST(ObjectNames, NamesAreUniqueWithinTheirOuterAndFormPaths)
+TEST_F(ObjectNames, NamesAreUniqueWithinTheirOuterAndFormPaths)
 {
 	UPackage* Package = CreatePackage(TEXT("/Game/Tests/Pkg"));
 	ASSERT_NE(Package, nullptr);
@@ -137,7 +188,7 @@ TEST(ObjectNames, NamesAreUniqueWithinTheirOuterAndFormPaths)
 	EXPECT_EQ(NewObject<UTestOther>()->GetOuter(), GetTransientPackage());
 }
 
-TEST(ClassDefaults, ConstructorsSetDefaultsAndConfigHookFillsThem)
+TEST_F(ClassDefaults, ConstructorsSetDefaultsAndConfigHookFillsThem)
 {
 	int32 HookCalls = 0;
 	SetClassDefaultObjectCreatedHook([&HookCalls](UObject* Default)
@@ -173,7 +224,7 @@ TEST(ClassDefaults, ConstructorsSetDefaultsAndConfigHookFillsThem)
 	EXPECT_EQ(Fresh->Child->GetOuter(), Fresh);
 }
 
-TEST(ClassDefaults, TemplateValuesAreCopiedIntoNewObjects)
+TEST_F(ClassDefaults, TemplateValuesAreCopiedIntoNewObjects)
 {
 	UTestBase* Template = MakeBase();
 	Template->StringValue = TEXT("Templated");
@@ -185,7 +236,7 @@ TEST(ClassDefaults, TemplateValuesAreCopiedIntoNewObjects)
 	EXPECT_NE(Copy->Child.Get(), Template->Child.Get());
 }
 
-TEST(SubclassOf, OnlyAcceptsChildClasses)
+TEST_F(SubclassOf, OnlyAcceptsChildClasses)
 {
 	TSubclassOf<UTestBase> Subclass = UTestDerived::StaticClass();
 	EXPECT_EQ(Subclass.Get(), UTestDerived::StaticClass());
@@ -196,7 +247,7 @@ TEST(SubclassOf, OnlyAcceptsChildClasses)
 	EXPECT_EQ(Subclass->GetName(), TEXT("TestBase"));
 }
 
-TEST(ScriptClasses, OverrideWinsForEveryCaller)
+TEST_F(ScriptClasses, OverrideWinsForEveryCaller)
 {
 	UClass* ScriptClass = NewScriptClass(UTestBase::StaticClass(), TEXT("BP_TestBase_C"));
 	ASSERT_NE(ScriptClass, nullptr);
@@ -242,7 +293,7 @@ TEST(ScriptClasses, OverrideWinsForEveryCaller)
 	EXPECT_EQ(NewObject<UTestBase>(nullptr, Grandchild)->Compute(1), 101);
 }
 
-TEST(ScriptClasses, ScriptOnlyInterfaceDispatchesThroughExecute)
+TEST_F(ScriptClasses, ScriptOnlyInterfaceDispatchesThroughExecute)
 {
 	UClass* ScriptClass = NewScriptClass(UTestOther::StaticClass(), TEXT("BP_Greeter_C"));
 	ScriptClass->AddInterface(UTestGreeter::StaticClass());
@@ -262,7 +313,7 @@ TEST(ScriptClasses, ScriptOnlyInterfaceDispatchesThroughExecute)
 	EXPECT_EQ(Interface.GetInterface(), static_cast<ITestGreeter*>(Native));
 }
 
-TEST(GarbageCollection, UnreferencedObjectsGoAndWeakPointersFollow)
+TEST_F(GarbageCollection, UnreferencedObjectsGoAndWeakPointersFollow)
 {
 	int32 Destroyed = 0;
 	UTestOther* Loose = NewObject<UTestOther>();
@@ -321,7 +372,27 @@ TEST(GarbageCollection, UnreferencedObjectsGoAndWeakPointersFollow)
 	EXPECT_TRUE(Kept[1].IsValid());
 }
 
-TEST(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
+// Its class keeps a default object, but not one marked as garbage: that goes, and the next use
+// makes the default afresh from the constructor, without what was written into the old one.
+TEST_F(GarbageCollection, ADefaultMarkedAsGarbageGoesAndIsMadeAfreshOnItsNextUse)
+{
+	UTestOther* Default = GetMutableDefault<UTestOther>();
+	Default->X = 41;
+	TWeakObjectPtr<UObject> WeakDefault = Default;
+	Default->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_FALSE(WeakDefault.IsValid());
+	UTestOther* Fresh = GetMutableDefault<UTestOther>();
+	ASSERT_NE(Fresh, nullptr);
+	EXPECT_TRUE(Fresh->HasAnyFlags(RF_ClassDefaultObject));
+	EXPECT_EQ(Fresh->X, 0);
+
+	TWeakObjectPtr<UObject> WeakFresh = Fresh;
+	CollectGarbage();
+	EXPECT_EQ(WeakFresh.Get(), Fresh) << "a default nobody else refers to stays with its class";
+}
+
+TEST_F(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
 {
 	UTestBase* Holder = MakeBase();
 	Holder->AddToRoot();
@@ -346,7 +417,7 @@ TEST(GarbageCollection, GarbageIsCollectedEvenWhenReferenced)
 // An inner pointing back at its own outer (a slot at its panel) keeps the pointer while the outer
 // lives, and has it cleared like any reference to garbage once the outer is garbage, though the
 // outer itself stays as long as the rooted inner does.
-TEST(GarbageCollection, AReferenceToItsOwnOuterIsClearedOnlyWhenTheOuterIsGarbage)
+TEST_F(GarbageCollection, AReferenceToItsOwnOuterIsClearedOnlyWhenTheOuterIsGarbage)
 {
 	for (const bool bOuterIsGarbage : {false, true})
 	{
@@ -389,7 +460,7 @@ TEST(GarbageCollection, AReferenceToItsOwnOuterIsClearedOnlyWhenTheOuterIsGarbag
 // The collector knows a live object by its slot in the object table. A pointer kept past its
 // object names a slot another object may have taken since: it is cleared, not taken for the
 // newcomer, and keeps nothing alive.
-TEST(GarbageCollection, AReferenceOutlivingItsObjectIsNotTakenForTheObjectInItsSlot)
+TEST_F(GarbageCollection, AReferenceOutlivingItsObjectIsNotTakenForTheObjectInItsSlot)
 {
 	UTestBase* Holder = MakeBase();
 	Holder->AddToRoot();
@@ -427,7 +498,7 @@ namespace
 	};
 }
 
-TEST(GarbageCollection, GCObjectsAndStandaloneFlagKeepObjects)
+TEST_F(GarbageCollection, GCObjectsAndStandaloneFlagKeepObjects)
 {
 	FTestReferencer Referencer;
 	Referencer.Objects.Add(NewObject<UTestOther>());
@@ -472,7 +543,7 @@ namespace
 }
 
 // A chain Top > Middle > Leaf of outers, with one link garbage, rooted or held, collected.
-TEST(GarbageCollection, AnObjectNeverOutlivesItsOuter)
+TEST_F(GarbageCollection, AnObjectNeverOutlivesItsOuter)
 {
 	enum ELink : uint8
 	{
@@ -569,7 +640,7 @@ TEST(GarbageCollection, AnObjectNeverOutlivesItsOuter)
 
 // A type is an object with an outer too: the class of a live object keeps its package even when
 // the package was thrown away.
-TEST(GarbageCollection, TheClassOfALiveObjectKeepsItsGarbagePackage)
+TEST_F(GarbageCollection, TheClassOfALiveObjectKeepsItsGarbagePackage)
 {
 	UPackage* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName(TEXT("/Game/ThrownAway")));
 	UClass* ScriptClass = NewScriptClass(UTestBase::StaticClass(), TEXT("BP_ThrownAway_C"), Package);
@@ -596,7 +667,7 @@ TEST(GarbageCollection, TheClassOfALiveObjectKeepsItsGarbagePackage)
 // objects, garbage, inners of garbage made long after their outer, default subobjects made long
 // after their owner (so far apart in the object table that no read of nearby entries finds both),
 // and objects whose class reports a reference reflection cannot see.
-TEST(GarbageCollection, ALargeWorldKeepsAndFreesExactlyWhatItsReferencesSay)
+TEST_F(GarbageCollection, ALargeWorldKeepsAndFreesExactlyWhatItsReferencesSay)
 {
 	enum class EFate : uint8
 	{
@@ -730,7 +801,7 @@ TEST(GarbageCollection, ALargeWorldKeepsAndFreesExactlyWhatItsReferencesSay)
 	FApp::SetUseThreadingForPerformance(true);
 }
 
-TEST(ObjectIteration, IteratesLiveObjectsOfAClass)
+TEST_F(ObjectIteration, IteratesLiveObjectsOfAClass)
 {
 	UTestBase* A = MakeBase();
 	UTestDerived* B = NewObject<UTestDerived>();
@@ -768,7 +839,7 @@ namespace
 // Inners are found through their outer as objects are made, moved to another outer and freed,
 // also when the collector frees an outer together with its inners and new objects take the freed
 // slots.
-TEST(ObjectIteration, InnersFollowTheirOuterThroughMovesAndCollection)
+TEST_F(ObjectIteration, InnersFollowTheirOuterThroughMovesAndCollection)
 {
 	UTestBase* Parent = MakeBase(nullptr, TEXT("Parent"));
 	Parent->AddToRoot();
@@ -813,7 +884,7 @@ TEST(ObjectIteration, InnersFollowTheirOuterThroughMovesAndCollection)
 	EXPECT_EQ(InnersOf(nullptr, true).Num(), 0);
 }
 
-TEST(Duplication, DeepCopiesValuesAndOwnedSubobjects)
+TEST_F(Duplication, DeepCopiesValuesAndOwnedSubobjects)
 {
 	UTestBase* External = MakeBase();
 	UTestBase* Source = MakeBase(nullptr, TEXT("Source"));
@@ -875,7 +946,7 @@ namespace
 	}
 }
 
-TEST(SoftReferences, LoadThroughTheLoaderAndCheckTheType)
+TEST_F(SoftReferences, LoadThroughTheLoaderAndCheckTheType)
 {
 	TSoftObjectPtr<UTestBase> Soft(FSoftObjectPath(TEXT("/Game/Data/DA_Thing.DA_Thing")));
 	EXPECT_FALSE(Soft.IsNull());
@@ -907,7 +978,7 @@ TEST(SoftReferences, LoadThroughTheLoaderAndCheckTheType)
 	EXPECT_EQ(LoadObject<UTestBase>(nullptr, TEXT("/Game/Data/Other2.Other2")), nullptr);
 }
 
-TEST(SoftReferences, PathsAreNormalised)
+TEST_F(SoftReferences, PathsAreNormalised)
 {
 	struct FCase
 	{
@@ -938,7 +1009,7 @@ TEST(SoftReferences, PathsAreNormalised)
 	}
 }
 
-TEST(ObjectSystemReset, DestroysTestObjectsButKeepsTypes)
+TEST_F(ObjectSystemReset, DestroysTestObjectsButKeepsTypes)
 {
 	UTestBase* Object = MakeBase();
 	Object->AddToRoot();
@@ -953,4 +1024,11 @@ TEST(ObjectSystemReset, DestroysTestObjectsButKeepsTypes)
 	EXPECT_EQ(GetDefault<UTestBase>(), Default);
 	EXPECT_EQ(FindClassByPath(TEXT("TestBase")), UTestBase::StaticClass());
 	EXPECT_NE(NewObject<UTestBase>(), nullptr);
+
+	// Unnamed objects are numbered from zero again, as in a process of their own.
+	UPackage* Before = CreatePackage(TEXT("/Game/Tests/BeforeReset"));
+	NewObject<UTestOther>(Before);
+	NewObject<UTestOther>(Before);
+	ResetObjectSystemForTests();
+	EXPECT_EQ(NewObject<UTestOther>(CreatePackage(TEXT("/Game/Tests/AfterReset")))->GetName(), FString(TEXT("TestOther_0")));
 }

@@ -2,7 +2,9 @@
 
 #include "HAL/PlatformMisc.h"
 #include "Internationalization/Internationalization.h"
+#include "Internationalization/StringTableRegistry.h"
 #include "Internationalization/Text.h"
+#include "Internationalization/TextLocalizationManager.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,12 +15,19 @@ inline std::string Shown(const FText& Text)
 	return Text.ToString().ToUtf8();
 }
 
-// Every test starts in English whatever the machine's locale is.
+// Every test starts in English whatever the machine's locale is, and leaves no translation,
+// string table or culture behind for the next one.
 class FTextTest : public ::testing::Test
 {
 protected:
 	void SetUp() override { ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en"))); }
-	void TearDown() override { FPlatformMisc::SetDefaultLocaleOverride(FString()); }
+	void TearDown() override
+	{
+		FStringTableRegistry::Get().ResetForTests();
+		FTextLocalizationManager::Get().ResetForTests();
+		FInternationalization::Get().ResetForTests();
+		FPlatformMisc::SetDefaultLocaleOverride(FString());
+	}
 
 	static void SwitchTo(const TCHAR* Culture) { ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(Culture)); }
 };

@@ -615,7 +615,9 @@ namespace
 			if (Plan->bIsClass)
 			{
 				UClass* AsClass = static_cast<UClass*>(Object);
-				if (UObject* Default = AsClass->GetDefaultObject(false))
+				// A default object marked as garbage goes though its class stays: the next use
+				// makes it afresh.
+				if (UObject* Default = AsClass->GetDefaultObject(false); Default && !Collector.IsCondemned(Default))
 				{
 					Collector.Mark(Default);
 				}
@@ -874,5 +876,6 @@ void ResetObjectSystemForTests()
 		Class->ClearScriptOverrides();
 	}
 	CollectGarbage(RF_NoFlags);
+	FUObjectInternals::ResetUniqueNameCounters();
 	TalmerObjects::ResetHooks();
 }

@@ -287,6 +287,21 @@ void FUObjectInternals::SetOuterAndName(UObject* Object, UObject* Outer, FName N
 	}
 }
 
+namespace
+{
+	// The next number of each base name.
+	std::unordered_map<uint32, int32>& UniqueNameCounters()
+	{
+		static std::unordered_map<uint32, int32> Counters;
+		return Counters;
+	}
+}
+
+void FUObjectInternals::ResetUniqueNameCounters()
+{
+	UniqueNameCounters().clear();
+}
+
 FName FUObjectInternals::MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
 {
 	// The per-object part is the name's number, never new text, so making objects without
@@ -298,8 +313,7 @@ FName FUObjectInternals::MakeUniqueObjectName(UObject* Outer, const UClass* Clas
 		Base = FName(Base.ToString(), NAME_EXTERNAL_TO_INTERNAL(0));
 		Base.SetNumber(NAME_NO_NUMBER_INTERNAL);
 	}
-	static std::unordered_map<uint32, int32> Counters;
-	int32& Counter = Counters[Base.GetComparisonIndex()];
+	int32& Counter = UniqueNameCounters()[Base.GetComparisonIndex()];
 	for (;;)
 	{
 		if (Counter >= std::numeric_limits<int32>::max() - 1)

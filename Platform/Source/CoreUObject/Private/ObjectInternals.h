@@ -86,6 +86,8 @@ struct FUObjectInternals
 	static void ReindexSurvivors(const std::vector<uint8>& Keep);
 	static UObject* FindInOuter(const UObject* Outer, FName Name);
 	static FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName);
+	// Unnamed objects count from zero again (the objects left keep their names and are stepped over).
+	static void ResetUniqueNameCounters();
 
 	static void SetInternalFlags(UObject* Object, EInternalObjectFlags Flags) { Object->InternalFlags |= Flags; }
 	static void ClearInternalFlags(UObject* Object, EInternalObjectFlags Flags) { Object->InternalFlags = (EInternalObjectFlags)((uint32)Object->InternalFlags & ~(uint32)Flags); }

@@ -2,19 +2,28 @@
 
 #include "Containers/Ticker.h"
 #include "CoreGlobals.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Framework/Application/SlateUser.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/StringTableRegistry.h"
 #include "Internationalization/TextLocalizationManager.h"
+#include "Logging/LogMacros.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/CoreTestReset.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "UObject/Class.h"
+#include "UObject/ObjectConfig.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+#include "UObject/UnrealType.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +40,56 @@ namespace
 	{
 		static TArray<FTestEngine::FBootStage> Stages;
 		return Stages;
+	}
+
+	// Default objects of native classes outlive the harness, as in a host that boots the engine
+	// once, and a test that reboots keeps them as such a host would. A test of its own stands for
+	// a process of its own though: at its first boot the config classes' defaults are put back to
+	// what their constructors give and read that boot's config, so no test sees the config or the
+	// changes of one that ran before it.
+	TArray<UObject*> GetNativeConfigDefaults()
+	{
+		TArray<UObject*> Defaults;
+		for (UClass* Class : GetAllClasses())
+		{
+			if (Class->IsNative() && Class->HasAnyClassFlags(CLASS_Config) && !Class->HasAnyClassFlags(CLASS_Abstract))
+			{
+				if (UObject* Default = Class->GetDefaultObject(false))
+				{
+					Defaults.Add(Default);
+				}
+			}
+		}
+		return Defaults;
+	}
+
+	void ResetConfigDefaultsToConstructorValues()
+	{
+		for (UObject* Default : GetNativeConfigDefaults())
+		{
+			UClass* Class = Default->GetClass();
+			// Made from the base object's template, it takes nothing from the default it resets.
+			UObject* Fresh = NewObject<UObject>(GetTransientPackage(), Class, NAME_None, RF_NoFlags, GetMutableDefault<UObject>());
+			if (Fresh == nullptr)
+			{
+				continue;
+			}
+			for (TFieldIterator<FProperty> It(Class); It; ++It)
+			{
+				// A default subobject stays with the default it was made for.
+				if (const FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(*It))
+				{
+					const UObject* Value = ObjectProperty->GetObjectPropertyValue_InContainer(Fresh);
+					if (Value && Value->IsIn(Fresh))
+					{
+						continue;
+					}
+				}
+				It->CopyCompleteValue_InContainer(Default, Fresh);
+			}
+			Fresh->MarkAsGarbage();
+		}
+		CollectGarbage(RF_NoFlags);
 	}
 
 	FString MakeTempProjectDir()
@@ -68,6 +127,25 @@ bool FTestEngine::Boot(const FTestEngineOptions& InOptions)
 	}
 	Options = InOptions;
 
+	static const ::testing::TestInfo* TestOfLastBoot = nullptr;
+	const ::testing::TestInfo* const Test = ::testing::UnitTest::GetInstance()->current_test_info();
+	const bool bFirstBootOfTest = Test == nullptr || Test != TestOfLastBoot;
+	TestOfLastBoot = Test;
+	if (bFirstBootOfTest)
+	{
+		// A test reads the lines logged since it began, never what an earlier test logged.
+		FLogSink::ResetCaptured();
+		ResetConfigDefaultsToConstructorValues();
+		// The UI outlives the harness too: its users start as the first test's did, with no
+		// pointer placed (the next move is no step from where an earlier test left it), no focus,
+		// hover, capture or held button.
+		if (FSlateApplication::IsInitialized())
+		{
+			FSlateApplication::Get().ForEachUser([](FSlateUser& User)
+												 { User = FSlateUser(User.GetUserIndex(), User.IsVirtualUser()); });
+		}
+	}
+
 	ResetCoreServicesForTests();
 
 	ProjectDir = MakeTempProjectDir();
@@ -94,6 +172,13 @@ bool FTestEngine::Boot(const FTestEngineOptions& InOptions)
 	FConfigCacheIni::InitializeConfigSystem(FConfigCacheIni::MakeDirsForProject(ProjectDir));
 	FInternationalization::Get().InitializeCultureFromConfig();
 	InitCoreUObject();
+	if (bFirstBootOfTest)
+	{
+		for (UObject* Default : GetNativeConfigDefaults())
+		{
+			FObjectConfig::LoadConfig(Default);
+		}
+	}
 
 	for (const FBootStage& Stage : GetBootStages())
 	{

@@ -27,6 +27,28 @@ namespace
 	class FTalmerExtraSettingTest : public FTalmerSettingRowsTest
 	{
 	protected:
+		void TearDown() override
+		{
+			for (const FString& Name : Registered)
+			{
+				IConsoleManager::Get().UnregisterConsoleObject(*Name, false);
+			}
+			FTalmerSettingRowsTest::TearDown();
+		}
+
+		// A variable a test registers stands for an engine that has the feature; the next test's
+		// engine may not have it, so it goes with the test.
+		IConsoleVariable* RegisterVariable(const TCHAR* Name, const TCHAR* Help)
+		{
+			if (IConsoleManager::Get().FindConsoleVariable(Name) == nullptr)
+			{
+				Registered.Add(Name);
+			}
+			return IConsoleManager::Get().RegisterConsoleVariable(Name, 0, Help);
+		}
+
+		TArray<FString> Registered;
+
 		UTalmerSetting_Extra* Row(ETalmerExtraSetting Setting, bool bWithSettings = true)
 		{
 			UTalmerSetting_Extra* Made = MakeRow<UTalmerSetting_Extra>(bWithSettings);
@@ -98,7 +120,7 @@ TEST_F(FTalmerExtraSettingTest, AntiAliasingOffersTheEngineMethodsAndResetGivesT
 	EXPECT_EQ(Method->GetIndex(), 2);
 
 	// Forward shading brings MSAA; a method no option stands for shows the first.
-	IConsoleVariable* Forward = IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.ForwardShading"), 0, TEXT("Forward shading."));
+	IConsoleVariable* Forward = RegisterVariable(TEXT("r.ForwardShading"), TEXT("Forward shading."));
 	EXPECT_EQ(Method->GetOptions().Num(), 3);
 	Forward->Set(1, ECVF_SetByConsole);
 	EXPECT_EQ(Shown(Method->GetOptions()), (std::vector<std::string>{"Off", "FXAA", "TAA", "MSAA"}));
@@ -118,7 +140,7 @@ TEST_F(FTalmerExtraSettingTest, UpscalersAreOfferedOnlyWhereTheEngineHasTheirVar
 	EXPECT_FALSE(Upscaler->IsAvailable());
 	EXPECT_EQ(UTalmerSetting_Extra::GetUpscalerValues(), (TArray<int32>{0}));
 
-	IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.FidelityFX.FSR3.Enabled"), 0, TEXT("Test upscaler."));
+	RegisterVariable(TEXT("r.FidelityFX.FSR3.Enabled"), TEXT("Test upscaler."));
 	EXPECT_TRUE(Upscaler->IsAvailable());
 	EXPECT_EQ(Shown(Upscaler->GetOptions()), (std::vector<std::string>{"Default", "AMD FSR"}));
 	EXPECT_EQ(Upscaler->GetIndex(), 0);
@@ -128,8 +150,8 @@ TEST_F(FTalmerExtraSettingTest, UpscalersAreOfferedOnlyWhereTheEngineHasTheirVar
 	EXPECT_EQ(Upscaler->GetIndex(), 1);
 
 	// One that becomes available later shows at once, in the project's order.
-	IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.XeSS.Enabled"), 0, TEXT("Test upscaler."));
-	IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.NGX.DLSS.Enable"), 0, TEXT("Test upscaler."));
+	RegisterVariable(TEXT("r.XeSS.Enabled"), TEXT("Test upscaler."));
+	RegisterVariable(TEXT("r.NGX.DLSS.Enable"), TEXT("Test upscaler."));
 	EXPECT_EQ(Shown(Upscaler->GetOptions()), (std::vector<std::string>{"Default", "NVIDIA DLSS", "AMD FSR", "Intel XeSS"}));
 	EXPECT_EQ(Upscaler->GetIndex(), 2);
 	// A stored upscaler that is no longer offered shows the engine default.
@@ -146,7 +168,7 @@ TEST_F(FTalmerExtraSettingTest, FrameGenerationAndHDRNeedWhatTheySwitch)
 	EXPECT_FALSE(HDR->IsAvailable());
 	Project()->FrameGenerationVariables.Add(FString());
 	EXPECT_FALSE(FrameGeneration->IsAvailable()) << "an empty name names nothing";
-	IConsoleManager::Get().RegisterConsoleVariable(TEXT("r.FidelityFX.FI.Enabled"), 0, TEXT("Test frame generation."));
+	RegisterVariable(TEXT("r.FidelityFX.FI.Enabled"), TEXT("Test frame generation."));
 	EXPECT_TRUE(FrameGeneration->IsAvailable());
 	FrameGeneration->SetIndex(3);
 	EXPECT_EQ(Settings->GetValue(DisplayFrameGeneration, -1.f), 1.f);

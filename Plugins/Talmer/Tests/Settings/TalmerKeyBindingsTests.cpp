@@ -175,8 +175,11 @@ TEST_F(FTalmerKeyBindingsTest, BindingLabelsUseTheTextTableForKnownNamesAndMarkA
 		{Axis(TEXT("Turn"), 1.f), true, "Turn +"},
 		{Axis(TEXT("LookUpRate"), -1.f), true, "Look Up Rate \u2212"},
 		{Axis(TEXT("LookUp"), -1.f), false, TableText(TEXT("Input.LookUp"))},
-		// Known action names never get a direction, and match in any case.
+		// Known action names never get a direction, and match in any case. A name keeps the
+		// spelling it was first made with for the whole process, so the game's own spelling comes
+		// first: the tests after this one show the action as the game spells it.
 		{Axis(TEXT("Map"), -1.f), true, TableText(TEXT("Input.Map"))},
+		{Action(TEXT("Jump")), false, TableText(TEXT("Input.Jump"))},
 		{Action(TEXT("JUMP")), false, TableText(TEXT("Input.Jump"))},
 		{Enhanced, true, TableText(TEXT("Input.Fire"))},
 		// The axis rules are for axes only.
