@@ -1,6 +1,7 @@
 #include "CoreGlobals.h"
 #include "Engine/DisplayModel.h"
 #include "Engine/GameViewportClient.h"
+#include "Framework/Application/SlateApplication.h"
 #include "GameFramework/GameUserSettings.h"
 #include "HAL/PlatformTime.h"
 #include "LaunchEngineLoop.h"
@@ -209,12 +210,15 @@ TEST_F(FHeadlessLaunchTest, HeadlessRunsEndByThemselves)
 	EXPECT_TRUE(Loop.GetScreenshotFilename().IsEmpty());
 	Loop.Exit();
 
-	// -Seconds wins, and the loop boots again after an exit.
+	// -Seconds wins, and the loop boots again after an exit: the engine it boots ticks the UI once
+	// a frame, as the first one did, not once for each engine the process has run.
 	Params.CommandLine = TEXT("-ResX=320 -ResY=200 -Windowed -Seconds=0.5");
 	ASSERT_TRUE(Loop.PreInit(Params));
 	ASSERT_TRUE(Loop.Init());
+	const uint64 UIFramesBefore = FSlateApplication::Get().GetFrameNumber();
 	EXPECT_EQ(Loop.Run(), 0);
 	EXPECT_EQ(Loop.GetFrameCount(), 30);
+	EXPECT_EQ(FSlateApplication::Get().GetFrameNumber() - UIFramesBefore, 30u);
 }
 
 TEST_F(FHeadlessLaunchTest, MissingProjectIsRefused)

@@ -254,10 +254,17 @@ void FUMGModule::EnsureEngineHooks()
 	{
 		FSlateApplication::Create();
 	}
-	FEngineFrameHooks::ProcessInput.AddStatic(&HandleProcessInput);
-	FEngineFrameHooks::TickWidgets.AddStatic(&HandleTickWidgets);
-	FEngineFrameHooks::EndOfFrame.AddStatic(&HandleEndOfFrame);
-	FEngineFrameHooks::PreExit.AddStatic(&HandlePreExit);
+	// The hooks outlive an engine that exits: one that boots after it in the same process takes
+	// them over rather than adding a second set, which would tick and paint the UI twice a frame.
+	static FDelegateHandle Hooks[4];
+	FEngineFrameHooks::ProcessInput.Remove(Hooks[0]);
+	FEngineFrameHooks::TickWidgets.Remove(Hooks[1]);
+	FEngineFrameHooks::EndOfFrame.Remove(Hooks[2]);
+	FEngineFrameHooks::PreExit.Remove(Hooks[3]);
+	Hooks[0] = FEngineFrameHooks::ProcessInput.AddStatic(&HandleProcessInput);
+	Hooks[1] = FEngineFrameHooks::TickWidgets.AddStatic(&HandleTickWidgets);
+	Hooks[2] = FEngineFrameHooks::EndOfFrame.AddStatic(&HandleEndOfFrame);
+	Hooks[3] = FEngineFrameHooks::PreExit.AddStatic(&HandlePreExit);
 	FScreenshotRequest::Reset();
 	UFont::RegisterEngineFonts();
 	GetOrCreateViewport();
