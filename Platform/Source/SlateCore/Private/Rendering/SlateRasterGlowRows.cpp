@@ -237,7 +237,7 @@ namespace SlateRaster
 		}
 
 		template <bool bNarrow>
-		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
+		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out, FColor* Ahead)
 		{
 			FGlowKernel K;
 			LoadGlowKernel(T, K);
@@ -253,6 +253,10 @@ namespace SlateRaster
 			// frame written at once, with no mask to make for either.
 			for (; Block + 2 <= Count / 8; Block += 2)
 			{
+				if (Ahead)
+				{
+					__builtin_prefetch(Ahead + (int64)Block * 8, 1);
+				}
 				const __m512i Sample[2] = {SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Block]), SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Block + 1])};
 				// Texels of no alpha leave their pixels exactly as they were.
 				const __m512i AlphaWord = _mm512_set1_epi64((int64)0xffff000000000000ull);
@@ -365,16 +369,16 @@ namespace SlateRaster
 #endif
 	}
 
-	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out)
+	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out, FColor* Ahead)
 	{
 #if SLATE_WIDE_KERNELS
 		if (bNarrow)
 		{
-			BlendMagnifiedRowWide<true>(T, Lerped, TexCount, Blocks, Count, Out);
+			BlendMagnifiedRowWide<true>(T, Lerped, TexCount, Blocks, Count, Out, Ahead);
 		}
 		else
 		{
-			BlendMagnifiedRowWide<false>(T, Lerped, TexCount, Blocks, Count, Out);
+			BlendMagnifiedRowWide<false>(T, Lerped, TexCount, Blocks, Count, Out, Ahead);
 		}
 #endif
 	}
