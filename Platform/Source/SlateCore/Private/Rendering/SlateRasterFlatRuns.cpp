@@ -113,8 +113,51 @@ namespace SlateRaster
 			return bHas;
 		}
 
+		// Where each byte of 32 pixels' channel planes lies among two vectors of their pixels: the
+		// first half of a plane from the one channel, the second from the other (B and G, or R and
+		// A). And the way back: a vector of sixteen pixels from the planes of B and G and those of R
+		// and A, the first or the second sixteen of each plane's thirty-two.
+		struct FPlaneOrder
+		{
+			alignas(64) uint8 Split[2][64];
+			alignas(64) uint8 Join[2][64];
+			constexpr FPlaneOrder()
+				: Split(), Join()
+			{
+				for (int32 Pair = 0; Pair < 2; ++Pair)
+				{
+					for (int32 J = 0; J < 64; ++J)
+					{
+						const int32 Pixel = J % 32;
+						Split[Pair][J] = (uint8)((Pixel / 16) * 64 + (Pixel % 16) * 4 + 2 * Pair + J / 32);
+					}
+				}
+				for (int32 Half = 0; Half < 2; ++Half)
+				{
+					for (int32 Pixel = 0; Pixel < 16; ++Pixel)
+					{
+						for (int32 C = 0; C < 4; ++C)
+						{
+							Join[Half][Pixel * 4 + C] = (uint8)((C / 2) * 64 + (C % 2) * 32 + Half * 16 + Pixel);
+						}
+					}
+				}
+			}
+		};
+		constexpr FPlaneOrder PlaneOrder;
+
+		// One channel's 64 bytes through its table: the lower half of the table for bytes below 128,
+		// the upper for the rest.
+		__attribute__((target("avx512f,avx512bw,avx512vbmi"))) FORCEINLINE __m512i PlaneThroughTable(const __m512i& Plane, const __m512i& Lower, const __m512i& Upper,
+																									 const __m512i& LowerHigh, const __m512i& UpperHigh)
+		{
+			return _mm512_mask_mov_epi8(_mm512_permutex2var_epi8(Lower, Plane, Upper), _mm512_movepi8_mask(Plane), _mm512_permutex2var_epi8(LowerHigh, Plane, UpperHigh));
+		}
+
 		// Sixteen pixels a step: each table is four vectors of 64 entries, looked up for every byte
-		// at once, and each byte takes the result of its own channel's table.
+		// at once, and each byte takes the result of its own channel's table. Where 64 pixels are
+		// left they are split into a plane of each channel first: every byte of a plane takes the
+		// one table, so each table is looked up once for 64 pixels, not once for every sixteen.
 		__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void BlendThroughTablesWide(const FColorTables& Tables, FColor* Dst, int32 Count)
 		{
 			__m512i Lower[4];
@@ -138,7 +181,47 @@ namespace SlateRaster
 			__m512i LastIn = _mm512_setzero_si512();
 			__m512i LastOut = _mm512_setzero_si512();
 			bool bHasLast = false;
-			for (int64 I = 0; I < Total; I += 64)
+			int64 I = 0;
+			const __m512i Split[2] = {_mm512_load_si512(PlaneOrder.Split[0]), _mm512_load_si512(PlaneOrder.Split[1])};
+			const __m512i Join[2] = {_mm512_load_si512(PlaneOrder.Join[0]), _mm512_load_si512(PlaneOrder.Join[1])};
+			for (; Total - I >= 256; I += 256)
+			{
+				__m512i In[4];
+				for (int32 V = 0; V < 4; ++V)
+				{
+					In[V] = _mm512_loadu_si512(Bytes + I + V * 64);
+				}
+				if (bHasLast && (_mm512_cmpneq_epi32_mask(In[0], LastIn) | _mm512_cmpneq_epi32_mask(In[1], LastIn) | _mm512_cmpneq_epi32_mask(In[2], LastIn) |
+								 _mm512_cmpneq_epi32_mask(In[3], LastIn)) == 0)
+				{
+					for (int32 V = 0; V < 4; ++V)
+					{
+						_mm512_storeu_si512(Bytes + I + V * 64, LastOut);
+					}
+					continue;
+				}
+				// B and G of the first 32 pixels, then of the last 32; R and A the same.
+				const __m512i BlueGreen[2] = {_mm512_permutex2var_epi8(In[0], Split[0], In[1]), _mm512_permutex2var_epi8(In[2], Split[0], In[3])};
+				const __m512i RedAlpha[2] = {_mm512_permutex2var_epi8(In[0], Split[1], In[1]), _mm512_permutex2var_epi8(In[2], Split[1], In[3])};
+				const __m512i Planes[4] = {_mm512_shuffle_i64x2(BlueGreen[0], BlueGreen[1], _MM_SHUFFLE(1, 0, 1, 0)), _mm512_shuffle_i64x2(BlueGreen[0], BlueGreen[1], _MM_SHUFFLE(3, 2, 3, 2)),
+										   _mm512_shuffle_i64x2(RedAlpha[0], RedAlpha[1], _MM_SHUFFLE(1, 0, 1, 0)), _mm512_shuffle_i64x2(RedAlpha[0], RedAlpha[1], _MM_SHUFFLE(3, 2, 3, 2))};
+				__m512i Out[4];
+				for (int32 C = 0; C < 4; ++C)
+				{
+					Out[C] = PlaneThroughTable(Planes[C], Lower[C], Upper[C], LowerHigh[C], UpperHigh[C]);
+				}
+				// Back to the planes of 32 pixels in pairs, then to pixels.
+				const __m512i BlueGreenOut[2] = {_mm512_shuffle_i64x2(Out[0], Out[1], _MM_SHUFFLE(1, 0, 1, 0)), _mm512_shuffle_i64x2(Out[0], Out[1], _MM_SHUFFLE(3, 2, 3, 2))};
+				const __m512i RedAlphaOut[2] = {_mm512_shuffle_i64x2(Out[2], Out[3], _MM_SHUFFLE(1, 0, 1, 0)), _mm512_shuffle_i64x2(Out[2], Out[3], _MM_SHUFFLE(3, 2, 3, 2))};
+				for (int32 V = 0; V < 4; ++V)
+				{
+					LastOut = _mm512_permutex2var_epi8(BlueGreenOut[V / 2], Join[V % 2], RedAlphaOut[V / 2]);
+					_mm512_storeu_si512(Bytes + I + V * 64, LastOut);
+				}
+				LastIn = In[3];
+				bHasLast = true;
+			}
+			for (; I < Total; I += 64)
 			{
 				// A load or store under a mask waits for the mask: only a run's last pixels take one.
 				const bool bWhole = Total - I >= 64;

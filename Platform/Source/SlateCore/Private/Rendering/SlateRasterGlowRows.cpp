@@ -60,6 +60,24 @@ namespace SlateRaster
 		};
 		constexpr FDecodeInterleave DecodeInterleave;
 
+		// The low bytes (From[0]) and the high bytes (From[1]) of the words of two vectors, in order.
+		struct FWordBytes
+		{
+			alignas(64) uint8 From[2][64];
+			constexpr FWordBytes()
+				: From()
+			{
+				for (int32 Part = 0; Part < 2; ++Part)
+				{
+					for (int32 J = 0; J < 64; ++J)
+					{
+						From[Part][J] = (uint8)(2 * J + Part);
+					}
+				}
+			}
+		};
+		constexpr FWordBytes WordBytes;
+
 		SLATE_GLOW_TARGET FORCEINLINE void LoadGlowKernel(const FTables& T, FGlowKernel& K)
 		{
 			const FLinearBytes& Decode = GetLinearBytes();
@@ -145,12 +163,14 @@ namespace SlateRaster
 		}
 
 		// Two blocks' buckets, all below DarkBuckets, as their bytes: each 128-entry quarter of the
-		// dark table looked up for all 64 lanes at once, the bucket's bits 7 and 8 picking one.
+		// dark table looked up for all 64 lanes at once, the bucket's bits 7 and 8 picking one. The
+		// buckets' low bytes, and their high bytes for bit 8, are each gathered from both vectors by
+		// one byte shuffle rather than narrowed a vector at a time and joined.
 		SLATE_GLOW_TARGET FORCEINLINE __m512i EncodeDark(const FGlowKernel& K, const __m512i Bucket[2])
 		{
-			const __m512i Index = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi16_epi8(Bucket[0])), _mm512_cvtepi16_epi8(Bucket[1]), 1);
+			const __m512i Index = _mm512_permutex2var_epi8(Bucket[0], _mm512_load_si512(WordBytes.From[0]), Bucket[1]);
 			const __mmask64 Bit7 = _mm512_movepi8_mask(Index);
-			const __mmask64 Bit8 = _kunpackd_mask64(_mm512_test_epi16_mask(Bucket[1], _mm512_set1_epi16(256)), _mm512_test_epi16_mask(Bucket[0], _mm512_set1_epi16(256)));
+			const __mmask64 Bit8 = _mm512_test_epi8_mask(_mm512_permutex2var_epi8(Bucket[0], _mm512_load_si512(WordBytes.From[1]), Bucket[1]), _mm512_set1_epi8(1));
 			const __m512i Lower = _mm512_mask_blend_epi8(Bit7, _mm512_permutex2var_epi8(K.Dark[0], Index, K.Dark[1]), _mm512_permutex2var_epi8(K.Dark[2], Index, K.Dark[3]));
 			const __m512i Upper = _mm512_mask_blend_epi8(Bit7, _mm512_permutex2var_epi8(K.Dark[4], Index, K.Dark[5]), _mm512_permutex2var_epi8(K.Dark[6], Index, K.Dark[7]));
 			return _mm512_mask_blend_epi8(Bit8, Lower, Upper);
@@ -217,7 +237,7 @@ namespace SlateRaster
 		}
 
 		template <bool bNarrow>
-		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out)
+		SLATE_GLOW_TARGET void BlendMagnifiedRowWide(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, FColor* Out, FColor* Ahead)
 		{
 			FGlowKernel K;
 			LoadGlowKernel(T, K);
@@ -233,6 +253,10 @@ namespace SlateRaster
 			// frame written at once, with no mask to make for either.
 			for (; Block + 2 <= Count / 8; Block += 2)
 			{
+				if (Ahead)
+				{
+					__builtin_prefetch(Ahead + (int64)Block * 8, 1);
+				}
 				const __m512i Sample[2] = {SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Block]), SampleBlock<bNarrow>(K, Lerped, TexCount, Blocks[Block + 1])};
 				// Texels of no alpha leave their pixels exactly as they were.
 				const __m512i AlphaWord = _mm512_set1_epi64((int64)0xffff000000000000ull);
@@ -345,16 +369,16 @@ namespace SlateRaster
 #endif
 	}
 
-	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out)
+	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out, FColor* Ahead)
 	{
 #if SLATE_WIDE_KERNELS
 		if (bNarrow)
 		{
-			BlendMagnifiedRowWide<true>(T, Lerped, TexCount, Blocks, Count, Out);
+			BlendMagnifiedRowWide<true>(T, Lerped, TexCount, Blocks, Count, Out, Ahead);
 		}
 		else
 		{
-			BlendMagnifiedRowWide<false>(T, Lerped, TexCount, Blocks, Count, Out);
+			BlendMagnifiedRowWide<false>(T, Lerped, TexCount, Blocks, Count, Out, Ahead);
 		}
 #endif
 	}

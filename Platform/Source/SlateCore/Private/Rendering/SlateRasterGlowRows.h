@@ -26,8 +26,10 @@ namespace SlateRaster
 	bool PlanMagnifiedRow(const int32* Columns, int32 Count, int32 First, int32 TexCount, TArray<FMagnifyBlock>& Out);
 
 	// Count pixels sampled from Lerped (TexCount texels of four 16-bit premultiplied channels) as
-	// Blocks say, blended over Out. bNarrow: every channel of every texel is below 32768.
-	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out);
+	// Blocks say, blended over Out. bNarrow: every channel of every texel is below 32768. Ahead, where
+	// not null, is the row to be blended after the next one, asked for a line at a time as this one
+	// is blended, so its lines come in while there is work to hide them behind.
+	void BlendMagnifiedRow(const FTables& T, const uint16* Lerped, int32 TexCount, const FMagnifyBlock* Blocks, int32 Count, bool bNarrow, FColor* Out, FColor* Ahead = nullptr);
 
 	// Whether every texel sampled with Tint (16.16 fixed point, as the texture's rows are blended
 	// down and tinted) is below 32768, whatever the texture holds.

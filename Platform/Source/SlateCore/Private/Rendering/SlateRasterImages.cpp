@@ -1042,7 +1042,9 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 				const uint16* Row0 = Texels + RowSample[0];
 				const uint16* Row1 = Texels + RowSample[1];
 				FColor* FrameRow = Pixels + (int64)Y * FrameWidth;
-				if (Y + 2 < Y1)
+				// A row blended from samples asks for the row after next as it goes, not all at once.
+				FColor* Ahead = bBlendSamples && Y + 2 < Y1 ? FrameRow + 2 * (int64)FrameWidth + PiecesX[0].Begin : nullptr;
+				if (Y + 2 < Y1 && !Ahead)
 				{
 					PrefetchRow(FrameRow + 2 * (int64)FrameWidth + X0, X1 - X0);
 				}
@@ -1060,7 +1062,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					if (bBlendSamples)
 					{
 						LerpRows(Row0, Row1, FirstTexel[0], TexSpan[0], (uint32)RowSample[2], TintFixed, LerpScratch);
-						BlendMagnifiedRow(Tables, LerpScratch, TexSpan[0], MagnifyBlocks, PiecesX[0].End - PiecesX[0].Begin, bNarrow, FrameRow + PiecesX[0].Begin);
+						BlendMagnifiedRow(Tables, LerpScratch, TexSpan[0], MagnifyBlocks, PiecesX[0].End - PiecesX[0].Begin, bNarrow, FrameRow + PiecesX[0].Begin, Ahead);
 						continue;
 					}
 					// Where every piece repeats down its columns, the first row's runs serve them all.
@@ -1129,7 +1131,7 @@ bool FSlateRasterizer::DrawTexturedUpright(const FSlateDrawElement& Element, con
 					}
 					if (bBlendSamples)
 					{
-						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, bNarrow, Out);
+						BlendMagnifiedRow(Tables, Lerped, TexSpan[0], MagnifyBlocks, Count, bNarrow, Out, Ahead);
 						continue;
 					}
 					LerpColumns(Lerped, FirstTexel[0], FirstColumn, Count, Span);

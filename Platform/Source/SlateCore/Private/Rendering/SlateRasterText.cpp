@@ -759,11 +759,6 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 									int32 PassOutline, const FClip& Clip, FGlyphBlend& Blend, const FPremul& Color)
 {
 	FLineMask& Line = FindLineMask(Fonts, Shaped, OriginX, BaselineY, PixelSize, PassOutline, Clip);
-	static const int NoText = getenv("NOTEXT") ? atoi(getenv("NOTEXT")) : 0;
-	if (NoText == 2)
-	{
-		return;
-	}
 	if (Line.bBoxOnly)
 	{
 		return;
@@ -977,11 +972,6 @@ void FSlateRasterizer::DrawLineMask(FSlateFontCache& Fonts, const TSharedPtr<con
 
 void FSlateRasterizer::DrawText(const FSlateWindowElementList& ElementList, const FSlateDrawElement& Element, const FClip& Clip)
 {
-	static const int NoText = getenv("NOTEXT") ? atoi(getenv("NOTEXT")) : 0;
-	if (NoText == 1)
-	{
-		return;
-	}
 	const FSlateRenderTransform& T = Element.Transform;
 	const float Scale = T.GetUniformScale();
 	const float PixelSize = Element.FontPixelSize * Scale;
