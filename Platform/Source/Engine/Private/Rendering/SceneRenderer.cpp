@@ -59,6 +59,14 @@ namespace
 	constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
 	static_assert(Block == 16, "a block is sixteen pixels, a line of memory");
 
+	// A picture's storage need not start on a line of memory, and then each block of it lies across
+	// two: asking only for the line it starts on leaves the visit waiting on the other.
+	FORCEINLINE void AskForBlock(const FColor* Pixels)
+	{
+		__builtin_prefetch(Pixels, 1, 3);
+		__builtin_prefetch(Pixels + Block - 1, 1, 3);
+	}
+
 	// Columns [XA, XB) of a row, inside one block but not all of it (a view's edge cuts it): the
 	// block's colour is not known after.
 	void CommitPart(const FCommit& C, int32 Y, int32 XA, int32 XB)
@@ -108,8 +116,8 @@ namespace
 				Now[B] = bOneColour ? First : 0u;
 				if (Kept[B] == 0u || Kept[B] != Now[B])
 				{
-					// Read to compare, or written: either way the line is needed.
-					__builtin_prefetch(To + B * Block, 1, 3);
+					// Read to compare, or written: either way the lines are needed.
+					AskForBlock(To + B * Block);
 				}
 			}
 		}
@@ -168,7 +176,7 @@ namespace
 				Needed[(First - B0) / 32] = Bits;
 				for (; Bits != 0; Bits &= Bits - 1)
 				{
-					__builtin_prefetch(To + (First + __builtin_ctz(Bits)) * Block, 1, 3);
+					AskForBlock(To + (First + __builtin_ctz(Bits)) * Block);
 				}
 			}
 		}
