@@ -332,6 +332,34 @@ namespace
 		}
 	}
 
+	// The columns the triangles of one run of rows of the groups may fill, a pixel or two wider than
+	// their corners reach so that no rounding of an edge falls outside; all of them where a corner
+	// is not a number.
+	void ColumnsReached(const FSceneMeshScratch& Meshes, const FSceneMeshGroups& Groups, int32 Group, FSceneTarget& Target)
+	{
+		float Left = FLT_MAX;
+		float Right = -FLT_MAX;
+		bool bFinite = Group + 1 < Groups.GroupStart.Num();
+		for (int32 Entry = bFinite ? Groups.GroupStart[Group] : 0; bFinite && Entry < Groups.GroupStart[Group + 1]; ++Entry)
+		{
+			const FSceneScreenTriangle& Triangle = Meshes.Triangles[Groups.GroupTriangles[Entry]];
+			for (const float X : {Triangle.A.X, Triangle.B.X, Triangle.C.X})
+			{
+				bFinite = bFinite && FMath::IsFinite(X);
+				Left = FMath::Min(Left, X);
+				Right = FMath::Max(Right, X);
+			}
+		}
+		if (!bFinite)
+		{
+			Target.DepthX0 = 0;
+			Target.DepthX1 = Target.Width;
+			return;
+		}
+		Target.DepthX0 = Left > Right ? 0 : (int32)FMath::Clamp(std::floor(Left) - 2.f, 0.f, (float)Target.Width);
+		Target.DepthX1 = Left > Right ? 0 : (int32)FMath::Clamp(std::ceil(Right) + 2.f, 0.f, (float)Target.Width);
+	}
+
 	// The most, in pixels, that anything a picture drawn from one view shows can have moved on the
 	// screen in another, for a picture whose nearest point is at depth NearestQ. Turning by a small
 	// angle moves a point at r pixels from the centre by about (focal + r^2 / focal) times the angle;
@@ -572,6 +600,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					Part.Y1 = FMath::Min(Y + FSceneRenderState::DepthRows, BandY1);
 					Target.DepthY0 = Y;
 					Target.PixelsY0 = bNoteChanges ? Y : 0;
+					ColumnsReached(Meshes, Groups, (Y - BandY0) / FSceneRenderState::DepthRows, Target);
 					ScenePasses::DrawSky(Scene.Lighting, Sky, Part, Target);
 					ScenePasses::DrawMeshes(Meshes, Groups, Part, Target);
 					if (bNoteChanges)
