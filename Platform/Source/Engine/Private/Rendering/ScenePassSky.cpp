@@ -103,12 +103,16 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& 
 	const bool bWide = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
 #endif
 	const uint32 Horizon = Sky.Horizon;
+	const int32 DepthX0 = FMath::Max(X0, Target.DepthX0);
+	const int32 DepthX1 = FMath::Min(X1, Target.DepthX1);
 	const auto ColourAt = [&](float Alpha)
 	{ return bBlack ? 0xff000000u : (Alpha == 0.f ? Horizon : SkyColourOf(Lighting, Alpha)); };
 	for (int32 Y = Y0; Y < Y1; ++Y)
 	{
-		float* Depth = Target.DepthRow(Y) + X0;
-		std::memset(Depth, 0, sizeof(float) * Count);
+		if (DepthX0 < DepthX1)
+		{
+			std::memset(Target.DepthRow(Y) + DepthX0, 0, sizeof(float) * (SIZE_T)(DepthX1 - DepthX0));
+		}
 		uint32* Row = reinterpret_cast<uint32*>(Target.PixelRow(Y) + X0);
 		const uint32 Left = ColourAt(SkyShareAt(View, (float)X0 + 0.5f, (float)Y + 0.5f));
 		const uint32 Right = bBlack ? Left : ColourAt(SkyShareAt(View, (float)X1 - 0.5f, (float)Y + 0.5f));

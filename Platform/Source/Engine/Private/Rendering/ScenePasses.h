@@ -89,6 +89,10 @@ struct FSceneTarget
 	int32 Height = 0;
 	// The largest depth of any span filled: the nearest point the picture shows.
 	float NearestQ = 0.f;
+	// The columns of the rows being drawn that any triangle may fill: only their depth is ever read,
+	// so the sky clears no other.
+	int32 DepthX0 = 0;
+	int32 DepthX1 = INT32_MAX;
 
 	FColor* PixelRow(int32 Y) const { return Pixels + (int64)(Y - PixelsY0) * Width; }
 	float* DepthRow(int32 Y) const { return Depth + (int64)(Y - DepthY0) * Width; }

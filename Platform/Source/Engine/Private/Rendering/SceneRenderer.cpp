@@ -59,6 +59,14 @@ namespace
 	constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
 	static_assert(Block == 16, "a block is sixteen pixels, a line of memory");
 
+	// A picture's storage need not start on a line of memory, and then each block of it lies across
+	// two: asking only for the line it starts on leaves the visit waiting on the other.
+	FORCEINLINE void AskForBlock(const FColor* Pixels)
+	{
+		__builtin_prefetch(Pixels, 1, 3);
+		__builtin_prefetch(Pixels + Block - 1, 1, 3);
+	}
+
 	// Columns [XA, XB) of a row, inside one block but not all of it (a view's edge cuts it): the
 	// block's colour is not known after.
 	void CommitPart(const FCommit& C, int32 Y, int32 XA, int32 XB)
@@ -108,8 +116,8 @@ namespace
 				Now[B] = bOneColour ? First : 0u;
 				if (Kept[B] == 0u || Kept[B] != Now[B])
 				{
-					// Read to compare, or written: either way the line is needed.
-					__builtin_prefetch(To + B * Block, 1, 3);
+					// Read to compare, or written: either way the lines are needed.
+					AskForBlock(To + B * Block);
 				}
 			}
 		}
@@ -168,7 +176,7 @@ namespace
 				Needed[(First - B0) / 32] = Bits;
 				for (; Bits != 0; Bits &= Bits - 1)
 				{
-					__builtin_prefetch(To + (First + __builtin_ctz(Bits)) * Block, 1, 3);
+					AskForBlock(To + (First + __builtin_ctz(Bits)) * Block);
 				}
 			}
 		}
@@ -322,6 +330,34 @@ namespace
 				CommitPart(C, Y, TailStart, X1);
 			}
 		}
+	}
+
+	// The columns the triangles of one run of rows of the groups may fill, a pixel or two wider than
+	// their corners reach so that no rounding of an edge falls outside; all of them where a corner
+	// is not a number.
+	void ColumnsReached(const FSceneMeshScratch& Meshes, const FSceneMeshGroups& Groups, int32 Group, FSceneTarget& Target)
+	{
+		float Left = FLT_MAX;
+		float Right = -FLT_MAX;
+		bool bFinite = Group + 1 < Groups.GroupStart.Num();
+		for (int32 Entry = bFinite ? Groups.GroupStart[Group] : 0; bFinite && Entry < Groups.GroupStart[Group + 1]; ++Entry)
+		{
+			const FSceneScreenTriangle& Triangle = Meshes.Triangles[Groups.GroupTriangles[Entry]];
+			for (const float X : {Triangle.A.X, Triangle.B.X, Triangle.C.X})
+			{
+				bFinite = bFinite && FMath::IsFinite(X);
+				Left = FMath::Min(Left, X);
+				Right = FMath::Max(Right, X);
+			}
+		}
+		if (!bFinite)
+		{
+			Target.DepthX0 = 0;
+			Target.DepthX1 = Target.Width;
+			return;
+		}
+		Target.DepthX0 = Left > Right ? 0 : (int32)FMath::Clamp(std::floor(Left) - 2.f, 0.f, (float)Target.Width);
+		Target.DepthX1 = Left > Right ? 0 : (int32)FMath::Clamp(std::ceil(Right) + 2.f, 0.f, (float)Target.Width);
 	}
 
 	// The most, in pixels, that anything a picture drawn from one view shows can have moved on the
@@ -564,6 +600,7 @@ bool FSceneRenderer::Render(const UWorld* World, const TArray<FSceneRenderView>&
 					Part.Y1 = FMath::Min(Y + FSceneRenderState::DepthRows, BandY1);
 					Target.DepthY0 = Y;
 					Target.PixelsY0 = bNoteChanges ? Y : 0;
+					ColumnsReached(Meshes, Groups, (Y - BandY0) / FSceneRenderState::DepthRows, Target);
 					ScenePasses::DrawSky(Scene.Lighting, Sky, Part, Target);
 					ScenePasses::DrawMeshes(Meshes, Groups, Part, Target);
 					if (bNoteChanges)

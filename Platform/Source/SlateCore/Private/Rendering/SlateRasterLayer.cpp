@@ -503,6 +503,17 @@ namespace
 			// the row some rows on (through the rectangles, in the order they are laid) are asked
 			// for as each row is laid.
 			constexpr int32 RowsAhead = 16;
+			// Every line a run's pixels lie on: a buffer that starts partway into a line has each
+			// block of the run across two, and the second of a one-block run would otherwise be
+			// waited on.
+			const auto AskLines = [](const FColor* First, int32 Count)
+			{
+				const uintptr_t End = reinterpret_cast<uintptr_t>(First + Count);
+				for (uintptr_t Line = reinterpret_cast<uintptr_t>(First) & ~(uintptr_t)63; Line < End; Line += 64)
+				{
+					_mm_prefetch(reinterpret_cast<const char*>(Line), _MM_HINT_T0);
+				}
+			};
 			int32 AheadIndex = 0;
 			int32 AheadY = NumRects > 0 ? Rects[0].Y0 : 0;
 			const auto AskAhead = [&]()
@@ -513,12 +524,10 @@ namespace
 				}
 				const FSlatePixelRect& Coming = Rects[AheadIndex];
 				const int64 Ahead = (int64)AheadY * Width + Coming.X0;
-				for (int32 Line = 0; Line < FMath::Min(Coming.X1 - Coming.X0, 128); Line += 16)
-				{
-					_mm_prefetch(reinterpret_cast<const char*>(Picture + Ahead + Line), _MM_HINT_T0);
-					_mm_prefetch(reinterpret_cast<const char*>(Layer + Ahead + Line), _MM_HINT_T0);
-					_mm_prefetch(reinterpret_cast<const char*>(Out + Ahead + Line), _MM_HINT_T0);
-				}
+				const int32 Asked = FMath::Min(Coming.X1 - Coming.X0, 128);
+				AskLines(Picture + Ahead, Asked);
+				AskLines(Layer + Ahead, Asked);
+				AskLines(Out + Ahead, Asked);
 				if (++AheadY >= Coming.Y1 && ++AheadIndex < NumRects)
 				{
 					AheadY = Rects[AheadIndex].Y0;
