@@ -259,23 +259,98 @@ TEST(LayerComposite, RunsOfOneColourOrLikeTheRowAboveAreLaidAsOnePixelAtATime)
 		{"whole, over the picture", true, FSlatePixelRect(0, 0, Wide, High)},
 		{"from inside a row and below the top", false, FSlatePixelRect(5, 7, Wide - 2, High - 1)},
 	};
+	const SlateLayerComposite::EKernels Loops[] = {SlateLayerComposite::EKernels::Plain, SlateLayerComposite::EKernels::Widest, SlateLayerComposite::EKernels::Gather};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.What);
-		TArray<FColor> Want[2];
-		for (int32 Pass = 0; Pass < 2; ++Pass)
+		TArray<FColor> Want[UE_ARRAY_COUNT(Loops)];
+		for (int32 Pass = 0; Pass < (int32)UE_ARRAY_COUNT(Loops); ++Pass)
 		{
-			SlateLayerComposite::SetKernels(Pass == 0 ? SlateLayerComposite::EKernels::Plain : SlateLayerComposite::EKernels::Widest);
+			SlateLayerComposite::SetKernels(Loops[Pass]);
 			Want[Pass] = Picture;
 			const FColor* Under = Case.bInPlace ? Want[Pass].GetData() : Picture.GetData();
 			SlateLayerComposite::Composite(Under, Layer.GetData(), Want[Pass].GetData(), Wide, High, Case.Rect);
 		}
 		SlateLayerComposite::SetKernels(SlateLayerComposite::EKernels::Widest);
-		int32 Unlike = 0;
-		for (int32 I = 0; I < Wide * High; ++I)
+		for (int32 Pass = 1; Pass < (int32)UE_ARRAY_COUNT(Loops); ++Pass)
 		{
-			Unlike += Want[0][I] == Want[1][I] ? 0 : 1;
+			int32 Unlike = 0;
+			for (int32 I = 0; I < Wide * High; ++I)
+			{
+				Unlike += Want[0][I] == Want[Pass][I] ? 0 : 1;
+			}
+			EXPECT_EQ(Unlike, 0) << "loops " << (int32)Loops[Pass];
 		}
-		EXPECT_EQ(Unlike, 0);
+	}
+}
+
+// Many small rectangles laid in one pass, as a picture changed only in places is: of every width
+// from one pixel to forty, from odd columns and below the top, some a row high and some taller, a
+// few reaching past the frame, laid into an image of their own and over the picture. Each loop lays
+// them as one pixel at a time does, and writes no pixel outside them.
+TEST(LayerComposite, ManySmallRectanglesAreLaidAsOnePixelAtATimeAndNothingElseIsWritten)
+{
+	constexpr int32 Wide = 16 * 24 + 5;
+	constexpr int32 High = 140;
+	TArray<FColor> Picture;
+	TArray<FColor> Layer;
+	Picture.SetNumUninitialized(Wide * High);
+	Layer.SetNumUninitialized(Wide * High);
+	for (int32 Y = 0; Y < High; ++Y)
+	{
+		for (int32 X = 0; X < Wide; ++X)
+		{
+			// Flat runs of the picture and the layer beside varying ones, rows alike in pairs, and
+			// every coverage.
+			const bool bFlat = (X / 24) % 2 == 0;
+			const uint8 Seed = (uint8)(bFlat ? Y / 2 * 3 + X / 24 : X * 5 + Y / 2 * 7);
+			Picture[Y * Wide + X] = FColor(Seed, (uint8)(Seed * 3), (uint8)(255 - Seed), 255);
+			const uint8 Alpha = (uint8)((X / 16) % 5 == 0 ? 0 : ((X / 16) % 5 == 1 ? 255 : (bFlat ? Y * 2 : X * 11 + Y)));
+			// Some runs of one coverage vary in colour.
+			const uint8 Green = (uint8)FMath::Min<int32>(Alpha, Alpha / 2 + ((X / 24) % 4 == 2 ? X % 3 : 0));
+			Layer[Y * Wide + X] = Alpha == 0 ? FColor(0, 0, 0, 0) : FColor((uint8)(Alpha / 3), Green, Alpha, Alpha);
+		}
+	}
+	TArray<FSlatePixelRect> Rects;
+	int32 Y0 = 1;
+	for (int32 Narrow = 1; Narrow <= 40; ++Narrow)
+	{
+		const int32 X0 = (Narrow * 37) % (Wide - Narrow) | 1;
+		const int32 Rows = Narrow % 3 == 0 ? 1 : Narrow % 5 + 2;
+		Rects.Add(FSlatePixelRect(X0, Y0, X0 + Narrow, Y0 + Rows));
+		Y0 = (Y0 + Rows + 1) % (High - 8);
+	}
+	Rects.Add(FSlatePixelRect(Wide - 13, High - 3, Wide + 20, High + 9));
+	Rects.Add(FSlatePixelRect(-6, -4, 600, 5));
+	const FSlatePixelRect Frame(0, 0, Wide, High);
+	for (const bool bInPlace : {false, true})
+	{
+		SCOPED_TRACE(bInPlace ? "over the picture" : "into an image of its own");
+		TArray<FColor> Want = Picture;
+		for (const FSlatePixelRect& Rect : Rects)
+		{
+			const FSlatePixelRect Cut = Rect.Intersection(Frame);
+			for (int32 Y = Cut.Y0; Y < Cut.Y1; ++Y)
+			{
+				for (int32 X = Cut.X0; X < Cut.X1; ++X)
+				{
+					// Over the picture, a pixel two rectangles hold is laid twice.
+					Want[Y * Wide + X] = SlateLayerComposite::CompositePixel(bInPlace ? Want[Y * Wide + X] : Picture[Y * Wide + X], Layer[Y * Wide + X]);
+				}
+			}
+		}
+		for (const SlateLayerComposite::EKernels Kernels : {SlateLayerComposite::EKernels::Widest, SlateLayerComposite::EKernels::Gather, SlateLayerComposite::EKernels::Plain})
+		{
+			SlateLayerComposite::SetKernels(Kernels);
+			TArray<FColor> Out = Picture;
+			SlateLayerComposite::CompositeRects(bInPlace ? Out.GetData() : Picture.GetData(), Layer.GetData(), Out.GetData(), Wide, High, Rects.GetData(), Rects.Num());
+			int32 Unlike = 0;
+			for (int32 I = 0; I < Wide * High; ++I)
+			{
+				Unlike += Out[I] == Want[I] ? 0 : 1;
+			}
+			EXPECT_EQ(Unlike, 0) << "loops " << (int32)Kernels;
+		}
+		SlateLayerComposite::SetKernels(SlateLayerComposite::EKernels::Widest);
 	}
 }

@@ -132,6 +132,10 @@ namespace
 		AActor* Eye = nullptr;
 	};
 
+	// Every width of loop, the widest there is here first: on a processor without the widest, the
+	// eight-wide ones are checked twice.
+	constexpr FSceneRenderer::EKernels AllKernels[] = {FSceneRenderer::EKernels::Widest, FSceneRenderer::EKernels::EightWide, FSceneRenderer::EKernels::Plain};
+
 	int32 ChannelDistance(const FColor& A, const FColor& B)
 	{
 		return FMath::Abs((int32)A.R - (int32)B.R) + FMath::Abs((int32)A.G - (int32)B.G) + FMath::Abs((int32)A.B - (int32)B.B);
@@ -335,25 +339,23 @@ TEST_F(FSceneViewTest, RowsDrawnInBandsOnTheWorkersAreThoseDrawnOnOneThread)
 // A renderer that notes where each picture changed draws the same pixels as one that does not, and
 // its note holds every block of a row whose pixels differ from the picture before and no other:
 // whatever lays the pictures somewhere lays only those blocks again.
-// Noted by the widest loops and by the plain ones, and for a picture of two views side by side
+// Noted by each width of loop, and for a picture of two views side by side
 // whose edges cut blocks in two.
 TEST_F(FSceneViewTest, APictureNotingItsChangesHasThePixelsAndMarksExactlyTheBlocksThatChanged)
 {
 	// An odd width, so the last block of a row is cut short, and bands of uneven rows.
 	constexpr int32 W = 1111;
 	constexpr int32 H = 333;
-	struct FCase
+	for (const FSceneRenderer::EKernels Kernels : AllKernels)
 	{
-		bool bWide;
-		int32 Split;
-	};
-	for (const FCase& Case : {FCase{true, W}, FCase{false, W}, FCase{true, 500}, FCase{false, 500}})
-	{
-		SCOPED_TRACE(testing::Message() << (Case.bWide ? "wide" : "plain") << ", views split at " << Case.Split);
-		FSceneRenderer::SetWideKernels(Case.bWide);
-		NoteChangesOverADrift(W, H, Case.Split);
+		for (const int32 Split : {W, 500})
+		{
+			SCOPED_TRACE(testing::Message() << "loops " << (int32)Kernels << ", views split at " << Split);
+			FSceneRenderer::SetKernels(Kernels);
+			NoteChangesOverADrift(W, H, Split);
+		}
 	}
-	FSceneRenderer::SetWideKernels(true);
+	FSceneRenderer::SetKernels(FSceneRenderer::EKernels::Widest);
 }
 
 void FSceneViewTest::NoteChangesOverADrift(int32 W, int32 H, int32 Split)
@@ -471,13 +473,15 @@ TEST_F(FSceneViewTest, BandBuffersLetGoAfterEachPictureGiveThePicturesAndNotesOf
 	EXPECT_EQ(std::memcmp(Releasing.GetChangedBlocks(0), Keeping.GetChangedBlocks(0), sizeof(uint64) * Keeping.GetChangeWordsPerRow() * 360), 0);
 }
 
-// The widest loops (sixteen sky pixels a store, sixteen mesh pixels a depth test) draw the pixels
-// the plain ones do, over views that look up into the sky's gradient, roll its horizon and drift;
+// The wide loops (sixteen or eight sky pixels a store, as many mesh pixels a depth test) draw the
+// pixels the plain ones do, over views that look up into the sky's gradient, roll its horizon and drift;
 // an odd width leaves each loop's rows a tail for the narrower loops. Two blocks crossing each other
 // close to the eye, too near for fog, draw long spans whose seam is wherever the depths of the two
 // tie, so a depth a rounding off moves it; two blocks of two colours in one place tie everywhere,
-// so a test that takes a tie for nearer shows the second colour.
-TEST_F(FSceneViewTest, APictureDrawnByTheWidestLoopsIsThatOfThePlainOnes)
+// so a test that takes a tie for nearer shows the second colour; a third turned from them by a
+// hair comes within a rounding of their depth over a band across each face, so a depth rounded
+// once where the plain loops round twice shows in its colour.
+TEST_F(FSceneViewTest, APictureDrawnByTheWideLoopsIsThatOfThePlainOnes)
 {
 	constexpr int32 W = 1111;
 	constexpr int32 H = 333;
@@ -493,6 +497,7 @@ TEST_F(FSceneViewTest, APictureDrawnByTheWidestLoopsIsThatOfThePlainOnes)
 		{FTransform(FRotator(-9.f, -25.f, 0.f), FVector(160.f, 20.f, 75.f), FVector(1.1f)), FLinearColor::White},
 		{Together, FLinearColor(0.9f, 0.2f, 0.1f)},
 		{Together, FLinearColor(0.1f, 0.3f, 0.9f)},
+		{FTransform(FRotator(4.f, 50.0008f, -6.f), FVector(300.f, -200.f, 80.f), FVector(0.5f)), FLinearColor(0.2f, 0.9f, 0.2f)},
 	};
 	for (const auto& Placed : Blocks)
 	{
@@ -515,24 +520,106 @@ TEST_F(FSceneViewTest, APictureDrawnByTheWidestLoopsIsThatOfThePlainOnes)
 		SCOPED_TRACE(testing::Message() << "pitch " << Turn.Pitch << ", yaw " << Turn.Yaw << ", roll " << Turn.Roll);
 		View.View = Start;
 		View.View.Rotation = Start.Rotation + Turn;
-		TArray<FColor> Pictures[2];
-		for (const bool bWide : {true, false})
+		TArray<FColor> Pictures[UE_ARRAY_COUNT(AllKernels)];
+		for (int32 Kernels = 0; Kernels < (int32)UE_ARRAY_COUNT(AllKernels); ++Kernels)
 		{
-			FSceneRenderer::SetWideKernels(bWide);
+			FSceneRenderer::SetKernels(AllKernels[Kernels]);
 			FSceneRenderer Renderer;
 			Renderer.SetParallel(false);
 			ASSERT_TRUE(Renderer.Render(GetWorld(), Views, W, H));
-			Pictures[bWide ? 0 : 1] = Renderer.GetPixels();
+			Pictures[Kernels] = Renderer.GetPixels();
 		}
-		FSceneRenderer::SetWideKernels(true);
-		ASSERT_EQ(Pictures[0].Num(), W * H);
+		FSceneRenderer::SetKernels(FSceneRenderer::EKernels::Widest);
+		const TArray<FColor>& Plain = Pictures[UE_ARRAY_COUNT(AllKernels) - 1];
+		ASSERT_EQ(Plain.Num(), W * H);
+		for (int32 Kernels = 0; Kernels + 1 < (int32)UE_ARRAY_COUNT(AllKernels); ++Kernels)
+		{
+			SCOPED_TRACE(testing::Message() << "loops " << Kernels);
+			for (int32 Y = 0; Y < H; ++Y)
+			{
+				ASSERT_EQ(std::memcmp(&Pictures[Kernels][Y * W], &Plain[Y * W], sizeof(FColor) * W), 0) << "row " << Y;
+			}
+		}
 		for (int32 Y = 0; Y < H; ++Y)
 		{
-			ASSERT_EQ(std::memcmp(&Pictures[0][Y * W], &Pictures[1][Y * W], sizeof(FColor) * W), 0) << "row " << Y;
-			BlendedRows += Pictures[0][Y * W] != Pictures[0][Y * W + W - 1] ? 1 : 0;
+			BlendedRows += Plain[Y * W] != Plain[Y * W + W - 1] ? 1 : 0;
 		}
 	}
 	EXPECT_GT(BlendedRows, 0) << "some rows' ends differ, so their colours were blended along them";
+}
+
+// A view of each width from one pixel to forty, from an odd column between two others, with a roll
+// that blends the sky along its rows: every span and sky row in it ends at the view's edges, so each
+// loop's last whole register, last four and last few pixels meet every count and every place in a
+// block there is, beside pixels that are another view's. Each width of loop draws and notes what the
+// plain ones draw, and notes exactly the blocks that changed, over a small drift.
+TEST_F(FSceneViewTest, ViewsOfEveryNarrowWidthFromAnOddColumnAreDrawnAndNotedAsByThePlainLoops)
+{
+	constexpr int32 W = 131;
+	constexpr int32 H = 48;
+	constexpr int32 X0 = 37;
+	constexpr int32 Block = FSceneRenderer::ChangeBlockPixels;
+	const int32 Blocks = (W + Block - 1) / Block;
+	FMinimalViewInfo Start = GetPlayerController()->PlayerCameraManager->GetCameraCacheView();
+	Start.Rotation.Roll += 12.f;
+	Start.Rotation.Pitch -= 8.f;
+	const FVector Drift(0.f, 2.5f, 1.f);
+	for (int32 Narrow = 1; Narrow <= 40; ++Narrow)
+	{
+		SCOPED_TRACE(testing::Message() << Narrow << " pixels wide");
+		TArray<FSceneRenderView> Views;
+		for (const TPair<int32, int32>& Columns : {TPair<int32, int32>(0, X0), TPair<int32, int32>(X0, X0 + Narrow), TPair<int32, int32>(X0 + Narrow, W)})
+		{
+			FSceneRenderView& View = Views.AddDefaulted_GetRef();
+			View.View = Start;
+			View.X0 = Columns.Key;
+			View.X1 = Columns.Value;
+			View.Y1 = H;
+		}
+		TArray<FColor> Plain[2];
+		FSceneRenderer::SetKernels(FSceneRenderer::EKernels::Plain);
+		for (int32 Step = 0; Step < 2; ++Step)
+		{
+			for (FSceneRenderView& View : Views)
+			{
+				View.View.Location = Start.Location + Drift * (float)Step;
+			}
+			FSceneRenderer Renderer;
+			ASSERT_TRUE(Renderer.Render(GetWorld(), Views, W, H));
+			Plain[Step] = Renderer.GetPixels();
+		}
+		for (const FSceneRenderer::EKernels Kernels : AllKernels)
+		{
+			SCOPED_TRACE(testing::Message() << "loops " << (int32)Kernels);
+			FSceneRenderer::SetKernels(Kernels);
+			FSceneRenderer Noting;
+			Noting.SetTracksChanges(true);
+			for (int32 Step = 0; Step < 2; ++Step)
+			{
+				for (FSceneRenderView& View : Views)
+				{
+					View.View.Location = Start.Location + Drift * (float)Step;
+				}
+				ASSERT_TRUE(Noting.Render(GetWorld(), Views, W, H));
+				for (int32 Y = 0; Y < H; ++Y)
+				{
+					ASSERT_EQ(std::memcmp(&Noting.GetPixels()[Y * W], &Plain[Step][Y * W], sizeof(FColor) * W), 0) << "row " << Y;
+				}
+			}
+			ASSERT_TRUE(Noting.HasChanges());
+			for (int32 Y = 0; Y < H; ++Y)
+			{
+				const uint64* Words = Noting.GetChangedBlocks(Y);
+				for (int32 B = 0; B < Blocks; ++B)
+				{
+					const int32 Count = FMath::Min(W, B * Block + Block) - B * Block;
+					const bool bDiffers = std::memcmp(&Plain[0][Y * W + B * Block], &Plain[1][Y * W + B * Block], sizeof(FColor) * Count) != 0;
+					ASSERT_EQ(((Words[B / 64] >> (B % 64)) & 1u) != 0, bDiffers) << "row " << Y << ", block " << B;
+				}
+			}
+		}
+	}
+	FSceneRenderer::SetKernels(FSceneRenderer::EKernels::Widest);
 }
 
 TEST_F(FSceneViewTest, WhatIsKeptOfTheOldPictureGoesOnlyWhenANewOneIsDrawn)

@@ -112,22 +112,95 @@ namespace
 			_mm512_mask_storeu_epi32(Pixels + Piece * FogPieceLength, Nearer, _mm512_set1_epi32((int32)Colours[Piece]));
 		}
 	}
+
+	// Eight pixels of the four-at-a-time loop's: the nearer of each pixel's depths and colours
+	// stored over all eight, as that loop stores them.
+	__attribute__((target("avx2"))) FORCEINLINE void FillEight(uint32* __restrict Pixels, float* __restrict Depth, __m256 Q, __m256i Fill)
+	{
+		const __m256 Old = _mm256_loadu_ps(Depth);
+		const __m256 Nearer = _mm256_cmp_ps(Q, Old, _CMP_GT_OQ);
+		_mm256_storeu_ps(Depth, _mm256_blendv_ps(Old, Q, Nearer));
+		const __m256i OldPixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Pixels));
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Pixels), _mm256_blendv_epi8(OldPixels, Fill, _mm256_castps_si256(Nearer)));
+	}
+
+	// FillSpanWide's work eight pixels a register, for processors without the sixteen-wide ones:
+	// the second four of a register take one step more than the first, and a register two steps
+	// more than the one before, one after another, as the four-at-a-time loop takes them.
+	__attribute__((target("avx2"))) int32 FillSpanEight(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, __m128 FirstFour, float Step4, __m128 Tail,
+														uint32 Colour)
+	{
+		const int32 Fours = Count & ~3;
+		if (Fours < Count)
+		{
+			// Only the pixels of the span are read or written: past its end lie another band's rows.
+			const __m128i Inside = _mm_cmpgt_epi32(_mm_set1_epi32(Count - Fours), _mm_set_epi32(3, 2, 1, 0));
+			const __m128 Old = _mm_maskload_ps(Depth + Fours, Inside);
+			const __m128i Nearer = _mm_and_si128(_mm_castps_si128(_mm_cmp_ps(Tail, Old, _CMP_GT_OQ)), Inside);
+			_mm_maskstore_ps(Depth + Fours, Nearer, Tail);
+			_mm_maskstore_epi32(reinterpret_cast<int*>(Pixels + Fours), Nearer, _mm_set1_epi32((int32)Colour));
+		}
+		if (Fours == 0)
+		{
+			return Count;
+		}
+		const __m128 Step128 = _mm_set1_ps(Step4);
+		const __m256 Step = _mm256_set1_ps(Step4);
+		__m256 Q = _mm256_set_m128(_mm_add_ps(FirstFour, Step128), FirstFour);
+		const __m256i Fill = _mm256_set1_epi32((int32)Colour);
+		int32 I = 0;
+		for (; I + 8 <= Fours; I += 8)
+		{
+			FillEight(Pixels + I, Depth + I, Q, Fill);
+			Q = _mm256_add_ps(_mm256_add_ps(Q, Step), Step);
+		}
+		if (I < Fours)
+		{
+			// One whole four is left.
+			const __m128 Q4 = _mm256_castps256_ps128(Q);
+			const __m128 Old = _mm_loadu_ps(Depth + I);
+			const __m128 Nearer = _mm_cmp_ps(Q4, Old, _CMP_GT_OQ);
+			_mm_storeu_ps(Depth + I, _mm_blendv_ps(Old, Q4, Nearer));
+			const __m128i OldPixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Pixels + I));
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Pixels + I), _mm_blendv_epi8(OldPixels, _mm256_castsi256_si128(Fill), _mm_castps_si128(Nearer)));
+		}
+		return Count;
+	}
+
+	// FillPiecesWide's work eight pixels a register, each piece two of them.
+	__attribute__((target("avx2"))) void FillPiecesEight(uint32* __restrict Pixels, float* __restrict Depth, int32 Pieces, const float* Starts, __m128 Along, float Step4,
+														 const uint32* Colours)
+	{
+		static_assert(FogPieceLength == 16, "a piece is two registers");
+		const __m128 Step128 = _mm_set1_ps(Step4);
+		const __m256 Step = _mm256_set1_ps(Step4);
+		for (int32 Piece = 0; Piece < Pieces; ++Piece)
+		{
+			const __m128 First = _mm_add_ps(_mm_set1_ps(Starts[Piece]), Along);
+			const __m256 Low = _mm256_set_m128(_mm_add_ps(First, Step128), First);
+			const __m256 High = _mm256_add_ps(_mm256_add_ps(Low, Step), Step);
+			const __m256i Fill = _mm256_set1_epi32((int32)Colours[Piece]);
+			FillEight(Pixels + Piece * FogPieceLength, Depth + Piece * FogPieceLength, Low, Fill);
+			FillEight(Pixels + Piece * FogPieceLength + 8, Depth + Piece * FogPieceLength + 8, High, Fill);
+		}
+	}
 #endif
 
 	// Every pixel of the span is stored, with the old value where the new one is behind, four at
 	// a time.
-	void FillSpan(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, float Q0, float DqDx, uint32 Colour, bool bWide)
+	void FillSpan(uint32* __restrict Pixels, float* __restrict Depth, int32 Count, float Q0, float DqDx, uint32 Colour, ScenePasses::EWidth Wide)
 	{
 		int32 I = 0;
 #if defined(__SSE2__)
 		const __m128 Step = _mm_set1_ps(DqDx * 4.f);
 		__m128 Q = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DqDx), _mm_set_ps(3.f, 2.f, 1.f, 0.f)));
 #if defined(__x86_64__)
-		if (bWide)
+		if (Wide != ScenePasses::EWidth::Baseline)
 		{
 			const int32 Fours = Count & ~3;
 			const __m128 Tail = _mm_add_ps(_mm_set1_ps(Q0), _mm_mul_ps(_mm_set1_ps(DqDx), _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(Fours), _mm_set_epi32(3, 2, 1, 0)))));
-			I = FillSpanWide(Pixels, Depth, Count, Q, _mm_cvtss_f32(Step), Tail, Colour);
+			I = Wide == ScenePasses::EWidth::Sixteen ? FillSpanWide(Pixels, Depth, Count, Q, _mm_cvtss_f32(Step), Tail, Colour)
+													 : FillSpanEight(Pixels, Depth, Count, Q, _mm_cvtss_f32(Step), Tail, Colour);
 		}
 #endif
 		const __m128i Fill = _mm_set1_epi32((int32)Colour);
@@ -273,7 +346,7 @@ namespace
 		int32 FogLast;
 	};
 
-	void FillRow(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, int32 Y, const FTriangleRow& Row, FSceneTarget& Target, bool bWide)
+	void FillRow(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, int32 Y, const FTriangleRow& Row, FSceneTarget& Target, ScenePasses::EWidth Wide)
 	{
 		const int32 XStart = Row.XStart;
 		const int32 XEnd = Row.XEnd;
@@ -286,13 +359,13 @@ namespace
 		float* Depth = Target.DepthRow(Y);
 		if (!Shade.bFogged)
 		{
-			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour, bWide);
+			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, Shade.Colour, Wide);
 			return;
 		}
 		// A span at one distance (a floor's row, a wall's row seen square on) takes one fog.
 		if (Row.FogFirst == Row.FogLast)
 		{
-			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, Row.FogFirst), bWide);
+			FillSpan(Pixels + XStart, Depth + XStart, XEnd - XStart, Q0, DqDx, BlendPacked(Shade.Colour, Shade.Fog, Row.FogFirst), Wide);
 			return;
 		}
 		// Otherwise the fog of a piece of the span is that of its middle. The whole pieces' fog is
@@ -309,12 +382,12 @@ namespace
 				const int32 Count = XEnd - X;
 				const float QStart = Q0 + DqDx * (float)(X - XStart);
 				const uint32 Colour = BlendPacked(Shade.Colour, Shade.Fog, Fog.At(QStart + DqDx * (float)(Count - 1) * 0.5f));
-				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour, bWide);
+				FillSpan(Pixels + X, Depth + X, Count, QStart, DqDx, Colour, Wide);
 				break;
 			}
 			FogOfPieces(Fog, Q0, DqDx, X - XStart, Whole, Amounts, Starts);
 #if defined(__x86_64__)
-			if (bWide)
+			if (Wide != ScenePasses::EWidth::Baseline)
 			{
 				uint32 Colours[MaxFogPieces];
 				for (int32 Piece = 0; Piece < Whole; ++Piece)
@@ -327,7 +400,14 @@ namespace
 					Colours[Piece] = LastColour;
 				}
 				const __m128 Along = _mm_mul_ps(_mm_set1_ps(DqDx), _mm_set_ps(3.f, 2.f, 1.f, 0.f));
-				FillPiecesWide(Pixels + X, Depth + X, Whole, Starts, Along, DqDx * 4.f, Colours);
+				if (Wide == ScenePasses::EWidth::Sixteen)
+				{
+					FillPiecesWide(Pixels + X, Depth + X, Whole, Starts, Along, DqDx * 4.f, Colours);
+				}
+				else
+				{
+					FillPiecesEight(Pixels + X, Depth + X, Whole, Starts, Along, DqDx * 4.f, Colours);
+				}
 				X += Whole * FogPieceLength;
 				continue;
 			}
@@ -339,7 +419,7 @@ namespace
 					LastAmount = Amounts[Piece];
 					LastColour = BlendPacked(Shade.Colour, Shade.Fog, LastAmount);
 				}
-				FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour, bWide);
+				FillSpan(Pixels + X, Depth + X, FogPieceLength, Q0 + DqDx * (float)(X - XStart), DqDx, LastColour, Wide);
 			}
 		}
 	}
@@ -459,7 +539,7 @@ namespace
 	}
 #endif
 
-	void RasterTriangle(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, FSceneTarget& Target, bool bWideFills)
+	void RasterTriangle(const FSceneScreenTriangle& T, const FSceneFogTable& Fog, const FSceneViewSetup& View, FSceneTarget& Target, ScenePasses::EWidth WideFills)
 	{
 		const int32 YStart = FMath::Max(View.Y0, T.FirstRow);
 		const int32 YEnd = FMath::Min(View.Y1, T.EndRow);
@@ -473,7 +553,7 @@ namespace
 				for (int32 Filled = SetUpFourRows(T, Fog, View, Y, Rows); Filled != 0; Filled &= Filled - 1)
 				{
 					const int32 Lane = __builtin_ctz((uint32)Filled);
-					FillRow(T, Fog, Y + Lane, Rows[Lane], Target, bWideFills);
+					FillRow(T, Fog, Y + Lane, Rows[Lane], Target, WideFills);
 				}
 			}
 		}
@@ -483,7 +563,7 @@ namespace
 			FTriangleRow Row;
 			if (SetUpRow(T, Fog, View, Y, Row))
 			{
-				FillRow(T, Fog, Y, Row, Target, bWideFills);
+				FillRow(T, Fog, Y, Row, Target, WideFills);
 			}
 		}
 	}
@@ -750,18 +830,14 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneMeshG
 	{
 		return;
 	}
-#if defined(__x86_64__)
-	const bool bWideFills = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
-#else
-	const bool bWideFills = false;
-#endif
+	const ScenePasses::EWidth WideFills = ScenePasses::WideLoops();
 	// Rows within one run of the groups' take that run's triangles; any others take them all.
 	const int32 Group = Groups.GroupRows > 0 && Clamped.Y0 >= Groups.GroupY0 ? (Clamped.Y0 - Groups.GroupY0) / Groups.GroupRows : -1;
 	if (Group >= 0 && Group + 1 < Groups.GroupStart.Num() && Clamped.Y1 <= FMath::Min(Groups.GroupY1, Groups.GroupY0 + (Group + 1) * Groups.GroupRows))
 	{
 		for (int32 Entry = Groups.GroupStart[Group]; Entry < Groups.GroupStart[Group + 1]; ++Entry)
 		{
-			RasterTriangle(Scratch.Triangles[Groups.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target, bWideFills);
+			RasterTriangle(Scratch.Triangles[Groups.GroupTriangles[Entry]], Scratch.Fog, Clamped, Target, WideFills);
 		}
 		return;
 	}
@@ -769,7 +845,7 @@ void ScenePasses::DrawMeshes(const FSceneMeshScratch& Scratch, const FSceneMeshG
 	{
 		if (Triangle.FirstRow < Clamped.Y1 && Triangle.EndRow > Clamped.Y0)
 		{
-			RasterTriangle(Triangle, Scratch.Fog, Clamped, Target, bWideFills);
+			RasterTriangle(Triangle, Scratch.Fog, Clamped, Target, WideFills);
 		}
 	}
 }

@@ -75,6 +75,43 @@ namespace
 		}
 		return I;
 	}
+
+	// The same eight pixels a store, for processors without the sixteen-wide registers.
+	__attribute__((target("avx2"))) int32 FillRowEight(uint32* Row, int32 Count, uint32 Colour)
+	{
+		const __m256i Fill = _mm256_set1_epi32((int32)Colour);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Row + I), Fill);
+		}
+		return I;
+	}
+
+	__attribute__((target("avx2"))) int32 BlendRowEight(uint32* Row, int32 Count, const int32* Channel, const int32* Delta)
+	{
+		const __m256i Lanes = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+		__m256i B = _mm256_add_epi32(_mm256_set1_epi32(Channel[0]), _mm256_mullo_epi32(_mm256_set1_epi32(Delta[0]), Lanes));
+		__m256i G = _mm256_add_epi32(_mm256_set1_epi32(Channel[1]), _mm256_mullo_epi32(_mm256_set1_epi32(Delta[1]), Lanes));
+		__m256i R = _mm256_add_epi32(_mm256_set1_epi32(Channel[2]), _mm256_mullo_epi32(_mm256_set1_epi32(Delta[2]), Lanes));
+		const __m256i StepB = _mm256_set1_epi32(Delta[0] * 8);
+		const __m256i StepG = _mm256_set1_epi32(Delta[1] * 8);
+		const __m256i StepR = _mm256_set1_epi32(Delta[2] * 8);
+		const __m256i Alpha = _mm256_set1_epi32((int32)0xff000000u);
+		const __m256i RedMask = _mm256_set1_epi32(0x00ff0000);
+		const __m256i GreenMask = _mm256_set1_epi32(0x0000ff00);
+		int32 I = 0;
+		for (; I + 8 <= Count; I += 8)
+		{
+			const __m256i Pixels = _mm256_or_si256(_mm256_or_si256(Alpha, _mm256_and_si256(R, RedMask)),
+												   _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(G, 8), GreenMask), _mm256_srli_epi32(B, 16)));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Row + I), Pixels);
+			B = _mm256_add_epi32(B, StepB);
+			G = _mm256_add_epi32(G, StepG);
+			R = _mm256_add_epi32(R, StepR);
+		}
+		return I;
+	}
 #endif
 }
 
@@ -100,7 +137,7 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& 
 	}
 	const bool bBlack = Sky.bBlack;
 #if defined(__x86_64__)
-	const bool bWide = ScenePasses::UseWideKernels() && ScenePasses::HasSixteenWide();
+	const ScenePasses::EWidth Wide = ScenePasses::WideLoops();
 #endif
 	const uint32 Horizon = Sky.Horizon;
 	const int32 DepthX0 = FMath::Max(X0, Target.DepthX0);
@@ -122,9 +159,13 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& 
 			// compiler leaves a plain loop a pixel at a time.
 			int32 I = 0;
 #if defined(__x86_64__)
-			if (bWide)
+			if (Wide == ScenePasses::EWidth::Sixteen)
 			{
 				I = FillRowWide(Row, Count, Left);
+			}
+			else if (Wide == ScenePasses::EWidth::Eight)
+			{
+				I = FillRowEight(Row, Count, Left);
 			}
 #endif
 #if defined(__SSE2__)
@@ -155,9 +196,13 @@ void ScenePasses::DrawSky(const FSceneLighting& Lighting, const FSceneSkyShade& 
 		// shift away, so a pixel is three masks and an or.
 		int32 I = 0;
 #if defined(__x86_64__)
-		if (bWide)
+		if (Wide == ScenePasses::EWidth::Sixteen)
 		{
 			I = BlendRowWide(Row, Count, Channel, Delta);
+		}
+		else if (Wide == ScenePasses::EWidth::Eight)
+		{
+			I = BlendRowEight(Row, Count, Channel, Delta);
 		}
 #endif
 #if defined(__SSE2__)

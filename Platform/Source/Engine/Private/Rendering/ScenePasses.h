@@ -234,6 +234,15 @@ namespace ScenePasses
 	// Whether the passes may run loops wider than the baseline instruction set's (see
 	// FSceneRenderer::SetWideKernels).
 	bool UseWideKernels();
+	// How wide the loops that need more than the baseline's registers may be here: what the
+	// processor has, narrowed to what FSceneRenderer::SetKernels asks for.
+	enum class EWidth : uint8
+	{
+		Baseline,
+		Eight,
+		Sixteen,
+	};
+	EWidth WideLoops();
 	uint64 MixFloat(uint64 Seed, float Value);
 	// What FLinearColor::ToFColor(true) makes of the colour, opaque, packed as the picture holds
 	// it (blue in the lowest byte): the same levels, looked up rather than raised to a power.

@@ -4,6 +4,7 @@
 
 #include "Async/ParallelFor.h"
 #include "Rendering/ScenePasses.h"
+#include "Rendering/SceneWideIntrinsics.h"
 
 #include <atomic>
 #include <cfloat>
@@ -206,6 +207,79 @@ namespace
 		}
 	}
 
+	// Whether a block of sixteen pixels holds nothing but Word.
+	__attribute__((target("avx2"))) FORCEINLINE bool IsAllEight(const FColor* Pixels, __m256i Word)
+	{
+		const __m256i Same = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Pixels)), Word),
+											  _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Pixels + 8)), Word));
+		return _mm256_movemask_epi8(Same) == -1;
+	}
+
+	// CommitBlocksWide's work a block two registers, for processors without the sixteen-wide ones;
+	// Drawn holds the same bits.
+	__attribute__((target("avx2,bmi"))) void CommitBlocksEight(const FCommit& C, int32 B0, int32 B1)
+	{
+		const int32 WordsPerRow = (B1 - B0 + 31) / 32;
+		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
+		{
+			const FColor* From = C.From(Y);
+			const FColor* To = C.To(Y);
+			const uint32* Kept = C.Kept(Y);
+			uint32* Needed = C.Drawn + (int64)(Y - C.Y0) * WordsPerRow;
+			for (int32 First = B0; First < B1; First += 32)
+			{
+				const int32 Count = FMath::Min(32, B1 - First);
+				uint32 Bits = 0;
+				for (int32 I = 0; I < Count; ++I)
+				{
+					const int32 B = First + I;
+					// A block of no known colour is compared with the picture whatever it holds now,
+					// so a picture that is not opaque is still laid right.
+					const bool bNeeded = Kept[B] == 0u || !IsAllEight(From + B * Block, _mm256_set1_epi32((int32)Kept[B]));
+					Bits |= (uint32)bNeeded << I;
+				}
+				Needed[(First - B0) / 32] = Bits;
+				for (; Bits != 0; Bits &= Bits - 1)
+				{
+					AskForBlock(To + (First + __builtin_ctz(Bits)) * Block);
+				}
+			}
+		}
+		for (int32 Y = C.Y0; Y < C.Y1; ++Y)
+		{
+			const FColor* From = C.From(Y);
+			FColor* To = C.To(Y);
+			uint32* Kept = C.Kept(Y);
+			const uint32* Needed = C.Drawn + (int64)(Y - C.Y0) * WordsPerRow;
+			for (int32 Word = 0; Word < WordsPerRow; ++Word)
+			{
+				for (uint32 Bits = Needed[Word]; Bits != 0; Bits &= Bits - 1)
+				{
+					const int32 B = B0 + Word * 32 + __builtin_ctz(Bits);
+					const __m256i* Drawn = reinterpret_cast<const __m256i*>(From + B * Block);
+					__m256i* Picture = reinterpret_cast<__m256i*>(To + B * Block);
+					const __m256i DrawnLow = _mm256_loadu_si256(Drawn);
+					const __m256i DrawnHigh = _mm256_loadu_si256(Drawn + 1);
+					uint32 FirstPixel;
+					std::memcpy(&FirstPixel, From + B * Block, sizeof(FirstPixel));
+					bool bDiffers = Kept[B] != 0u;
+					if (!bDiffers)
+					{
+						const __m256i Same = _mm256_and_si256(_mm256_cmpeq_epi32(DrawnLow, _mm256_loadu_si256(Picture)), _mm256_cmpeq_epi32(DrawnHigh, _mm256_loadu_si256(Picture + 1)));
+						bDiffers = _mm256_movemask_epi8(Same) != -1;
+					}
+					Kept[B] = IsAllEight(From + B * Block, _mm256_set1_epi32((int32)FirstPixel)) ? FirstPixel : 0u;
+					if (bDiffers)
+					{
+						_mm256_storeu_si256(Picture, DrawnLow);
+						_mm256_storeu_si256(Picture + 1, DrawnHigh);
+						C.Mark(Y, B);
+					}
+				}
+			}
+		}
+	}
+
 	bool HasWideCommit()
 	{
 		static const bool bHas = []
@@ -217,7 +291,7 @@ namespace
 	}
 #endif
 
-	std::atomic<bool> GWideKernels{true};
+	std::atomic<FSceneRenderer::EKernels> GKernels{FSceneRenderer::EKernels::Widest};
 
 	// For each level of an encoded channel, the least linear value that encodes to it or above.
 	// The encoding only grows with the value, so each is found by halving over the floats between
@@ -312,7 +386,19 @@ namespace
 		if (FirstWhole < EndWhole)
 		{
 #if defined(__x86_64__)
-			ScenePasses::UseWideKernels() && HasWideCommit() ? CommitBlocksWide(C, FirstWhole, EndWhole) : CommitBlocks(C, FirstWhole, EndWhole);
+			const ScenePasses::EWidth Wide = ScenePasses::WideLoops();
+			if (Wide == ScenePasses::EWidth::Sixteen && HasWideCommit())
+			{
+				CommitBlocksWide(C, FirstWhole, EndWhole);
+			}
+			else if (Wide != ScenePasses::EWidth::Baseline)
+			{
+				CommitBlocksEight(C, FirstWhole, EndWhole);
+			}
+			else
+			{
+				CommitBlocks(C, FirstWhole, EndWhole);
+			}
 #else
 			CommitBlocks(C, FirstWhole, EndWhole);
 #endif
@@ -393,14 +479,30 @@ uint32 ScenePasses::EncodeOpaque(float R, float G, float B)
 	return 0xff000000u | (Levels.Encode(R) << 16) | (Levels.Encode(G) << 8) | Levels.Encode(B);
 }
 
-void FSceneRenderer::SetWideKernels(bool bIn)
+void FSceneRenderer::SetKernels(EKernels In)
 {
-	GWideKernels.store(bIn, std::memory_order_relaxed);
+	GKernels.store(In, std::memory_order_relaxed);
 }
 
 bool ScenePasses::UseWideKernels()
 {
-	return GWideKernels.load(std::memory_order_relaxed);
+	return GKernels.load(std::memory_order_relaxed) != FSceneRenderer::EKernels::Plain;
+}
+
+ScenePasses::EWidth ScenePasses::WideLoops()
+{
+#if defined(__x86_64__)
+	switch (GKernels.load(std::memory_order_relaxed))
+	{
+		case FSceneRenderer::EKernels::Widest:
+			return HasSixteenWide() ? EWidth::Sixteen : (HasEightWide() ? EWidth::Eight : EWidth::Baseline);
+		case FSceneRenderer::EKernels::EightWide:
+			return HasEightWide() ? EWidth::Eight : EWidth::Baseline;
+		case FSceneRenderer::EKernels::Plain:
+			break;
+	}
+#endif
+	return EWidth::Baseline;
 }
 
 void FSceneRenderer::SetDefaultMotionTolerance(float Pixels)

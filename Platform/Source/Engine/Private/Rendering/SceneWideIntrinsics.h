@@ -31,5 +31,16 @@ namespace ScenePasses
 		}();
 		return bHas;
 	}
+
+	// Whether it has those of the eight-wide ones.
+	inline bool HasEightWide()
+	{
+		static const bool bHas = []
+		{
+			__builtin_cpu_init();
+			return __builtin_cpu_supports("avx2") != 0;
+		}();
+		return bHas;
+	}
 }
 #endif

@@ -88,10 +88,17 @@ public:
 	// changed; GetChangeWordsPerRow() words a row. Only while HasChanges().
 	const uint64* GetChangedBlocks(int32 Y) const { return ChangedBlocks.GetData() + (int64)Y * ChangeWordsPerRow; }
 	int32 GetChangeWordsPerRow() const { return ChangeWordsPerRow; }
-	// Whether pictures and their notes are made by the widest loops the processor has (the
-	// default) or by the plain ones. Both give the same pixels and note the same blocks; this is
-	// for checking that they do.
-	static void SetWideKernels(bool bIn);
+	// Which loops make pictures and their notes: the widest the processor has (the default), the
+	// eight-wide ones even where wider ones are there, or the plain ones. All give the same pixels
+	// and note the same blocks; this is for checking that they do, on a processor that has them all.
+	enum class EKernels : uint8
+	{
+		Widest,
+		EightWide,
+		Plain,
+	};
+	static void SetKernels(EKernels In);
+	static void SetWideKernels(bool bIn) { SetKernels(bIn ? EKernels::Widest : EKernels::Plain); }
 
 private:
 	void ReleaseBandBuffers();

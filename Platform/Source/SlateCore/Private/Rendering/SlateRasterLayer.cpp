@@ -62,16 +62,32 @@ namespace
 		return _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(_mm256_min_epu32(V, _mm256_set1_epi32(65535)), 4), 4);
 	}
 
-	// Eight pixels at a time; returns how many it did (a multiple of eight).
-	SLATE_WIDE_KERNEL int32 CompositeRunWide(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count)
+	SLATE_WIDE_KERNEL FORCEINLINE bool IsAll(__m256i Mask)
+	{
+		return _mm256_testc_si256(Mask, _mm256_set1_epi32(-1)) != 0;
+	}
+
+	// Eight pixels a register, looking colours up in memory, for processors without the byte
+	// permutes; returns how many it did (a multiple of eight). The shortcuts are the sixteen-pixel
+	// loop's (see BytePermute::CompositeRun), eight pixels at a time: every one gives what the blend
+	// gives. Above is as there.
+	SLATE_WIDE_KERNEL FORCEINLINE int32 CompositeRunWide(const FTables& T, const uint32* Under, const uint32* Over, uint32* Out, int32 Count, int64 Above)
 	{
 		const int* ToLinear = reinterpret_cast<const int*>(T.ToLinear32);
 		const int* ToSrgb = reinterpret_cast<const int*>(T.ToSrgb32);
 		const __m256i Byte = _mm256_set1_epi32(255);
 		const __m256i Zero = _mm256_setzero_si256();
+		// As there, a run a few blocks long has its lines asked for by the caller.
+		const bool bAskAhead = Count > 512;
 		int32 I = 0;
 		for (; I + 8 <= Count; I += 8)
 		{
+			if (bAskAhead && (I & 15) == 0)
+			{
+				_mm_prefetch(reinterpret_cast<const char*>(Over + I + 512), _MM_HINT_T0);
+				_mm_prefetch(reinterpret_cast<const char*>(Under + I + 512), _MM_HINT_T0);
+				_mm_prefetch(reinterpret_cast<const char*>(Out + I + 512), _MM_HINT_T0);
+			}
 			const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Over + I));
 			__m256i* Dst = reinterpret_cast<__m256i*>(Out + I);
 			if (_mm256_testz_si256(L, L))
@@ -84,23 +100,97 @@ namespace
 			}
 			const __m256i Alpha = _mm256_srli_epi32(L, 24);
 			const __m256i Opaque = _mm256_cmpeq_epi32(Alpha, Byte);
-			if (_mm256_movemask_epi8(Opaque) == -1)
+			if (IsAll(Opaque))
 			{
 				_mm256_storeu_si256(Dst, L);
 				continue;
 			}
 			const __m256i P = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Under + I));
+			if (Above != 0 && IsAll(_mm256_and_si256(_mm256_cmpeq_epi32(P, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Under + I - Above))),
+													 _mm256_cmpeq_epi32(L, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Over + I - Above))))))
+			{
+				_mm256_storeu_si256(Dst, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Out + I - Above)));
+				continue;
+			}
+			const bool bFlatPicture = IsAll(_mm256_cmpeq_epi32(P, _mm256_set1_epi32((int)Under[I])));
+			if (bFlatPicture && IsAll(_mm256_cmpeq_epi32(L, _mm256_set1_epi32((int)Over[I]))))
+			{
+				_mm256_storeu_si256(Dst, _mm256_set1_epi32((int)BlendWord(T, Under[I], Over[I])));
+				continue;
+			}
 			const __m256i Inv = _mm256_mullo_epi32(_mm256_sub_epi32(Byte, Alpha), _mm256_set1_epi32(257));
-			const __m256i E0 = CompositeChannel<0>(ToLinear, ToSrgb, L, P, Inv);
-			const __m256i E1 = CompositeChannel<8>(ToLinear, ToSrgb, L, P, Inv);
-			const __m256i E2 = CompositeChannel<16>(ToLinear, ToSrgb, L, P, Inv);
-			__m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_set1_epi32((int)0xff000000u)));
+			__m256i E[3];
+			for (int32 Channel = 0; Channel < 3; ++Channel)
+			{
+				const int32 Shift = Channel * 8;
+				const __m256i S = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srl_epi32(L, _mm_cvtsi32_si128(Shift)), Byte), 4);
+				// A picture of one colour here is decoded once, not looked up eight times.
+				const __m256i D = bFlatPicture ? _mm256_set1_epi32((int)T.ToLinear32[(Under[I] >> Shift) & 255u])
+											   : _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srl_epi32(P, _mm_cvtsi32_si128(Shift)), Byte), 4);
+				const __m256i V = _mm256_add_epi32(S, _mm256_srli_epi32(_mm256_mullo_epi32(D, Inv), 16));
+				E[Channel] = _mm256_i32gather_epi32(ToSrgb, _mm256_srli_epi32(_mm256_min_epu32(V, _mm256_set1_epi32(65535)), 4), 4);
+			}
+			__m256i Word = _mm256_or_si256(_mm256_or_si256(E[0], _mm256_slli_epi32(E[1], 8)), _mm256_or_si256(_mm256_slli_epi32(E[2], 16), _mm256_set1_epi32((int)0xff000000u)));
 			// Bare pixels keep the picture's word and covered ones the layer's, as the plain loop does.
 			Word = _mm256_blendv_epi8(Word, L, Opaque);
 			Word = _mm256_blendv_epi8(Word, P, _mm256_cmpeq_epi32(L, Zero));
 			_mm256_storeu_si256(Dst, Word);
 		}
 		return I;
+	}
+
+	// The rows of each rectangle (already cut to the frame) by the loop above, the lines of the row
+	// some rows on asked for as each row is laid, for the reasons BytePermute::CompositeRects has.
+	SLATE_WIDE_KERNEL void CompositeRectsWide(const FTables& T, const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, const FSlatePixelRect* Rects, int32 NumRects)
+	{
+		const bool bOutApart = Out != Picture && Out != Layer;
+		constexpr int32 RowsAhead = 16;
+		const auto AskLines = [](const FColor* First, int32 Count)
+		{
+			const uintptr_t End = reinterpret_cast<uintptr_t>(First + Count);
+			for (uintptr_t Line = reinterpret_cast<uintptr_t>(First) & ~(uintptr_t)63; Line < End; Line += 64)
+			{
+				_mm_prefetch(reinterpret_cast<const char*>(Line), _MM_HINT_T0);
+			}
+		};
+		int32 AheadIndex = 0;
+		int32 AheadY = NumRects > 0 ? Rects[0].Y0 : 0;
+		const auto AskAhead = [&]()
+		{
+			if (AheadIndex >= NumRects)
+			{
+				return;
+			}
+			const FSlatePixelRect& Coming = Rects[AheadIndex];
+			const int64 Ahead = (int64)AheadY * Width + Coming.X0;
+			const int32 Asked = FMath::Min(Coming.X1 - Coming.X0, 128);
+			AskLines(Picture + Ahead, Asked);
+			AskLines(Layer + Ahead, Asked);
+			AskLines(Out + Ahead, Asked);
+			if (++AheadY >= Coming.Y1 && ++AheadIndex < NumRects)
+			{
+				AheadY = Rects[AheadIndex].Y0;
+			}
+		};
+		for (int32 Row = 0; Row < RowsAhead; ++Row)
+		{
+			AskAhead();
+		}
+		for (int32 Index = 0; Index < NumRects; ++Index)
+		{
+			const FSlatePixelRect& Rect = Rects[Index];
+			const int32 Count = Rect.X1 - Rect.X0;
+			for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
+			{
+				const int64 Start = (int64)Y * Width + Rect.X0;
+				AskAhead();
+				const uint32* Under = reinterpret_cast<const uint32*>(Picture + Start);
+				const uint32* Over = reinterpret_cast<const uint32*>(Layer + Start);
+				uint32* Row = reinterpret_cast<uint32*>(Out + Start);
+				const int32 Done = CompositeRunWide(T, Under, Over, Row, Count, Y > Rect.Y0 && bOutApart ? Width : 0);
+				CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+			}
+		}
 	}
 
 	// Sixteen-bit lanes, eight pixels a register: the colours of both are decoded by shuffles from
@@ -580,6 +670,13 @@ namespace
 		}();
 		return bBytes;
 	}
+
+	// Whether the eight-wide loop lays the rectangles: asked for, or the widest there is here.
+	bool UsesGatherRects(SlateLayerComposite::EKernels Kernels)
+	{
+		using SlateLayerComposite::EKernels;
+		return SlateRaster::HasWideKernels() && (Kernels == EKernels::Gather || (Kernels == EKernels::Widest && !HasBytePermutes() && !HasShuffleDecode()));
+	}
 #endif
 }
 
@@ -612,6 +709,13 @@ namespace SlateLayerComposite
 			return;
 		}
 #endif
+#if SLATE_WIDE_KERNELS
+		if (UsesGatherRects(Kernels))
+		{
+			CompositeRectsWide(T, Picture, Layer, Out, Width, &Rect, 1);
+			return;
+		}
+#endif
 		auto Rows = [&](int32 Y0, int32 Y1)
 		{
 			for (int32 Y = Y0; Y < Y1; ++Y)
@@ -625,10 +729,6 @@ namespace SlateLayerComposite
 				if (Kernels == EKernels::Widest && HasShuffleDecode())
 				{
 					Done = Shuffle::CompositeRun(T, Under, Over, Row, Count);
-				}
-				else if (Kernels != EKernels::Plain && SlateRaster::HasWideKernels())
-				{
-					Done = CompositeRunWide(T, Under, Over, Row, Count);
 				}
 #endif
 				CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
@@ -647,7 +747,9 @@ namespace SlateLayerComposite
 			return;
 		}
 #if SLATE_WIDE_KERNELS
-		if (GKernels.load(std::memory_order_relaxed) == EKernels::Widest && HasBytePermutes())
+		const EKernels Kernels = GKernels.load(std::memory_order_relaxed);
+		const bool bBytePermutes = Kernels == EKernels::Widest && HasBytePermutes();
+		if (bBytePermutes || UsesGatherRects(Kernels))
 		{
 			// Cut to the frame first, so that the loop takes the rectangles as they are.
 			const FSlatePixelRect Frame(0, 0, Width, Height);
@@ -664,7 +766,14 @@ namespace SlateLayerComposite
 						Cut[Num++] = Rect;
 					}
 				}
-				BytePermute::CompositeRects(SlateColorTables::Get(), Picture, Layer, Out, Width, Cut, Num);
+				if (bBytePermutes)
+				{
+					BytePermute::CompositeRects(SlateColorTables::Get(), Picture, Layer, Out, Width, Cut, Num);
+				}
+				else
+				{
+					CompositeRectsWide(SlateColorTables::Get(), Picture, Layer, Out, Width, Cut, Num);
+				}
 			}
 			return;
 		}
