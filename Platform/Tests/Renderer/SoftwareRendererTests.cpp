@@ -1667,9 +1667,10 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{0.f, 0.f, 240.f, 140.f, 6.f, true, true},
 		{3.f, 1.f, 229.f, 131.f, 12.f, true, true},
 	};
-	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)
+	using EBlurKernels = FSlateSoftwareRenderer::EBlurKernels;
+	auto Draw = [this](const FCase& Case, bool bCoarse, EBlurKernels Kernels)
 	{
-		FSlateSoftwareRenderer::SetWideBlurKernels(bWide);
+		FSlateSoftwareRenderer::SetBlurKernels(Kernels);
 		FSlateSoftwareRenderer Renderer;
 		Renderer.SetCoarseBlursWhileMoving(bCoarse);
 		List.ResetElementList();
@@ -1693,17 +1694,29 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 			EXPECT_TRUE(Renderer.PasteShownBlur(Frame, FSlatePixelRect((int32)Case.X, (int32)Case.Y, (int32)(Case.X + Case.W), (int32)(Case.Y + Case.H))));
 			Pixels.Append(Frame.GetPixels());
 		}
-		FSlateSoftwareRenderer::SetWideBlurKernels(true);
+		FSlateSoftwareRenderer::SetBlurKernels(EBlurKernels::Widest);
 		return Pixels;
 	};
+	// The 256-bit loops everywhere; the widest only where they are more than those.
+	TArray<EBlurKernels> Tiers = {EBlurKernels::Avx2};
+#if defined(__x86_64__)
+	if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+	{
+		Tiers.Add(EBlurKernels::Widest);
+	}
+#endif
 	for (const bool bCoarse : {false, true})
 	{
 		for (const FCase& Case : Cases)
 		{
-			const TArray<FColor> Wide = Draw(Case, bCoarse, true);
-			const TArray<FColor> Plain = Draw(Case, bCoarse, false);
-			ASSERT_EQ(Wide.Num(), Plain.Num());
-			EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept");
+			const TArray<FColor> Plain = Draw(Case, bCoarse, EBlurKernels::Plain);
+			for (const EBlurKernels Tier : Tiers)
+			{
+				const TArray<FColor> Wide = Draw(Case, bCoarse, Tier);
+				ASSERT_EQ(Wide.Num(), Plain.Num());
+				EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept")
+																<< (Tier == EBlurKernels::Avx2 ? ", 256-bit loops" : ", widest loops");
+			}
 		}
 	}
 }

@@ -13,8 +13,21 @@ using namespace SlateRaster;
 
 namespace
 {
-	// Off only where a test compares the wide kernels with the plain loops they stand for.
-	std::atomic<bool> bBlurWideKernels{true};
+	// Other than the widest only where a test compares the kernels of each width with the plain
+	// loops they stand for.
+	std::atomic<FSlateSoftwareRenderer::EBlurKernels> BlurKernels{FSlateSoftwareRenderer::EBlurKernels::Widest};
+
+	// Whether the 256-bit kernels may run (the processor's own check follows).
+	FORCEINLINE bool BlurWideKernels()
+	{
+		return BlurKernels.load(std::memory_order_relaxed) != FSlateSoftwareRenderer::EBlurKernels::Plain;
+	}
+
+	// Whether the kernels wider than 256 bits may run.
+	FORCEINLINE bool BlurWidestKernels()
+	{
+		return BlurKernels.load(std::memory_order_relaxed) == FSlateSoftwareRenderer::EBlurKernels::Widest;
+	}
 
 	// Box blur widths whose three passes approximate a Gaussian of the given sigma.
 	void BoxesForGauss(float Sigma, int32 OutRadii[3])
@@ -276,7 +289,7 @@ namespace
 		int32 Y = Y0;
 #if SLATE_WIDE_KERNELS
 		// A row at a time, four samples a step, where the processor takes them.
-		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+		const bool bWide = BlurWidestKernels() && HasWordShuffles();
 		for (; bWide && Y < Y1; ++Y)
 		{
 			uint16* Row = Image + Y * RowLanes;
@@ -537,12 +550,220 @@ namespace
 	}
 #endif
 
+#if SLATE_WIDE_KERNELS
+	// BoxPassBlockThree where vectors are 256 bits: half a block (eight columns, 32 lanes) at a
+	// time, so that the three passes' twelve sums still stay in registers. Lanes are held in the
+	// order the unpacks within each 128 bits give, as the full block's are.
+	constexpr int32 HalfBlockLanes = BlurColumnBlock * 2;
+
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i HalfBlockLanesOf(const uint16* P, int32 Q)
+	{
+		const __m256i Words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + (Q / 2) * 16));
+		return Q % 2 == 0 ? _mm256_unpacklo_epi16(Words, _mm256_setzero_si256()) : _mm256_unpackhi_epi16(Words, _mm256_setzero_si256());
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i HalfBlockLanesOf(const uint32* P, int32 Q)
+	{
+		return _mm256_load_si256(reinterpret_cast<const __m256i*>(P + Q * 8));
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE void StoreHalfMeans(uint16* Out, const __m256i Means[4])
+	{
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm256_packus_epi32(Means[0], Means[1]));
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 16), _mm256_packus_epi32(Means[2], Means[3]));
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE void StoreHalfMeans(uint32* Out, const __m256i Means[4])
+	{
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			_mm256_store_si256(reinterpret_cast<__m256i*>(Out + Q * 8), Means[Q]);
+		}
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i HalfBlockMeans(const __m256i& Sum, const __m256i& Scale, const __m256i& Round)
+	{
+		return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Sum, Scale), Round), 16);
+	}
+
+	struct FHalfBlockSums
+	{
+		__m256i Sum[4];
+	};
+
+	template <typename TRow>
+	SLATE_WIDE_KERNEL FORCEINLINE void HalfBlockSumsStart(FHalfBlockSums& S, const TRow* const* Rows, int32 Count)
+	{
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm256_setzero_si256();
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S.Sum[Q] = _mm256_add_epi32(S.Sum[Q], HalfBlockLanesOf(Rows[I], Q));
+			}
+		}
+	}
+
+	template <typename TIn, typename TOut>
+	SLATE_WIDE_KERNEL FORCEINLINE void HalfBlockSumsStep(FHalfBlockSums& S, const TIn* Add, const TIn* Sub, const __m256i& Scale, TOut* Out)
+	{
+		const __m256i Round = _mm256_set1_epi32(32768);
+		__m256i Means[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm256_add_epi32(S.Sum[Q], _mm256_sub_epi32(HalfBlockLanesOf(Add, Q), HalfBlockLanesOf(Sub, Q)));
+			Means[Q] = HalfBlockMeans(S.Sum[Q], Scale, Round);
+		}
+		StoreHalfMeans(Out, Means);
+	}
+
+	// BoxPassBlockSteady for half a block.
+	SLATE_WIDE_KERNEL FORCEINLINE int32 BoxPassHalfBlockSteady(const uint16* In, uint16* Out, int64 Stride, uint32* Ring0, uint32* Ring1, const int32 Radii[3],
+															   const __m256i Scale[3], FHalfBlockSums Sums[3], int32 Step, int32 End, int32 Mask)
+	{
+		const __m256i Round = _mm256_set1_epi32(32768);
+		const int32 R0 = Radii[0];
+		const int32 R1 = Radii[1];
+		const int32 R2 = Radii[2];
+		const __m256i Scale0 = Scale[0];
+		const __m256i Scale1 = Scale[1];
+		const __m256i Scale2 = Scale[2];
+		__m256i S0[4], S1[4], S2[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S0[Q] = Sums[0].Sum[Q];
+			S1[Q] = Sums[1].Sum[Q];
+			S2[Q] = Sums[2].Sum[Q];
+		}
+		for (; Step < End; ++Step)
+		{
+			const int32 I1 = Step - R1;
+			const int32 I2 = I1 - R2;
+			const uint16* Add0 = In + (int64)(Step + R0) * Stride;
+			const uint16* Sub0 = In + (int64)(Step - R0 - 1) * Stride;
+			uint32* Out0 = Ring0 + (int64)(Step & Mask) * HalfBlockLanes;
+			const uint32* Sub1 = Ring0 + (int64)((I1 - R1 - 1) & Mask) * HalfBlockLanes;
+			uint32* Out1 = Ring1 + (int64)(I1 & Mask) * HalfBlockLanes;
+			const uint32* Sub2 = Ring1 + (int64)((I2 - R2 - 1) & Mask) * HalfBlockLanes;
+			uint16* Out2 = Out + (int64)I2 * Stride;
+			// As in the full block, what each later pass takes in was made by the pass before it in
+			// this very step.
+			__m256i Made0[4];
+			__m256i Made1[4];
+			__m256i Made2[4];
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S0[Q] = _mm256_add_epi32(S0[Q], _mm256_sub_epi32(HalfBlockLanesOf(Add0, Q), HalfBlockLanesOf(Sub0, Q)));
+				Made0[Q] = HalfBlockMeans(S0[Q], Scale0, Round);
+			}
+			StoreHalfMeans(Out0, Made0);
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S1[Q] = _mm256_add_epi32(S1[Q], _mm256_sub_epi32(Made0[Q], HalfBlockLanesOf(Sub1, Q)));
+				Made1[Q] = HalfBlockMeans(S1[Q], Scale1, Round);
+			}
+			StoreHalfMeans(Out1, Made1);
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S2[Q] = _mm256_add_epi32(S2[Q], _mm256_sub_epi32(Made1[Q], HalfBlockLanesOf(Sub2, Q)));
+				Made2[Q] = HalfBlockMeans(S2[Q], Scale2, Round);
+			}
+			StoreHalfMeans(Out2, Made2);
+		}
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			Sums[0].Sum[Q] = S0[Q];
+			Sums[1].Sum[Q] = S1[Q];
+			Sums[2].Sum[Q] = S2[Q];
+		}
+		return End;
+	}
+
+	// BoxPassBlockThree for half a block, on the same terms (Out may be In).
+	SLATE_WIDE_KERNEL void BoxPassHalfBlockThree(const uint16* In, uint16* Out, int32 Count, int64 Stride, const int32 Radii[3])
+	{
+		alignas(32) uint32 Rings[2][BlurRingRows * HalfBlockLanes];
+		int32 RingRows = 16;
+		while (RingRows < 2 * FMath::Max(Radii[1], Radii[2]) + 2)
+		{
+			RingRows *= 2;
+		}
+		const int32 Mask = RingRows - 1;
+		auto Clamp = [Count](int32 I)
+		{ return FMath::Clamp(I, 0, Count - 1); };
+		auto Ring = [&](int32 R, int32 I) -> uint32*
+		{ return Rings[R] + (int64)(I & Mask) * HalfBlockLanes; };
+		__m256i Scale[3];
+		FHalfBlockSums Sums[3];
+		for (int32 P = 0; P < 3; ++P)
+		{
+			Scale[P] = _mm256_set1_epi32((int)(65536u / (uint32)(2 * Radii[P] + 1)));
+		}
+		const int32 Lag[3] = {0, Radii[1], Radii[1] + Radii[2]};
+		const int32 SteadyBegin = FMath::Max(Radii[0] + 1, FMath::Max(Lag[1] + Radii[1] + 1, Lag[2] + Radii[2] + 1));
+		const int32 SteadyEnd = Count - Radii[0];
+		for (int32 Step = 0; Step < Count + Lag[2]; ++Step)
+		{
+			if (Step == SteadyBegin && Step < SteadyEnd)
+			{
+				Step = BoxPassHalfBlockSteady(In, Out, Stride, Rings[0], Rings[1], Radii, Scale, Sums, Step, SteadyEnd, Mask) - 1;
+				continue;
+			}
+			if (Step < Count)
+			{
+				const int32 R = Radii[0];
+				if (Step == 0)
+				{
+					const uint16* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
+					{
+						Window[J] = In + (int64)Clamp(J - R - 1) * Stride;
+					}
+					HalfBlockSumsStart(Sums[0], Window, 2 * R + 1);
+				}
+				HalfBlockSumsStep(Sums[0], In + (int64)Clamp(Step + R) * Stride, In + (int64)Clamp(Step - R - 1) * Stride, Scale[0], Ring(0, Step));
+			}
+			for (int32 P = 1; P < 3; ++P)
+			{
+				const int32 I = Step - Lag[P];
+				if (I < 0 || I >= Count)
+				{
+					continue;
+				}
+				const int32 R = Radii[P];
+				if (I == 0)
+				{
+					const uint32* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
+					{
+						Window[J] = Ring(P - 1, Clamp(J - R - 1));
+					}
+					HalfBlockSumsStart(Sums[P], Window, 2 * R + 1);
+				}
+				const uint32* Add = Ring(P - 1, Clamp(I + R));
+				const uint32* Sub = Ring(P - 1, Clamp(I - R - 1));
+				if (P == 2)
+				{
+					HalfBlockSumsStep(Sums[P], Add, Sub, Scale[P], Out + (int64)I * Stride);
+				}
+				else
+				{
+					HalfBlockSumsStep(Sums[P], Add, Sub, Scale[P], Ring(P, I));
+				}
+			}
+		}
+	}
+#endif
+
 	// Whether the column passes of every whole block go through BoxPassBlockThree.
 	bool FusedColumnPasses(const int32 Radii[3])
 	{
 #if SLATE_WIDE_KERNELS
 		const bool bFits = Radii[0] < BlurRingRows / 2 && Radii[1] < BlurRingRows / 2 && Radii[2] < BlurRingRows / 2;
-		return bFits && bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+		return bFits && BlurWideKernels() && HasWideKernels();
 #else
 		(void)Radii;
 		return false;
@@ -563,7 +784,15 @@ namespace
 #if SLATE_WIDE_KERNELS
 			if (Columns == BlurColumnBlock && bFused)
 			{
-				BoxPassBlockThree(Column, Column, Height, RowLanes, Radii);
+				if (BlurWidestKernels() && HasWordShuffles())
+				{
+					BoxPassBlockThree(Column, Column, Height, RowLanes, Radii);
+				}
+				else
+				{
+					BoxPassHalfBlockThree(Column, Column, Height, RowLanes, Radii);
+					BoxPassHalfBlockThree(Column + HalfBlockLanes, Column + HalfBlockLanes, Height, RowLanes, Radii);
+				}
 				continue;
 			}
 #else
@@ -1030,10 +1259,10 @@ namespace
 	{
 		int32 X = 0;
 #if SLATE_WIDE_KERNELS
-		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
+		if (BlurWideKernels() && HasWideKernels())
 		{
-			X = HasByteShuffles() ? HalfRowBytes(Row0, Row1, RW, O) : 0;
-			X = HasWordShuffles() ? X + HalfRowShuffled(T, Row0 + 2 * X, Row1 + 2 * X, RW - 2 * X, O + (int64)X * 4) : X;
+			X = BlurWidestKernels() && HasByteShuffles() ? HalfRowBytes(Row0, Row1, RW, O) : 0;
+			X = BlurWidestKernels() && HasWordShuffles() ? X + HalfRowShuffled(T, Row0 + 2 * X, Row1 + 2 * X, RW - 2 * X, O + (int64)X * 4) : X;
 			X = HalfRowWide(T, Row0, Row1, RW, X, O);
 		}
 #endif
@@ -1095,12 +1324,12 @@ namespace
 		};
 		int32 K = 0;
 #if SLATE_WIDE_KERNELS
-		if (BW > 1 && bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
+		if (BW > 1 && BlurWideKernels() && HasWideKernels())
 		{
 			Pixels(0, 1);
-			K = HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
+			K = BlurWidestKernels() && HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
 			// The byte kernel mostly leaves nothing: the search's tables are not worth loading then.
-			K = K < BW && HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
+			K = K < BW && BlurWidestKernels() && HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
 			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif
@@ -1204,7 +1433,7 @@ namespace
 	{
 		int32 First = 0;
 #if SLATE_WIDE_KERNELS
-		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasByteShuffles())
+		if (BlurWidestKernels() && HasByteShuffles())
 		{
 			First = QuarterRowBytes(Rows, RW, Out);
 		}
@@ -1276,7 +1505,7 @@ namespace
 		}
 		int32 K = 0;
 #if SLATE_WIDE_KERNELS
-		if (HasWideKernels())
+		if (BlurWideKernels() && HasWideKernels())
 		{
 			K = QuarterUpsampleWide(Lerped, RW, BW, Bytes);
 		}
@@ -1600,5 +1829,10 @@ void FSlateRasterizer::BlendQuarterBlur(const uint16* Encoded, int32 RW, int32 R
 
 void FSlateSoftwareRenderer::SetWideBlurKernels(bool bWide)
 {
-	bBlurWideKernels.store(bWide, std::memory_order_relaxed);
+	SetBlurKernels(bWide ? EBlurKernels::Widest : EBlurKernels::Plain);
+}
+
+void FSlateSoftwareRenderer::SetBlurKernels(EBlurKernels Kernels)
+{
+	BlurKernels.store(Kernels, std::memory_order_relaxed);
 }
