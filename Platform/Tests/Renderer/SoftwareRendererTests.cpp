@@ -1721,6 +1721,58 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 	}
 }
 
+// Pictures drawn larger and smaller than their textures are sampled by wide kernels where the
+// processor has them, and must give the plain loops' pixels: enlarged (each row blended between two
+// texels per pixel) at every width up to a few vectors and past, at fractional offsets, translucent
+// and opaque, drawn fresh and then from what is kept once they hold still; and shrunk.
+TEST_F(FRenderFixture, PicturesSampledByTheWideKernelsGiveThePlainLoopsPixels)
+{
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
+	const FSlateImageBrush Busy(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	struct FCase
+	{
+		const FSlateBrush* Brush;
+		float X, Y, W, H;
+		FLinearColor Tint;
+	};
+	TArray<FCase> Cases;
+	const FLinearColor Translucent(1.f, 0.9f, 0.8f, 0.7f);
+	for (int32 W = 33; W <= 80; ++W)
+	{
+		Cases.Add({&Glow, 1.f + 0.37f * (float)(W % 5), 2.25f, (float)W, 45.f, Translucent});
+		Cases.Add({&Busy, 0.5f, 1.f + 0.3f * (float)(W % 3), (float)W, 37.f, FLinearColor::White});
+	}
+	Cases.Add({&Glow, 3.3f, 5.7f, 203.f, 117.f, Translucent});
+	Cases.Add({&Busy, 7.6f, 2.f, 301.f, 90.f, FLinearColor(0.5f, 1.f, 1.f, 1.f)});
+	// Shrunk, each pixel from four texels of its own.
+	for (int32 W = 1; W <= 31; W += 3)
+	{
+		Cases.Add({&Busy, 0.4f * (float)W, 1.5f, (float)W, 21.f, Translucent});
+	}
+	auto Draw = [this](const FCase& Case, bool bWide)
+	{
+		FSlateSoftwareRenderer::SetSamplingKernels(bWide);
+		FSlateSoftwareRenderer With;
+		TArray<FColor> Pixels;
+		// The first frame samples afresh; later ones draw from what was kept.
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			List.ResetElementList();
+			FSlateDrawElement::MakeBox(List, 0, Box(Case.X, Case.Y, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+			Frame.Resize(320, 130);
+			Frame.Clear(Backdrop);
+			With.DrawWindow(List, Frame);
+			Pixels.Append(Frame.GetPixels());
+		}
+		FSlateSoftwareRenderer::SetSamplingKernels(true);
+		return Pixels;
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(CountDifferentPixels(Draw(Case, true), Draw(Case, false)), 0) << Case.W << "x" << Case.H << " at " << Case.X << ", " << Case.Y << (Case.Brush == &Glow ? ", glow" : ", busy");
+	}
+}
+
 // A translucent tint laid over exactly a blur's pixels takes each row as the blur makes it: over a
 // picture that changes from frame to frame and one that holds still (the blur kept), made at half
 // and at full resolution, on one thread and in bands, it must give what the blur drawn and then the

@@ -102,6 +102,8 @@ public:
 		Plain,
 	};
 	static void SetBlurKernels(EBlurKernels Kernels);
+	// The same for the kernels that sample pictures drawn larger or smaller than their textures.
+	static void SetSamplingKernels(bool bWide);
 	// The same for the kernels that blend one colour through tables of what each byte becomes,
 	// against the span blends they stand for.
 	static void SetTableBlendKernels(bool bOn);
