@@ -175,9 +175,56 @@ namespace
 	}
 #endif
 
+#if SLATE_WIDE_KERNELS
+	// BoxPassRowMiddleWide where vectors are 256 bits: four samples a step, the even ones' changes
+	// in one vector and the odd ones' in another (samples 0 and 2, 1 and 3, a 128-bit lane each),
+	// their pairs' totals summed across the two lanes. Returns the first sample it left to the
+	// caller.
+	SLATE_WIDE_KERNEL int32 BoxPassRowMiddleFour(const uint16* In, uint16* Out, int32 I, int32 End, int32 Radius, uint32 Reciprocal, FChannels& Sum)
+	{
+		if (I + 4 > End)
+		{
+			return I;
+		}
+		const __m256i Scale = _mm256_set1_epi32((int)Reciprocal);
+		const __m256i Zero = _mm256_setzero_si256();
+		const __m256i Round = _mm256_set1_epi32(32768);
+		__m128i Before;
+		__builtin_memcpy(&Before, &Sum, sizeof(Before));
+		__m256i Carry = _mm256_broadcastsi128_si256(Before);
+		for (; I + 4 <= End; I += 4)
+		{
+			const __m256i Entering = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I + Radius) * 4));
+			const __m256i Leaving = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I - Radius - 1) * 4));
+			const __m256i Even = _mm256_sub_epi32(_mm256_unpacklo_epi16(Entering, Zero), _mm256_unpacklo_epi16(Leaving, Zero));
+			const __m256i Odd = _mm256_sub_epi32(_mm256_unpackhi_epi16(Entering, Zero), _mm256_unpackhi_epi16(Leaving, Zero));
+			__m256i Pairs = _mm256_add_epi32(Even, Odd);
+			// The first pair's total into the second lane too: the totals through samples 1 and 3.
+			Pairs = _mm256_add_epi32(Pairs, _mm256_permute2x128_si256(Pairs, Pairs, 0x08));
+			const __m256i OddSums = _mm256_add_epi32(Carry, Pairs);
+			const __m256i EvenSums = _mm256_sub_epi32(OddSums, Odd);
+			Carry = _mm256_add_epi32(Carry, _mm256_permute2x128_si256(Pairs, Pairs, 0x11));
+			const __m256i EvenMeans = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(EvenSums, Scale), Round), 16);
+			const __m256i OddMeans = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(OddSums, Scale), Round), 16);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm256_packus_epi32(EvenMeans, OddMeans));
+		}
+		const __m128i After = _mm256_castsi256_si128(Carry);
+		__builtin_memcpy(&Sum, &After, sizeof(Sum));
+		return I;
+	}
+#endif
+
+	// Which loops take the middle of a row's box pass.
+	enum class ERowKernel : uint8
+	{
+		Plain,
+		Wide,
+		Widest,
+	};
+
 	// One box pass along a row of four-channel samples, the four channels in one vector. Only the
 	// ends clamp; the middle of the row reads straight through.
-	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius, bool bWide)
+	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius, ERowKernel Kernel)
 	{
 		const uint32 Window = (uint32)(2 * Radius + 1);
 		const uint32 Reciprocal = 65536u / Window;
@@ -203,10 +250,16 @@ namespace
 			Store(I, Sum);
 		}
 #if SLATE_WIDE_KERNELS
-		if (bWide)
+		if (Kernel == ERowKernel::Widest)
 		{
 			I = BoxPassRowMiddleWide(In, Out, I, MiddleEnd, Radius, Reciprocal, Sum);
 		}
+		else if (Kernel == ERowKernel::Wide)
+		{
+			I = BoxPassRowMiddleFour(In, Out, I, MiddleEnd, Radius, Reciprocal, Sum);
+		}
+#else
+		(void)Kernel;
 #endif
 		for (; I < MiddleEnd; ++I)
 		{
@@ -288,17 +341,17 @@ namespace
 		uint16* T3 = Scratch + 3 * RowLanes;
 		int32 Y = Y0;
 #if SLATE_WIDE_KERNELS
-		// A row at a time, four samples a step, where the processor takes them.
-		const bool bWide = BlurWidestKernels() && HasWordShuffles();
-		for (; bWide && Y < Y1; ++Y)
+		// A row at a time, several samples a step, where the processor takes them.
+		const ERowKernel Kernel = BlurWidestKernels() && HasWordShuffles() ? ERowKernel::Widest : (BlurWideKernels() && HasWideKernels() ? ERowKernel::Wide : ERowKernel::Plain);
+		for (; Kernel != ERowKernel::Plain && Y < Y1; ++Y)
 		{
 			uint16* Row = Image + Y * RowLanes;
-			BoxPassRow(Row, T0, Width, Radii[0], true);
-			BoxPassRow(T0, T1, Width, Radii[1], true);
-			BoxPassRow(T1, Row, Width, Radii[2], true);
+			BoxPassRow(Row, T0, Width, Radii[0], Kernel);
+			BoxPassRow(T0, T1, Width, Radii[1], Kernel);
+			BoxPassRow(T1, Row, Width, Radii[2], Kernel);
 		}
 #else
-		const bool bWide = false;
+		const ERowKernel Kernel = ERowKernel::Plain;
 #endif
 		for (; Y + 1 < Y1; Y += 2)
 		{
@@ -311,9 +364,9 @@ namespace
 		for (; Y < Y1; ++Y)
 		{
 			uint16* Row = Image + Y * RowLanes;
-			BoxPassRow(Row, T0, Width, Radii[0], bWide);
-			BoxPassRow(T0, T1, Width, Radii[1], bWide);
-			BoxPassRow(T1, Row, Width, Radii[2], bWide);
+			BoxPassRow(Row, T0, Width, Radii[0], Kernel);
+			BoxPassRow(T0, T1, Width, Radii[1], Kernel);
+			BoxPassRow(T1, Row, Width, Radii[2], Kernel);
 		}
 	}
 
