@@ -1284,6 +1284,46 @@ namespace
 		return X;
 	}
 
+	// Channel Shift of the eight pixels of two rows in linear light, summed down.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i DecodeChannelEight(const int* Table, const __m256i& P0, const __m256i& P1, int32 Shift)
+	{
+		const __m256i Byte = _mm256_set1_epi32(0xFF);
+		const __m256i I0 = _mm256_and_si256(_mm256_srli_epi32(P0, Shift), Byte);
+		const __m256i I1 = _mm256_and_si256(_mm256_srli_epi32(P1, Shift), Byte);
+		return _mm256_add_epi32(_mm256_i32gather_epi32(Table, I0, 4), _mm256_i32gather_epi32(Table, I1, 4));
+	}
+
+	// HalfRow for samples X to X + 3 at a time, while all eight pixels of both rows lie inside
+	// the row, from sample First: each channel of eight pixels in one lookup, every lane of it
+	// used, the pairs beside each other summed across the channels' vectors. Returns the first
+	// sample it left to the caller.
+	SLATE_WIDE_KERNEL int32 HalfRowFour(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 First, uint16* Out)
+	{
+		const int* Table = reinterpret_cast<const int*>(T.ToLinear32);
+		const __m256i Two = _mm256_set1_epi32(2);
+		int32 X = First;
+		for (; 2 * X + 7 < RW; X += 4)
+		{
+			const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row0 + 2 * X));
+			const __m256i P1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row1 + 2 * X));
+			const __m256i B = DecodeChannelEight(Table, P0, P1, 0);
+			const __m256i G = DecodeChannelEight(Table, P0, P1, 8);
+			const __m256i R = DecodeChannelEight(Table, P0, P1, 16);
+			const __m256i Alphas = _mm256_add_epi32(_mm256_srli_epi32(P0, 24), _mm256_srli_epi32(P1, 24));
+			const __m256i A = _mm256_add_epi32(_mm256_slli_epi32(Alphas, 8), Alphas);
+			// Sums of samples X and X + 1 in the low 128 bits, X + 2 and X + 3 in the high:
+			// R R G G and B B A A, then each sample's R G B A.
+			const __m256i RG = _mm256_hadd_epi32(R, G);
+			const __m256i BA = _mm256_hadd_epi32(B, A);
+			const __m256i RB = _mm256_unpacklo_epi32(RG, BA);
+			const __m256i GA = _mm256_unpackhi_epi32(RG, BA);
+			const __m256i Even = _mm256_srli_epi32(_mm256_add_epi32(_mm256_unpacklo_epi32(RB, GA), Two), 2);
+			const __m256i Odd = _mm256_srli_epi32(_mm256_add_epi32(_mm256_unpackhi_epi32(RB, GA), Two), 2);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)X * 4), _mm256_packus_epi32(Even, Odd));
+		}
+		return X;
+	}
+
 	// HalfRow for samples X and X + 1 at a time, while all four pixels of both lie inside the
 	// row, from sample First. Returns the first sample it left to the caller.
 	SLATE_WIDE_KERNEL int32 HalfRowWide(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 First, uint16* Out)
@@ -1316,6 +1356,7 @@ namespace
 		{
 			X = BlurWidestKernels() && HasByteShuffles() ? HalfRowBytes(Row0, Row1, RW, O) : 0;
 			X = BlurWidestKernels() && HasWordShuffles() ? X + HalfRowShuffled(T, Row0 + 2 * X, Row1 + 2 * X, RW - 2 * X, O + (int64)X * 4) : X;
+			X = HalfRowFour(T, Row0, Row1, RW, X, O);
 			X = HalfRowWide(T, Row0, Row1, RW, X, O);
 		}
 #endif
