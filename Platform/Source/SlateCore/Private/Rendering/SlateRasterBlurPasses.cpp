@@ -959,6 +959,65 @@ namespace
 		}
 		return K;
 	}
+
+	// UpsampleRow's Encode up to the lookup for two pixels of sums (lanes R, G, B, A): the table's
+	// index in each lane, and in OutAlpha the alpha the encode gives.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i UpsampleIndexWide(const __m256i& Sum, __m256i& OutAlpha)
+	{
+		const __m256i Rounded = _mm256_add_epi32(Sum, _mm256_set1_epi32(8));
+		const __m256i C = _mm256_srli_epi32(Rounded, 4);
+		const __m256i A = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(C, 8), C), _mm256_set1_epi32(32767));
+		OutAlpha = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(A, _mm256_srli_epi32(A, 16)), _mm256_set1_epi32(1)), 16);
+		return _mm256_srli_epi32(Rounded, 8);
+	}
+
+	// Two pixels' looked-up colours with their alpha, into the frame's byte order in each lane.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i UpsampleFrameOrder(const __m256i& Colours, const __m256i& Alpha)
+	{
+		return _mm256_shuffle_epi32(_mm256_blend_epi32(Colours, Alpha, 0x88), _MM_SHUFFLE(3, 0, 1, 2));
+	}
+
+	// UpsampleRow for pixels 2K to 2K + 7 at a time, from columns K - 1 to K + 4 all inside the
+	// row: four vectors of two pixels' indices, the fourth's three colours carried in the alpha
+	// lanes of the other three, so that three lookups of eight serve eight pixels. Starts at column
+	// First and returns the first column it left to the caller.
+	SLATE_WIDE_KERNEL int32 UpsampleRowEight(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
+	{
+		const int* Table = reinterpret_cast<const int*>(T.ToSrgb32);
+		int32 K = First;
+		if (!(K >= 1 && K + 4 < BW && 2 * K + 7 < RW))
+		{
+			return K;
+		}
+		// Columns K + 3 and K + 4 of one step are K - 1 and K of the next.
+		__m256i Before = UpsampleColumnsWide(RowNear, RowFar, K - 1);
+		for (; K + 4 < BW && 2 * K + 7 < RW; K += 4)
+		{
+			const __m256i Own01 = UpsampleColumnsWide(RowNear, RowFar, K);
+			const __m256i Between = UpsampleColumnsWide(RowNear, RowFar, K + 1);
+			const __m256i Own23 = UpsampleColumnsWide(RowNear, RowFar, K + 2);
+			const __m256i After = UpsampleColumnsWide(RowNear, RowFar, K + 3);
+			const __m256i Centre01 = _mm256_add_epi32(Own01, _mm256_slli_epi32(Own01, 1));
+			const __m256i Centre23 = _mm256_add_epi32(Own23, _mm256_slli_epi32(Own23, 1));
+			// Pixels 2K and 2K + 2, 2K + 1 and 2K + 3, then the same four on.
+			__m256i Alpha[4];
+			const __m256i Index[4] = {UpsampleIndexWide(_mm256_add_epi32(Centre01, Before), Alpha[0]), UpsampleIndexWide(_mm256_add_epi32(Centre01, Between), Alpha[1]),
+									  UpsampleIndexWide(_mm256_add_epi32(Centre23, Between), Alpha[2]), UpsampleIndexWide(_mm256_add_epi32(Centre23, After), Alpha[3])};
+			Before = After;
+			const __m256i Looked0 = _mm256_i32gather_epi32(Table, _mm256_blend_epi32(Index[0], _mm256_shuffle_epi32(Index[3], _MM_SHUFFLE(0, 0, 0, 0)), 0x88), 4);
+			const __m256i Looked1 = _mm256_i32gather_epi32(Table, _mm256_blend_epi32(Index[1], _mm256_shuffle_epi32(Index[3], _MM_SHUFFLE(1, 1, 1, 1)), 0x88), 4);
+			const __m256i Looked2 = _mm256_i32gather_epi32(Table, _mm256_blend_epi32(Index[2], _mm256_shuffle_epi32(Index[3], _MM_SHUFFLE(2, 2, 2, 2)), 0x88), 4);
+			// The fourth's colours back from the alpha lanes (its own alpha lane is set after).
+			const __m256i Looked3 = _mm256_blend_epi32(_mm256_blend_epi32(_mm256_shuffle_epi32(Looked0, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_shuffle_epi32(Looked1, _MM_SHUFFLE(3, 3, 3, 3)), 0x22),
+													   _mm256_shuffle_epi32(Looked2, _MM_SHUFFLE(3, 3, 3, 3)), 0x44);
+			const __m256i Words01 = _mm256_packus_epi32(UpsampleFrameOrder(Looked0, Alpha[0]), UpsampleFrameOrder(Looked1, Alpha[1]));
+			const __m256i Words23 = _mm256_packus_epi32(UpsampleFrameOrder(Looked2, Alpha[2]), UpsampleFrameOrder(Looked3, Alpha[3]));
+			// Packed a 128-bit lane at a time: pixel pairs 0, 2, 1, 3, put in order.
+			const __m256i Bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(Words01, Words23), _MM_SHUFFLE(3, 1, 2, 0));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 2 * K), Bytes);
+		}
+		return K;
+	}
 #endif
 
 #if SLATE_WIDE_KERNELS
@@ -1424,6 +1483,7 @@ namespace
 			K = BlurWidestKernels() && HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
 			// The byte kernel mostly leaves nothing: the search's tables are not worth loading then.
 			K = K < BW && BlurWidestKernels() && HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
+			K = UpsampleRowEight(T, RowNear, RowFar, BW, RW, K, Out);
 			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif
