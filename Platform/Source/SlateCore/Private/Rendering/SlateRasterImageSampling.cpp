@@ -163,26 +163,27 @@ namespace SlateRaster
 	{
 		const __m256i Bias = _mm256_set1_epi16((short)0x8000);
 		const __m256i Round = _mm256_set1_epi32(32768 * 256 + 128);
+		const __m256i Full = _mm256_set1_epi32(256);
 		int32 I = 0;
 		for (; I + 4 <= Count; I += 4)
 		{
 			const int32* Column = Columns + I * 3;
-			// Pixel P's two texels word by word (L, R for each channel), and their weights.
+			// Pixel P's two texels word by word (L, R for each channel).
 			auto Texels = [Base, Column](int32 P)
 			{
 				const __m128i L = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Base + Column[P * 3]));
 				const __m128i R = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Base + Column[P * 3 + 1]));
 				return _mm_unpacklo_epi16(L, R);
 			};
-			auto Weights = [Column](int32 P)
-			{
-				const uint32 FX = (uint32)Column[P * 3 + 2];
-				return _mm_set1_epi32((int)((FX << 16) | (256u - FX)));
-			};
 			const __m256i Low = _mm256_xor_si256(_mm256_setr_m128i(Texels(0), Texels(1)), Bias);
 			const __m256i High = _mm256_xor_si256(_mm256_setr_m128i(Texels(2), Texels(3)), Bias);
-			const __m256i V0 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(Low, _mm256_setr_m128i(Weights(0), Weights(1))), Round), 8);
-			const __m256i V1 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(High, _mm256_setr_m128i(Weights(2), Weights(3))), Round), 8);
+			// The weights (256 - FX, FX) of each pixel, two pixels a vector.
+			const __m256i FX01 = _mm256_setr_m128i(_mm_set1_epi32(Column[2]), _mm_set1_epi32(Column[5]));
+			const __m256i FX23 = _mm256_setr_m128i(_mm_set1_epi32(Column[8]), _mm_set1_epi32(Column[11]));
+			const __m256i Weights01 = _mm256_or_si256(_mm256_slli_epi32(FX01, 16), _mm256_sub_epi32(Full, FX01));
+			const __m256i Weights23 = _mm256_or_si256(_mm256_slli_epi32(FX23, 16), _mm256_sub_epi32(Full, FX23));
+			const __m256i V0 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(Low, Weights01), Round), 8);
+			const __m256i V1 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(High, Weights23), Round), 8);
 			// Packed a 128-bit lane at a time: pixels 0, 2, 1, 3, put in order.
 			const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(V0, V1), _MM_SHUFFLE(3, 1, 2, 0));
 			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), Packed);
