@@ -1667,9 +1667,10 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{0.f, 0.f, 240.f, 140.f, 6.f, true, true},
 		{3.f, 1.f, 229.f, 131.f, 12.f, true, true},
 	};
-	auto Draw = [this](const FCase& Case, bool bCoarse, bool bWide)
+	using EBlurKernels = FSlateSoftwareRenderer::EBlurKernels;
+	auto Draw = [this](const FCase& Case, bool bCoarse, EBlurKernels Kernels)
 	{
-		FSlateSoftwareRenderer::SetWideBlurKernels(bWide);
+		FSlateSoftwareRenderer::SetBlurKernels(Kernels);
 		FSlateSoftwareRenderer Renderer;
 		Renderer.SetCoarseBlursWhileMoving(bCoarse);
 		List.ResetElementList();
@@ -1693,18 +1694,82 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 			EXPECT_TRUE(Renderer.PasteShownBlur(Frame, FSlatePixelRect((int32)Case.X, (int32)Case.Y, (int32)(Case.X + Case.W), (int32)(Case.Y + Case.H))));
 			Pixels.Append(Frame.GetPixels());
 		}
-		FSlateSoftwareRenderer::SetWideBlurKernels(true);
+		FSlateSoftwareRenderer::SetBlurKernels(EBlurKernels::Widest);
 		return Pixels;
 	};
+	// The 256-bit loops everywhere; the widest only where they are more than those.
+	TArray<EBlurKernels> Tiers = {EBlurKernels::Avx2};
+#if defined(__x86_64__)
+	if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+	{
+		Tiers.Add(EBlurKernels::Widest);
+	}
+#endif
 	for (const bool bCoarse : {false, true})
 	{
 		for (const FCase& Case : Cases)
 		{
-			const TArray<FColor> Wide = Draw(Case, bCoarse, true);
-			const TArray<FColor> Plain = Draw(Case, bCoarse, false);
-			ASSERT_EQ(Wide.Num(), Plain.Num());
-			EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept");
+			const TArray<FColor> Plain = Draw(Case, bCoarse, EBlurKernels::Plain);
+			for (const EBlurKernels Tier : Tiers)
+			{
+				const TArray<FColor> Wide = Draw(Case, bCoarse, Tier);
+				ASSERT_EQ(Wide.Num(), Plain.Num());
+				EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept")
+																<< (Tier == EBlurKernels::Avx2 ? ", 256-bit loops" : ", widest loops");
+			}
 		}
+	}
+}
+
+// Pictures drawn larger and smaller than their textures are sampled by wide kernels where the
+// processor has them, and must give the plain loops' pixels: enlarged (each row blended between two
+// texels per pixel) at every width up to a few vectors and past, at fractional offsets, translucent
+// and opaque, drawn fresh and then from what is kept once they hold still; and shrunk.
+TEST_F(FRenderFixture, PicturesSampledByTheWideKernelsGiveThePlainLoopsPixels)
+{
+	const FSlateImageBrush Glow(MakeGlowTexture(), FVector2D(32.f, 32.f));
+	const FSlateImageBrush Busy(MakeBusyTexture(), FVector2D(32.f, 32.f));
+	struct FCase
+	{
+		const FSlateBrush* Brush;
+		float X, Y, W, H;
+		FLinearColor Tint;
+	};
+	TArray<FCase> Cases;
+	const FLinearColor Translucent(1.f, 0.9f, 0.8f, 0.7f);
+	for (int32 W = 33; W <= 80; ++W)
+	{
+		Cases.Add({&Glow, 1.f + 0.37f * (float)(W % 5), 2.25f, (float)W, 45.f, Translucent});
+		Cases.Add({&Busy, 0.5f, 1.f + 0.3f * (float)(W % 3), (float)W, 37.f, FLinearColor::White});
+	}
+	Cases.Add({&Glow, 3.3f, 5.7f, 203.f, 117.f, Translucent});
+	Cases.Add({&Busy, 7.6f, 2.f, 301.f, 90.f, FLinearColor(0.5f, 1.f, 1.f, 1.f)});
+	// Shrunk, each pixel from four texels of its own.
+	for (int32 W = 1; W <= 31; W += 3)
+	{
+		Cases.Add({&Busy, 0.4f * (float)W, 1.5f, (float)W, 21.f, Translucent});
+	}
+	auto Draw = [this](const FCase& Case, bool bWide)
+	{
+		FSlateSoftwareRenderer::SetSamplingKernels(bWide);
+		FSlateSoftwareRenderer With;
+		TArray<FColor> Pixels;
+		// The first frame samples afresh; later ones draw from what was kept.
+		for (int32 Pass = 0; Pass < 3; ++Pass)
+		{
+			List.ResetElementList();
+			FSlateDrawElement::MakeBox(List, 0, Box(Case.X, Case.Y, Case.W, Case.H), Case.Brush, ESlateDrawEffect::None, Case.Tint);
+			Frame.Resize(320, 130);
+			Frame.Clear(Backdrop);
+			With.DrawWindow(List, Frame);
+			Pixels.Append(Frame.GetPixels());
+		}
+		FSlateSoftwareRenderer::SetSamplingKernels(true);
+		return Pixels;
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(CountDifferentPixels(Draw(Case, true), Draw(Case, false)), 0) << Case.W << "x" << Case.H << " at " << Case.X << ", " << Case.Y << (Case.Brush == &Glow ? ", glow" : ", busy");
 	}
 }
 

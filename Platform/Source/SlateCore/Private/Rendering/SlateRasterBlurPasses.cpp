@@ -13,8 +13,21 @@ using namespace SlateRaster;
 
 namespace
 {
-	// Off only where a test compares the wide kernels with the plain loops they stand for.
-	std::atomic<bool> bBlurWideKernels{true};
+	// Other than the widest only where a test compares the kernels of each width with the plain
+	// loops they stand for.
+	std::atomic<FSlateSoftwareRenderer::EBlurKernels> BlurKernels{FSlateSoftwareRenderer::EBlurKernels::Widest};
+
+	// Whether the 256-bit kernels may run (the processor's own check follows).
+	FORCEINLINE bool BlurWideKernels()
+	{
+		return BlurKernels.load(std::memory_order_relaxed) != FSlateSoftwareRenderer::EBlurKernels::Plain;
+	}
+
+	// Whether the kernels wider than 256 bits may run.
+	FORCEINLINE bool BlurWidestKernels()
+	{
+		return BlurKernels.load(std::memory_order_relaxed) == FSlateSoftwareRenderer::EBlurKernels::Widest;
+	}
 
 	// Box blur widths whose three passes approximate a Gaussian of the given sigma.
 	void BoxesForGauss(float Sigma, int32 OutRadii[3])
@@ -162,9 +175,56 @@ namespace
 	}
 #endif
 
+#if SLATE_WIDE_KERNELS
+	// BoxPassRowMiddleWide where vectors are 256 bits: four samples a step, the even ones' changes
+	// in one vector and the odd ones' in another (samples 0 and 2, 1 and 3, a 128-bit lane each),
+	// their pairs' totals summed across the two lanes. Returns the first sample it left to the
+	// caller.
+	SLATE_WIDE_KERNEL int32 BoxPassRowMiddleFour(const uint16* In, uint16* Out, int32 I, int32 End, int32 Radius, uint32 Reciprocal, FChannels& Sum)
+	{
+		if (I + 4 > End)
+		{
+			return I;
+		}
+		const __m256i Scale = _mm256_set1_epi32((int)Reciprocal);
+		const __m256i Zero = _mm256_setzero_si256();
+		const __m256i Round = _mm256_set1_epi32(32768);
+		__m128i Before;
+		__builtin_memcpy(&Before, &Sum, sizeof(Before));
+		__m256i Carry = _mm256_broadcastsi128_si256(Before);
+		for (; I + 4 <= End; I += 4)
+		{
+			const __m256i Entering = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I + Radius) * 4));
+			const __m256i Leaving = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + (int64)(I - Radius - 1) * 4));
+			const __m256i Even = _mm256_sub_epi32(_mm256_unpacklo_epi16(Entering, Zero), _mm256_unpacklo_epi16(Leaving, Zero));
+			const __m256i Odd = _mm256_sub_epi32(_mm256_unpackhi_epi16(Entering, Zero), _mm256_unpackhi_epi16(Leaving, Zero));
+			__m256i Pairs = _mm256_add_epi32(Even, Odd);
+			// The first pair's total into the second lane too: the totals through samples 1 and 3.
+			Pairs = _mm256_add_epi32(Pairs, _mm256_permute2x128_si256(Pairs, Pairs, 0x08));
+			const __m256i OddSums = _mm256_add_epi32(Carry, Pairs);
+			const __m256i EvenSums = _mm256_sub_epi32(OddSums, Odd);
+			Carry = _mm256_add_epi32(Carry, _mm256_permute2x128_si256(Pairs, Pairs, 0x11));
+			const __m256i EvenMeans = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(EvenSums, Scale), Round), 16);
+			const __m256i OddMeans = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(OddSums, Scale), Round), 16);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), _mm256_packus_epi32(EvenMeans, OddMeans));
+		}
+		const __m128i After = _mm256_castsi256_si128(Carry);
+		__builtin_memcpy(&Sum, &After, sizeof(Sum));
+		return I;
+	}
+#endif
+
+	// Which loops take the middle of a row's box pass.
+	enum class ERowKernel : uint8
+	{
+		Plain,
+		Wide,
+		Widest,
+	};
+
 	// One box pass along a row of four-channel samples, the four channels in one vector. Only the
 	// ends clamp; the middle of the row reads straight through.
-	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius, bool bWide)
+	FORCEINLINE void BoxPassRow(const uint16* In, uint16* Out, int32 Count, int32 Radius, ERowKernel Kernel)
 	{
 		const uint32 Window = (uint32)(2 * Radius + 1);
 		const uint32 Reciprocal = 65536u / Window;
@@ -190,10 +250,16 @@ namespace
 			Store(I, Sum);
 		}
 #if SLATE_WIDE_KERNELS
-		if (bWide)
+		if (Kernel == ERowKernel::Widest)
 		{
 			I = BoxPassRowMiddleWide(In, Out, I, MiddleEnd, Radius, Reciprocal, Sum);
 		}
+		else if (Kernel == ERowKernel::Wide)
+		{
+			I = BoxPassRowMiddleFour(In, Out, I, MiddleEnd, Radius, Reciprocal, Sum);
+		}
+#else
+		(void)Kernel;
 #endif
 		for (; I < MiddleEnd; ++I)
 		{
@@ -275,17 +341,17 @@ namespace
 		uint16* T3 = Scratch + 3 * RowLanes;
 		int32 Y = Y0;
 #if SLATE_WIDE_KERNELS
-		// A row at a time, four samples a step, where the processor takes them.
-		const bool bWide = bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
-		for (; bWide && Y < Y1; ++Y)
+		// A row at a time, several samples a step, where the processor takes them.
+		const ERowKernel Kernel = BlurWidestKernels() && HasWordShuffles() ? ERowKernel::Widest : (BlurWideKernels() && HasWideKernels() ? ERowKernel::Wide : ERowKernel::Plain);
+		for (; Kernel != ERowKernel::Plain && Y < Y1; ++Y)
 		{
 			uint16* Row = Image + Y * RowLanes;
-			BoxPassRow(Row, T0, Width, Radii[0], true);
-			BoxPassRow(T0, T1, Width, Radii[1], true);
-			BoxPassRow(T1, Row, Width, Radii[2], true);
+			BoxPassRow(Row, T0, Width, Radii[0], Kernel);
+			BoxPassRow(T0, T1, Width, Radii[1], Kernel);
+			BoxPassRow(T1, Row, Width, Radii[2], Kernel);
 		}
 #else
-		const bool bWide = false;
+		const ERowKernel Kernel = ERowKernel::Plain;
 #endif
 		for (; Y + 1 < Y1; Y += 2)
 		{
@@ -298,9 +364,9 @@ namespace
 		for (; Y < Y1; ++Y)
 		{
 			uint16* Row = Image + Y * RowLanes;
-			BoxPassRow(Row, T0, Width, Radii[0], bWide);
-			BoxPassRow(T0, T1, Width, Radii[1], bWide);
-			BoxPassRow(T1, Row, Width, Radii[2], bWide);
+			BoxPassRow(Row, T0, Width, Radii[0], Kernel);
+			BoxPassRow(T0, T1, Width, Radii[1], Kernel);
+			BoxPassRow(T1, Row, Width, Radii[2], Kernel);
 		}
 	}
 
@@ -537,12 +603,220 @@ namespace
 	}
 #endif
 
+#if SLATE_WIDE_KERNELS
+	// BoxPassBlockThree where vectors are 256 bits: half a block (eight columns, 32 lanes) at a
+	// time, so that the three passes' twelve sums still stay in registers. Lanes are held in the
+	// order the unpacks within each 128 bits give, as the full block's are.
+	constexpr int32 HalfBlockLanes = BlurColumnBlock * 2;
+
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i HalfBlockLanesOf(const uint16* P, int32 Q)
+	{
+		const __m256i Words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + (Q / 2) * 16));
+		return Q % 2 == 0 ? _mm256_unpacklo_epi16(Words, _mm256_setzero_si256()) : _mm256_unpackhi_epi16(Words, _mm256_setzero_si256());
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i HalfBlockLanesOf(const uint32* P, int32 Q)
+	{
+		return _mm256_load_si256(reinterpret_cast<const __m256i*>(P + Q * 8));
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE void StoreHalfMeans(uint16* Out, const __m256i Means[4])
+	{
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm256_packus_epi32(Means[0], Means[1]));
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 16), _mm256_packus_epi32(Means[2], Means[3]));
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE void StoreHalfMeans(uint32* Out, const __m256i Means[4])
+	{
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			_mm256_store_si256(reinterpret_cast<__m256i*>(Out + Q * 8), Means[Q]);
+		}
+	}
+
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i HalfBlockMeans(const __m256i& Sum, const __m256i& Scale, const __m256i& Round)
+	{
+		return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Sum, Scale), Round), 16);
+	}
+
+	struct FHalfBlockSums
+	{
+		__m256i Sum[4];
+	};
+
+	template <typename TRow>
+	SLATE_WIDE_KERNEL FORCEINLINE void HalfBlockSumsStart(FHalfBlockSums& S, const TRow* const* Rows, int32 Count)
+	{
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm256_setzero_si256();
+		}
+		for (int32 I = 0; I < Count; ++I)
+		{
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S.Sum[Q] = _mm256_add_epi32(S.Sum[Q], HalfBlockLanesOf(Rows[I], Q));
+			}
+		}
+	}
+
+	template <typename TIn, typename TOut>
+	SLATE_WIDE_KERNEL FORCEINLINE void HalfBlockSumsStep(FHalfBlockSums& S, const TIn* Add, const TIn* Sub, const __m256i& Scale, TOut* Out)
+	{
+		const __m256i Round = _mm256_set1_epi32(32768);
+		__m256i Means[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S.Sum[Q] = _mm256_add_epi32(S.Sum[Q], _mm256_sub_epi32(HalfBlockLanesOf(Add, Q), HalfBlockLanesOf(Sub, Q)));
+			Means[Q] = HalfBlockMeans(S.Sum[Q], Scale, Round);
+		}
+		StoreHalfMeans(Out, Means);
+	}
+
+	// BoxPassBlockSteady for half a block.
+	SLATE_WIDE_KERNEL FORCEINLINE int32 BoxPassHalfBlockSteady(const uint16* In, uint16* Out, int64 Stride, uint32* Ring0, uint32* Ring1, const int32 Radii[3],
+															   const __m256i Scale[3], FHalfBlockSums Sums[3], int32 Step, int32 End, int32 Mask)
+	{
+		const __m256i Round = _mm256_set1_epi32(32768);
+		const int32 R0 = Radii[0];
+		const int32 R1 = Radii[1];
+		const int32 R2 = Radii[2];
+		const __m256i Scale0 = Scale[0];
+		const __m256i Scale1 = Scale[1];
+		const __m256i Scale2 = Scale[2];
+		__m256i S0[4], S1[4], S2[4];
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			S0[Q] = Sums[0].Sum[Q];
+			S1[Q] = Sums[1].Sum[Q];
+			S2[Q] = Sums[2].Sum[Q];
+		}
+		for (; Step < End; ++Step)
+		{
+			const int32 I1 = Step - R1;
+			const int32 I2 = I1 - R2;
+			const uint16* Add0 = In + (int64)(Step + R0) * Stride;
+			const uint16* Sub0 = In + (int64)(Step - R0 - 1) * Stride;
+			uint32* Out0 = Ring0 + (int64)(Step & Mask) * HalfBlockLanes;
+			const uint32* Sub1 = Ring0 + (int64)((I1 - R1 - 1) & Mask) * HalfBlockLanes;
+			uint32* Out1 = Ring1 + (int64)(I1 & Mask) * HalfBlockLanes;
+			const uint32* Sub2 = Ring1 + (int64)((I2 - R2 - 1) & Mask) * HalfBlockLanes;
+			uint16* Out2 = Out + (int64)I2 * Stride;
+			// As in the full block, what each later pass takes in was made by the pass before it in
+			// this very step.
+			__m256i Made0[4];
+			__m256i Made1[4];
+			__m256i Made2[4];
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S0[Q] = _mm256_add_epi32(S0[Q], _mm256_sub_epi32(HalfBlockLanesOf(Add0, Q), HalfBlockLanesOf(Sub0, Q)));
+				Made0[Q] = HalfBlockMeans(S0[Q], Scale0, Round);
+			}
+			StoreHalfMeans(Out0, Made0);
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S1[Q] = _mm256_add_epi32(S1[Q], _mm256_sub_epi32(Made0[Q], HalfBlockLanesOf(Sub1, Q)));
+				Made1[Q] = HalfBlockMeans(S1[Q], Scale1, Round);
+			}
+			StoreHalfMeans(Out1, Made1);
+			for (int32 Q = 0; Q < 4; ++Q)
+			{
+				S2[Q] = _mm256_add_epi32(S2[Q], _mm256_sub_epi32(Made1[Q], HalfBlockLanesOf(Sub2, Q)));
+				Made2[Q] = HalfBlockMeans(S2[Q], Scale2, Round);
+			}
+			StoreHalfMeans(Out2, Made2);
+		}
+		for (int32 Q = 0; Q < 4; ++Q)
+		{
+			Sums[0].Sum[Q] = S0[Q];
+			Sums[1].Sum[Q] = S1[Q];
+			Sums[2].Sum[Q] = S2[Q];
+		}
+		return End;
+	}
+
+	// BoxPassBlockThree for half a block, on the same terms (Out may be In).
+	SLATE_WIDE_KERNEL void BoxPassHalfBlockThree(const uint16* In, uint16* Out, int32 Count, int64 Stride, const int32 Radii[3])
+	{
+		alignas(32) uint32 Rings[2][BlurRingRows * HalfBlockLanes];
+		int32 RingRows = 16;
+		while (RingRows < 2 * FMath::Max(Radii[1], Radii[2]) + 2)
+		{
+			RingRows *= 2;
+		}
+		const int32 Mask = RingRows - 1;
+		auto Clamp = [Count](int32 I)
+		{ return FMath::Clamp(I, 0, Count - 1); };
+		auto Ring = [&](int32 R, int32 I) -> uint32*
+		{ return Rings[R] + (int64)(I & Mask) * HalfBlockLanes; };
+		__m256i Scale[3];
+		FHalfBlockSums Sums[3];
+		for (int32 P = 0; P < 3; ++P)
+		{
+			Scale[P] = _mm256_set1_epi32((int)(65536u / (uint32)(2 * Radii[P] + 1)));
+		}
+		const int32 Lag[3] = {0, Radii[1], Radii[1] + Radii[2]};
+		const int32 SteadyBegin = FMath::Max(Radii[0] + 1, FMath::Max(Lag[1] + Radii[1] + 1, Lag[2] + Radii[2] + 1));
+		const int32 SteadyEnd = Count - Radii[0];
+		for (int32 Step = 0; Step < Count + Lag[2]; ++Step)
+		{
+			if (Step == SteadyBegin && Step < SteadyEnd)
+			{
+				Step = BoxPassHalfBlockSteady(In, Out, Stride, Rings[0], Rings[1], Radii, Scale, Sums, Step, SteadyEnd, Mask) - 1;
+				continue;
+			}
+			if (Step < Count)
+			{
+				const int32 R = Radii[0];
+				if (Step == 0)
+				{
+					const uint16* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
+					{
+						Window[J] = In + (int64)Clamp(J - R - 1) * Stride;
+					}
+					HalfBlockSumsStart(Sums[0], Window, 2 * R + 1);
+				}
+				HalfBlockSumsStep(Sums[0], In + (int64)Clamp(Step + R) * Stride, In + (int64)Clamp(Step - R - 1) * Stride, Scale[0], Ring(0, Step));
+			}
+			for (int32 P = 1; P < 3; ++P)
+			{
+				const int32 I = Step - Lag[P];
+				if (I < 0 || I >= Count)
+				{
+					continue;
+				}
+				const int32 R = Radii[P];
+				if (I == 0)
+				{
+					const uint32* Window[BlurRingRows];
+					for (int32 J = 0; J < 2 * R + 1; ++J)
+					{
+						Window[J] = Ring(P - 1, Clamp(J - R - 1));
+					}
+					HalfBlockSumsStart(Sums[P], Window, 2 * R + 1);
+				}
+				const uint32* Add = Ring(P - 1, Clamp(I + R));
+				const uint32* Sub = Ring(P - 1, Clamp(I - R - 1));
+				if (P == 2)
+				{
+					HalfBlockSumsStep(Sums[P], Add, Sub, Scale[P], Out + (int64)I * Stride);
+				}
+				else
+				{
+					HalfBlockSumsStep(Sums[P], Add, Sub, Scale[P], Ring(P, I));
+				}
+			}
+		}
+	}
+#endif
+
 	// Whether the column passes of every whole block go through BoxPassBlockThree.
 	bool FusedColumnPasses(const int32 Radii[3])
 	{
 #if SLATE_WIDE_KERNELS
 		const bool bFits = Radii[0] < BlurRingRows / 2 && Radii[1] < BlurRingRows / 2 && Radii[2] < BlurRingRows / 2;
-		return bFits && bBlurWideKernels.load(std::memory_order_relaxed) && HasWordShuffles();
+		return bFits && BlurWideKernels() && HasWideKernels();
 #else
 		(void)Radii;
 		return false;
@@ -563,7 +837,15 @@ namespace
 #if SLATE_WIDE_KERNELS
 			if (Columns == BlurColumnBlock && bFused)
 			{
-				BoxPassBlockThree(Column, Column, Height, RowLanes, Radii);
+				if (BlurWidestKernels() && HasWordShuffles())
+				{
+					BoxPassBlockThree(Column, Column, Height, RowLanes, Radii);
+				}
+				else
+				{
+					BoxPassHalfBlockThree(Column, Column, Height, RowLanes, Radii);
+					BoxPassHalfBlockThree(Column + HalfBlockLanes, Column + HalfBlockLanes, Height, RowLanes, Radii);
+				}
 				continue;
 			}
 #else
@@ -674,6 +956,65 @@ namespace
 			const __m256i Bytes = _mm256_packus_epi16(Words, Words);
 			const __m256i Ordered = _mm256_permute4x64_epi64(Bytes, _MM_SHUFFLE(3, 1, 2, 0));
 			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 2 * K), _mm256_castsi256_si128(Ordered));
+		}
+		return K;
+	}
+
+	// UpsampleRow's Encode up to the lookup for two pixels of sums (lanes R, G, B, A): the table's
+	// index in each lane, and in OutAlpha the alpha the encode gives.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i UpsampleIndexWide(const __m256i& Sum, __m256i& OutAlpha)
+	{
+		const __m256i Rounded = _mm256_add_epi32(Sum, _mm256_set1_epi32(8));
+		const __m256i C = _mm256_srli_epi32(Rounded, 4);
+		const __m256i A = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(C, 8), C), _mm256_set1_epi32(32767));
+		OutAlpha = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(A, _mm256_srli_epi32(A, 16)), _mm256_set1_epi32(1)), 16);
+		return _mm256_srli_epi32(Rounded, 8);
+	}
+
+	// Two pixels' looked-up colours with their alpha, into the frame's byte order in each lane.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i UpsampleFrameOrder(const __m256i& Colours, const __m256i& Alpha)
+	{
+		return _mm256_shuffle_epi32(_mm256_blend_epi32(Colours, Alpha, 0x88), _MM_SHUFFLE(3, 0, 1, 2));
+	}
+
+	// UpsampleRow for pixels 2K to 2K + 7 at a time, from columns K - 1 to K + 4 all inside the
+	// row: four vectors of two pixels' indices, the fourth's three colours carried in the alpha
+	// lanes of the other three, so that three lookups of eight serve eight pixels. Starts at column
+	// First and returns the first column it left to the caller.
+	SLATE_WIDE_KERNEL int32 UpsampleRowEight(const FTables& T, const uint16* RowNear, const uint16* RowFar, int32 BW, int32 RW, int32 First, FColor* Out)
+	{
+		const int* Table = reinterpret_cast<const int*>(T.ToSrgb32);
+		int32 K = First;
+		if (!(K >= 1 && K + 4 < BW && 2 * K + 7 < RW))
+		{
+			return K;
+		}
+		// Columns K + 3 and K + 4 of one step are K - 1 and K of the next.
+		__m256i Before = UpsampleColumnsWide(RowNear, RowFar, K - 1);
+		for (; K + 4 < BW && 2 * K + 7 < RW; K += 4)
+		{
+			const __m256i Own01 = UpsampleColumnsWide(RowNear, RowFar, K);
+			const __m256i Between = UpsampleColumnsWide(RowNear, RowFar, K + 1);
+			const __m256i Own23 = UpsampleColumnsWide(RowNear, RowFar, K + 2);
+			const __m256i After = UpsampleColumnsWide(RowNear, RowFar, K + 3);
+			const __m256i Centre01 = _mm256_add_epi32(Own01, _mm256_slli_epi32(Own01, 1));
+			const __m256i Centre23 = _mm256_add_epi32(Own23, _mm256_slli_epi32(Own23, 1));
+			// Pixels 2K and 2K + 2, 2K + 1 and 2K + 3, then the same four on.
+			__m256i Alpha[4];
+			const __m256i Index[4] = {UpsampleIndexWide(_mm256_add_epi32(Centre01, Before), Alpha[0]), UpsampleIndexWide(_mm256_add_epi32(Centre01, Between), Alpha[1]),
+									  UpsampleIndexWide(_mm256_add_epi32(Centre23, Between), Alpha[2]), UpsampleIndexWide(_mm256_add_epi32(Centre23, After), Alpha[3])};
+			Before = After;
+			const __m256i Looked0 = _mm256_i32gather_epi32(Table, _mm256_blend_epi32(Index[0], _mm256_shuffle_epi32(Index[3], _MM_SHUFFLE(0, 0, 0, 0)), 0x88), 4);
+			const __m256i Looked1 = _mm256_i32gather_epi32(Table, _mm256_blend_epi32(Index[1], _mm256_shuffle_epi32(Index[3], _MM_SHUFFLE(1, 1, 1, 1)), 0x88), 4);
+			const __m256i Looked2 = _mm256_i32gather_epi32(Table, _mm256_blend_epi32(Index[2], _mm256_shuffle_epi32(Index[3], _MM_SHUFFLE(2, 2, 2, 2)), 0x88), 4);
+			// The fourth's colours back from the alpha lanes (its own alpha lane is set after).
+			const __m256i Looked3 = _mm256_blend_epi32(_mm256_blend_epi32(_mm256_shuffle_epi32(Looked0, _MM_SHUFFLE(3, 3, 3, 3)), _mm256_shuffle_epi32(Looked1, _MM_SHUFFLE(3, 3, 3, 3)), 0x22),
+													   _mm256_shuffle_epi32(Looked2, _MM_SHUFFLE(3, 3, 3, 3)), 0x44);
+			const __m256i Words01 = _mm256_packus_epi32(UpsampleFrameOrder(Looked0, Alpha[0]), UpsampleFrameOrder(Looked1, Alpha[1]));
+			const __m256i Words23 = _mm256_packus_epi32(UpsampleFrameOrder(Looked2, Alpha[2]), UpsampleFrameOrder(Looked3, Alpha[3]));
+			// Packed a 128-bit lane at a time: pixel pairs 0, 2, 1, 3, put in order.
+			const __m256i Bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(Words01, Words23), _MM_SHUFFLE(3, 1, 2, 0));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 2 * K), Bytes);
 		}
 		return K;
 	}
@@ -1002,6 +1343,46 @@ namespace
 		return X;
 	}
 
+	// Channel Shift of the eight pixels of two rows in linear light, summed down.
+	SLATE_WIDE_KERNEL FORCEINLINE __m256i DecodeChannelEight(const int* Table, const __m256i& P0, const __m256i& P1, int32 Shift)
+	{
+		const __m256i Byte = _mm256_set1_epi32(0xFF);
+		const __m256i I0 = _mm256_and_si256(_mm256_srli_epi32(P0, Shift), Byte);
+		const __m256i I1 = _mm256_and_si256(_mm256_srli_epi32(P1, Shift), Byte);
+		return _mm256_add_epi32(_mm256_i32gather_epi32(Table, I0, 4), _mm256_i32gather_epi32(Table, I1, 4));
+	}
+
+	// HalfRow for samples X to X + 3 at a time, while all eight pixels of both rows lie inside
+	// the row, from sample First: each channel of eight pixels in one lookup, every lane of it
+	// used, the pairs beside each other summed across the channels' vectors. Returns the first
+	// sample it left to the caller.
+	SLATE_WIDE_KERNEL int32 HalfRowFour(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 First, uint16* Out)
+	{
+		const int* Table = reinterpret_cast<const int*>(T.ToLinear32);
+		const __m256i Two = _mm256_set1_epi32(2);
+		int32 X = First;
+		for (; 2 * X + 7 < RW; X += 4)
+		{
+			const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row0 + 2 * X));
+			const __m256i P1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row1 + 2 * X));
+			const __m256i B = DecodeChannelEight(Table, P0, P1, 0);
+			const __m256i G = DecodeChannelEight(Table, P0, P1, 8);
+			const __m256i R = DecodeChannelEight(Table, P0, P1, 16);
+			const __m256i Alphas = _mm256_add_epi32(_mm256_srli_epi32(P0, 24), _mm256_srli_epi32(P1, 24));
+			const __m256i A = _mm256_add_epi32(_mm256_slli_epi32(Alphas, 8), Alphas);
+			// Sums of samples X and X + 1 in the low 128 bits, X + 2 and X + 3 in the high:
+			// R R G G and B B A A, then each sample's R G B A.
+			const __m256i RG = _mm256_hadd_epi32(R, G);
+			const __m256i BA = _mm256_hadd_epi32(B, A);
+			const __m256i RB = _mm256_unpacklo_epi32(RG, BA);
+			const __m256i GA = _mm256_unpackhi_epi32(RG, BA);
+			const __m256i Even = _mm256_srli_epi32(_mm256_add_epi32(_mm256_unpacklo_epi32(RB, GA), Two), 2);
+			const __m256i Odd = _mm256_srli_epi32(_mm256_add_epi32(_mm256_unpackhi_epi32(RB, GA), Two), 2);
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)X * 4), _mm256_packus_epi32(Even, Odd));
+		}
+		return X;
+	}
+
 	// HalfRow for samples X and X + 1 at a time, while all four pixels of both lie inside the
 	// row, from sample First. Returns the first sample it left to the caller.
 	SLATE_WIDE_KERNEL int32 HalfRowWide(const FTables& T, const FColor* Row0, const FColor* Row1, int32 RW, int32 First, uint16* Out)
@@ -1030,10 +1411,11 @@ namespace
 	{
 		int32 X = 0;
 #if SLATE_WIDE_KERNELS
-		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
+		if (BlurWideKernels() && HasWideKernels())
 		{
-			X = HasByteShuffles() ? HalfRowBytes(Row0, Row1, RW, O) : 0;
-			X = HasWordShuffles() ? X + HalfRowShuffled(T, Row0 + 2 * X, Row1 + 2 * X, RW - 2 * X, O + (int64)X * 4) : X;
+			X = BlurWidestKernels() && HasByteShuffles() ? HalfRowBytes(Row0, Row1, RW, O) : 0;
+			X = BlurWidestKernels() && HasWordShuffles() ? X + HalfRowShuffled(T, Row0 + 2 * X, Row1 + 2 * X, RW - 2 * X, O + (int64)X * 4) : X;
+			X = HalfRowFour(T, Row0, Row1, RW, X, O);
 			X = HalfRowWide(T, Row0, Row1, RW, X, O);
 		}
 #endif
@@ -1095,12 +1477,13 @@ namespace
 		};
 		int32 K = 0;
 #if SLATE_WIDE_KERNELS
-		if (BW > 1 && bBlurWideKernels.load(std::memory_order_relaxed) && HasWideKernels())
+		if (BW > 1 && BlurWideKernels() && HasWideKernels())
 		{
 			Pixels(0, 1);
-			K = HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
+			K = BlurWidestKernels() && HasByteShuffles() && GetSrgbBytes().bValid ? UpsampleRowBytes(RowNear, RowFar, BW, RW, 1, Out) : 1;
 			// The byte kernel mostly leaves nothing: the search's tables are not worth loading then.
-			K = K < BW && HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
+			K = K < BW && BlurWidestKernels() && HasWordShuffles() && GetSrgbSteps().bValid ? UpsampleRowSearched(RowNear, RowFar, BW, RW, K, Out) : K;
+			K = UpsampleRowEight(T, RowNear, RowFar, BW, RW, K, Out);
 			K = UpsampleRowWide(T, RowNear, RowFar, BW, RW, K, Out);
 		}
 #endif
@@ -1204,7 +1587,7 @@ namespace
 	{
 		int32 First = 0;
 #if SLATE_WIDE_KERNELS
-		if (bBlurWideKernels.load(std::memory_order_relaxed) && HasByteShuffles())
+		if (BlurWidestKernels() && HasByteShuffles())
 		{
 			First = QuarterRowBytes(Rows, RW, Out);
 		}
@@ -1276,7 +1659,7 @@ namespace
 		}
 		int32 K = 0;
 #if SLATE_WIDE_KERNELS
-		if (HasWideKernels())
+		if (BlurWideKernels() && HasWideKernels())
 		{
 			K = QuarterUpsampleWide(Lerped, RW, BW, Bytes);
 		}
@@ -1600,5 +1983,10 @@ void FSlateRasterizer::BlendQuarterBlur(const uint16* Encoded, int32 RW, int32 R
 
 void FSlateSoftwareRenderer::SetWideBlurKernels(bool bWide)
 {
-	bBlurWideKernels.store(bWide, std::memory_order_relaxed);
+	SetBlurKernels(bWide ? EBlurKernels::Widest : EBlurKernels::Plain);
+}
+
+void FSlateSoftwareRenderer::SetBlurKernels(EBlurKernels Kernels)
+{
+	BlurKernels.store(Kernels, std::memory_order_relaxed);
 }

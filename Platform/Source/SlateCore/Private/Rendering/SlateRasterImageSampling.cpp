@@ -2,8 +2,25 @@
 // eight-at-a-time versions for processors that have them.
 #include "SlateRasterImageSampling.h"
 
+#include "Rendering/SlateSoftwareRenderer.h"
+
+#include <atomic>
+
+namespace
+{
+	// Off only where a test compares the wide kernels with the plain loops they stand for.
+	std::atomic<bool> bSamplingWideKernels{true};
+}
+
 namespace SlateRaster
 {
+#if SLATE_WIDE_KERNELS
+	FORCEINLINE bool SamplingWideKernels()
+	{
+		return bSamplingWideKernels.load(std::memory_order_relaxed) && HasWideKernels();
+	}
+#endif
+
 	int32 SplitAxis(const FSliceAxis& Axis, float Origin, float Scale, int32 P0, int32 P1, FAxisPiece Out[3])
 	{
 		struct FLocalPiece
@@ -115,7 +132,7 @@ namespace SlateRaster
 	{
 		int32 I = 0;
 #if SLATE_WIDE_KERNELS
-		if (HasWideKernels())
+		if (SamplingWideKernels())
 		{
 			I = SampleSpanWide(Row0, Row1, Columns, Count, FY, Tint, Out);
 		}
@@ -139,22 +156,37 @@ namespace SlateRaster
 	}
 
 #if SLATE_WIDE_KERNELS
-	// LerpColumns two pixels a vector, as L * 256 + (R - L) * FX: the same sums, one multiply.
-	// Returns how many pixels it did.
+	// LerpColumns four pixels at a time, each channel's L * (256 - FX) + R * FX in one multiply-add
+	// of words: the texels biased by 32768 to be taken as signed, the bias's 32768 * 256 added back
+	// with the rounding, so the sums are the plain loop's exactly. Returns how many pixels it did.
 	SLATE_WIDE_KERNEL int32 LerpColumnsWide(const uint16* Base, const int32* Columns, int32 Count, uint16* Out)
 	{
-		const __m256i Round = _mm256_set1_epi32(128);
+		const __m256i Bias = _mm256_set1_epi16((short)0x8000);
+		const __m256i Round = _mm256_set1_epi32(32768 * 256 + 128);
+		const __m256i Full = _mm256_set1_epi32(256);
 		int32 I = 0;
-		for (; I + 2 <= Count; I += 2)
+		for (; I + 4 <= Count; I += 4)
 		{
 			const int32* Column = Columns + I * 3;
-			auto Texel = [Base](int32 Offset)
-			{ return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Base + Offset)); };
-			const __m256i L = _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(Texel(Column[0]), Texel(Column[3])));
-			const __m256i R = _mm256_cvtepu16_epi32(_mm_unpacklo_epi64(Texel(Column[1]), Texel(Column[4])));
-			const __m256i FX = _mm256_setr_m128i(_mm_set1_epi32(Column[2]), _mm_set1_epi32(Column[5]));
-			const __m256i V = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(L, 8), _mm256_mullo_epi32(_mm256_sub_epi32(R, L), FX)), Round), 8);
-			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + (int64)I * 4), _mm_packus_epi32(_mm256_castsi256_si128(V), _mm256_extracti128_si256(V, 1)));
+			// Pixel P's two texels word by word (L, R for each channel).
+			auto Texels = [Base, Column](int32 P)
+			{
+				const __m128i L = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Base + Column[P * 3]));
+				const __m128i R = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Base + Column[P * 3 + 1]));
+				return _mm_unpacklo_epi16(L, R);
+			};
+			const __m256i Low = _mm256_xor_si256(_mm256_setr_m128i(Texels(0), Texels(1)), Bias);
+			const __m256i High = _mm256_xor_si256(_mm256_setr_m128i(Texels(2), Texels(3)), Bias);
+			// The weights (256 - FX, FX) of each pixel, two pixels a vector.
+			const __m256i FX01 = _mm256_setr_m128i(_mm_set1_epi32(Column[2]), _mm_set1_epi32(Column[5]));
+			const __m256i FX23 = _mm256_setr_m128i(_mm_set1_epi32(Column[8]), _mm_set1_epi32(Column[11]));
+			const __m256i Weights01 = _mm256_or_si256(_mm256_slli_epi32(FX01, 16), _mm256_sub_epi32(Full, FX01));
+			const __m256i Weights23 = _mm256_or_si256(_mm256_slli_epi32(FX23, 16), _mm256_sub_epi32(Full, FX23));
+			const __m256i V0 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(Low, Weights01), Round), 8);
+			const __m256i V1 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(High, Weights23), Round), 8);
+			// Packed a 128-bit lane at a time: pixels 0, 2, 1, 3, put in order.
+			const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(V0, V1), _MM_SHUFFLE(3, 1, 2, 0));
+			_mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + (int64)I * 4), Packed);
 		}
 		return I;
 	}
@@ -166,7 +198,7 @@ namespace SlateRaster
 		const uint16* Base = Lerped - First * 4;
 		int32 I = 0;
 #if SLATE_WIDE_KERNELS
-		if (HasWideKernels())
+		if (SamplingWideKernels())
 		{
 			I = LerpColumnsWide(Base, Columns, Count, Out);
 		}
@@ -201,4 +233,9 @@ namespace SlateRaster
 		}
 		return true;
 	}
+}
+
+void FSlateSoftwareRenderer::SetSamplingKernels(bool bWide)
+{
+	bSamplingWideKernels.store(bWide, std::memory_order_relaxed);
 }

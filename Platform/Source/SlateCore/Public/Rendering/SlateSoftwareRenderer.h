@@ -93,6 +93,17 @@ public:
 	// For every renderer of the process: the blur's wide-vector loops (on by default where the
 	// processor has them) or the plain ones they must match to the bit.
 	static void SetWideBlurKernels(bool bWide);
+	// Which of the blur's loops run: the widest the processor has, the 256-bit ones even where
+	// wider ones are there (so that they are checked on such a processor too), or the plain ones.
+	enum class EBlurKernels : uint8
+	{
+		Widest,
+		Avx2,
+		Plain,
+	};
+	static void SetBlurKernels(EBlurKernels Kernels);
+	// The same for the kernels that sample pictures drawn larger or smaller than their textures.
+	static void SetSamplingKernels(bool bWide);
 	// The same for the kernels that blend one colour through tables of what each byte becomes,
 	// against the span blends they stand for.
 	static void SetTableBlendKernels(bool bOn);
