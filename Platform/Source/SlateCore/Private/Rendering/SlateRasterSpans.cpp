@@ -152,7 +152,7 @@ namespace
 			__builtin_cpu_init();
 			return HasWideKernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 		}();
-		return bShuffle;
+		return bShuffle && AllowWidestSpanKernels();
 	}
 
 	namespace GatherDecode
@@ -230,7 +230,7 @@ namespace SlateRaster
 	{
 		int32 Done = 0;
 #if SLATE_WIDE_KERNELS
-		if (HasWideKernels())
+		if (HasWideKernels() && AllowAvx2SpanKernels())
 		{
 			Done = bFlatUnder ? BlendSpanWide<true>(T, Dst, Src, Count) : BlendSpanWide<false>(T, Dst, Src, Count);
 		}
@@ -316,7 +316,7 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		}
 	};
 #if SLATE_WIDE_KERNELS
-	if (HasWideKernels())
+	if (HasWideKernels() && AllowAvx2SpanKernels())
 	{
 		uint32 WideLast = Last;
 		uint32 WideLastOut = LastOut;
