@@ -1876,6 +1876,12 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 				EXPECT_EQ(CountDifferentPixels(Got, Expected), 0)
 					<< Tier.Name << ": " << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "") << ", frame " << Pass;
 			}
+			// And the tier's span blends with no tables at all.
+			FSlateSoftwareRenderer::SetTableBlendKernels(false);
+			FSlateSoftwareRenderer Spans;
+			EXPECT_EQ(CountDifferentPixels(Draw(Case, Spans, Brush), Expected), 0)
+				<< Tier.Name << " spans: " << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "");
+			FSlateSoftwareRenderer::SetTableBlendKernels(true);
 		}
 		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Widest);
 	}
