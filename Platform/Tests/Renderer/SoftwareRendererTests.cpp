@@ -1522,9 +1522,18 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 	for (const FCase& Case : Cases)
 	{
 		FSlateSoftwareRenderer::SetTableBlendKernels(false);
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Plain);
 		FSlateSoftwareRenderer Plain;
 		TArray<FColor> Expected = Draw(Case, Plain);
 		Expected = Draw(Case, Plain);
+		// The span blends of every tier against the plain loops first, over the same picture.
+		for (const FKernelTier& Tier : KernelTiers())
+		{
+			FSlateSoftwareRenderer::SetSpanKernels(Tier.Kernels);
+			FSlateSoftwareRenderer Spans;
+			EXPECT_EQ(CountDifferentPixels(Draw(Case, Spans), Expected), 0) << Tier.Name << " spans: " << Case.W << "x" << Case.H << " at alpha " << Case.Tint.A;
+		}
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Widest);
 		FSlateSoftwareRenderer::SetTableBlendKernels(true);
 		FSlateSoftwareRenderer Kept;
 		for (int32 Pass = 0; Pass < 3; ++Pass)

@@ -167,6 +167,7 @@ namespace
 			D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
 			D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
 		}
+		constexpr bool bRepeatTexels = true;
 
 #include "SlateBlendKernels.inl"
 #pragma GCC pop_options
@@ -195,6 +196,7 @@ namespace
 			D1 = _mm512_cvtepi64_epi32(_mm512_and_si512(_mm512_srli_epi64(Linear, 16), Low));
 			D2 = _mm512_cvtepi64_epi32(_mm512_and_si512(_mm512_srli_epi64(Linear, 32), Low));
 		}
+		constexpr bool bRepeatTexels = false;
 
 #include "SlateBlendKernels.inl"
 #pragma GCC pop_options
