@@ -45,6 +45,27 @@ namespace
 	}
 
 	// Pixels that differ between two frames of one size; a frame of another size differs whole.
+	// The span kernels' tiers this processor can run, each to be compared with the plain loops.
+	struct FKernelTier
+	{
+		FSlateSoftwareRenderer::ESpanKernels Kernels;
+		const char* Name;
+	};
+	TArray<FKernelTier> KernelTiers()
+	{
+		TArray<FKernelTier> Tiers;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+		__builtin_cpu_init();
+		if (__builtin_cpu_supports("avx512bw"))
+		{
+			Tiers.Add({FSlateSoftwareRenderer::ESpanKernels::Widest, "512-bit"});
+		}
+#endif
+		Tiers.Add({FSlateSoftwareRenderer::ESpanKernels::Avx2, "256-bit"});
+		Tiers.Add({FSlateSoftwareRenderer::ESpanKernels::Plain, "plain"});
+		return Tiers;
+	}
+
 	int32 CountDifferentPixels(const TArray<FColor>& A, const TArray<FColor>& B)
 	{
 		if (A.Num() != B.Num())
@@ -1501,9 +1522,18 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 	for (const FCase& Case : Cases)
 	{
 		FSlateSoftwareRenderer::SetTableBlendKernels(false);
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Plain);
 		FSlateSoftwareRenderer Plain;
 		TArray<FColor> Expected = Draw(Case, Plain);
 		Expected = Draw(Case, Plain);
+		// The span blends of every tier against the plain loops first, over the same picture.
+		for (const FKernelTier& Tier : KernelTiers())
+		{
+			FSlateSoftwareRenderer::SetSpanKernels(Tier.Kernels);
+			FSlateSoftwareRenderer Spans;
+			EXPECT_EQ(CountDifferentPixels(Draw(Case, Spans), Expected), 0) << Tier.Name << " spans: " << Case.W << "x" << Case.H << " at alpha " << Case.Tint.A;
+		}
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Widest);
 		FSlateSoftwareRenderer::SetTableBlendKernels(true);
 		FSlateSoftwareRenderer Kept;
 		for (int32 Pass = 0; Pass < 3; ++Pass)
@@ -1853,7 +1883,8 @@ TEST_F(FRenderFixture, ATintOverABlurGivesTheBlurAndThenTheTint)
 // A translucent colour over long runs goes through tables of what each byte becomes, made from
 // the one-pixel blend once a run long enough for them comes: over a picture in which every byte
 // of every channel (alpha too) occurs
-// (and below it a backdrop of one colour, whose pixels repeat the result before them), at
+// (and below it a backdrop of one colour, whose pixels repeat the result before them, but for a
+// few that differ by one level), at
 // run lengths on both sides of the table's threshold and of its wide steps, nearly clear and nearly
 // opaque, flat and rounded, it must give the span blends' bytes; and so must a second frame, which
 // finds the tables of the first.
@@ -1873,6 +1904,14 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 		{7.f, 81.f, FLinearColor(1.f, 1.f, 1.f, 0.003f), false},
 		{1.f, 130.f, FLinearColor(0.2f, 0.1f, 0.9f, 0.997f), false},
 		{2.f, 600.f, FLinearColor(0.8f, 0.8f, 0.1f, 0.18f), true},
+		// Every count of pixels left over after the last step of eight, from an odd column.
+		{9.f, 65.f, FLinearColor(0.6f, 0.3f, 0.7f, 0.61f), false},
+		{11.f, 66.f, FLinearColor(0.6f, 0.3f, 0.7f, 0.61f), false},
+		{13.f, 67.f, FLinearColor(0.6f, 0.3f, 0.7f, 0.61f), false},
+		{15.f, 68.f, FLinearColor(0.6f, 0.3f, 0.7f, 0.61f), false},
+		{17.f, 69.f, FLinearColor(0.6f, 0.3f, 0.7f, 0.61f), false},
+		{19.f, 70.f, FLinearColor(0.6f, 0.3f, 0.7f, 0.61f), false},
+		{21.f, 71.f, FLinearColor(0.6f, 0.3f, 0.7f, 0.61f), false},
 	};
 	auto Draw = [this](const FCase& Case, FSlateSoftwareRenderer& With, const FSlateBrush* Brush)
 	{
@@ -1884,8 +1923,11 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 		FColor* Picture = Frame.GetData();
 		for (int32 I = 0; I < 640 * 52; ++I)
 		{
-			// The lower rows one colour, as a backdrop is.
-			Picture[I] = I / 640 >= 30 ? FColor(40, 80, 120, 200) : FColor((uint8)I, (uint8)(I * 7 + I / 640), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 640 * 11));
+			// The lower rows one colour, as a backdrop is; the first of them broken by one pixel in
+			// every thirteen, which falls on each place of a step in turn.
+			const bool bSpeck = I / 640 < 40 && I % 640 % 13 == 0;
+			Picture[I] = I / 640 >= 30 ? (bSpeck ? FColor(41, 80, 120, 200) : FColor(40, 80, 120, 200))
+									   : FColor((uint8)I, (uint8)(I * 7 + I / 640), (uint8)(I * 13 + 5), (uint8)(I * 3 + I / 640 * 11));
 		}
 		With.DrawWindow(List, Frame);
 		return Frame.GetPixels();
@@ -1894,15 +1936,28 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 	{
 		const FSlateBrush* Brush = Case.bRounded ? static_cast<const FSlateBrush*>(&Rounded) : &White;
 		FSlateSoftwareRenderer::SetTableBlendKernels(false);
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Plain);
 		FSlateSoftwareRenderer Plain;
 		const TArray<FColor> Expected = Draw(Case, Plain, Brush);
 		FSlateSoftwareRenderer::SetTableBlendKernels(true);
-		FSlateSoftwareRenderer Tables;
-		for (int32 Pass = 0; Pass < 2; ++Pass)
+		for (const FKernelTier& Tier : KernelTiers())
 		{
-			const TArray<FColor> Got = Draw(Case, Tables, Brush);
-			EXPECT_EQ(CountDifferentPixels(Got, Expected), 0) << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "") << ", frame " << Pass;
+			FSlateSoftwareRenderer::SetSpanKernels(Tier.Kernels);
+			FSlateSoftwareRenderer Tables;
+			for (int32 Pass = 0; Pass < 2; ++Pass)
+			{
+				const TArray<FColor> Got = Draw(Case, Tables, Brush);
+				EXPECT_EQ(CountDifferentPixels(Got, Expected), 0)
+					<< Tier.Name << ": " << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "") << ", frame " << Pass;
+			}
+			// And the tier's span blends with no tables at all.
+			FSlateSoftwareRenderer::SetTableBlendKernels(false);
+			FSlateSoftwareRenderer Spans;
+			EXPECT_EQ(CountDifferentPixels(Draw(Case, Spans, Brush), Expected), 0)
+				<< Tier.Name << " spans: " << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "");
+			FSlateSoftwareRenderer::SetTableBlendKernels(true);
 		}
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Widest);
 	}
 }
 

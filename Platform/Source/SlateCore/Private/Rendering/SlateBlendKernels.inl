@@ -2,6 +2,8 @@
 // The file that includes it defines, before it and for the instruction set it is built for,
 //   DecodeThree(T, D, D0, D1, D2): the three colour bytes of eight pixel words, each channel's
 //     16-bit linear values in a vector of its own.
+//   bRepeatTexels: whether blends over a flat frame look for eight texels like the eight before,
+//     where the encode's gathers cost more than the check.
 // Every kernel does the arithmetic of the one-pixel-at-a-time blends to the bit.
 
 // One channel of eight pixels: source plus destination times (1 - alpha), encoded.
@@ -29,6 +31,12 @@ int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Coun
 	__m256i D0 = _mm256_set1_epi32((int)T.ToLinear32[0]);
 	__m256i D1 = D0;
 	__m256i D2 = D0;
+	// The texels last blended over LastD and what they gave: a picture blown up a long way repeats
+	// its texels, and over a flat frame their result. (An empty block never blends, so the zeros
+	// to start with are never taken for one.)
+	__m256i LastW0 = _mm256_setzero_si256();
+	__m256i LastW1 = _mm256_setzero_si256();
+	__m256i LastWord = _mm256_setzero_si256();
 	int32 I = 0;
 	for (; I + 8 <= Count; I += 8)
 	{
@@ -63,6 +71,11 @@ int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Coun
 			DecodeThree(T, D, D0, D1, D2);
 			LastD = D;
 		}
+		else if (bRepeatTexels && _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(W0, LastW0), _mm256_cmpeq_epi32(W1, LastW1))) == -1)
+		{
+			_mm256_storeu_si256(Out, LastWord);
+			continue;
+		}
 		const __m256i DA = _mm256_srli_epi32(D, 24);
 		const __m256i Inv = _mm256_sub_epi32(Max16, SA);
 		const __m256i E0 = BlendChannelWide(ToSrgb, S0, D0, Inv);
@@ -73,7 +86,14 @@ int32 BlendSpanWide(const FTables& T, FColor* Dst, const uint16* Src, int32 Coun
 		const __m256i Word = _mm256_or_si256(_mm256_or_si256(E0, _mm256_slli_epi32(E1, 8)), _mm256_or_si256(_mm256_slli_epi32(E2, 16), _mm256_slli_epi32(Coverage, 24)));
 		// A transparent texel leaves the pixel exactly as it was.
 		const __m256i Empty = _mm256_cmpeq_epi32(SA, _mm256_setzero_si256());
-		_mm256_storeu_si256(Out, _mm256_blendv_epi8(Word, D, Empty));
+		const __m256i Blended = _mm256_blendv_epi8(Word, D, Empty);
+		_mm256_storeu_si256(Out, Blended);
+		if (bFlatUnder && bRepeatTexels)
+		{
+			LastW0 = W0;
+			LastW1 = W1;
+			LastWord = Blended;
+		}
 	}
 	return I;
 }

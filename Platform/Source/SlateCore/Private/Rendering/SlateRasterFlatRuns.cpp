@@ -12,6 +12,7 @@ namespace SlateRaster
 	namespace
 	{
 		std::atomic<bool> bFlatRunKernels{true};
+		std::atomic<FSlateSoftwareRenderer::ESpanKernels> SpanKernels{FSlateSoftwareRenderer::ESpanKernels::Widest};
 
 		// A colour's four tables, in the frame's byte order (B, G, R, A).
 		struct FColorTables
@@ -247,7 +248,58 @@ namespace SlateRaster
 				bHasLast = true;
 			}
 		}
+
+		// Eight pixels a step, for processors without the 512-bit byte shuffles: a table lookup of
+		// each byte is no cheaper in 256-bit registers than from memory, but a tint mostly lies over
+		// a backdrop of one colour, where eight pixels like the eight before take their result.
+		SLATE_WIDE_KERNEL void BlendThroughTablesAvx2(const FColorTables& Tables, FColor* Dst, int32 Count)
+		{
+			uint8* Bytes = reinterpret_cast<uint8*>(Dst);
+			auto Through = [&Tables](const uint8* In)
+			{
+				return (uint32)Tables.Bytes[0][In[0]] | ((uint32)Tables.Bytes[1][In[1]] << 8) | ((uint32)Tables.Bytes[2][In[2]] << 16) |
+					   ((uint32)Tables.Bytes[3][In[3]] << 24);
+			};
+			__m256i LastIn = _mm256_setzero_si256();
+			__m256i LastOut = _mm256_setzero_si256();
+			bool bHasLast = false;
+			int32 I = 0;
+			for (; I + 8 <= Count; I += 8)
+			{
+				uint8* At = Bytes + (int64)I * 4;
+				const __m256i In = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At));
+				if (bHasLast && _mm256_movemask_epi8(_mm256_cmpeq_epi32(In, LastIn)) == -1)
+				{
+					_mm256_storeu_si256(reinterpret_cast<__m256i*>(At), LastOut);
+					continue;
+				}
+				alignas(32) uint32 Out[8];
+				for (int32 P = 0; P < 8; ++P)
+				{
+					Out[P] = Through(At + P * 4);
+				}
+				LastOut = _mm256_load_si256(reinterpret_cast<const __m256i*>(Out));
+				_mm256_storeu_si256(reinterpret_cast<__m256i*>(At), LastOut);
+				LastIn = In;
+				bHasLast = true;
+			}
+			for (; I < Count; ++I)
+			{
+				const uint32 Word = Through(Bytes + (int64)I * 4);
+				__builtin_memcpy(Bytes + (int64)I * 4, &Word, sizeof(Word));
+			}
+		}
 #endif
+	}
+
+	bool AllowWidestSpanKernels()
+	{
+		return SpanKernels.load(std::memory_order_relaxed) == FSlateSoftwareRenderer::ESpanKernels::Widest;
+	}
+
+	bool AllowAvx2SpanKernels()
+	{
+		return SpanKernels.load(std::memory_order_relaxed) != FSlateSoftwareRenderer::ESpanKernels::Plain;
 	}
 
 	void SetFlatRunKernels(bool bOn)
@@ -274,9 +326,14 @@ namespace SlateRaster
 		}
 		const FColorTables& Tables = *Found;
 #if SLATE_WIDE_KERNELS
-		if (HasByteShuffles())
+		if (HasByteShuffles() && AllowWidestSpanKernels())
 		{
 			BlendThroughTablesWide(Tables, Dst, Count);
+			return true;
+		}
+		if (HasWideKernels() && AllowAvx2SpanKernels())
+		{
+			BlendThroughTablesAvx2(Tables, Dst, Count);
 			return true;
 		}
 #endif
@@ -294,4 +351,9 @@ namespace SlateRaster
 void FSlateSoftwareRenderer::SetTableBlendKernels(bool bOn)
 {
 	SlateRaster::SetFlatRunKernels(bOn);
+}
+
+void FSlateSoftwareRenderer::SetSpanKernels(ESpanKernels Kernels)
+{
+	SlateRaster::SpanKernels.store(Kernels, std::memory_order_relaxed);
 }

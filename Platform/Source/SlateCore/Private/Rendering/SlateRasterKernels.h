@@ -47,6 +47,11 @@
 
 namespace SlateRaster
 {
+	// What the span, tint and text kernels may use, as the renderer's tests set it: 512-bit paths
+	// (where the processor has them) and 256-bit ones.
+	bool AllowWidestSpanKernels();
+	bool AllowAvx2SpanKernels();
+
 	using SlateColorTables::FTables;
 
 	// A premultiplied linear colour in 16-bit fixed point (0..65535).

@@ -152,7 +152,7 @@ namespace
 			__builtin_cpu_init();
 			return HasWideKernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 		}();
-		return bShuffle;
+		return bShuffle && AllowWidestSpanKernels();
 	}
 
 	namespace GatherDecode
@@ -167,6 +167,7 @@ namespace
 			D1 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 8), Byte), 4);
 			D2 = _mm256_i32gather_epi32(ToLinear, _mm256_and_si256(_mm256_srli_epi32(D, 16), Byte), 4);
 		}
+		constexpr bool bRepeatTexels = true;
 
 #include "SlateBlendKernels.inl"
 #pragma GCC pop_options
@@ -195,6 +196,7 @@ namespace
 			D1 = _mm512_cvtepi64_epi32(_mm512_and_si512(_mm512_srli_epi64(Linear, 16), Low));
 			D2 = _mm512_cvtepi64_epi32(_mm512_and_si512(_mm512_srli_epi64(Linear, 32), Low));
 		}
+		constexpr bool bRepeatTexels = false;
 
 #include "SlateBlendKernels.inl"
 #pragma GCC pop_options
@@ -230,7 +232,7 @@ namespace SlateRaster
 	{
 		int32 Done = 0;
 #if SLATE_WIDE_KERNELS
-		if (HasWideKernels())
+		if (HasWideKernels() && AllowAvx2SpanKernels())
 		{
 			Done = bFlatUnder ? BlendSpanWide<true>(T, Dst, Src, Count) : BlendSpanWide<false>(T, Dst, Src, Count);
 		}
@@ -316,7 +318,7 @@ void FSlateRasterizer::BlendFlatRun(FColor* Row, int32 X0, int32 X1, const uint3
 		}
 	};
 #if SLATE_WIDE_KERNELS
-	if (HasWideKernels())
+	if (HasWideKernels() && AllowAvx2SpanKernels())
 	{
 		uint32 WideLast = Last;
 		uint32 WideLastOut = LastOut;

@@ -221,7 +221,7 @@ const uint32* FSlateRasterizer::MakeCoverageTable(const uint32 Color[4], uint32 
 	}
 	int32 Done = 0;
 #if SLATE_WIDE_KERNELS
-	if (HasWideKernels())
+	if (HasWideKernels() && AllowAvx2SpanKernels())
 	{
 		Done = BlendCoverageWide(Tables, reinterpret_cast<FColor*>(Table.Out), Coverage, 256, Color);
 	}
@@ -248,7 +248,7 @@ public:
 		: Owner(InOwner), Color(InColor)
 	{
 #if SLATE_WIDE_KERNELS
-		bWide = HasWideKernels();
+		bWide = HasWideKernels() && AllowAvx2SpanKernels();
 #endif
 	}
 

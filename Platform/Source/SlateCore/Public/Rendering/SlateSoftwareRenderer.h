@@ -107,6 +107,16 @@ public:
 	// The same for the kernels that blend one colour through tables of what each byte becomes,
 	// against the span blends they stand for.
 	static void SetTableBlendKernels(bool bOn);
+	// The widest instruction set the span, tint and text kernels may use, for every renderer of the
+	// process: the widest the processor has (the default), at most 256-bit vectors, or the plain
+	// loops. Each must give the same pixels; a tier the processor lacks falls back to the next.
+	enum class ESpanKernels : uint8
+	{
+		Widest,
+		Avx2,
+		Plain,
+	};
+	static void SetSpanKernels(ESpanKernels Kernels);
 	// The same for rounded boxes whose middle rows are worked out once and replayed, against the
 	// general path of upright textured boxes.
 	static void SetRoundedBoxShortcut(bool bOn);
