@@ -139,12 +139,19 @@ namespace
 		return I;
 	}
 
-	// The rows of each rectangle (already cut to the frame) by the loop above, the lines of the row
-	// some rows on asked for as each row is laid, for the reasons BytePermute::CompositeRects has.
-	SLATE_WIDE_KERNEL void CompositeRectsWide(const FTables& T, const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, const FSlatePixelRect* Rects, int32 NumRects)
+	// The rows of each rectangle (already cut to the frame), each laid by LayRow(Under, Over, Row,
+	// Count, Above), where Above is how far back the row above lies when this pass has laid it from
+	// a picture and layer still there to compare with, and 0 where it has not.
+	// Runs a few blocks long, scattered over buffers that left the caches: waiting on each row's
+	// lines in turn would leave the loop waiting most of the time, so the lines of the row some rows
+	// on (through the rectangles, in the order they are laid) are asked for as each row is laid.
+	template <typename FLayRow>
+	FORCEINLINE void LayRectsAskingAhead(const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, const FSlatePixelRect* Rects, int32 NumRects, FLayRow&& LayRow)
 	{
 		const bool bOutApart = Out != Picture && Out != Layer;
 		constexpr int32 RowsAhead = 16;
+		// Every line a run's pixels lie on: a buffer that starts partway into a line has each block
+		// of the run across two, and the second of a one-block run would otherwise be waited on.
 		const auto AskLines = [](const FColor* First, int32 Count)
 		{
 			const uintptr_t End = reinterpret_cast<uintptr_t>(First + Count);
@@ -184,13 +191,21 @@ namespace
 			{
 				const int64 Start = (int64)Y * Width + Rect.X0;
 				AskAhead();
-				const uint32* Under = reinterpret_cast<const uint32*>(Picture + Start);
-				const uint32* Over = reinterpret_cast<const uint32*>(Layer + Start);
-				uint32* Row = reinterpret_cast<uint32*>(Out + Start);
-				const int32 Done = CompositeRunWide(T, Under, Over, Row, Count, Y > Rect.Y0 && bOutApart ? Width : 0);
-				CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+				LayRow(reinterpret_cast<const uint32*>(Picture + Start), reinterpret_cast<const uint32*>(Layer + Start), reinterpret_cast<uint32*>(Out + Start), Count,
+					   Y > Rect.Y0 && bOutApart ? (int64)Width : (int64)0);
 			}
 		}
+	}
+
+	// The rectangles by the loop above.
+	SLATE_WIDE_KERNEL void CompositeRectsWide(const FTables& T, const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, const FSlatePixelRect* Rects, int32 NumRects)
+	{
+		LayRectsAskingAhead(Picture, Layer, Out, Width, Rects, NumRects,
+							[&T](const uint32* Under, const uint32* Over, uint32* Row, int32 Count, int64 Above) SLATE_WIDE_KERNEL
+							{
+								const int32 Done = CompositeRunWide(T, Under, Over, Row, Count, Above);
+								CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+							});
 	}
 
 	// Sixteen-bit lanes, eight pixels a register: the colours of both are decoded by shuffles from
@@ -587,65 +602,16 @@ namespace
 		void CompositeRects(const FTables& T, const FColor* Picture, const FColor* Layer, FColor* Out, int32 Width, const FSlatePixelRect* Rects, int32 NumRects)
 		{
 			const FKernel K(T);
-			const bool bOutApart = Out != Picture && Out != Layer;
-			// Runs a few blocks long, scattered over buffers that left the caches: waiting on each
-			// row's lines in turn would leave the loop waiting most of the time, so the lines of
-			// the row some rows on (through the rectangles, in the order they are laid) are asked
-			// for as each row is laid.
-			constexpr int32 RowsAhead = 16;
-			// Every line a run's pixels lie on: a buffer that starts partway into a line has each
-			// block of the run across two, and the second of a one-block run would otherwise be
-			// waited on.
-			const auto AskLines = [](const FColor* First, int32 Count)
-			{
-				const uintptr_t End = reinterpret_cast<uintptr_t>(First + Count);
-				for (uintptr_t Line = reinterpret_cast<uintptr_t>(First) & ~(uintptr_t)63; Line < End; Line += 64)
-				{
-					_mm_prefetch(reinterpret_cast<const char*>(Line), _MM_HINT_T0);
-				}
-			};
-			int32 AheadIndex = 0;
-			int32 AheadY = NumRects > 0 ? Rects[0].Y0 : 0;
-			const auto AskAhead = [&]()
-			{
-				if (AheadIndex >= NumRects)
-				{
-					return;
-				}
-				const FSlatePixelRect& Coming = Rects[AheadIndex];
-				const int64 Ahead = (int64)AheadY * Width + Coming.X0;
-				const int32 Asked = FMath::Min(Coming.X1 - Coming.X0, 128);
-				AskLines(Picture + Ahead, Asked);
-				AskLines(Layer + Ahead, Asked);
-				AskLines(Out + Ahead, Asked);
-				if (++AheadY >= Coming.Y1 && ++AheadIndex < NumRects)
-				{
-					AheadY = Rects[AheadIndex].Y0;
-				}
-			};
-			for (int32 Row = 0; Row < RowsAhead; ++Row)
-			{
-				AskAhead();
-			}
-			for (int32 Index = 0; Index < NumRects; ++Index)
-			{
-				const FSlatePixelRect& Rect = Rects[Index];
-				const int32 Count = Rect.X1 - Rect.X0;
-				for (int32 Y = Rect.Y0; Y < Rect.Y1; ++Y)
-				{
-					const int64 Start = (int64)Y * Width + Rect.X0;
-					AskAhead();
-					const uint32* Under = reinterpret_cast<const uint32*>(Picture + Start);
-					const uint32* Over = reinterpret_cast<const uint32*>(Layer + Start);
-					uint32* Row = reinterpret_cast<uint32*>(Out + Start);
-					int32 Done = CompositeRun(K, T, Under, Over, Row, Count, Y > Rect.Y0 && bOutApart ? Width : 0);
-					if (Count - Done >= 8)
-					{
-						Done += Shuffle::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
-					}
-					::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
-				}
-			}
+			LayRectsAskingAhead(Picture, Layer, Out, Width, Rects, NumRects,
+								[&K, &T](const uint32* Under, const uint32* Over, uint32* Row, int32 Count, int64 Above)
+								{
+									int32 Done = CompositeRun(K, T, Under, Over, Row, Count, Above);
+									if (Count - Done >= 8)
+									{
+										Done += Shuffle::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+									}
+									::CompositeRun(T, Under + Done, Over + Done, Row + Done, Count - Done);
+								});
 		}
 #pragma GCC pop_options
 	}
