@@ -48,7 +48,7 @@ namespace
 	// The span kernels' tiers this processor can run, each to be compared with the plain loops.
 	struct FKernelTier
 	{
-		FSlateSoftwareRenderer::ESpanKernels Kernels;
+		FSlateSoftwareRenderer::EKernels Kernels;
 		const char* Name;
 	};
 	TArray<FKernelTier> KernelTiers()
@@ -58,11 +58,11 @@ namespace
 		__builtin_cpu_init();
 		if (__builtin_cpu_supports("avx512bw"))
 		{
-			Tiers.Add({FSlateSoftwareRenderer::ESpanKernels::Widest, "512-bit"});
+			Tiers.Add({FSlateSoftwareRenderer::EKernels::Widest, "512-bit"});
 		}
 #endif
-		Tiers.Add({FSlateSoftwareRenderer::ESpanKernels::Avx2, "256-bit"});
-		Tiers.Add({FSlateSoftwareRenderer::ESpanKernels::Plain, "plain"});
+		Tiers.Add({FSlateSoftwareRenderer::EKernels::Avx2, "256-bit"});
+		Tiers.Add({FSlateSoftwareRenderer::EKernels::Plain, "plain"});
 		return Tiers;
 	}
 
@@ -1522,7 +1522,7 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 	for (const FCase& Case : Cases)
 	{
 		FSlateSoftwareRenderer::SetTableBlendKernels(false);
-		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Plain);
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::EKernels::Plain);
 		FSlateSoftwareRenderer Plain;
 		TArray<FColor> Expected = Draw(Case, Plain);
 		Expected = Draw(Case, Plain);
@@ -1533,7 +1533,7 @@ TEST_F(FRenderFixture, AKeptGlowBlendsAsTheSpanBlendDoes)
 			FSlateSoftwareRenderer Spans;
 			EXPECT_EQ(CountDifferentPixels(Draw(Case, Spans), Expected), 0) << Tier.Name << " spans: " << Case.W << "x" << Case.H << " at alpha " << Case.Tint.A;
 		}
-		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Widest);
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::EKernels::Widest);
 		FSlateSoftwareRenderer::SetTableBlendKernels(true);
 		FSlateSoftwareRenderer Kept;
 		for (int32 Pass = 0; Pass < 3; ++Pass)
@@ -1697,8 +1697,8 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 		{0.f, 0.f, 240.f, 140.f, 6.f, true, true},
 		{3.f, 1.f, 229.f, 131.f, 12.f, true, true},
 	};
-	using EBlurKernels = FSlateSoftwareRenderer::EBlurKernels;
-	auto Draw = [this](const FCase& Case, bool bCoarse, EBlurKernels Kernels)
+	using EKernels = FSlateSoftwareRenderer::EKernels;
+	auto Draw = [this](const FCase& Case, bool bCoarse, EKernels Kernels)
 	{
 		FSlateSoftwareRenderer::SetBlurKernels(Kernels);
 		FSlateSoftwareRenderer Renderer;
@@ -1724,28 +1724,28 @@ TEST_F(FRenderFixture, ABlursWideLoopsGiveThePlainLoopsPixels)
 			EXPECT_TRUE(Renderer.PasteShownBlur(Frame, FSlatePixelRect((int32)Case.X, (int32)Case.Y, (int32)(Case.X + Case.W), (int32)(Case.Y + Case.H))));
 			Pixels.Append(Frame.GetPixels());
 		}
-		FSlateSoftwareRenderer::SetBlurKernels(EBlurKernels::Widest);
+		FSlateSoftwareRenderer::SetBlurKernels(EKernels::Widest);
 		return Pixels;
 	};
 	// The 256-bit loops everywhere; the widest only where they are more than those.
-	TArray<EBlurKernels> Tiers = {EBlurKernels::Avx2};
+	TArray<EKernels> Tiers = {EKernels::Avx2};
 #if defined(__x86_64__)
 	if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
 	{
-		Tiers.Add(EBlurKernels::Widest);
+		Tiers.Add(EKernels::Widest);
 	}
 #endif
 	for (const bool bCoarse : {false, true})
 	{
 		for (const FCase& Case : Cases)
 		{
-			const TArray<FColor> Plain = Draw(Case, bCoarse, EBlurKernels::Plain);
-			for (const EBlurKernels Tier : Tiers)
+			const TArray<FColor> Plain = Draw(Case, bCoarse, EKernels::Plain);
+			for (const EKernels Tier : Tiers)
 			{
 				const TArray<FColor> Wide = Draw(Case, bCoarse, Tier);
 				ASSERT_EQ(Wide.Num(), Plain.Num());
 				EXPECT_EQ(CountDifferentPixels(Wide, Plain), 0) << Case.W << "x" << Case.H << " at strength " << Case.Strength << (bCoarse ? ", coarse" : ", kept")
-																<< (Tier == EBlurKernels::Avx2 ? ", 256-bit loops" : ", widest loops");
+																<< (Tier == EKernels::Avx2 ? ", 256-bit loops" : ", widest loops");
 			}
 		}
 	}
@@ -1936,7 +1936,7 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 	{
 		const FSlateBrush* Brush = Case.bRounded ? static_cast<const FSlateBrush*>(&Rounded) : &White;
 		FSlateSoftwareRenderer::SetTableBlendKernels(false);
-		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Plain);
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::EKernels::Plain);
 		FSlateSoftwareRenderer Plain;
 		const TArray<FColor> Expected = Draw(Case, Plain, Brush);
 		FSlateSoftwareRenderer::SetTableBlendKernels(true);
@@ -1957,7 +1957,7 @@ TEST_F(FRenderFixture, ColoursBlendedThroughTablesGiveTheSpanBlendsPixels)
 				<< Tier.Name << " spans: " << Case.W << " wide at alpha " << Case.Tint.A << (Case.bRounded ? ", rounded" : "");
 			FSlateSoftwareRenderer::SetTableBlendKernels(true);
 		}
-		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::ESpanKernels::Widest);
+		FSlateSoftwareRenderer::SetSpanKernels(FSlateSoftwareRenderer::EKernels::Widest);
 	}
 }
 

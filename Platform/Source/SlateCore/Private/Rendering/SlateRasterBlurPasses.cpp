@@ -15,18 +15,18 @@ namespace
 {
 	// Other than the widest only where a test compares the kernels of each width with the plain
 	// loops they stand for.
-	std::atomic<FSlateSoftwareRenderer::EBlurKernels> BlurKernels{FSlateSoftwareRenderer::EBlurKernels::Widest};
+	std::atomic<FSlateSoftwareRenderer::EKernels> BlurKernels{FSlateSoftwareRenderer::EKernels::Widest};
 
 	// Whether the 256-bit kernels may run (the processor's own check follows).
 	FORCEINLINE bool BlurWideKernels()
 	{
-		return BlurKernels.load(std::memory_order_relaxed) != FSlateSoftwareRenderer::EBlurKernels::Plain;
+		return BlurKernels.load(std::memory_order_relaxed) != FSlateSoftwareRenderer::EKernels::Plain;
 	}
 
 	// Whether the kernels wider than 256 bits may run.
 	FORCEINLINE bool BlurWidestKernels()
 	{
-		return BlurKernels.load(std::memory_order_relaxed) == FSlateSoftwareRenderer::EBlurKernels::Widest;
+		return BlurKernels.load(std::memory_order_relaxed) == FSlateSoftwareRenderer::EKernels::Widest;
 	}
 
 	// Box blur widths whose three passes approximate a Gaussian of the given sigma.
@@ -1983,10 +1983,10 @@ void FSlateRasterizer::BlendQuarterBlur(const uint16* Encoded, int32 RW, int32 R
 
 void FSlateSoftwareRenderer::SetWideBlurKernels(bool bWide)
 {
-	SetBlurKernels(bWide ? EBlurKernels::Widest : EBlurKernels::Plain);
+	SetBlurKernels(bWide ? EKernels::Widest : EKernels::Plain);
 }
 
-void FSlateSoftwareRenderer::SetBlurKernels(EBlurKernels Kernels)
+void FSlateSoftwareRenderer::SetBlurKernels(EKernels Kernels)
 {
 	BlurKernels.store(Kernels, std::memory_order_relaxed);
 }

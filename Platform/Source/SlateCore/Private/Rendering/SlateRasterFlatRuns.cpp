@@ -12,7 +12,7 @@ namespace SlateRaster
 	namespace
 	{
 		std::atomic<bool> bFlatRunKernels{true};
-		std::atomic<FSlateSoftwareRenderer::ESpanKernels> SpanKernels{FSlateSoftwareRenderer::ESpanKernels::Widest};
+		std::atomic<FSlateSoftwareRenderer::EKernels> SpanKernels{FSlateSoftwareRenderer::EKernels::Widest};
 
 		// A colour's four tables, in the frame's byte order (B, G, R, A).
 		struct FColorTables
@@ -294,12 +294,12 @@ namespace SlateRaster
 
 	bool AllowWidestSpanKernels()
 	{
-		return SpanKernels.load(std::memory_order_relaxed) == FSlateSoftwareRenderer::ESpanKernels::Widest;
+		return SpanKernels.load(std::memory_order_relaxed) == FSlateSoftwareRenderer::EKernels::Widest;
 	}
 
 	bool AllowAvx2SpanKernels()
 	{
-		return SpanKernels.load(std::memory_order_relaxed) != FSlateSoftwareRenderer::ESpanKernels::Plain;
+		return SpanKernels.load(std::memory_order_relaxed) != FSlateSoftwareRenderer::EKernels::Plain;
 	}
 
 	void SetFlatRunKernels(bool bOn)
@@ -353,7 +353,7 @@ void FSlateSoftwareRenderer::SetTableBlendKernels(bool bOn)
 	SlateRaster::SetFlatRunKernels(bOn);
 }
 
-void FSlateSoftwareRenderer::SetSpanKernels(ESpanKernels Kernels)
+void FSlateSoftwareRenderer::SetSpanKernels(EKernels Kernels)
 {
 	SlateRaster::SpanKernels.store(Kernels, std::memory_order_relaxed);
 }

@@ -93,30 +93,25 @@ public:
 	// For every renderer of the process: the blur's wide-vector loops (on by default where the
 	// processor has them) or the plain ones they must match to the bit.
 	static void SetWideBlurKernels(bool bWide);
-	// Which of the blur's loops run: the widest the processor has, the 256-bit ones even where
-	// wider ones are there (so that they are checked on such a processor too), or the plain ones.
-	enum class EBlurKernels : uint8
+	// Which loops a family of kernels runs: the widest the processor has (the default), the 256-bit
+	// ones even where wider ones are there (so that they are checked on such a processor too), or
+	// the plain ones. Each must give the same pixels; a tier the processor lacks falls back to the
+	// next.
+	enum class EKernels : uint8
 	{
 		Widest,
 		Avx2,
 		Plain,
 	};
-	static void SetBlurKernels(EBlurKernels Kernels);
+	// The blur's.
+	static void SetBlurKernels(EKernels Kernels);
 	// The same for the kernels that sample pictures drawn larger or smaller than their textures.
 	static void SetSamplingKernels(bool bWide);
 	// The same for the kernels that blend one colour through tables of what each byte becomes,
 	// against the span blends they stand for.
 	static void SetTableBlendKernels(bool bOn);
-	// The widest instruction set the span, tint and text kernels may use, for every renderer of the
-	// process: the widest the processor has (the default), at most 256-bit vectors, or the plain
-	// loops. Each must give the same pixels; a tier the processor lacks falls back to the next.
-	enum class ESpanKernels : uint8
-	{
-		Widest,
-		Avx2,
-		Plain,
-	};
-	static void SetSpanKernels(ESpanKernels Kernels);
+	// The span, tint and text kernels', for every renderer of the process.
+	static void SetSpanKernels(EKernels Kernels);
 	// The same for rounded boxes whose middle rows are worked out once and replayed, against the
 	// general path of upright textured boxes.
 	static void SetRoundedBoxShortcut(bool bOn);
